@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Result.h"
+#include "map/TMapStore.h"
+
+namespace kronvel {
+
+// What another player's cell adds to one's own: known sides replace one's
+// own, ways, exits, traps and the known state are only ever added.
+void MergeCell(TMapCell& own, const TMapCell& other);
+
+// Inflates a zlib stream into exactly `wanted` bytes and stops there,
+// whatever the stream holds after them. A stream that is not zlib, or ends
+// before `wanted` bytes, is refused with the reason.
+TResult<std::vector<std::uint8_t>> InflatePrefix(const std::uint8_t* data, std::size_t size,
+                                                 std::size_t wanted);
+
+// A merge file: the zlib stream of a cell block. The block of the kind is
+// inflated into the merge buffers and merged cell by cell over the playable
+// area of every map and level of the kind. A refused file changes nothing.
+TStatus MergeImage(TMapStore& store, TMapKind kind, const std::vector<std::uint8_t>& image,
+                   const std::string& fileName);
+TStatus MergeMapFile(TMapStore& store, TMapKind kind, const std::string& path);
+
+// Merges the kind's merge buffers into its maps.
+void MergeBuffers(TMapStore& store, TMapKind kind);
+
+// The zlib stream of the kind's cell block: the form players exchange.
+std::vector<std::uint8_t> PackCellBlock(const TMapStore& store, TMapKind kind);
+
+}  // namespace kronvel
