@@ -1,0 +1,57 @@
+#include "map/MapDrawRules.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace kronvel {
+
+int DoorInset(int cellSize) {
+  return (cellSize + 1) / 3;
+}
+
+TColorRef Lighten(TColorRef color, int percent) {
+  const int a = static_cast<int>(std::lround(255.0 - percent / 100.0 * 255.0));
+  const auto channel = [a](int c) { return (c * a + a) % 256; };
+  return MakeColorRef(channel(RedOf(color)), channel(GreenOf(color)), channel(BlueOf(color)));
+}
+
+std::vector<TSideLine> SideLines(TCellSide side, int kind, const TCellRect& rect, int inset) {
+  if (kind < 0 || kind > wkGoldDoor)
+    return {};
+  const bool full = kind == wkWall || kind == wkUnknown;
+  const bool doubled = kind != wkPassage && kind != wkUnknown;
+  const int m = full ? 0 : inset;
+  const TCellRect& r = rect;
+  std::vector<TSideLine> lines;
+  for (int step = 0; step < (doubled ? 2 : 1); ++step) {
+    switch (side) {
+      case csTop:
+        lines.push_back({r.Left + m, r.Top + step, r.Right - m, r.Top + step});
+        break;
+      case csBottom:
+        lines.push_back({r.Left + m, r.Bottom - step, r.Right - m, r.Bottom - step});
+        break;
+      case csLeft:
+        lines.push_back({r.Left + step, r.Top + m, r.Left + step, r.Bottom - m});
+        break;
+      case csRight:
+        lines.push_back({r.Right - step, r.Top + m, r.Right - step, r.Bottom - m});
+        break;
+    }
+  }
+  return lines;
+}
+
+bool CellSizeFromText(std::string_view text, int& size) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [last, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || last != end)
+    return false;
+  if (value < kCellSizeMin || value > kCellSizeMax)
+    return false;
+  size = value;
+  return true;
+}
+
+}  // namespace kronvel
