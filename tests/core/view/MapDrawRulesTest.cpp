@@ -22,12 +22,14 @@ TEST(MapDrawRules, LightenWrapsEachChannel) {
 TEST(MapDrawRules, SideLines) {
   const TCellRect r{100, 200, 121, 221};  // a 20-pixel cell, enlarged
   using L = std::vector<TSideLine>;
-  EXPECT_EQ(SideLines(csTop, wkRedDoor, r, 7), (L{{107, 200, 114, 200}, {107, 201, 114, 201}}));
-  EXPECT_EQ(SideLines(csTop, wkPassage, r, 7), (L{{107, 200, 114, 200}}));
-  EXPECT_EQ(SideLines(csTop, wkUnknown, r, 7), (L{{100, 200, 121, 200}}));
-  EXPECT_EQ(SideLines(csBottom, wkWall, r, 7), (L{{100, 221, 121, 221}, {100, 220, 121, 220}}));
-  EXPECT_EQ(SideLines(csLeft, wkGoldDoor, r, 7), (L{{100, 207, 100, 214}, {101, 207, 101, 214}}));
-  EXPECT_EQ(SideLines(csRight, wkSimpleDoor, r, 3),
+  const auto Of = [](const TSideLines& lines) { return L(lines.begin(), lines.end()); };
+  EXPECT_EQ(Of(SideLines(csTop, wkRedDoor, r, 7)), L({{107, 200, 114, 200}, {107, 201, 114, 201}}));
+  EXPECT_EQ(Of(SideLines(csTop, wkPassage, r, 7)), L({{107, 200, 114, 200}}));
+  EXPECT_EQ(Of(SideLines(csTop, wkUnknown, r, 7)), L({{100, 200, 121, 200}}));
+  EXPECT_EQ(Of(SideLines(csBottom, wkWall, r, 7)), L({{100, 221, 121, 221}, {100, 220, 121, 220}}));
+  EXPECT_EQ(Of(SideLines(csLeft, wkGoldDoor, r, 7)),
+            L({{100, 207, 100, 214}, {101, 207, 101, 214}}));
+  EXPECT_EQ(Of(SideLines(csRight, wkSimpleDoor, r, 3)),
             (L{{121, 203, 121, 218}, {120, 203, 120, 218}}));
   EXPECT_TRUE(SideLines(csTop, wkMithrilDoor, r, 7).empty());
   EXPECT_TRUE(SideLines(csLeft, 200, r, 7).empty());
@@ -71,6 +73,33 @@ TEST(StaminaTimer, SoundOnlyAfterRising) {
   EXPECT_FALSE(tick.ShowValue);
   EXPECT_EQ(store->Stamina, 100);
   EXPECT_FALSE(StaminaTimerTick(*store).PlaySound);
+}
+
+}  // namespace
+}  // namespace kronvel
+
+namespace kronvel {
+namespace {
+
+TEST(FollowPlayer, MovesTheViewByTwiceTheMarginAndStaysOnTheGrid) {
+  const struct {
+    TGridView View;
+    int X, Y;
+    TGridView After;
+  } cases[] = {
+      {{0, 0, 20, 12}, 10, 6, {0, 0, 20, 12}},       // well inside
+      {{0, 0, 20, 12}, 17, 6, {10, 0, 20, 12}},      // near the right edge
+      {{40, 40, 20, 12}, 41, 41, {30, 34, 20, 12}},  // near the top left
+      {{80, 0, 20, 12}, 99, 11, {82, 6, 20, 12}},    // clamped to 102 columns
+      {{10, 10, 20, 12}, -1, -1, {0, 4, 20, 12}},    // unknown position
+      {{0, 0, 40, 40}, 20, 20, {0, 0, 40, 40}},      // view larger than the grid
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FollowPlayerView(c.View, c.X, c.Y, c.View.Columns == 40 ? 32 : 102,
+                               c.View.Columns == 40 ? 32 : 102),
+              c.After)
+        << c.X << "," << c.Y;
+  }
 }
 
 }  // namespace
