@@ -1,0 +1,425 @@
+#include "app/MainUnit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/QtLangText.h"
+#include "app/TControlPanel.h"
+#include "app/TLootTab.h"
+#include "app/TMapFileCommands.h"
+#include "app/TSettingsPage.h"
+#include "app/TSetupsAccess.h"
+#include "app/TUserDialogs.h"
+#include "map/MapClearing.h"
+#include "map/MapDrawRules.h"
+#include "map/StaminaTick.h"
+#include "view/TMapGrid.h"
+
+namespace kronvel {
+
+TMainForm::TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs)
+    : Links(std::move(links)),
+      Dialogs(dialogs ? std::move(dialogs) : std::make_unique<TScreenDialogs>(this)),
+      MapStore(TMapStore::Create()) {
+  setObjectName(QStringLiteral("MainForm"));
+  resize(669, 585);
+  QFont rulerFont = font();
+  rulerFont.setPixelSize(11);
+  MapGrid = new TMapGrid(Painter, TMapScene{MapStore.get(), &RoutePicture, &Profile, 7, rulerFont});
+  MapGrid->setObjectName(QStringLiteral("MapGrid"));
+  BuildLayout();
+  Menu = BuildMainMenus(menuBar(), this);
+  ConnectMenus();
+  ConnectControls();
+  AutoSaveTimerObject.setInterval(120000);
+  StaminaTimerObject.setInterval(1000);
+  connect(&AutoSaveTimerObject, &QTimer::timeout, this, &TMainForm::AutoSaveTimerTimer);
+  connect(&StaminaTimerObject, &QTimer::timeout, this, &TMainForm::StaminaTimerTimer);
+  AutoSaveTimerObject.start();
+  StaminaTimerObject.start();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::BuildLayout() {
+  SettingsPage = new TSettingsPage;
+  LootTab = new TLootTab;
+  ConfigPages = new QTabWidget;
+  ConfigPages->setObjectName(QStringLiteral("ConfigPages"));
+  ConfigPages->addTab(SettingsPage, QStringLiteral("Настройки"));
+  ConfigPages->addTab(LootTab, QStringLiteral("Собранный Лут"));
+  BrowserArea = new QWidget;
+  BrowserArea->setObjectName(QStringLiteral("BrowserPanel"));
+  BrowserArea->setLayout(new QVBoxLayout);
+  BrowserArea->layout()->setContentsMargins(0, 0, 0, 0);
+  MapSplitter = new QSplitter(Qt::Horizontal);
+  MapSplitter->setObjectName(QStringLiteral("MapSplitter"));
+  MapSplitter->setToolTip(QStringLiteral("Спрятать/показать карту (Alt+F2)"));
+  MapSplitter->addWidget(BrowserArea);
+  MapSplitter->addWidget(MapGrid);
+  MapSplitter->setStretchFactor(0, 1);
+  MapSplitter->setStretchFactor(1, 1);
+  ConfigSplitter = new QSplitter(Qt::Horizontal);
+  ConfigSplitter->setObjectName(QStringLiteral("ConfigSplitter"));
+  ConfigSplitter->setToolTip(QStringLiteral("Спрятать/показать панель настроек"));
+  ConfigSplitter->addWidget(ConfigPages);
+  ConfigSplitter->addWidget(MapSplitter);
+  ConfigSplitter->setStretchFactor(1, 1);
+  ControlPanel = new TControlPanel;
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(ConfigSplitter, 1);
+  layout->addWidget(ControlPanel);
+  setCentralWidget(central);
+  for (QLabel*& panel : StatusPanels) {
+    panel = new QLabel;
+    statusBar()->addWidget(panel, 1);
+  }
+  StatusPanels[0]->setObjectName(QStringLiteral("StatusPanel0"));
+  StatusPanels[1]->setObjectName(QStringLiteral("StatusPanel1"));
+}
+
+void TMainForm::ConnectMenus() {
+  const TMainMenus& m = Menu;
+  const auto on = [this](QAction* action, void (TMainForm::*handler)()) {
+    connect(action, &QAction::triggered, this, handler);
+  };
+  on(m.SaveItem, &TMainForm::SaveButtonClick);
+  on(m.LoadItem, &TMainForm::LoadButtonClick);
+  on(m.SyncItem, &TMainForm::SyncButtonClick);
+  on(m.FileSyncItem, &TMainForm::FileSyncItemClick);
+  connect(m.ExitItem, &QAction::triggered, this, &QWidget::close);
+  connect(m.LoginItem, &QAction::triggered, this, [this] {
+    if (Links.Login)
+      Links.Login();
+  });
+  connect(m.LogPassItem, &QAction::triggered, this, [this] {
+    if (Links.NickAndPassword)
+      Links.NickAndPassword();
+  });
+  connect(m.ParamItem, &QAction::triggered, this, [this] {
+    if (Links.Parameters)
+      Links.Parameters();
+  });
+  on(m.FindMainItem, &TMainForm::FindItemClick);
+  on(m.FindItem, &TMainForm::FindItemClick);
+  on(m.ClearMainItem, &TMainForm::ClearRouteClick);
+  on(m.ClearItem, &TMainForm::ClearRouteClick);
+  on(m.BreakMainItem, &TMainForm::BreakFindItemClick);
+  on(m.BreakFindItem, &TMainForm::BreakFindItemClick);
+  on(m.SetStartItem, &TMainForm::SetStartItemClick);
+  on(m.SetFinishItem, &TMainForm::SetFinishItemClick);
+  on(m.GetTrackItem, &TMainForm::GetTrackItemClick);
+  on(m.ClearMapItem, &TMainForm::ClearMapItemClick);
+  connect(m.AllMovesClearItem, &QAction::triggered, this,
+          [this] { ClearMovesOrVisits(true, false); });
+  connect(m.LevelMovesClearItem, &QAction::triggered, this,
+          [this] { ClearMovesOrVisits(false, false); });
+  connect(m.AllVisitClearItem, &QAction::triggered, this,
+          [this] { ClearMovesOrVisits(true, true); });
+  connect(m.LevelVisitClearItem, &QAction::triggered, this,
+          [this] { ClearMovesOrVisits(false, true); });
+  on(m.HelpItem, &TMainForm::HelpItemClick);
+  on(m.AboutItem, &TMainForm::AboutItemClick);
+  on(m.SetMarkerItem, &TMainForm::SetMarkerItemClick);
+  on(m.DelMarkerItem, &TMainForm::DelMarkerItemClick);
+  on(m.LabOblomItem, &TMainForm::LabOblomItemClick);
+  on(m.TorvexDelOblomItem, &TMainForm::TorvexDelOblomItemClick);
+  on(m.SetDownItem, &TMainForm::SetDownItemClick);
+  on(m.DelDownItem, &TMainForm::DelDownItemClick);
+  on(m.SetFlagItem, &TMainForm::SetFlagItemClick);
+  on(m.DelFlagItem, &TMainForm::DelFlagItemClick);
+  on(m.ClearCellInfo, &TMainForm::ClearCellInfoClick);
+}
+
+void TMainForm::ConnectControls() {
+  TSettingsPage& s = *SettingsPage;
+  connect(MapGrid, &TMapGrid::GridMouseMove, this, &TMainForm::MapGridMouseMove);
+  connect(MapGrid, &TMapGrid::GridMouseUp, this, &TMainForm::MapGridMouseUp);
+  connect(MapGrid, &TMapGrid::GridDblClick, this, &TMainForm::MapGridDblClick);
+  connect(MapGrid, &TMapGrid::GridClick, this, [this] { MapGrid->setFocus(); });
+  const auto kind = [this](QRadioButton* button, TMapKind mapKind) {
+    connect(button, &QRadioButton::toggled, this, [this, mapKind](bool checked) {
+      if (checked)
+        MapKindClick(mapKind);
+    });
+  };
+  kind(s.LabRadioButton, mkLabyrinth);
+  kind(s.CastleRadioButton, mkCastle);
+  kind(s.ForestRadioButton, mkForest);
+  const auto map = [this](QComboBox* box, TMapKind mapKind) {
+    connect(box, &QComboBox::activated, this,
+            [this, mapKind](int index) { MapComboBoxChange(mapKind, index); });
+  };
+  map(s.LabComboBox, mkLabyrinth);
+  map(s.CastleComboBox, mkCastle);
+  map(s.ForestComboBox, mkForest);
+  connect(ControlPanel->LvlSpin, &QSpinBox::textChanged, this, &TMainForm::LvlSpinChange);
+  connect(s.CellSizeSpin, &QSpinBox::textChanged, this, &TMainForm::CellSizeSpinChange);
+  connect(s.BlendCheck, &QCheckBox::toggled, this, &TMainForm::BlendCheckClick);
+  connect(s.BlendTrackBar, &QSlider::valueChanged, this, &TMainForm::BlendTrackBarChange);
+  for (QCheckBox* box : {s.WaitReplyCheck, s.WhiteCheckBox, s.RedCheckBox, s.BlueCheckBox,
+                         s.GreenCheckBox, s.GoldCheckBox, s.SimpleCheckBox, s.MetatlCheckBox}) {
+    connect(box, &QCheckBox::toggled, this, &TMainForm::OptionCheckClick);
+  }
+  connect(s.AllDoorCheck, &QCheckBox::toggled, this, &TMainForm::AllDoorCheckClick);
+  connect(s.StayOnTopCheckBox, &QCheckBox::toggled, this, &TMainForm::StayOnTopCheckBoxClick);
+  connect(s.LoadImagesCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
+    if (Links.LoadImagesCheckBoxClick)
+      Links.LoadImagesCheckBoxClick(checked);
+  });
+  connect(LootTab->ClearLutButton, &QPushButton::clicked, this, &TMainForm::ClearLutButtonClick);
+  connect(ControlPanel->LogButton, &QPushButton::clicked, Menu.LoginItem, &QAction::trigger);
+  connect(ControlPanel->CloseButton, &QPushButton::clicked, this, &QWidget::close);
+  qApp->installEventFilter(this);
+  QWidget* const fields[] = {ControlPanel->FocusMemo, ControlPanel->LabExitEdit,
+                             ControlPanel->LabDownMemo, ControlPanel->LabOblomMemo};
+  for (QWidget* field : fields) {
+    field->setProperty("kronvelCharacterKeys", true);
+  }
+}
+
+void TMainForm::FormCreate() {
+  MapStore->Stamina = 100;
+  MapStore->MapKind = mkLabyrinth;
+  if (Links.Settings != nullptr) {
+    Nick = Links.Settings->ReadText("Login", "Nick", "");
+  }
+  if (Links.LoadMobList && !Links.LoadMobList()) {
+    Dialogs->Message(LangQ("str37"), LangQ("str36"), TUserDialogs::diError);
+  }
+  MapStore->LabIndex = MapStore->CastleIndex = MapStore->ForestIndex = 0;
+  MapStore->LastPageLevel = 0;
+  MapStore->InMaze = 0;
+  HintCell.Forget();
+  MapGrid->SetSide(GridSideOf(mkLabyrinth));
+  MapStore->LabMarkers[0] = TLevelMarkers{};
+  ResetMaps();
+  if (Links.LoadLanguage)
+    Links.LoadLanguage();
+  if (Links.ShowNickDialog)
+    Links.ShowNickDialog();
+  Files = std::make_unique<TMapFileCommands>(*MapStore, *Dialogs, Nick);
+  RestoreControls();
+  QApplication::setApplicationDisplayName(LangQ("ApplicationTitle"));
+  setWindowTitle(QApplication::applicationDisplayName());
+  if (Links.ApplyColorProfile)
+    Links.ApplyColorProfile(Profile);
+  ApplyGridColours();
+  if (Links.ApplyLayout)
+    Links.ApplyLayout();
+  ShowPositionDisplay();
+  MapGrid->SetCellSize(SettingsPage->CellSizeSpin->value());
+  MapStore->PositionKnown = 1;
+  if (Links.BuildFavourites)
+    Links.BuildFavourites();
+  ApplyStayOnTop();
+}
+
+void TMainForm::RestoreControls() {
+  TSettingsPage& s = *SettingsPage;
+  TSetupsAccess* ini = Links.Settings;
+  const auto readBool = [ini](QAbstractButton* box) {
+    const std::string key = box->objectName().toStdString();
+    return ini != nullptr ? ini->ReadBool("Setups", key, box->isChecked()) : box->isChecked();
+  };
+  const auto readInt = [ini](const char* key, int fallback) {
+    return ini != nullptr ? ini->ReadInteger("Setups", key, fallback) : fallback;
+  };
+  QAbstractButton* const options[] = {s.WaitReplyCheck,    s.WhiteCheckBox,     s.RedCheckBox,
+                                      s.BlueCheckBox,      s.GreenCheckBox,     s.GoldCheckBox,
+                                      s.SimpleCheckBox,    s.MetatlCheckBox,    s.AllDoorCheck,
+                                      s.BlendCheck,        s.LabRadioButton,    s.CastleRadioButton,
+                                      s.ForestRadioButton, s.LoadImagesCheckBox};
+  bool kept[std::size(options)];
+  for (std::size_t i = 0; i < std::size(options); ++i)
+    kept[i] = readBool(options[i]);
+  s.BlendTrackBar->setValue(readInt("BlendTrackBar", s.BlendTrackBar->value()));
+  int* const indices[] = {&MapStore->LabIndex, &MapStore->CastleIndex, &MapStore->ForestIndex};
+  QComboBox* const boxes[] = {s.LabComboBox, s.CastleComboBox, s.ForestComboBox};
+  for (int i = 0; i < 3; ++i) {
+    const int saved =
+        readInt(boxes[i]->objectName().toLatin1().constData(), boxes[i]->currentIndex());
+    const bool valid = saved >= 0 && saved < boxes[i]->count();
+    boxes[i]->setCurrentIndex(valid ? saved : (boxes[i]->count() > 0 ? 0 : -1));
+    *indices[i] = valid ? saved : 0;
+  }
+  const int cellSize = readInt("CellSizeSpin", kCellSizeDefault);
+  s.StayOnTopCheckBox->setChecked(readBool(s.StayOnTopCheckBox));
+  s.CellSizeSpin->setValue(std::clamp(cellSize, kCellSizeMin, kCellSizeMax));
+  CellSizeSpinChange();  // writes the clamped value back, also when it did not change
+  for (std::size_t i = 0; i < std::size(options); ++i) {
+    if (options[i]->isChecked() != kept[i])
+      options[i]->setChecked(kept[i]);
+  }
+  if (Links.LoadImagesCheckBoxClick)
+    Links.LoadImagesCheckBoxClick(s.LoadImagesCheckBox->isChecked());
+}
+
+void TMainForm::ApplyGridColours() {
+  const TColorRef back = Profile.BackColor;
+  QPalette palette = MapGrid->viewport()->palette();
+  palette.setColor(QPalette::Window, QColor(RedOf(back), GreenOf(back), BlueOf(back)));
+  MapGrid->viewport()->setPalette(palette);
+  RepaintGrid();
+}
+
+void TMainForm::RepaintGrid() {
+  MapGrid->viewport()->update();
+}
+
+void TMainForm::ShowPositionDisplay() {
+  if (Links.PositionDisplay) {
+    const TPositionTexts texts = Links.PositionDisplay();
+    ControlPanel->LabExitEdit->setText(QString::fromStdString(texts.Exits));
+    ControlPanel->LabDownMemo->setPlainText(QString::fromStdString(texts.Descents));
+    ControlPanel->LabOblomMemo->setPlainText(QString::fromStdString(texts.Traps));
+    ControlPanel->CurCooEdit->setText(QString::fromStdString(texts.Coordinates));
+  }
+  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(*MapStore)));
+}
+
+void TMainForm::FollowPlayer() {
+  MapGrid->FollowPlayer(MapStore->PlayerX, MapStore->PlayerY);
+}
+
+void TMainForm::ShowStamina() {
+  StatusPanels[1]->setText(LangQ("str41") + QStringLiteral(" %1%").arg(MapStore->Stamina));
+}
+
+void TMainForm::StaminaTimerTimer() {
+  const TStaminaTick tick = StaminaTimerTick(*MapStore);
+  if (tick.ShowValue)
+    ShowStamina();
+  if (tick.PlaySound)
+    QApplication::beep();
+}
+
+void TMainForm::RefreshLootList(const std::vector<std::pair<std::string, int>>& tally) {
+  LootTab->RefreshLootList(tally);
+}
+
+void TMainForm::ClearLutButtonClick() {
+  if (Links.ClearCollectedLoot)
+    Links.ClearCollectedLoot();
+  RefreshLootList(Links.CollectedLoot ? Links.CollectedLoot()
+                                      : std::vector<std::pair<std::string, int>>{});
+}
+
+void TMainForm::SaveButtonClick() {
+  Files->Save();
+}
+
+void TMainForm::LoadButtonClick() {
+  if (!Files->Load())
+    return;
+  RepaintGrid();
+  ShowPositionDisplay();
+}
+
+void TMainForm::FileSyncItemClick() {
+  if (!Files->FileSync())
+    return;
+  RepaintGrid();
+  ShowPositionDisplay();
+}
+
+void TMainForm::SyncButtonClick() {
+  if (Links.RequestMap)
+    Links.RequestMap(MapStore->MapKind, MapStore->SelectedIndex(MapStore->MapKind));
+}
+
+void TMainForm::AutoSaveTimerTimer() {
+  Files->AutoSave();
+}
+
+void TMainForm::ApplyStayOnTop() {
+  const bool onTop = SettingsPage->StayOnTopCheckBox->isChecked();
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (shown)
+      show();
+  }
+}
+
+void TMainForm::StayOnTopCheckBoxClick() {
+  ApplyStayOnTop();
+  if (Links.Settings != nullptr) {
+    Links.Settings->WriteBool("Setups", "StayOnTopCheckBox",
+                              SettingsPage->StayOnTopCheckBox->isChecked());
+  }
+}
+
+void TMainForm::HelpItemClick() {
+  // The manual ships beside the program, or in the installed data folder.
+  const QString program = QCoreApplication::applicationDirPath();
+  for (const QString& candidate : {program + QStringLiteral("/help/index.html"),
+                                   program + QStringLiteral("/../share/kronvel/help/index.html"),
+                                   QStringLiteral(KRONVEL_DATA_DIR "/help/index.html")}) {
+    if (QFileInfo::exists(candidate)) {
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath()));
+      return;
+    }
+  }
+}
+
+void TMainForm::AboutItemClick() {
+  if (AboutForm != nullptr)
+    AboutForm->exec();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (Closing) {
+    event->accept();
+    return;
+  }
+  const auto answer = Dialogs->Question(LangQ("str21"), LangQ("str20"), true);
+  if (answer == TUserDialogs::daCancel) {
+    event->ignore();
+    return;
+  }
+  if (answer == TUserDialogs::daYes)
+    SaveButtonClick();
+  FormClose();
+  event->accept();
+}
+
+void TMainForm::FormClose() {
+  Closing = true;
+  AutoSaveTimerObject.stop();
+  StaminaTimerObject.stop();
+  if (Links.ReleaseNickDialog)
+    Links.ReleaseNickDialog();
+  ResetMaps();
+  if (Links.DisconnectServer)
+    Links.DisconnectServer();
+  for (TLevelMarkers& markers : MapStore->LabMarkers)
+    markers = TLevelMarkers{};
+  for (TLevelMarkers& markers : MapStore->CastleMarkers)
+    markers = TLevelMarkers{};
+}
+
+}  // namespace kronvel

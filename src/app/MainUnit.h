@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "app/TMainFormLinks.h"
+#include "app/TMainMenus.h"
+#include "app/TUserDialogs.h"
+#include "app/settings/TColorProfile.h"
+#include "map/CellHint.h"
+#include "map/TMapStore.h"
+#include "view/TMapPainter.h"
+
+class QDialog;
+class QKeyEvent;
+class QLabel;
+class QSplitter;
+class QTabWidget;
+
+namespace kronvel {
+
+class TControlPanel;
+class TLootTab;
+class TMapFileCommands;
+class TMapGrid;
+class TSettingsPage;
+
+// The main window: the settings and loot pages on the left, the browser and
+// the map on the right, the control panel at the bottom and the status bar.
+// It owns the map store, the route and the colours in use; the handlers
+// translate events into calls of the core and of the linked parts.
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `dialogs` null: the dialogs on the screen.
+  explicit TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs = nullptr);
+  ~TMainForm() override;
+
+  // The start-up sequence: settings, blank maps, restored controls.
+  void FormCreate();
+
+  TMapStore& Store() { return *MapStore; }
+  TRoutePicture& Route() { return RoutePicture; }
+  TColorProfile& ActiveProfile() { return Profile; }
+  TMapGrid& Grid() { return *MapGrid; }
+  TSettingsPage& Setups() { return *SettingsPage; }
+  TControlPanel& Controls() { return *ControlPanel; }
+  TLootTab& Loot() { return *LootTab; }
+  const TMainMenus& Menus() const { return Menu; }
+  QWidget* BrowserPanel() const { return BrowserArea; }
+  QTimer& AutoSaveTimer() { return AutoSaveTimerObject; }
+  QTimer& StaminaTimer() { return StaminaTimerObject; }
+  QLabel& StatusPanel(int index) { return *StatusPanels[index]; }
+  int MarkerCounterValue() const { return MarkerCounter; }
+  TMapFileCommands& FileCommands() { return *Files; }
+
+  // What other parts call after they changed the maps or the position.
+  void RepaintGrid();
+  void ShowPositionDisplay();
+  void FollowPlayer();
+  void ShowStamina();
+  void RefreshLootList(const std::vector<std::pair<std::string, int>>& tally);
+  void ApplyGridColours();
+
+  // Handlers, named after their control and event.
+  void MapGridMouseMove(QPoint position);
+  void MapGridMouseUp(Qt::MouseButton button, QPoint position);
+  void MapGridDblClick(QPoint position);
+  void SetMarkerItemClick();
+  void DelMarkerItemClick();
+  void LabOblomItemClick();
+  void TorvexDelOblomItemClick();
+  void SetDownItemClick();
+  void DelDownItemClick();
+  void SetFlagItemClick();
+  void DelFlagItemClick();
+  void ClearCellInfoClick();
+  void MapKindClick(TMapKind kind);
+  void MapComboBoxChange(TMapKind kind, int index);
+  void LvlSpinChange();
+  void ClearMapItemClick();
+  void ClearMovesOrVisits(bool wholeKind, bool explored);
+  void ResetMaps();
+  void CellSizeSpinChange();
+  void BlendCheckClick();
+  void BlendTrackBarChange();
+  void OptionCheckClick();
+  void AllDoorCheckClick();
+  void StayOnTopCheckBoxClick();
+  void SetStartItemClick();
+  void SetFinishItemClick();
+  void FindItemClick();
+  void ClearRouteClick();
+  void BreakFindItemClick();
+  void GetTrackItemClick();
+  void SaveButtonClick();
+  void LoadButtonClick();
+  void SyncButtonClick();
+  void FileSyncItemClick();
+  void AutoSaveTimerTimer();
+  void StaminaTimerTimer();
+  void ClearLutButtonClick();
+  void HelpItemClick();
+  void AboutItemClick();
+  void SetAboutForm(QDialog* about) { AboutForm = about; }
+  // Key-up of the window, the map grid and the focus memo; true when used.
+  bool FormKeyUp(QKeyEvent* event);
+  // Characters typed into the read-only fields of the control panel.
+  bool FieldKeyPress(const QString& text);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void ConnectMenus();
+  void ConnectControls();
+  void RestoreControls();
+  void ApplyStayOnTop();
+  QPoint PointedCell() const;
+  void ApplyWrites(const std::vector<TCellWrite>& writes);
+  bool Ask(const char* captionKey, const char* textKey);
+  void FormClose();
+
+  TMainFormLinks Links;
+  std::unique_ptr<TUserDialogs> Dialogs;
+  std::unique_ptr<TMapStore> MapStore;
+  TRoutePicture RoutePicture;
+  bool BreakFind = false;
+  TColorProfile Profile = DefaultProfile;
+  std::string Nick;
+  TLabImageList Images;
+  TMapPainter Painter{Images};
+  std::unique_ptr<TMapFileCommands> Files;
+
+  TMainMenus Menu{};
+  TMapGrid* MapGrid = nullptr;
+  TSettingsPage* SettingsPage = nullptr;
+  TLootTab* LootTab = nullptr;
+  TControlPanel* ControlPanel = nullptr;
+  QTabWidget* ConfigPages = nullptr;
+  QWidget* BrowserArea = nullptr;
+  QSplitter* ConfigSplitter = nullptr;
+  QSplitter* MapSplitter = nullptr;
+  QLabel* StatusPanels[2] = {nullptr, nullptr};
+  QTimer AutoSaveTimerObject;
+  QTimer StaminaTimerObject;
+
+  QList<int> ConfigSizes;
+  QList<int> MapSizes;
+  QPoint GridMousePos{-1, -1};
+  TCellHintTracker HintCell;
+  int MarkerCounter = 0;
+  bool Closing = false;
+  QDialog* AboutForm = nullptr;
+};
+
+}  // namespace kronvel

@@ -1,0 +1,450 @@
+// The main window's map handlers: hints, editing, selection, clearing, the
+// cell size and transparency, the route commands and the keys.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QToolTip>
+
+#include "app/MainUnit.h"
+#include "app/QtLangText.h"
+#include "app/TControlPanel.h"
+#include "app/TSettingsPage.h"
+#include "app/TSetupsAccess.h"
+#include "app/TUserDialogs.h"
+#include "map/MapClearing.h"
+#include "map/MapDrawRules.h"
+#include "view/TMapGrid.h"
+
+namespace kronvel {
+
+QPoint TMainForm::PointedCell() const {
+  return MapGrid->CellAt(GridMousePos);
+}
+
+void TMainForm::ApplyWrites(const std::vector<TCellWrite>& writes) {
+  if (!Links.CellUpdate)
+    return;
+  for (const TCellWrite& write : writes)
+    Links.CellUpdate(write);
+  ShowPositionDisplay();
+  RepaintGrid();
+}
+
+bool TMainForm::Ask(const char* captionKey, const char* textKey) {
+  return Dialogs->Question(LangQ(captionKey), LangQ(textKey), false) == TUserDialogs::daYes;
+}
+
+void TMainForm::MapGridMouseMove(QPoint position) {
+  GridMousePos = position;
+  const QPoint cell = MapGrid->CellAt(position);
+  if (!HintCell.Enter(MapStore->MapKind, cell.x(), cell.y()))
+    return;
+  QToolTip::hideText();
+  const std::vector<TPlayerSpot> players =
+      Links.NetPlayers ? Links.NetPlayers() : std::vector<TPlayerSpot>{};
+  MapGrid->SetHintText(WidgetText(CellHint(*MapStore, cell.x(), cell.y(), players)));
+}
+
+void TMainForm::MapGridMouseUp(Qt::MouseButton button, QPoint position) {
+  if (button != Qt::RightButton)
+    return;
+  GridMousePos = position;
+  Menu.MapGridPopup->popup(MapGrid->viewport()->mapToGlobal(position));
+}
+
+void TMainForm::MapGridDblClick(QPoint position) {
+  GridMousePos = position;
+  const QPoint cell = PointedCell();
+  if (!IsMapCell(MapStore->MapKind, cell.x(), cell.y()))
+    return;
+  // The level and the marker list are taken before the prompt opens.
+  const int level = MapStore->ShownLevel;
+  TLevelMarkers& markers = MapStore->MarkersOf();
+  std::string text = MarkerTextAt(markers, level, cell.x(), cell.y());
+  if (!text.empty()) {
+    const auto entered =
+        Dialogs->TextPrompt(LangQ("str22"), LangQ("str23"), QString::fromStdString(text));
+    if (!entered)
+      return;
+    text = entered->toStdString();
+  }
+  SetMarker(markers, level, cell.x(), cell.y(), QuickMarkerText(text, MarkerCounter));
+  RepaintGrid();
+}
+
+void TMainForm::SetMarkerItemClick() {
+  const QPoint cell = PointedCell();
+  if (!IsMapCell(MapStore->MapKind, cell.x(), cell.y()))
+    return;
+  const int level = MapStore->ShownLevel;
+  TLevelMarkers& markers = MapStore->MarkersOf();
+  const auto entered =
+      Dialogs->TextPrompt(LangQ("str16"), LangQ("str17"),
+                          QString::fromStdString(MarkerTextAt(markers, level, cell.x(), cell.y())));
+  if (!entered)
+    return;
+  SetMarker(markers, level, cell.x(), cell.y(), entered->toStdString());
+  RepaintGrid();
+}
+
+void TMainForm::DelMarkerItemClick() {
+  const QPoint cell = PointedCell();
+  if (!IsMapCell(MapStore->MapKind, cell.x(), cell.y()))
+    return;
+  const int level = MapStore->ShownLevel;
+  TLevelMarkers& markers = MapStore->MarkersOf();
+  if (FindMarker(markers, level, cell.x(), cell.y()) < 0)
+    return;
+  const std::string question =
+      DeleteMarkerQuestion(LangText("str18"), MarkerTextAt(markers, level, cell.x(), cell.y()));
+  if (Dialogs->Question(LangQ("str9"), WidgetText(question), false) == TUserDialogs::daYes) {
+    DeleteMarker(markers, level, cell.x(), cell.y());
+  }
+  RepaintGrid();
+}
+
+void TMainForm::LabOblomItemClick() {
+  const QPoint cell = PointedCell();
+  if (const auto write = MarkTrap(*MapStore, cell.x(), cell.y()))
+    ApplyWrites({*write});
+}
+
+void TMainForm::TorvexDelOblomItemClick() {
+  const QPoint cell = PointedCell();
+  if (const auto write = RemoveTrap(*MapStore, cell.x(), cell.y()))
+    ApplyWrites({*write});
+}
+
+void TMainForm::SetDownItemClick() {
+  const QPoint cell = PointedCell();
+  ApplyWrites(SetDescent(*MapStore, cell.x(), cell.y(), true));
+}
+
+void TMainForm::DelDownItemClick() {
+  const QPoint cell = PointedCell();
+  ApplyWrites(SetDescent(*MapStore, cell.x(), cell.y(), false));
+}
+
+void TMainForm::SetFlagItemClick() {
+  const QPoint cell = PointedCell();
+  if (const auto write = SetFlag(*MapStore, cell.x(), cell.y(), true))
+    ApplyWrites({*write});
+}
+
+void TMainForm::DelFlagItemClick() {
+  const QPoint cell = PointedCell();
+  if (const auto write = SetFlag(*MapStore, cell.x(), cell.y(), false))
+    ApplyWrites({*write});
+}
+
+void TMainForm::ClearCellInfoClick() {
+  const QPoint cell = PointedCell();
+  if (ClearCellInfo(*MapStore, cell.x(), cell.y()))
+    RepaintGrid();
+}
+
+void TMainForm::MapKindClick(TMapKind kind) {
+  TSettingsPage& s = *SettingsPage;
+  SelectMapKind(*MapStore, kind);
+  s.LabComboBox->setEnabled(kind == mkLabyrinth);
+  s.CastleComboBox->setEnabled(kind == mkCastle);
+  s.ForestComboBox->setEnabled(kind == mkForest);
+  QSpinBox* level = ControlPanel->LvlSpin;
+  level->setEnabled(kind != mkForest);
+  if (kind == mkForest)
+    level->setValue(0);
+  HintCell.Forget();
+  MapGrid->SetSide(GridSideOf(kind));
+  RepaintGrid();
+  if (Links.Settings != nullptr) {
+    Links.Settings->WriteBool("Setups", "LabRadioButton", s.LabRadioButton->isChecked());
+    Links.Settings->WriteBool("Setups", "CastleRadioButton", s.CastleRadioButton->isChecked());
+    Links.Settings->WriteBool("Setups", "ForestRadioButton", s.ForestRadioButton->isChecked());
+  }
+}
+
+void TMainForm::MapComboBoxChange(TMapKind kind, int index) {
+  if (index < 0)
+    return;
+  static constexpr const char* kKeys[] = {"LabComboBox", "CastleComboBox", "ForestComboBox"};
+  switch (kind) {
+    case mkLabyrinth:
+      MapStore->LabIndex = index;
+      break;
+    case mkCastle:
+      MapStore->CastleIndex = index;
+      break;
+    case mkForest:
+      MapStore->ForestIndex = index;
+      break;
+  }
+  if (Links.RequestMap)
+    Links.RequestMap(kind, index);
+  RepaintGrid();
+  ShowPositionDisplay();
+  if (Links.Settings != nullptr)
+    Links.Settings->WriteInteger("Setups", kKeys[kind], index);
+}
+
+void TMainForm::LvlSpinChange() {
+  const std::string text = ControlPanel->LvlSpin->text().toStdString();
+  MapStore->ShownLevel = LevelFromText(text, MapStore->ShownLevel);
+  RepaintGrid();
+  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(*MapStore)));
+}
+
+void TMainForm::ResetMaps() {
+  MapStore->ResetMaps();
+  ClearRouteClick();
+}
+
+void TMainForm::ClearMapItemClick() {
+  if (Ask("str39", "str38"))
+    ResetMaps();
+}
+
+void TMainForm::ClearMovesOrVisits(bool wholeKind, bool explored) {
+  if (!Ask("str39", "str38"))
+    return;
+  const TMapKind kind = MapStore->MapKind;
+  if (explored) {
+    wholeKind ? ClearAllExplored(*MapStore, kind) : ClearLevelExplored(*MapStore);
+  } else {
+    wholeKind ? ClearAllVisits(*MapStore, kind) : ClearLevelVisits(*MapStore);
+  }
+  RepaintGrid();
+}
+
+void TMainForm::CellSizeSpinChange() {
+  int size = 0;
+  if (!CellSizeFromText(SettingsPage->CellSizeSpin->text().toStdString(), size))
+    return;
+  MapGrid->SetCellSize(size);
+  if (Links.Settings != nullptr)
+    Links.Settings->WriteInteger("Setups", "CellSizeSpin", size);
+}
+
+void TMainForm::BlendCheckClick() {
+  const bool on = SettingsPage->BlendCheck->isChecked();
+  SettingsPage->BlendTrackBar->setEnabled(on);
+  setWindowOpacity(on ? (255 - SettingsPage->BlendTrackBar->value()) / 255.0 : 1.0);
+  OptionCheckClick();
+}
+
+void TMainForm::BlendTrackBarChange() {
+  if (!SettingsPage->BlendCheck->isChecked())
+    return;
+  const int position = SettingsPage->BlendTrackBar->value();
+  setWindowOpacity(position == 0 ? 1.0 : (255 - position) / 255.0);
+}
+
+void TMainForm::OptionCheckClick() {
+  TSetupsAccess* ini = Links.Settings;
+  if (ini == nullptr)
+    return;
+  const TSettingsPage& s = *SettingsPage;
+  for (const QCheckBox* box :
+       {s.WaitReplyCheck, s.WhiteCheckBox, s.RedCheckBox, s.BlueCheckBox, s.GreenCheckBox,
+        s.GoldCheckBox, s.SimpleCheckBox, s.MetatlCheckBox, s.AllDoorCheck, s.BlendCheck}) {
+    ini->WriteBool("Setups", box->objectName().toStdString(), box->isChecked());
+  }
+  ini->WriteInteger("Setups", "BlendTrackBar", s.BlendTrackBar->value());
+}
+
+void TMainForm::AllDoorCheckClick() {
+  const bool all = SettingsPage->AllDoorCheck->isChecked();
+  for (int digit = 1; digit <= 7; ++digit)
+    SettingsPage->DoorBox(digit)->setEnabled(!all);
+  OptionCheckClick();
+}
+
+void TMainForm::SetStartItemClick() {
+  const QPoint cell = PointedCell();
+  RoutePicture.StartX = cell.x();
+  RoutePicture.StartY = cell.y();
+  RepaintGrid();
+}
+
+void TMainForm::SetFinishItemClick() {
+  const QPoint cell = PointedCell();
+  RoutePicture.FinishX = cell.x();
+  RoutePicture.FinishY = cell.y();
+  RepaintGrid();
+}
+
+void TMainForm::FindItemClick() {
+  if (!Links.FindTrack)
+    return;
+  RoutePicture.TrackLevel = MapStore->ShownLevel;
+  BreakFind = false;
+  RoutePicture.Track.clear();
+  TRouteSearch search;
+  search.Store = MapStore.get();
+  search.StartX = RoutePicture.StartX;
+  search.StartY = RoutePicture.StartY;
+  search.FinishX = RoutePicture.FinishX;
+  search.FinishY = RoutePicture.FinishY;
+  search.TrackLevel = RoutePicture.TrackLevel;
+  search.PassDoors = Menu.SkipDoorItem->isChecked();
+  search.PassTraps = !Menu.SkipOblomItem->isChecked();
+  search.BreakFind = &BreakFind;
+  search.ProcessMessages = [] { QCoreApplication::processEvents(); };
+  search.Track = &RoutePicture.Track;
+  if (!Links.FindTrack(search)) {
+    Dialogs->Message(QGuiApplication::applicationDisplayName(), LangQ("str12"),
+                     TUserDialogs::diInformation);
+  }
+  RepaintGrid();
+}
+
+void TMainForm::ClearRouteClick() {
+  RoutePicture.Track.clear();
+  RoutePicture.StartX = RoutePicture.StartY = -1;
+  RoutePicture.FinishX = RoutePicture.FinishY = -1;
+  RepaintGrid();
+}
+
+void TMainForm::BreakFindItemClick() {
+  BreakFind = true;
+}
+
+void TMainForm::GetTrackItemClick() {
+  QString text;
+  for (const TRoutePicture::TSpot& spot : RoutePicture.Track) {
+    text += QStringLiteral(" %1x%2").arg(spot.X).arg(spot.Y);
+  }
+  QGuiApplication::clipboard()->setText(text);
+}
+
+namespace {
+
+// The virtual key codes the key decisions are written in.
+int VirtualKeyOf(const QKeyEvent& event) {
+  const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
+  switch (event.key()) {
+    case Qt::Key_Up:
+      return 38;
+    case Qt::Key_Down:
+      return 40;
+    case Qt::Key_Left:
+      return 37;
+    case Qt::Key_Right:
+      return 39;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return 13;
+    case Qt::Key_End:
+      return 35;
+    case Qt::Key_Space:
+      return 32;
+    case Qt::Key_F1:
+      return 112;
+    case Qt::Key_F2:
+      return 113;
+    case Qt::Key_0:
+      return keypad ? 96 : 48;
+    case Qt::Key_Insert:
+      return keypad ? 96 : 45;  // keypad 0 without num lock
+    default:
+      return event.key() < 0x80 ? event.key() : 0;
+  }
+}
+
+void ToggleCollapsed(QSplitter* splitter, int index, QList<int>& saved) {
+  QList<int> sizes = splitter->sizes();
+  if (sizes[index] == 0) {
+    splitter->setSizes(saved.isEmpty() ? QList<int>{1, 1} : saved);
+  } else {
+    saved = sizes;
+    const int total = sizes[0] + sizes[1];
+    sizes[index] = 0;
+    sizes[1 - index] = total;
+    splitter->setSizes(sizes);
+  }
+}
+
+}  // namespace
+
+bool TMainForm::FormKeyUp(QKeyEvent* event) {
+  const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+  if (alt && event->key() == Qt::Key_F1)
+    ToggleCollapsed(ConfigSplitter, 0, ConfigSizes);
+  if (alt && event->key() == Qt::Key_F2)
+    ToggleCollapsed(MapSplitter, 1, MapSizes);
+  const QWidget* focused = QApplication::focusWidget();
+  if (focused != nullptr &&
+      (focused == SettingsPage->CellSizeSpin || focused->parent() == SettingsPage->CellSizeSpin ||
+       focused->objectName() == QLatin1String("URLEdit"))) {
+    return false;
+  }
+  if (!Links.KeyUp)
+    return false;
+  switch (Links.KeyUp(VirtualKeyOf(*event), alt)) {
+    case kuIgnored:
+      return false;
+    case kuPositionOnly:
+      ShowPositionDisplay();
+      return false;
+    case kuActed:
+      break;
+  }
+  RepaintGrid();
+  ShowPositionDisplay();
+  return true;
+}
+
+bool TMainForm::FieldKeyPress(const QString& text) {
+  if (text.size() != 1)
+    return false;
+  TSettingsPage& s = *SettingsPage;
+  const QChar c = text[0];
+  if (c >= QLatin1Char('1') && c <= QLatin1Char('7')) {
+    s.DoorBox(c.digitValue())->toggle();
+    return true;
+  }
+  if (c == QLatin1Char('9')) {
+    s.AllDoorCheck->toggle();
+    return true;
+  }
+  if (c == QLatin1Char('*')) {
+    s.BlendCheck->toggle();
+    return true;
+  }
+  if (c == QLatin1Char('+') || c == QLatin1Char('-')) {
+    const int step = s.BlendTrackBar->pageStep();
+    const int position = s.BlendTrackBar->value() + (c == QLatin1Char('+') ? step : -step);
+    s.BlendTrackBar->setValue(std::clamp(position, 0, 255));  // runs its change handler
+    return true;
+  }
+  return false;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyRelease && event->type() != QEvent::KeyPress)
+    return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this)
+    return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  // Each key once, at the control that has the focus (or the window).
+  const QWidget* focused = QApplication::focusWidget();
+  if (widget != (focused != nullptr ? focused : this))
+    return false;
+  if (event->type() == QEvent::KeyPress) {
+    return widget->property("kronvelCharacterKeys").toBool() && FieldKeyPress(key->text());
+  }
+  return FormKeyUp(key);
+}
+
+}  // namespace kronvel

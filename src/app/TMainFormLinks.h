@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/settings/TColorProfile.h"
+#include "map/CellHint.h"
+#include "map/MapEditing.h"
+#include "view/TMapPainter.h"
+
+namespace kronvel {
+
+class TSetupsAccess;
+
+// What the lists under the map show: the position display's texts.
+struct TPositionTexts {
+  std::string Exits;
+  std::string Descents;
+  std::string Traps;
+  std::string Coordinates;
+};
+
+// What became of a key on key-up: ignored (a command unanswered, no game
+// frame, a door not allowed), only the position display refreshed (no maze
+// page read), or acted on (a command ran, or the key has none): the key is
+// consumed, the map redrawn and the position display refreshed.
+enum TKeyUpOutcome { kuIgnored, kuPositionOnly, kuActed };
+
+// One route search as the main window asks for it.
+struct TRouteSearch {
+  TMapStore* Store = nullptr;
+  int StartX = -1, StartY = -1, FinishX = -1, FinishY = -1;
+  int TrackLevel = 0;
+  bool PassDoors = false;
+  bool PassTraps = false;
+  const bool* BreakFind = nullptr;                     // set while the search runs
+  std::function<void()> ProcessMessages;               // keeps the window alive
+  std::vector<TRoutePicture::TSpot>* Track = nullptr;  // filled, finish first
+};
+
+// The parts other subsystems bring to the main window. Each is a narrow
+// call; a part that is not there leaves its commands without effect.
+struct TMainFormLinks {
+  // data.ini; null: every setting reads as its default, nothing is written.
+  TSetupsAccess* Settings = nullptr;
+  // The cell update: writes the record with its sides onto the neighbours,
+  // marks it known and visited.
+  std::function<void(const TCellWrite& write)> CellUpdate;
+  // The exits, descents and traps lists and the coordinate text.
+  std::function<TPositionTexts()> PositionDisplay;
+  // The route search; true when the finish was reached.
+  std::function<bool(TRouteSearch& search)> FindTrack;
+  // The key-up decisions after the focus check, on a virtual key code.
+  std::function<TKeyUpOutcome(int virtualKey, bool alt)> KeyUp;
+  // The map server: whole-map request, the other players, disconnection.
+  std::function<void(TMapKind kind, int map)> RequestMap;
+  std::function<std::vector<TPlayerSpot>()> NetPlayers;
+  std::function<void()> DisconnectServer;
+  // The collected loot: the tally in order of first appearance, and "Очистить".
+  std::function<std::vector<std::pair<std::string, int>>()> CollectedLoot;
+  std::function<void()> ClearCollectedLoot;
+  // Start-up steps of other parts, in the order the window runs them.
+  std::function<bool()> LoadMobList;     // false: the file is missing
+  std::function<void()> LoadLanguage;    // fills LangCombo, applies the texts
+  std::function<void()> ShowNickDialog;  // unless switched off
+  std::function<void(TColorProfile& profile)> ApplyColorProfile;  // Setups/CurProfile
+  std::function<void()> ApplyLayout;                              // browser mode, start page
+  std::function<void()> BuildFavourites;
+  // The browsers follow the image option (and write it back).
+  std::function<void(bool loadImages)> LoadImagesCheckBoxClick;
+  // Shell commands of other windows.
+  std::function<void()> Login;
+  std::function<void()> NickAndPassword;
+  std::function<void()> Parameters;
+  std::function<void()> ReleaseNickDialog;
+};
+
+}  // namespace kronvel

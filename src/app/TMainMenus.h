@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace kronvel {
+
+// The main menu and the map grid's pop-up menu with their items under the
+// names the language files know them by. The two route options exist in
+// both menus and keep one state.
+struct TMainMenus {
+  // "Кронвел"
+  QAction* LoginItem;
+  QAction* SaveItem;
+  QAction* LoadItem;
+  QAction* SyncItem;
+  QAction* FileSyncItem;
+  QAction* ExitItem;
+  // "Утилиты"
+  QAction* FindMainItem;   // N16 "Искать!"
+  QAction* ClearMainItem;  // N15 "Очистить"
+  QAction* BreakMainItem;  // N14 "Прервать поиск"
+  QAction* SkipOblomItem2;
+  QAction* SkipDoorItem2;
+  QAction* LogPassItem;
+  QAction* ParamItem;
+  QAction* ClearMapItem;
+  QAction* AllMovesClearItem;
+  QAction* LevelMovesClearItem;
+  QAction* AllVisitClearItem;
+  QAction* LevelVisitClearItem;
+  QMenu* IEItem;  // the favourites, filled by the browser
+  // "Справка"
+  QAction* HelpItem;
+  QAction* AboutItem;
+
+  // The map grid's pop-up menu.
+  QMenu* MapGridPopup;
+  QAction* SetMarkerItem;
+  QAction* DelMarkerItem;
+  QAction* LabOblomItem;
+  QAction* TorvexDelOblomItem;
+  QAction* ClearItem;
+  QAction* BreakFindItem;
+  QAction* SkipOblomItem;
+  QAction* SkipDoorItem;
+  QAction* SetDownItem;
+  QAction* DelDownItem;
+  QAction* SetFlagItem;
+  QAction* DelFlagItem;
+  QAction* ClearCellInfo;
+  QAction* SetStartItem;
+  QAction* SetFinishItem;
+  QAction* FindItem;
+  QAction* GetTrackItem;
+};
+
+// Builds both menus; the actions belong to `owner`.
+TMainMenus BuildMainMenus(QMenuBar* bar, QWidget* owner);
+
+}  // namespace kronvel

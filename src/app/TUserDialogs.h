@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace kronvel {
+
+// The modal questions, prompts and file dialogs of the main window, in one
+// place so that every command asks through the same door.
+class TUserDialogs {
+ public:
+  enum TAnswer { daYes, daNo, daCancel };
+  enum TIcon { diInformation, diQuestion, diError };
+
+  virtual ~TUserDialogs() = default;
+  virtual TAnswer Question(const QString& caption, const QString& text, bool withCancel) = 0;
+  virtual void Message(const QString& caption, const QString& text, TIcon icon) = 0;
+  // A one-line text prompt; nothing when cancelled.
+  virtual std::optional<QString> TextPrompt(const QString& caption, const QString& prompt,
+                                            const QString& text) = 0;
+  // The map file dialogs; nothing when cancelled.
+  virtual std::optional<QString> OpenMapFile() = 0;
+  virtual std::optional<QString> SaveMapFile(const QString& defaultName) = 0;
+};
+
+// The dialogs on the screen, owned by the main window.
+class TScreenDialogs : public TUserDialogs {
+ public:
+  explicit TScreenDialogs(QWidget* owner) : Owner(owner) {}
+  TAnswer Question(const QString& caption, const QString& text, bool withCancel) override;
+  void Message(const QString& caption, const QString& text, TIcon icon) override;
+  std::optional<QString> TextPrompt(const QString& caption, const QString& prompt,
+                                    const QString& text) override;
+  std::optional<QString> OpenMapFile() override;
+  std::optional<QString> SaveMapFile(const QString& defaultName) override;
+
+ private:
+  QWidget* Owner;
+};
+
+}  // namespace kronvel
