@@ -382,7 +382,7 @@ bool TMainForm::FormKeyUp(QKeyEvent* event) {
     ToggleCollapsed(ConfigSplitter, 0, ConfigSizes);
   if (alt && event->key() == Qt::Key_F2)
     ToggleCollapsed(MapSplitter, 1, MapSizes);
-  const QWidget* focused = QApplication::focusWidget();
+  const QWidget* focused = focusWidget();
   if (focused != nullptr &&
       (focused == SettingsPage->CellSizeSpin || focused->parent() == SettingsPage->CellSizeSpin ||
        focused->objectName() == QLatin1String("URLEdit"))) {
@@ -438,7 +438,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return false;
   auto* key = static_cast<QKeyEvent*>(event);
   // Each key once, at the control that has the focus (or the window).
-  const QWidget* focused = QApplication::focusWidget();
+  const QWidget* focused = focusWidget();
   if (widget != (focused != nullptr ? focused : this))
     return false;
   if (event->type() == QEvent::KeyPress) {

@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <deque>
+#include <map>
+
+#include "app/MainUnit.h"
+#include "app/TControlPanel.h"
+#include "app/TMapFileCommands.h"
+#include "app/TSettingsPage.h"
+#include "app/TSetupsAccess.h"
+#include "app/settings/LangUnit.h"
+#include "map/MapFile.h"
+#include "view/TMapGrid.h"
+
+namespace kronvel {
+namespace {
+
+// data.ini kept in memory.
+class TMemorySetups : public TSetupsAccess {
+ public:
+  std::string ReadText(const std::string& section, const std::string& key,
+                       const std::string& fallback) override {
+    const auto found = Values.find(section + "/" + key);
+    return found == Values.end() ? fallback : found->second;
+  }
+  void WriteText(const std::string& section, const std::string& key,
+                 const std::string& value) override {
+    Values[section + "/" + key] = value;
+  }
+  std::map<std::string, std::string> Values;
+};
+
+// Dialogs answered from a script; every call is recorded.
+class TScriptedDialogs : public TUserDialogs {
+ public:
+  TAnswer Question(const QString& caption, const QString& text, bool withCancel) override {
+    Calls.push_back("question " + caption + " " + text + (withCancel ? " +cancel" : ""));
+    return Next(Answers, daNo);
+  }
+  void Message(const QString& caption, const QString& text, TIcon) override {
+    Calls.push_back("message " + caption + " " + text);
+  }
+  std::optional<QString> TextPrompt(const QString& caption, const QString& prompt,
+                                    const QString& text) override {
+    Calls.push_back("prompt " + caption + " " + prompt + " " + text);
+    return Next(Texts, std::optional<QString>{});
+  }
+  std::optional<QString> OpenMapFile() override {
+    Calls.push_back("open");
+    return Next(Files, std::optional<QString>{});
+  }
+  std::optional<QString> SaveMapFile(const QString& name) override {
+    Calls.push_back("save " + name);
+    return Next(Files, std::optional<QString>{});
+  }
+  template <class T>
+  static T Next(std::deque<T>& queue, T fallback) {
+    if (queue.empty())
+      return fallback;
+    T value = queue.front();
+    queue.pop_front();
+    return value;
+  }
+  std::deque<TAnswer> Answers;
+  std::deque<std::optional<QString>> Texts;
+  std::deque<std::optional<QString>> Files;
+  QStringList Calls;
+};
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LangTable() = {{"STR20", "Сохранить карты?"},
+                   {"STR21", "Выход"},
+                   {"STR40", "Карта"},
+                   {"STR18", "Удалить маркер"},
+                   {"STR9", "Маркер"}};
+    Create();
+  }
+  void TearDown() override {
+    Form.reset();
+    LangTable().clear();
+  }
+  void Create() {
+    Form.reset();
+    auto dialogs = std::make_unique<TScriptedDialogs>();
+    Dialogs = dialogs.get();
+    TMainFormLinks links;
+    links.Settings = &Settings;
+    links.CellUpdate = [this](const TCellWrite& write) { Writes.push_back(write); };
+    links.KeyUp = [this](int key, bool alt) {
+      Keys.push_back(key * (alt ? -1 : 1));
+      return KeyOutcome;
+    };
+    links.PositionDisplay = [this] {
+      ++PositionDisplays;
+      return TPositionTexts{"L-0 1x1; ", "", "", "L-0"};
+    };
+    links.RequestMap = [this](TMapKind kind, int map) { Requests.push_back({kind, map}); };
+    Form = std::make_unique<TMainForm>(std::move(links), std::move(dialogs));
+    Form->resize(900, 700);
+    Form->FormCreate();
+  }
+  // Moves the mouse over grid cell (column, row) of the unscrolled grid.
+  QPoint Over(int column, int row) {
+    const int size = Form->Grid().CellSize();
+    const QPoint position(column * size + size / 2, row * size + size / 2);
+    Form->MapGridMouseMove(position);
+    return position;
+  }
+  bool KeyUp(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    target->setFocus();
+    QKeyEvent event(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &event);
+    return !Keys.empty();
+  }
+  void Type(QWidget* target, const QString& text) {
+    target->setFocus();
+    QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &event);
+  }
+  bool CloseAnswered(TUserDialogs::TAnswer answer) {
+    Dialogs->Answers = {answer};
+    QCloseEvent event;
+    QApplication::sendEvent(Form.get(), &event);
+    return event.isAccepted();
+  }
+
+  TMemorySetups Settings;
+  TScriptedDialogs* Dialogs = nullptr;
+  std::unique_ptr<TMainForm> Form;
+  std::vector<TCellWrite> Writes;
+  std::vector<int> Keys;
+  TKeyUpOutcome KeyOutcome = kuActed;
+  int PositionDisplays = 0;
+  std::vector<std::pair<TMapKind, int>> Requests;
+};
+
+TEST_F(MainFormTest, CloseQuestionCancelKeepsTheWindowAndTheMaps) {
+  Form->Store().LabMarkers[0].Items = {{0, 3, 3, "keep"}};
+  Form->Store().PlayerX = 5;
+  EXPECT_FALSE(CloseAnswered(TUserDialogs::daCancel));
+  EXPECT_EQ(Dialogs->Calls, QStringList{"question Выход Сохранить карты? +cancel"});
+  EXPECT_EQ(Form->Store().LabMarkers[0].Items.size(), 1u);
+  EXPECT_EQ(Form->Store().PlayerX, 5);
+  EXPECT_TRUE(Form->AutoSaveTimer().isActive());
+}
+
+TEST_F(MainFormTest, CloseQuestionNoClosesWithoutSavingAndResets) {
+  Form->Store().LabMarkers[0].Items = {{0, 3, 3, "gone"}};
+  Form->Store().ForestMarkers[0].Items = {{0, 3, 3, "forest"}};
+  Form->Store().PlayerX = 5;
+  EXPECT_TRUE(CloseAnswered(TUserDialogs::daNo));
+  EXPECT_EQ(Dialogs->Calls.size(), 1);
+  EXPECT_TRUE(Form->Store().LabMarkers[0].Items.empty());
+  EXPECT_EQ(Form->Store().ForestMarkers[0].Items.size(), 1u);
+  EXPECT_EQ(Form->Store().PlayerX, -1);
+  EXPECT_FALSE(Form->AutoSaveTimer().isActive());
+}
+
+TEST_F(MainFormTest, CloseQuestionYesSavesThroughTheDialog) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("maps.qrx"));
+  Dialogs->Files = {path};
+  Form->Store().LabMarkers[1].Items = {{2, 4, 5, "saved"}};
+  EXPECT_TRUE(CloseAnswered(TUserDialogs::daYes));
+  ASSERT_EQ(Dialogs->Calls.size(), 2);
+  EXPECT_TRUE(Dialogs->Calls[1].startsWith(QStringLiteral("save ")));
+  EXPECT_TRUE(Dialogs->Calls[1].endsWith(QStringLiteral("_.qrx")));  // no nick stored
+  auto loaded = TMapStore::Create();
+  ASSERT_TRUE(LoadMapFile(*loaded, mkLabyrinth, path.toStdString()));
+  EXPECT_EQ(loaded->LabMarkers[1].Items[0].Text, "saved");
+
+  Create();  // a cancelled save dialog still closes
+  EXPECT_TRUE(CloseAnswered(TUserDialogs::daYes));
+}
+
+TEST_F(MainFormTest, RefusedFileShowsItsMessageAndChangesNothing) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("short.qrx"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(1000, '\1'));
+  file.close();
+  Form->Store().LabMarkers[0].Items = {{0, 1, 1, "mine"}};
+  const TMapCell before = Form->Store().CellAt(mkLabyrinth, 0, 0, 1, 1);
+  Dialogs->Files = {path};
+  Form->LoadButtonClick();
+  ASSERT_EQ(Dialogs->Calls.size(), 2);
+  EXPECT_TRUE(Dialogs->Calls[1].contains(QStringLiteral("short.qrx")))
+      << Dialogs->Calls[1].toStdString();
+  EXPECT_EQ(Form->Store().CellAt(mkLabyrinth, 0, 0, 1, 1), before);
+  EXPECT_EQ(Form->Store().LabMarkers[0].Items[0].Text, "mine");
+}
+
+TEST_F(MainFormTest, FailingAutoSaveSaysWhereOnEveryTick) {
+  QTemporaryDir folder;
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(folder.path());
+  // A folder where the auto-save file should go: the file cannot replace it.
+  const QString name = QString::fromStdString(Form->FileCommands().DefaultName(true));
+  ASSERT_TRUE(QDir().mkdir(name));
+  Form->AutoSaveTimerTimer();
+  Form->AutoSaveTimerTimer();
+  QDir::setCurrent(previous);
+  ASSERT_EQ(Dialogs->Calls.size(), 2);
+  EXPECT_TRUE(Dialogs->Calls[0].contains(QDir(folder.path()).absoluteFilePath(name)))
+      << Dialogs->Calls[0].toStdString();
+  EXPECT_TRUE(name.endsWith(QStringLiteral("__AutoSave.qrx")));
+}
+
+TEST_F(MainFormTest, QuickMarkersAndTheDeleteQuestion) {
+  Form->MapGridDblClick(Over(3, 4));
+  Form->MapGridDblClick(Over(5, 4));
+  EXPECT_EQ(Form->Store().LabMarkers[0].Items.size(), 2u);
+  EXPECT_EQ(Form->Store().LabMarkers[0].Items[1].Text, "2");
+  EXPECT_TRUE(Dialogs->Calls.isEmpty());  // empty cells are numbered without asking
+  Dialogs->Texts = {QStringLiteral("  клад ")};
+  Form->MapGridDblClick(Over(3, 4));
+  EXPECT_EQ(Form->Store().LabMarkers[0].Items[0].Text, "  клад ");
+  Dialogs->Answers = {TUserDialogs::daYes};
+  Over(3, 4);
+  Form->DelMarkerItemClick();
+  EXPECT_EQ(Dialogs->Calls.last(), QStringLiteral("question Маркер Удалить маркер\n\"клад\"?"));
+  ASSERT_EQ(Form->Store().LabMarkers[0].Items.size(), 1u);
+  EXPECT_EQ(Form->Store().LabMarkers[0].Items[0].Text, "2");
+  Form->MapGridDblClick(Over(0, 4));  // a ruler
+  EXPECT_EQ(Form->Store().LabMarkers[0].Items.size(), 1u);
+}
+
+TEST_F(MainFormTest, CellCommandsGoThroughTheCellUpdate) {
+  Form->Controls().LvlSpin->setValue(3);
+  Over(5, 7);
+  Form->SetDownItemClick();
+  ASSERT_EQ(Writes.size(), 2u);
+  EXPECT_EQ(Writes[1].Level, 4);
+  EXPECT_EQ(Writes[1].Cell.WayUp, 1);
+  Form->SetFlagItemClick();  // a labyrinth has no flags
+  EXPECT_EQ(Writes.size(), 2u);
+  Over(31, 7);
+  Form->LabOblomItemClick();
+  EXPECT_EQ(Writes.size(), 2u);
+  EXPECT_GT(PositionDisplays, 0);
+}
+
+TEST_F(MainFormTest, MapKindAndLevelControls) {
+  TSettingsPage& s = Form->Setups();
+  Form->Controls().LvlSpin->setValue(4);
+  s.CastleRadioButton->setChecked(true);
+  EXPECT_EQ(Form->Grid().Side(), 42);
+  EXPECT_EQ(Form->Store().ShownLevel, 4);
+  EXPECT_TRUE(s.CastleComboBox->isEnabled());
+  EXPECT_FALSE(s.LabComboBox->isEnabled());
+  EXPECT_EQ(Settings.Values["Setups/CastleRadioButton"], "1");
+  EXPECT_EQ(Settings.Values["Setups/LabRadioButton"], "0");
+  s.ForestRadioButton->setChecked(true);
+  EXPECT_EQ(Form->Grid().Side(), 102);
+  EXPECT_EQ(Form->Controls().LvlSpin->value(), 0);
+  EXPECT_FALSE(Form->Controls().LvlSpin->isEnabled());
+  EXPECT_EQ(Form->Store().ShownLevel, 0);
+  s.ForestComboBox->addItems({"a", "b", "c"});
+  Form->MapComboBoxChange(mkForest, 2);
+  EXPECT_EQ(Form->Store().ForestIndex, 2);
+  EXPECT_EQ(Requests, (std::vector<std::pair<TMapKind, int>>{{mkForest, 2}}));
+  EXPECT_EQ(Settings.Values["Setups/ForestComboBox"], "2");
+  EXPECT_TRUE(Form->StatusPanel(0).text().startsWith(QStringLiteral("Карта ")));
+}
+
+TEST_F(MainFormTest, CellSizeAndTransparency) {
+  TSettingsPage& s = Form->Setups();
+  s.CellSizeSpin->findChild<QLineEdit*>()->setText(QStringLiteral("5"));
+  EXPECT_EQ(Form->Grid().CellSize(), 20);
+  s.CellSizeSpin->setValue(15);
+  EXPECT_EQ(Form->Grid().CellSize(), 15);
+  EXPECT_EQ(Form->Grid().Scene().DoorInset, 5);
+  EXPECT_EQ(Settings.Values["Setups/CellSizeSpin"], "15");
+  s.BlendCheck->setChecked(true);
+  EXPECT_EQ(Settings.Values["Setups/BlendCheck"], "1");
+  s.BlendTrackBar->setValue(100);
+  EXPECT_NEAR(Form->windowOpacity(), 155 / 255.0, 0.01);
+  s.BlendTrackBar->setValue(0);
+  EXPECT_DOUBLE_EQ(Form->windowOpacity(), 1.0);
+  EXPECT_EQ(Settings.Values["Setups/BlendTrackBar"], "0");
+}
+
+TEST_F(MainFormTest, StartUpRestoresAndClampsSavedControls) {
+  Settings.Values = {{"Setups/CellSizeSpin", "55"},
+                     {"Setups/LabComboBox", "7"},
+                     {"Setups/CastleRadioButton", "1"},
+                     {"Setups/MetatlCheckBox", "1"}};
+  Create();
+  EXPECT_EQ(Form->Grid().CellSize(), 40);
+  EXPECT_EQ(Settings.Values["Setups/CellSizeSpin"], "40");
+  EXPECT_EQ(Form->Store().LabIndex, 0);
+  EXPECT_EQ(Form->Store().MapKind, mkCastle);
+  EXPECT_TRUE(Form->Setups().MetatlCheckBox->isChecked());
+  EXPECT_TRUE(Form->Setups().WhiteCheckBox->isChecked());
+}
+
+TEST_F(MainFormTest, KeyUpReachesTheKeyDecisionsUnlessAnEditHasTheFocus) {
+  KeyUp(&Form->Grid(), Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(Keys, std::vector<int>{38});
+  Keys.clear();
+  KeyUp(Form->Controls().FocusMemo, Qt::Key_Space);
+  EXPECT_EQ(Keys, std::vector<int>{32});
+  Keys.clear();
+  KeyUp(Form->Controls().FocusMemo, Qt::Key_0, Qt::KeypadModifier);
+  EXPECT_EQ(Keys, std::vector<int>{96});
+  Keys.clear();
+  EXPECT_FALSE(KeyUp(Form->Setups().CellSizeSpin, Qt::Key_Up));
+  const int before = PositionDisplays;
+  KeyOutcome = kuPositionOnly;
+  KeyUp(&Form->Grid(), Qt::Key_F1, Qt::AltModifier);
+  EXPECT_EQ(Keys, std::vector<int>{-112});
+  EXPECT_EQ(PositionDisplays, before + 1);
+}
+
+TEST_F(MainFormTest, CharacterKeysToggleTheOptionsAndSaveThem) {
+  QPlainTextEdit* memo = Form->Controls().FocusMemo;
+  Type(memo, QStringLiteral("5"));
+  EXPECT_TRUE(Form->Setups().MetatlCheckBox->isChecked());
+  EXPECT_EQ(Settings.Values["Setups/MetatlCheckBox"], "1");
+  Type(memo, QStringLiteral("9"));
+  EXPECT_FALSE(Form->Setups().WhiteCheckBox->isEnabled());
+  EXPECT_EQ(Settings.Values["Setups/AllDoorCheck"], "1");
+  Type(memo, QStringLiteral("8"));
+  Type(memo, QStringLiteral("*"));
+  EXPECT_TRUE(Form->Setups().BlendCheck->isChecked());
+  Form->Setups().BlendTrackBar->setValue(255);
+  Type(memo, QStringLiteral("+"));
+  EXPECT_EQ(Form->Setups().BlendTrackBar->value(), 255);
+  Type(memo, QStringLiteral("-"));
+  EXPECT_EQ(Form->Setups().BlendTrackBar->value(), 253);
+  Type(&Form->Grid(), QStringLiteral("1"));  // the grid has no character keys
+  EXPECT_TRUE(Form->Setups().WhiteCheckBox->isChecked());
+}
+
+TEST_F(MainFormTest, HintIsBuiltOncePerCellEntered) {
+  Over(3, 4);
+  EXPECT_EQ(Form->Grid().Hint(), QStringLiteral("3x4"));
+  Form->Store().LabMarkers[0].Items = {{0, 3, 4, "A"}};
+  Over(3, 4);
+  Over(0, 4);
+  Over(3, 4);
+  EXPECT_EQ(Form->Grid().Hint(), QStringLiteral("3x4"));
+  Over(3, 5);
+  Over(3, 4);
+  EXPECT_EQ(Form->Grid().Hint(), QStringLiteral("3x4\n--- Not Found ---A"));
+}
+
+}  // namespace
+}  // namespace kronvel
