@@ -14,7 +14,14 @@ const SecretSchema* KeySchema() {
       "org.kronvel.PasswordKey",
       SECRET_SCHEMA_NONE,
       {{"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+      0,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr};
   return &schema;
 }
 
@@ -34,18 +41,21 @@ TError KeyringError(GError* error) {
 
 TResult<std::optional<TSecretKey>> TKeyringKeySource::FindKey() {
   GError* error = nullptr;
-  gchar* hex = secret_password_lookup_sync(KeySchema(), nullptr, &error, "purpose", kPurpose,
-                                           nullptr);
-  if (error) return KeyringError(error);
-  if (!hex) return std::optional<TSecretKey>();
+  gchar* hex =
+      secret_password_lookup_sync(KeySchema(), nullptr, &error, "purpose", kPurpose, nullptr);
+  if (error)
+    return KeyringError(error);
+  if (!hex)
+    return std::optional<TSecretKey>();
   std::uint8_t bytes[kSecretKeyBytes];
   std::size_t length = 0;
-  const int decoded = sodium_hex2bin(bytes, sizeof bytes, hex, std::strlen(hex), nullptr,
-                                     &length, nullptr);
+  const int decoded =
+      sodium_hex2bin(bytes, sizeof bytes, hex, std::strlen(hex), nullptr, &length, nullptr);
   secret_password_free(hex);
   auto key = decoded == 0 ? TSecretKey::FromBytes(bytes, length) : std::nullopt;
   sodium_memzero(bytes, sizeof bytes);
-  if (!key) return TError{"The password key in the desktop keyring is damaged."};
+  if (!key)
+    return TError{"The password key in the desktop keyring is damaged."};
   return std::optional<TSecretKey>(*key);
 }
 
@@ -57,7 +67,8 @@ TStatus TKeyringKeySource::StoreKey(const TSecretKey& key) {
       secret_password_store_sync(KeySchema(), SECRET_COLLECTION_DEFAULT, "Kronvel password key",
                                  hex, nullptr, &error, "purpose", kPurpose, nullptr);
   sodium_memzero(hex, sizeof hex);
-  if (!stored || error) return KeyringError(error);
+  if (!stored || error)
+    return KeyringError(error);
   return TStatus::Success();
 }
 

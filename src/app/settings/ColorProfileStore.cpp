@@ -5,9 +5,11 @@
 namespace kronvel {
 
 TColorProfile LoadColorProfile(const TIniFile& file, std::string_view name) {
-  if (name.empty()) return DefaultProfile;
+  if (name.empty())
+    return DefaultProfile;
   const auto bytes = file.ReadBinary(kColorProfilesSection, name);
-  if (!bytes) return DefaultProfile;
+  if (!bytes)
+    return DefaultProfile;
   return ProfileFromBytes(*bytes).value_or(DefaultProfile);
 }
 

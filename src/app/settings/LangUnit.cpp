@@ -28,7 +28,8 @@ bool SameKey(std::string_view left, std::string_view right) {
 
 std::string UpperKey(std::string_view key) {
   std::string upper(key);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : upper)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return upper;
 }
 
@@ -39,7 +40,8 @@ bool IsLanguageFileName(const std::filesystem::path& path) {
 
 std::string ReadFileText(const std::string& path) {
   auto bytes = ReadWholeFile(path, kMaxLanguageFileBytes);
-  if (!bytes) return "";
+  if (!bytes)
+    return "";
   return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
 }
 
@@ -52,7 +54,8 @@ std::vector<TTextString>& LangTable() {
 
 std::string LangText(std::string_view key) {
   for (const TTextString& entry : LangTable()) {
-    if (SameKey(entry.Key, key)) return entry.Text;
+    if (SameKey(entry.Key, key))
+      return entry.Text;
   }
   return "--- Not Found ---";
 }
@@ -70,8 +73,7 @@ TLanguageText ParseLanguageFile(std::string_view bytes) {
 std::vector<std::string> SplitLanguageList(std::string_view text) {
   std::vector<std::string> items;
   std::size_t start = 0;
-  for (auto mark = text.find('#'); mark != std::string_view::npos;
-       mark = text.find('#', start)) {
+  for (auto mark = text.find('#'); mark != std::string_view::npos; mark = text.find('#', start)) {
     items.emplace_back(text.substr(start, mark - start));
     start = mark + 1;
   }
@@ -82,9 +84,11 @@ std::vector<TLanguageFile> ListLanguageFiles(const std::string& folder) {
   std::vector<TLanguageFile> files;
   std::error_code error;
   std::filesystem::directory_iterator entries(folder, error);
-  if (error) return files;
+  if (error)
+    return files;
   for (const auto& entry : entries) {
-    if (!IsLanguageFileName(entry.path()) || !entry.is_regular_file(error)) continue;
+    if (!IsLanguageFileName(entry.path()) || !entry.is_regular_file(error))
+      continue;
     const std::string path = entry.path().string();
     const TIniDocument header = TIniDocument::Parse(ReadFileText(path));
     files.push_back({path, Cp1251ToUtf8(header.Value(kHeaderSection, kLangNameKey).value_or(""))});
@@ -107,12 +111,14 @@ TLanguageList FillLanguageList(const std::string& folder, std::string_view curre
 TStatus LoadLanguage(const std::string& folder, std::string_view name, TLanguageTarget& target) {
   LangTable().clear();
   for (const TLanguageFile& file : ListLanguageFiles(folder)) {
-    if (file.DisplayName != name) continue;
+    if (file.DisplayName != name)
+      continue;
     const TLanguageText language = ParseLanguageFile(ReadFileText(file.Path));
     for (const TTextString& entry : language.Entries) {
       LangTable().push_back({UpperKey(entry.Key), entry.Text});
     }
-    for (const TTextString& entry : LangTable()) ApplyUIText(entry.Key, entry.Text, target);
+    for (const TTextString& entry : LangTable())
+      ApplyUIText(entry.Key, entry.Text, target);
     return TStatus::Success();
   }
   return TError{std::string(kLanguageNotFoundText)};
@@ -120,7 +126,8 @@ TStatus LoadLanguage(const std::string& folder, std::string_view name, TLanguage
 
 void ApplyUIText(std::string_view key, std::string_view text, TLanguageTarget& target) {
   const auto dot = key.find('.');
-  if (dot == std::string_view::npos) return;
+  if (dot == std::string_view::npos)
+    return;
   TControlText control{std::string(key.substr(0, dot)), std::string(key.substr(dot + 1)),
                        std::string(text), SplitLanguageList(text)};
   target.ApplyControlText(control);

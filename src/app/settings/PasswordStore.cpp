@@ -16,7 +16,8 @@ constexpr std::size_t kNonceBytes = crypto_secretbox_NONCEBYTES;
 constexpr std::size_t kMacBytes = crypto_secretbox_MACBYTES;
 
 void EnsureSodium() {
-  if (sodium_init() < 0) std::abort();
+  if (sodium_init() < 0)
+    std::abort();
 }
 
 std::uint8_t SwapNibbles(std::uint8_t byte) {
@@ -29,7 +30,8 @@ std::optional<std::vector<std::uint8_t>> InflateEarlierForm(
     const std::vector<std::uint8_t>& block) {
   std::vector<std::uint8_t> out(kEarlierFormBytes + 1);
   z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return std::nullopt;
+  if (inflateInit(&stream) != Z_OK)
+    return std::nullopt;
   stream.next_in = const_cast<Bytef*>(block.data());
   stream.avail_in = static_cast<uInt>(block.size());
   stream.next_out = out.data();
@@ -48,17 +50,23 @@ std::optional<std::vector<std::uint8_t>> InflateEarlierForm(
 }  // namespace
 
 std::optional<std::string> ReadEarlierPassword(const std::vector<std::uint8_t>& block) {
-  if (block.empty() || block.front() != kEarlierFormFirstByte) return std::nullopt;
-  if (block.size() > std::numeric_limits<uInt>::max()) return std::nullopt;
+  if (block.empty() || block.front() != kEarlierFormFirstByte)
+    return std::nullopt;
+  if (block.size() > std::numeric_limits<uInt>::max())
+    return std::nullopt;
   auto bytes = InflateEarlierForm(block);
-  if (!bytes) return std::nullopt;
+  if (!bytes)
+    return std::nullopt;
   std::string text;
-  for (std::uint8_t byte : *bytes) text.push_back(static_cast<char>(SwapNibbles(byte)));
+  for (std::uint8_t byte : *bytes)
+    text.push_back(static_cast<char>(SwapNibbles(byte)));
   sodium_memzero(bytes->data(), bytes->size());
   std::size_t first = 0;
   std::size_t last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= 0x20) ++first;
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 0x20) --last;
+  while (first < last && static_cast<unsigned char>(text[first]) <= 0x20)
+    ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 0x20)
+    --last;
   std::string password = Cp1251ToUtf8(std::string_view(text).substr(first, last - first));
   sodium_memzero(text.data(), text.size());
   return password;
@@ -87,8 +95,8 @@ std::optional<std::string> OpenSealedPassword(const std::vector<std::uint8_t>& b
   const std::uint8_t* sealed = nonce + kNonceBytes;
   const std::size_t sealedSize = block.size() - 1 - kNonceBytes;
   std::string plain(sealedSize - kMacBytes, '\0');
-  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), sealed,
-                                 sealedSize, nonce, key.Data()) != 0) {
+  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), sealed, sealedSize,
+                                 nonce, key.Data()) != 0) {
     return std::nullopt;
   }
   std::string password = Cp1251ToUtf8(plain);
@@ -98,18 +106,24 @@ std::optional<std::string> OpenSealedPassword(const std::vector<std::uint8_t>& b
 
 std::string ReadStoredPassword(const TIniFile& file, TKeyChain& keys) {
   const auto block = ReadSetting(file, setting::Psw);
-  if (!block || block->empty()) return "";
-  if (block->front() == kEarlierFormFirstByte) return ReadEarlierPassword(*block).value_or("");
-  if (block->front() != kSealedFormHeader) return "";
+  if (!block || block->empty())
+    return "";
+  if (block->front() == kEarlierFormFirstByte)
+    return ReadEarlierPassword(*block).value_or("");
+  if (block->front() != kSealedFormHeader)
+    return "";
   const auto key = keys.FindKey();
-  if (!key) return "";
+  if (!key)
+    return "";
   return OpenSealedPassword(*block, *key).value_or("");
 }
 
 TStatus StorePassword(TIniFile& file, TKeyChain& keys, std::string_view password) {
-  if (password.empty()) return WriteSetting(file, setting::Psw, std::vector<std::uint8_t>());
+  if (password.empty())
+    return WriteSetting(file, setting::Psw, std::vector<std::uint8_t>());
   auto key = keys.FindOrCreateKey();
-  if (!key) return TError{"The password was not saved. " + key.Message()};
+  if (!key)
+    return TError{"The password was not saved. " + key.Message()};
   return WriteSetting(file, setting::Psw, SealPassword(password, *key));
 }
 

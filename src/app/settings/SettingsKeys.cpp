@@ -14,8 +14,7 @@ int ReadSetting(const TIniFile& file, const TIntegerKey& key) {
   return file.ReadInteger(key.Section, key.Name, key.Default);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadSetting(const TIniFile& file,
-                                                     const TBinaryKey& key) {
+std::optional<std::vector<std::uint8_t>> ReadSetting(const TIniFile& file, const TBinaryKey& key) {
   return file.ReadBinary(key.Section, key.Name);
 }
 
@@ -46,8 +45,10 @@ TStatus WriteSetting(TIniFile& file, const TBinaryKey& key,
 
 int PortOfText(std::string_view text) {
   std::string_view trimmed = text;
-  while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+  while (!trimmed.empty() && trimmed.front() == ' ')
+    trimmed.remove_prefix(1);
+  while (!trimmed.empty() && trimmed.back() == ' ')
+    trimmed.remove_suffix(1);
   return ParseDecimal(trimmed).value_or(kDefaultServerPort);
 }
 

@@ -96,8 +96,7 @@ int ReadSetting(const TIniFile& file, const TIntegerKey& key, int currentState);
 TStatus WriteSetting(TIniFile& file, const TTextKey& key, std::string_view value);
 TStatus WriteSetting(TIniFile& file, const TBoolKey& key, bool value);
 TStatus WriteSetting(TIniFile& file, const TIntegerKey& key, int value);
-TStatus WriteSetting(TIniFile& file, const TBinaryKey& key,
-                     const std::vector<std::uint8_t>& bytes);
+TStatus WriteSetting(TIniFile& file, const TBinaryKey& key, const std::vector<std::uint8_t>& bytes);
 
 // A port typed by the user: the decimal number, or the map server's usual
 // port when the text is not one.

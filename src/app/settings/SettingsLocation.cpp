@@ -19,8 +19,10 @@ constexpr const char* kProgramFolderName = "kronvel";
 constexpr const char* kSettingsOption = "--settings";
 
 std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  if (folder.back() == '/') return folder + name;
+  if (folder.empty())
+    return name;
+  if (folder.back() == '/')
+    return folder + name;
   return folder + "/" + name;
 }
 
@@ -31,7 +33,8 @@ bool Exists(const std::string& path) {
 
 std::string BesideOrInstalled(const TLocationInputs& inputs, const std::string& name) {
   const std::string beside = Join(inputs.ExecutableFolder, name);
-  if (Exists(beside) || inputs.InstalledDataFolder.empty()) return beside;
+  if (Exists(beside) || inputs.InstalledDataFolder.empty())
+    return beside;
   return Join(inputs.InstalledDataFolder, name);
 }
 
@@ -100,13 +103,15 @@ TResult<std::optional<std::string>> SettingsOptionOf(const std::vector<std::stri
 }
 
 TStatus EnsurePrivateFolder(const std::string& folder) {
-  if (folder.empty()) return TStatus::Success();
+  if (folder.empty())
+    return TStatus::Success();
   std::string partial;
   std::size_t position = 0;
   while (position != std::string::npos) {
     position = folder.find('/', position + 1);
     partial = folder.substr(0, position);
-    if (partial.empty()) continue;
+    if (partial.empty())
+      continue;
     if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
       return TError{"Cannot create folder \"" + partial + "\". " + std::strerror(errno)};
     }

@@ -15,13 +15,18 @@ namespace {
 constexpr std::size_t kMaxIniBytes = 4 * 1024 * 1024;
 
 int HexDigitValue(char digit) {
-  if (digit >= '0' && digit <= '9') return digit - '0';
-  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+  if (digit >= '0' && digit <= '9')
+    return digit - '0';
+  if (digit >= 'A' && digit <= 'F')
+    return digit - 'A' + 10;
+  if (digit >= 'a' && digit <= 'f')
+    return digit - 'a' + 10;
   return -1;
 }
 
-std::string OnDisk(std::string_view text) { return Utf8ToCp1251(text); }
+std::string OnDisk(std::string_view text) {
+  return Utf8ToCp1251(text);
+}
 
 }  // namespace
 
@@ -37,24 +42,29 @@ std::string HexOfBytes(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::optional<std::vector<std::uint8_t>> BytesOfHex(std::string_view hex) {
-  if (hex.size() % 2 != 0) return std::nullopt;
+  if (hex.size() % 2 != 0)
+    return std::nullopt;
   std::vector<std::uint8_t> bytes;
   bytes.reserve(hex.size() / 2);
   for (std::size_t i = 0; i < hex.size(); i += 2) {
     const int high = HexDigitValue(hex[i]);
     const int low = HexDigitValue(hex[i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
+    if (high < 0 || low < 0)
+      return std::nullopt;
     bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
   }
   return bytes;
 }
 
 std::optional<int> ParseDecimal(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return std::nullopt;
+  if (!text.empty() && text.front() == '+')
+    text.remove_prefix(1);
+  if (text.empty() || text.front() == '+')
+    return std::nullopt;
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (error != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
   return value;
 }
 
@@ -62,9 +72,11 @@ TIniFile::TIniFile(std::string path) : FilePath(std::move(path)) {}
 
 TResult<TIniDocument> TIniFile::Load() const {
   std::error_code error;
-  if (!std::filesystem::exists(FilePath, error) && !error) return TIniDocument();
+  if (!std::filesystem::exists(FilePath, error) && !error)
+    return TIniDocument();
   auto bytes = ReadWholeFile(FilePath, kMaxIniBytes);
-  if (!bytes) return bytes.Error();
+  if (!bytes)
+    return bytes.Error();
   return TIniDocument::Parse(
       std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
@@ -84,10 +96,10 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
   return value ? Cp1251ToUtf8(*value) : std::string(defaultValue);
 }
 
-int TIniFile::ReadInteger(std::string_view section, std::string_view key,
-                          int defaultValue) const {
+int TIniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
   const auto value = LoadOrEmpty().Value(OnDisk(section), OnDisk(key));
-  if (!value) return defaultValue;
+  if (!value)
+    return defaultValue;
   return ParseDecimal(*value).value_or(defaultValue);
 }
 
@@ -98,7 +110,8 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
 std::optional<std::vector<std::uint8_t>> TIniFile::ReadBinary(std::string_view section,
                                                               std::string_view key) const {
   const auto value = LoadOrEmpty().Value(OnDisk(section), OnDisk(key));
-  if (!value) return std::nullopt;
+  if (!value)
+    return std::nullopt;
   return BytesOfHex(*value);
 }
 
@@ -112,7 +125,8 @@ bool TIniFile::ValueExists(std::string_view section, std::string_view key) const
 
 std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
   std::vector<std::string> names;
-  for (auto& [name, value] : ReadSectionValues(section)) names.push_back(std::move(name));
+  for (auto& [name, value] : ReadSectionValues(section))
+    names.push_back(std::move(name));
   return names;
 }
 
@@ -129,7 +143,8 @@ std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionValues(
 TStatus TIniFile::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) {
   auto document = Load();
-  if (!document) return TError{"The settings were not saved. " + document.Message()};
+  if (!document)
+    return TError{"The settings were not saved. " + document.Message()};
   if (!document->Set(OnDisk(section), OnDisk(key), OnDisk(value))) {
     return TError{"\"" + std::string(key) + "\" cannot be a name in the settings file."};
   }
@@ -151,15 +166,19 @@ TStatus TIniFile::WriteBinary(std::string_view section, std::string_view key,
 
 TStatus TIniFile::DeleteKey(std::string_view section, std::string_view key) {
   auto document = Load();
-  if (!document) return TError{"The settings were not saved. " + document.Message()};
-  if (!document->Remove(OnDisk(section), OnDisk(key))) return TStatus::Success();
+  if (!document)
+    return TError{"The settings were not saved. " + document.Message()};
+  if (!document->Remove(OnDisk(section), OnDisk(key)))
+    return TStatus::Success();
   return Save(*document);
 }
 
 TStatus TIniFile::EraseSection(std::string_view section) {
   auto document = Load();
-  if (!document) return TError{"The settings were not saved. " + document.Message()};
-  if (!document->RemoveSection(OnDisk(section))) return TStatus::Success();
+  if (!document)
+    return TError{"The settings were not saved. " + document.Message()};
+  if (!document->RemoveSection(OnDisk(section)))
+    return TStatus::Success();
   return Save(*document);
 }
 

@@ -9,17 +9,21 @@ namespace kronvel {
 
 static_assert(kSecretKeyBytes == crypto_secretbox_KEYBYTES);
 
-TSecretKey::~TSecretKey() { sodium_memzero(Bytes.data(), Bytes.size()); }
+TSecretKey::~TSecretKey() {
+  sodium_memzero(Bytes.data(), Bytes.size());
+}
 
 TSecretKey TSecretKey::Random() {
-  if (sodium_init() < 0) std::abort();
+  if (sodium_init() < 0)
+    std::abort();
   TSecretKey key;
   crypto_secretbox_keygen(key.Bytes.data());
   return key;
 }
 
 std::optional<TSecretKey> TSecretKey::FromBytes(const std::uint8_t* data, std::size_t size) {
-  if (size != kSecretKeyBytes) return std::nullopt;
+  if (size != kSecretKeyBytes)
+    return std::nullopt;
   TSecretKey key;
   std::copy(data, data + size, key.Bytes.begin());
   return key;
@@ -28,18 +32,21 @@ std::optional<TSecretKey> TSecretKey::FromBytes(const std::uint8_t* data, std::s
 std::optional<TSecretKey> TKeyChain::FindKey() {
   for (TSecretKeySource* source : Sources) {
     auto key = source->FindKey();
-    if (key && *key) return **key;
+    if (key && *key)
+      return **key;
   }
   return std::nullopt;
 }
 
 TResult<TSecretKey> TKeyChain::FindOrCreateKey() {
-  if (auto key = FindKey()) return *key;
+  if (auto key = FindKey())
+    return *key;
   const TSecretKey key = TSecretKey::Random();
   std::string reasons;
   for (TSecretKeySource* source : Sources) {
     const TStatus stored = source->StoreKey(key);
-    if (stored) return key;
+    if (stored)
+      return key;
     reasons += " " + stored.Message();
   }
   return TError{"No place to keep the password key." + reasons};
