@@ -16,6 +16,7 @@ constexpr const char* kSettingsFileName = "data.ini";
 constexpr const char* kLangFolderName = "Lang";
 constexpr const char* kMobFileName = "mobs.txt";
 constexpr const char* kProgramFolderName = "kronvel";
+constexpr const char* kKeyFileName = "password.key";
 constexpr const char* kSettingsOption = "--settings";
 
 std::string Join(const std::string& folder, const std::string& name) {
@@ -56,6 +57,7 @@ std::string Environment(const char* name) {
 TDataLocations ResolveDataLocations(const TLocationInputs& inputs) {
   TDataLocations locations;
   locations.UserConfigFolder = UserConfigFolderOf(inputs);
+  locations.KeyFile = Join(locations.UserConfigFolder, kKeyFileName);
   locations.Portable = inputs.ExecutableFolderWritable && !inputs.SettingsOption;
   if (inputs.SettingsOption) {
     locations.SettingsFile = *inputs.SettingsOption;

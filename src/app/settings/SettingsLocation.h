@@ -27,6 +27,8 @@ struct TDataLocations {
   std::string MobFile;
   // The user's own folder of the program (the password key file lives here).
   std::string UserConfigFolder;
+  // The password key of desktops without a keyring, in that folder.
+  std::string KeyFile;
   // data.ini lies beside the executable.
   bool Portable = false;
 };

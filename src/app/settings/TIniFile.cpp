@@ -1,10 +1,10 @@
 #include "app/settings/TIniFile.h"
 
-#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
 
+#include "app/settings/SettingsLocation.h"
 #include "core/CodePage1251.h"
 #include "core/FileIo.h"
 
@@ -87,6 +87,13 @@ TIniDocument TIniFile::LoadOrEmpty() const {
 }
 
 TStatus TIniFile::Save(const TIniDocument& document) {
+  // The user's configuration folder may not exist before the first write.
+  const std::filesystem::path folder = std::filesystem::path(FilePath).parent_path();
+  std::error_code error;
+  if (!folder.empty() && !std::filesystem::exists(folder, error)) {
+    if (TStatus created = EnsurePrivateFolder(folder.string()); !created)
+      return created;
+  }
   return WriteFileAtomically(FilePath, document.Bytes());
 }
 

@@ -187,12 +187,12 @@ TEST(IniFile, AFileThatCannotBeReadIsNotOverwritten) {
   EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
-TEST(IniFile, WritingCreatesTheFileWithWindowsLineEnds) {
+TEST(IniFile, WritingCreatesTheFileAndItsFolderWithWindowsLineEnds) {
   TTestFolder folder;
-  TIniFile ini(folder.Path("data.ini"));
+  TIniFile ini(folder.Path("config/kronvel/data.ini"));
   ASSERT_TRUE(ini.WriteString("Setups", "Lang", "Русский"));
   ASSERT_TRUE(ini.WriteInteger("Setups", "CellSizeSpin", 20));
-  EXPECT_EQ(folder.Read("data.ini"),
+  EXPECT_EQ(folder.Read("config/kronvel/data.ini"),
             Utf8ToCp1251("[Setups]\r\nLang=Русский\r\nCellSizeSpin=20\r\n"));
 }
 

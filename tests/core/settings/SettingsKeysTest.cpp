@@ -99,6 +99,10 @@ TEST(SettingsLocation, PortableInstallKeepsDataIniBesideTheExecutable) {
     // Lang/ is beside the executable, mobs.txt is not.
     EXPECT_EQ(locations.LangFolder, folder.Path("bin") + "/Lang");
     EXPECT_EQ(locations.MobFile, folder.Path("share") + "/mobs.txt");
+    // The key file stays with the user wherever data.ini is.
+    EXPECT_EQ(locations.KeyFile,
+              (c.ConfigHome == "/xdg" ? "/xdg/kronvel" : "/home/player/.config/kronvel") +
+                  std::string("/password.key"));
   }
 }
 
