@@ -112,10 +112,11 @@ std::string ReadStoredPassword(const TIniFile& file, TKeyChain& keys) {
     return ReadEarlierPassword(*block).value_or("");
   if (block->front() != kSealedFormHeader)
     return "";
-  const auto key = keys.FindKey();
-  if (!key)
-    return "";
-  return OpenSealedPassword(*block, *key).value_or("");
+  for (const TSecretKey& key : keys.FindKeys()) {
+    if (auto password = OpenSealedPassword(*block, key))
+      return *password;
+  }
+  return "";
 }
 
 TStatus StorePassword(TIniFile& file, TKeyChain& keys, std::string_view password) {

@@ -17,6 +17,26 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+bool LosesEnclosingQuotes(std::string_view value) {
+  return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+         value.back() == value.front();
+}
+
+// The value as one line that reads back as written: blanks at either end, or
+// quotes that reading would take away, are kept by a pair of quotes around it.
+std::string ValueLine(std::string_view value) {
+  std::string line(value);
+  for (char& c : line) {
+    if (c == '\r' || c == '\n')
+      c = ' ';
+  }
+  if (!line.empty() &&
+      (IsBlank(line.front()) || IsBlank(line.back()) || LosesEnclosingQuotes(line))) {
+    return '"' + line + '"';
+  }
+  return line;
+}
+
 unsigned char UpperCp1251(unsigned char c) {
   if (c >= 'a' && c <= 'z')
     return static_cast<unsigned char>(c - 0x20);
@@ -86,19 +106,10 @@ TLineView ViewOf(std::string_view text) {
   view.Kind = TLineKind::Key;
   view.Name = Trim(line.substr(0, equals));
   std::string_view value = Trim(line.substr(equals + 1));
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
+  if (LosesEnclosingQuotes(value))
     value = value.substr(1, value.size() - 2);
-  }
   view.Value = value;
   return view;
-}
-
-std::string OneLine(std::string_view value) {
-  std::string line(value);
-  std::replace_if(
-      line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-  return line;
 }
 
 }  // namespace
@@ -224,13 +235,13 @@ bool TIniDocument::Set(std::string_view section, std::string_view key, std::stri
   if (!range) {
     EndLastLine();
     Lines.push_back({"[" + std::string(section) + "]", ending});
-    Lines.push_back({std::string(key) + "=" + OneLine(value), ending});
+    Lines.push_back({std::string(key) + "=" + ValueLine(value), ending});
     return true;
   }
   if (const auto line = FindKey(*range, key)) {
     // The file's own spelling of the key stays.
     const std::string name(ViewOf(Lines[*line].Text).Name);
-    Lines[*line].Text = name + "=" + OneLine(value);
+    Lines[*line].Text = name + "=" + ValueLine(value);
     return true;
   }
   // New keys go after the section's last non-blank line, so blank lines that
@@ -241,7 +252,7 @@ bool TIniDocument::Set(std::string_view section, std::string_view key, std::stri
   if (insertAt == Lines.size())
     EndLastLine();
   Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-               TLine{std::string(key) + "=" + OneLine(value), ending});
+               TLine{std::string(key) + "=" + ValueLine(value), ending});
   return true;
 }
 

@@ -28,7 +28,9 @@ class TIniDocument {
 
   // False when the section or key cannot be written as a line that reads back
   // as the same name (empty, "=", "]" or a line break in it, or a key that
-  // would read as a section or comment). Line breaks in a value become blanks.
+  // would read as a section or comment). Line breaks in a value become blanks;
+  // a value with blanks at either end or in quotes is written in quotes, so it
+  // reads back as it was.
   bool Set(std::string_view section, std::string_view key, std::string_view value);
   bool Remove(std::string_view section, std::string_view key);
   bool RemoveSection(std::string_view section);

@@ -29,6 +29,16 @@ std::optional<TSecretKey> TSecretKey::FromBytes(const std::uint8_t* data, std::s
   return key;
 }
 
+std::vector<TSecretKey> TKeyChain::FindKeys() {
+  std::vector<TSecretKey> keys;
+  for (TSecretKeySource* source : Sources) {
+    auto key = source->FindKey();
+    if (key && *key)
+      keys.push_back(**key);
+  }
+  return keys;
+}
+
 std::optional<TSecretKey> TKeyChain::FindKey() {
   for (TSecretKeySource* source : Sources) {
     auto key = source->FindKey();

@@ -50,6 +50,9 @@ class TKeyChain {
   explicit TKeyChain(std::vector<TSecretKeySource*> sources) : Sources(std::move(sources)) {}
 
   std::optional<TSecretKey> FindKey();
+  // Every key the places hold, in order: a password sealed while the keyring
+  // did not answer stays readable when it answers again.
+  std::vector<TSecretKey> FindKeys();
   TResult<TSecretKey> FindOrCreateKey();
 
  private:

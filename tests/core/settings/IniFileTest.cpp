@@ -168,6 +168,16 @@ TEST(IniFile, NamesThatCannotReadBackAreRefusedAndLineBreaksInValuesFlattened) {
   EXPECT_FALSE(ini.ValueExists("Login", "Psw"));
 }
 
+TEST(IniFile, ValuesReadBackAsTheyWereWritten) {
+  TTestFolder folder;
+  TIniFile ini(folder.Path("data.ini"));
+  for (const char* value : {" lead", "trail ", "\"quoted\"", "'single'", "a\"b\"", "\"", "plain"}) {
+    ASSERT_TRUE(ini.WriteString("Login", "Nick", value));
+    EXPECT_EQ(ini.ReadString("Login", "Nick", ""), value);
+  }
+  EXPECT_EQ(folder.Read("data.ini"), "[Login]\r\nNick=plain\r\n");
+}
+
 TEST(IniFile, DeleteKeyAndEraseSectionTouchNothingElse) {
   TTestFolder folder;
   folder.Write("data.ini", "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n[C]\r\nw=4\r\n");

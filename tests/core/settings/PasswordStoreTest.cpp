@@ -159,6 +159,19 @@ TEST(KeyChain, FallsBackToTheNextPlaceAndKeepsTheKeyItFound) {
   EXPECT_FALSE(TKeyChain({&keyring, &file}).FindOrCreateKey());
 }
 
+TEST(PasswordStore, APasswordSealedWhileTheKeyringWasDownStaysReadable) {
+  TTestFolder folder;
+  TIniFile ini(folder.Path("data.ini"));
+  TMemoryKeySource keyring;
+  TMemoryKeySource file;
+  TKeyChain keys({&keyring, &file});
+  keyring.Answers = false;
+  ASSERT_TRUE(StorePassword(ini, keys, "while down"));
+  keyring.Answers = true;
+  keyring.Key = KeyOf(9);
+  EXPECT_EQ(ReadStoredPassword(ini, keys), "while down");
+}
+
 TEST(KeyFile, IsCreatedForTheUserOnlyAndNeverReplaced) {
   TTestFolder folder;
   TKeyFile file(folder.Path("config/kronvel/password.key"));
