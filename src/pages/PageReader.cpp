@@ -34,6 +34,9 @@ std::optional<TPageError> ReadLabyrinthPage(TPageReading& reading, const TPageDo
         reading.Store.InMaze = 1;
       if (Contains(inner.Url, "show_info") || !Contains(inner.Url, "no_combat.php"))
         continue;
+      // A frame that was not read leaves its position text in the list; the
+      // next frame starts afresh so that its neighbourhood is not shifted.
+      reading.GridList.clear();
       TDocumentRead read = ReadGameDocument(reading, inner, TDocumentReadMode{});
       if (read.Error)
         return read.Error;
