@@ -5,10 +5,10 @@
 namespace kronvel {
 
 // What a cell update did, for the window: refresh the position display
-// after every write, repaint the grid when the shown level changed.
+// after every write, repaint the grid when the cell is on the shown level.
 struct TCellUpdateResult {
   bool Written = false;
-  bool ShownLevelChanged = false;
+  bool OnShownLevel = false;  // the cell is on the level the grid shows
 };
 
 // The one routine that writes a whole cell of the active map: outside the

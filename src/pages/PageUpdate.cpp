@@ -15,7 +15,7 @@ void Write(TMapStore& store, TPageUpdateResult& result, int level, int x, int y,
   if (!written.Written)
     return;
   result.Written.push_back({level, x, y});
-  result.RepaintGrid = result.RepaintGrid || written.ShownLevelChanged;
+  result.RepaintGrid = result.RepaintGrid || written.OnShownLevel;
 }
 
 // A way down is a way up seen from the level below, and the other way round.

@@ -22,7 +22,7 @@ TEST(CellUpdate, WritesTheCellKnownAndVisited) {
   const TMapCell record = Record(wkWall, wkRedDoor, wkPassage, wkGoldDoor);
   const auto result = CellUpdate(*store, 4, 10, 11, record);
   EXPECT_TRUE(result.Written);
-  EXPECT_FALSE(result.ShownLevelChanged);
+  EXPECT_FALSE(result.OnShownLevel);
   TMapCell expected = record;
   expected.Known = 1;
   EXPECT_EQ(store->CellAt(mkCastle, 2, 4, 10, 11), expected);
@@ -37,7 +37,7 @@ TEST(CellUpdate, WritesTheCellKnownAndVisited) {
   left.Right = wkUnknown;
   EXPECT_EQ(left, TMapStore::BlankCell(mkCastle, 9, 11));
   EXPECT_EQ(store->VisitAt(mkCastle, 2, 4, 9, 11), 0);
-  EXPECT_TRUE(CellUpdate(*store, 0, 1, 1, record).ShownLevelChanged);
+  EXPECT_TRUE(CellUpdate(*store, 0, 1, 1, record).OnShownLevel);
 }
 
 TEST(CellUpdate, UnknownSidesAreCopiedOnlyOutsideLabyrinths) {
