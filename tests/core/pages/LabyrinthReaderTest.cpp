@@ -186,7 +186,7 @@ TEST_F(LabyrinthReader, LootStaminaAndMobs) {
   page.Divs = {
       Division("hru", "Выносливость: 97% (восст.)"),
       Division("picks", "Лут:\r\n (3) Кристалл \r\nещё",
-               "<div id=picks><a onclick=javascript:pickUp(5, 'x')>(3) Кристалл</a> "
+               "<div id=picks><a onclick=javascript:pickUp(5,70)>(3) Кристалл</a> "
                "<a onclick=javascript:pickUp(6)></div>"),
       Division("plrs", " \r\nЗдесь:\r\n Скелет \r\nИгрок\r\nГоблин\r\nСкелет\r\n",
                "<a onclick=javascript:attackPlayer(-7)>Скелет</a><a "
@@ -197,7 +197,7 @@ TEST_F(LabyrinthReader, LootStaminaAndMobs) {
   EXPECT_EQ(Effects.StaminaPanel, StaminaPanelText(97));
   TLutMob texts = Texts(1, 2, 3);
   EXPECT_EQ(texts.Loot.Text, "(3) Кристалл \r\nещё");
-  EXPECT_EQ(texts.Loot.Script, "pickUp(5, 'x')");
+  EXPECT_EQ(texts.Loot.Script, "pickUp(5,70)");
   EXPECT_EQ(texts.Mob.Text, "Скелет\rГоблин\rСкелет\r");
   EXPECT_EQ(texts.Mob.Script, "attackPlayer(-7)");
 
@@ -207,7 +207,7 @@ TEST_F(LabyrinthReader, LootStaminaAndMobs) {
   EXPECT_FALSE(Read(LabFrameset(page)));
   texts = Texts(1, 2, 3);
   EXPECT_EQ(texts.Loot.Text, "Перо");
-  EXPECT_EQ(texts.Loot.Script, "pickUp(5, 'x')");
+  EXPECT_EQ(texts.Loot.Script, "pickUp(5,70)");
   EXPECT_EQ(texts.Mob.Text, "");
   EXPECT_EQ(texts.Mob.Script, "");
   EXPECT_FALSE(Effects.StaminaPanel);
@@ -217,6 +217,11 @@ TEST_F(LabyrinthReader, LootStaminaAndMobs) {
   EXPECT_FALSE(Read(LabFrameset(page)));
   EXPECT_EQ(Texts(1, 2, 3).Mob.Text, "");
   EXPECT_EQ(Texts(1, 2, 3).Mob.Script, "attackPlayer(-9)");
+
+  // A call that never closes is no call: nothing to run.
+  page.Divs = {Division("picks", "Перо", "<a onclick=javascript:pickUp(5>Перо</a>")};
+  EXPECT_FALSE(Read(LabFrameset(page)));
+  EXPECT_EQ(Texts(1, 2, 3).Loot.Script, "");
 }
 
 TEST_F(LabyrinthReader, StaminaShapes) {
