@@ -68,3 +68,16 @@ void BM_MergeFile(benchmark::State& state) {
 BENCHMARK(BM_MergeFile)->Arg(mkLabyrinth)->Arg(mkCastle)->Arg(mkForest)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The image alone, without the write and the flush to disk.
+void BM_BuildMapFileImage(benchmark::State& state) {
+  const auto kind = static_cast<kronvel::TMapKind>(state.range(0));
+  auto store = kronvel::TMapStore::Create();
+  FillSomeMarkers(*store, kind);
+  for (auto _ : state) benchmark::DoNotOptimize(kronvel::BuildMapFileImage(*store, kind));
+}
+BENCHMARK(BM_BuildMapFileImage)->Arg(kronvel::mkLabyrinth)->Arg(kronvel::mkForest)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "pages/PageUpdate.h"
+
+#include <variant>
+
+#include "pages/CellUpdate.h"
+#include "pages/Neighbourhood.h"
+#include "pages/PageReader.h"
+
+namespace kronvel {
+namespace {
+
+void Write(TMapStore& store, TPageUpdateResult& result, int level, int x, int y,
+           const TMapCell& cell) {
+  const TCellUpdateResult written = CellUpdate(store, level, x, y, cell);
+  if (!written.Written)
+    return;
+  result.Written.push_back({level, x, y});
+  result.RepaintGrid = result.RepaintGrid || written.OnShownLevel;
+}
+
+// A way down is a way up seen from the level below, and the other way round.
+void PropagateLevels(TMapStore& store, TPageUpdateResult& result, const TMapCell& cell) {
+  const int level = store.PlayerLevel;
+  const int x = store.PlayerX;
+  const int y = store.PlayerY;
+  if (cell.WayDown == 1 && level + 1 <= kLevelCount - 1) {
+    TMapCell below = store.CellAt(level + 1, x, y);
+    below.WayUp = 1;
+    Write(store, result, level + 1, x, y, below);
+  }
+  if (cell.WayUp == 1 && level - 1 >= 0) {
+    TMapCell above = store.CellAt(level - 1, x, y);
+    above.WayDown = 1;
+    Write(store, result, level - 1, x, y, above);
+  }
+}
+
+// Writes the player's cell; false when it was not written.
+bool WritePlayerCell(TMapStore& store, TPageUpdateResult& result, TMapCell cell) {
+  const int level = store.PlayerLevel;
+  const int x = store.PlayerX;
+  const int y = store.PlayerY;
+  if (!TMapStore::InBounds(store.MapKind, level, x, y))
+    return false;
+  const TMapCell& stored = store.CellAt(level, x, y);
+  cell.Trap = stored.Trap;
+  cell.TrapKind = stored.TrapKind;
+  cell.Flag = stored.Flag;
+  Write(store, result, level, x, y, cell);
+  return !result.Written.empty();
+}
+
+}  // namespace
+
+TPageUpdateInput PageUpdateInputOf(const TPageSnapshot& snapshot, bool externalMode,
+                                   const TGridRange& grid) {
+  return TPageUpdateInput{snapshot.Busy, externalMode, &snapshot.Document, grid};
+}
+
+TPageUpdateResult PageUpdate(TMapStore& store, const TPageState& state,
+                             const TPageUpdateInput& input) {
+  TPageUpdateResult result;
+  if (input.Busy)
+    return result;
+  result.Ran = true;
+  std::vector<std::string> gridList;
+  TPageReadEffects effects;
+  TPageReading reading{store, state.MobList, gridList, effects};
+  std::optional<TPageError> error;
+  if (input.ExternalMode) {
+    error = ReadExternalPage(reading, input.Document);
+  } else if (input.Document != nullptr) {
+    error = ReadLabyrinthPage(reading, *input.Document);
+  } else {
+    store.InMaze = 0;
+  }
+  result.ShownLevelChanged = effects.ShownLevelChanged;
+  result.StaminaPanel = std::move(effects.StaminaPanel);
+  if (error) {
+    result.Error = std::move(error);
+    return result;
+  }
+  if (store.InMaze == 1) {
+    TNeighbourhood neighbourhood = NeighbourhoodReader(gridList);
+    if (auto* failure = std::get_if<TPageError>(&neighbourhood)) {
+      result.Error = std::move(*failure);
+      return result;
+    }
+    if (const TMapCell* cell = std::get_if<TMapCell>(&neighbourhood)) {
+      result.CellWritten = WritePlayerCell(store, result, *cell);
+      if (result.CellWritten && store.MapKind != mkForest)
+        PropagateLevels(store, result, *cell);
+    }
+  }
+  if (!result.Written.empty())
+    result.Display = PositionDisplay(store);
+  result.Scroll = FollowPlayer(input.Grid, store.PlayerX, store.PlayerY);
+  return result;
+}
+
+}  // namespace kronvel
