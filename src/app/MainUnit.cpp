@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,9 +32,14 @@
 #include "app/TSettingsPage.h"
 #include "app/TSetupsAccess.h"
 #include "app/TUserDialogs.h"
+#include "app/TWidgetLanguageTarget.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
-#include "map/StaminaTick.h"
+#include "pages/CellUpdate.h"
+#include "pages/CollectedLoot.h"
+#include "pages/MobList.h"
+#include "pages/PositionDisplay.h"
+#include "pages/Stamina.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {
@@ -190,6 +196,7 @@ void TMainForm::ConnectControls() {
     if (Links.LoadImagesCheckBoxClick)
       Links.LoadImagesCheckBoxClick(checked);
   });
+  connect(s.LangCombo, &QComboBox::activated, this, &TMainForm::LangComboChange);
   connect(LootTab->ClearLutButton, &QPushButton::clicked, this, &TMainForm::ClearLutButtonClick);
   connect(ControlPanel->LogButton, &QPushButton::clicked, Menu.LoginItem, &QAction::trigger);
   connect(ControlPanel->CloseButton, &QPushButton::clicked, this, &QWidget::close);
@@ -207,7 +214,7 @@ void TMainForm::FormCreate() {
   if (Links.Settings != nullptr) {
     Nick = Links.Settings->ReadText("Login", "Nick", "");
   }
-  if (Links.LoadMobList && !Links.LoadMobList()) {
+  if (!Links.MobFile.empty() && !LoadMobList(Links.MobFile, Pages.MobList)) {
     Dialogs->Message(LangQ("str37"), LangQ("str36"), TUserDialogs::diError);
   }
   MapStore->LabIndex = MapStore->CastleIndex = MapStore->ForestIndex = 0;
@@ -291,14 +298,36 @@ void TMainForm::RepaintGrid() {
 }
 
 void TMainForm::ShowPositionDisplay() {
-  if (Links.PositionDisplay) {
-    const TPositionTexts texts = Links.PositionDisplay();
-    ControlPanel->LabExitEdit->setText(QString::fromStdString(texts.Exits));
-    ControlPanel->LabDownMemo->setPlainText(QString::fromStdString(texts.Descents));
-    ControlPanel->LabOblomMemo->setPlainText(QString::fromStdString(texts.Traps));
-    ControlPanel->CurCooEdit->setText(QString::fromStdString(texts.Coordinates));
+  const TPositionTexts texts = PositionDisplay(*MapStore);
+  ControlPanel->LabExitEdit->setText(QString::fromStdString(texts.Exits));
+  ControlPanel->LabDownMemo->setPlainText(QString::fromStdString(texts.Descents));
+  ControlPanel->LabOblomMemo->setPlainText(QString::fromStdString(texts.Traps));
+  ControlPanel->CurCooEdit->setText(QString::fromStdString(texts.Coords));
+  StatusPanels[0]->setText(QString::fromStdString(texts.Status));
+}
+
+void TMainForm::LoadLanguage(const std::string& name) {
+  if (Links.LangFolder.empty())
+    return;
+  const TLanguageList list = FillLanguageList(Links.LangFolder, name);
+  QComboBox* box = SettingsPage->LangCombo;
+  const QSignalBlocker quiet(box);
+  box->clear();
+  for (const std::string& entry : list.Names)
+    box->addItem(QString::fromStdString(entry));
+  box->setCurrentIndex(list.Selected);
+  TWidgetLanguageTarget target;
+  if (!kronvel::LoadLanguage(Links.LangFolder, name, target)) {
+    QMessageBox::critical(nullptr, QString::fromUtf8(kLanguageNotFoundCaption.data()),
+                          QString::fromUtf8(kLanguageNotFoundText.data()));
   }
-  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(*MapStore)));
+}
+
+void TMainForm::LangComboChange() {
+  const std::string name = SettingsPage->LangCombo->currentText().toStdString();
+  if (Links.Settings != nullptr)
+    Links.Settings->WriteText("Setups", "Lang", name);
+  LoadLanguage(name);
 }
 
 void TMainForm::FollowPlayer() {
@@ -306,26 +335,24 @@ void TMainForm::FollowPlayer() {
 }
 
 void TMainForm::ShowStamina() {
-  StatusPanels[1]->setText(LangQ("str41") + QStringLiteral(" %1%").arg(MapStore->Stamina));
+  StatusPanels[1]->setText(QString::fromStdString(StaminaPanelText(MapStore->Stamina)));
 }
 
 void TMainForm::StaminaTimerTimer() {
   const TStaminaTick tick = StaminaTimerTick(*MapStore);
-  if (tick.ShowValue)
-    ShowStamina();
+  if (tick.PanelChanged)
+    StatusPanels[1]->setText(QString::fromStdString(tick.PanelText));
   if (tick.PlaySound)
     QApplication::beep();
 }
 
-void TMainForm::RefreshLootList(const std::vector<std::pair<std::string, int>>& tally) {
-  LootTab->RefreshLootList(tally);
+void TMainForm::RefreshLootList() {
+  LootTab->RefreshLootList(Pages.GettingLut);
 }
 
 void TMainForm::ClearLutButtonClick() {
-  if (Links.ClearCollectedLoot)
-    Links.ClearCollectedLoot();
-  RefreshLootList(Links.CollectedLoot ? Links.CollectedLoot()
-                                      : std::vector<std::pair<std::string, int>>{});
+  ClearCollectedLoot(Pages.GettingLut);
+  RefreshLootList();
 }
 
 void TMainForm::SaveButtonClick() {

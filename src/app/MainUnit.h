@@ -12,6 +12,7 @@
 #include "app/settings/TColorProfile.h"
 #include "map/CellHint.h"
 #include "map/TMapStore.h"
+#include "pages/TPageState.h"
 #include "view/TMapPainter.h"
 
 class QDialog;
@@ -45,6 +46,7 @@ class TMainForm : public QMainWindow {
 
   TMapStore& Store() { return *MapStore; }
   TRoutePicture& Route() { return RoutePicture; }
+  TPageState& PageState() { return Pages; }
   TColorProfile& ActiveProfile() { return Profile; }
   TMapGrid& Grid() { return *MapGrid; }
   TSettingsPage& Setups() { return *SettingsPage; }
@@ -63,7 +65,8 @@ class TMainForm : public QMainWindow {
   void ShowPositionDisplay();
   void FollowPlayer();
   void ShowStamina();
-  void RefreshLootList(const std::vector<std::pair<std::string, int>>& tally);
+  void RefreshLootList();
+  void LangComboChange();
   void ApplyGridColours();
 
   // Handlers, named after their control and event.
@@ -122,6 +125,7 @@ class TMainForm : public QMainWindow {
   void ConnectControls();
   void RestoreControls();
   void ApplyStayOnTop();
+  void LoadLanguage(const std::string& name);
   QPoint PointedCell() const;
   void ApplyWrites(const std::vector<TCellWrite>& writes);
   bool Ask(const char* captionKey, const char* textKey);
@@ -130,6 +134,7 @@ class TMainForm : public QMainWindow {
   TMainFormLinks Links;
   std::unique_ptr<TUserDialogs> Dialogs;
   std::unique_ptr<TMapStore> MapStore;
+  TPageState Pages;
   TRoutePicture RoutePicture;
   bool BreakFind = false;
   TColorProfile Profile = DefaultProfile;

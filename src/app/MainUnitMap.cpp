@@ -24,6 +24,8 @@
 #include "app/TUserDialogs.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
+#include "pages/CellUpdate.h"
+#include "pages/PositionDisplay.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {
@@ -33,12 +35,17 @@ QPoint TMainForm::PointedCell() const {
 }
 
 void TMainForm::ApplyWrites(const std::vector<TCellWrite>& writes) {
-  if (!Links.CellUpdate)
-    return;
-  for (const TCellWrite& write : writes)
-    Links.CellUpdate(write);
-  ShowPositionDisplay();
-  RepaintGrid();
+  bool shown = false;
+  for (const TCellWrite& write : writes) {
+    const TCellUpdateResult result =
+        CellUpdate(*MapStore, write.Level, write.X, write.Y, write.Cell);
+    if (!result.Written)
+      continue;
+    ShowPositionDisplay();
+    shown = shown || result.OnShownLevel;
+  }
+  if (shown)
+    RepaintGrid();
 }
 
 bool TMainForm::Ask(const char* captionKey, const char* textKey) {

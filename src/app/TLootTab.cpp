@@ -23,12 +23,12 @@ TLootTab::TLootTab(QWidget* parent) : QWidget(parent) {
   layout->addWidget(ClearLutButton);
 }
 
-void TLootTab::RefreshLootList(const std::vector<std::pair<std::string, int>>& tally) {
+void TLootTab::RefreshLootList(const TGettingLut& tally) {
   LutList->setUpdatesEnabled(false);
   LutList->clear();
-  for (const auto& [name, count] : tally) {
+  for (const TGLut& loot : tally.Items) {
     LutList->addTopLevelItem(
-        new QTreeWidgetItem({QString::fromStdString(name), QString::number(count)}));
+        new QTreeWidgetItem({QString::fromStdString(loot.Name), QString::number(loot.Count)}));
   }
   LutList->setUpdatesEnabled(true);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QWidget>
-#include <string>
-#include <utility>
-#include <vector>
+
+#include "pages/TPageState.h"
 
 class QPushButton;
 class QTreeWidget;
@@ -19,7 +18,7 @@ class TLootTab : public QWidget {
   explicit TLootTab(QWidget* parent = nullptr);
 
   // Rebuilds the list from the tally, in its order.
-  void RefreshLootList(const std::vector<std::pair<std::string, int>>& tally);
+  void RefreshLootList(const TGettingLut& tally);
 
   QTreeWidget* LutList;
   QPushButton* ClearLutButton;

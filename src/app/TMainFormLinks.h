@@ -14,14 +14,6 @@ namespace kronvel {
 
 class TSetupsAccess;
 
-// What the lists under the map show: the position display's texts.
-struct TPositionTexts {
-  std::string Exits;
-  std::string Descents;
-  std::string Traps;
-  std::string Coordinates;
-};
-
 // What became of a key on key-up: ignored (a command unanswered, no game
 // frame, a door not allowed), only the position display refreshed (no maze
 // page read), or acted on (a command ran, or the key has none): the key is
@@ -45,11 +37,9 @@ struct TRouteSearch {
 struct TMainFormLinks {
   // data.ini; null: every setting reads as its default, nothing is written.
   TSetupsAccess* Settings = nullptr;
-  // The cell update: writes the record with its sides onto the neighbours,
-  // marks it known and visited.
-  std::function<void(const TCellWrite& write)> CellUpdate;
-  // The exits, descents and traps lists and the coordinate text.
-  std::function<TPositionTexts()> PositionDisplay;
+  // The mob name file and the language folder; empty: not read.
+  std::string MobFile;
+  std::string LangFolder;
   // The route search; true when the finish was reached.
   std::function<bool(TRouteSearch& search)> FindTrack;
   // The key-up decisions after the focus check, on a virtual key code.

@@ -38,8 +38,8 @@ std::size_t CellOffset(TMapKind kind, int map, int level, int x, int y) {
   const auto column = static_cast<std::size_t>(x - 1);
   const auto row = static_cast<std::size_t>(y - 1);
   if (kind == mkForest) {
-    return static_cast<std::size_t>(map) * kForestMapBytes + 1 +
-           column * kForestSide * kCellBytes + row * kCellBytes;
+    return static_cast<std::size_t>(map) * kForestMapBytes + 1 + column * kForestSide * kCellBytes +
+           row * kCellBytes;
   }
   return static_cast<std::size_t>(map) * kLevelSetBytes + 4 +
          static_cast<std::size_t>(level) * sizeof(TMapLevel) + 4 +
@@ -102,7 +102,8 @@ void ReadMapLevel(const std::uint8_t* in, TMapLevel& level) {
 }
 
 void ReadLevelSet(const std::uint8_t* in, TLevelSet& levelSet) {
-  for (std::size_t i = 0; i < sizeof levelSet.Reserved; ++i) levelSet.Reserved[i] = in[i];
+  for (std::size_t i = 0; i < sizeof levelSet.Reserved; ++i)
+    levelSet.Reserved[i] = in[i];
   in += sizeof levelSet.Reserved;
   for (TMapLevel& level : levelSet.Levels) {
     ReadMapLevel(in, level);
@@ -126,9 +127,11 @@ std::size_t CellBlockBytes(TMapKind kind) {
 
 void AppendCellBlock(std::vector<std::uint8_t>& out, const TMapStore& store, TMapKind kind) {
   if (kind == mkForest) {
-    for (const TForestMap& forest : store.ForestCells) AppendForestMap(out, forest);
+    for (const TForestMap& forest : store.ForestCells)
+      AppendForestMap(out, forest);
   } else {
-    for (const TLevelSet& levelSet : store.LevelSets(kind)) AppendLevelSet(out, levelSet);
+    for (const TLevelSet& levelSet : store.LevelSets(kind))
+      AppendLevelSet(out, levelSet);
   }
 }
 

@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "app/settings/LangUnit.h"
-
 namespace kronvel {
 namespace {
 
@@ -74,10 +72,6 @@ int LevelFromText(std::string_view text, int currentLevel) {
   if (value >= kLevelCount)
     return kLevelCount - 1;
   return static_cast<int>(value);
-}
-
-std::string KnownPercentText(const TMapStore& store) {
-  return LangText("str40") + " " + std::to_string(store.KnownPercent()) + "%";
 }
 
 void ClearAllVisits(TMapStore& store, TMapKind kind) {

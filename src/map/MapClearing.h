@@ -21,9 +21,6 @@ void SelectMapKind(TMapStore& store, TMapKind kind);
 // other text keeps the current level.
 int LevelFromText(std::string_view text, int currentLevel);
 
-// Status panel 0: "str40", a blank, the known percentage and "%".
-std::string KnownPercentText(const TMapStore& store);
-
 // Clearing: walls, doors, ways, exits, traps, flags and markers are never
 // changed by these.
 

@@ -58,38 +58,3 @@ bool CellSizeFromText(std::string_view text, int& size) {
 }
 
 }  // namespace kronvel
-
-namespace kronvel {
-
-TGridView FollowPlayerView(TGridView view, int x, int y, int colCount, int rowCount) {
-  const int right = view.LeftCol + view.Columns - 1;
-  const int bottom = view.TopRow + view.Rows - 1;
-  const int marginX = view.Columns / 4;
-  const int marginY = view.Rows / 4;
-  if (x - view.LeftCol < marginX) {
-    view.LeftCol -= 2 * marginX;
-  } else if (right - x < marginX) {
-    view.LeftCol += 2 * marginX;
-  }
-  if (y - view.TopRow < marginY) {
-    view.TopRow -= 2 * marginY;
-  } else if (bottom - y < marginY) {
-    view.TopRow += 2 * marginY;
-  }
-  if (view.LeftCol < 0)
-    view.LeftCol = 0;
-  if (view.TopRow < 0)
-    view.TopRow = 0;
-  if (colCount - view.LeftCol < view.Columns)
-    view.LeftCol = colCount - view.Columns;
-  if (rowCount - view.TopRow < view.Rows)
-    view.TopRow = rowCount - view.Rows;
-  // A view larger than the grid shows it from its first cell.
-  if (view.LeftCol < 0)
-    view.LeftCol = 0;
-  if (view.TopRow < 0)
-    view.TopRow = 0;
-  return view;
-}
-
-}  // namespace kronvel

@@ -62,23 +62,3 @@ TSideLines SideLines(TCellSide side, int kind, const TCellRect& rect, int inset)
 bool CellSizeFromText(std::string_view text, int& size);
 
 }  // namespace kronvel
-
-namespace kronvel {
-
-// The part of the map grid in view: the leftmost column, the top row and how
-// many columns and rows are fully visible.
-struct TGridView {
-  int LeftCol = 0;
-  int TopRow = 0;
-  int Columns = 0;
-  int Rows = 0;
-
-  friend bool operator==(const TGridView&, const TGridView&) = default;
-};
-
-// Scrolls the view by twice a quarter of its size when the player's cell
-// (x, y) comes within a quarter of an edge; the view stays on the grid of
-// `colCount` by `rowCount` cells (rulers included).
-TGridView FollowPlayerView(TGridView view, int x, int y, int colCount, int rowCount);
-
-}  // namespace kronvel

@@ -12,9 +12,12 @@ namespace {
 
 const char* KindName(TMapKind kind) {
   switch (kind) {
-    case mkLabyrinth: return "labyrinth";
-    case mkCastle: return "castle";
-    case mkForest: return "forest";
+    case mkLabyrinth:
+      return "labyrinth";
+    case mkCastle:
+      return "castle";
+    case mkForest:
+      return "forest";
   }
   return "unknown";
 }
@@ -27,7 +30,8 @@ void AppendMarker(std::vector<std::uint8_t>& out, const TMarker& marker) {
   record[MarkerRecord::kX] = marker.X;
   record[MarkerRecord::kY] = marker.Y;
   std::string text = Utf8ToCp1251(marker.Text);
-  if (text.size() > kMarkerTextCapacity) text.resize(kMarkerTextCapacity);
+  if (text.size() > kMarkerTextCapacity)
+    text.resize(kMarkerTextCapacity);
   record[MarkerRecord::kTextLength] = static_cast<std::uint8_t>(text.size());
   std::copy(text.begin(), text.end(), record + MarkerRecord::kText);
 }
@@ -67,8 +71,8 @@ TStatus CheckLayout(TMapKind kind, const std::vector<std::uint8_t>& image,
   }
   if (wantForest ? !forestLayout : !labLayout) {
     return refuse(std::string("it holds ") +
-                  (forestLayout ? "forest maps" : "labyrinth or castle maps") +
-                  ", but the " + KindName(kind) + " maps are active.");
+                  (forestLayout ? "forest maps" : "labyrinth or castle maps") + ", but the " +
+                  KindName(kind) + " maps are active.");
   }
   const std::size_t expectedLists = TMapStore::MapCount(kind);
   TByteReader reader(image.data(), size);
@@ -90,7 +94,8 @@ TStatus CheckLayout(TMapKind kind, const std::vector<std::uint8_t>& image,
     }
     layout.Offset = reader.Position();
     if (!reader.Skip(static_cast<std::size_t>(layout.Count) * MarkerRecord::kBytes)) {
-      return refuse("marker list " + std::to_string(list) + " announces more markers than the file holds.");
+      return refuse("marker list " + std::to_string(list) +
+                    " announces more markers than the file holds.");
     }
     lists.push_back(layout);
   }
@@ -102,16 +107,20 @@ TStatus CheckLayout(TMapKind kind, const std::vector<std::uint8_t>& image,
 
 std::string ReplaceAll(std::string text, std::string_view characters, char replacement) {
   for (char& character : text) {
-    if (characters.find(character) != std::string_view::npos) character = replacement;
+    if (characters.find(character) != std::string_view::npos)
+      character = replacement;
   }
   return text;
 }
 
 const char* NameSuffix(TMapKind kind, bool autoSave) {
   switch (kind) {
-    case mkLabyrinth: return autoSave ? "_AutoSave.qrx" : ".qrx";
-    case mkCastle: return autoSave ? "_AutoSave_Castle.qrx" : "_Castle.qrx";
-    case mkForest: return autoSave ? "_100x100_AutoSave.qrx" : "_100x100.qrx";
+    case mkLabyrinth:
+      return autoSave ? "_AutoSave.qrx" : ".qrx";
+    case mkCastle:
+      return autoSave ? "_AutoSave_Castle.qrx" : "_Castle.qrx";
+    case mkForest:
+      return autoSave ? "_100x100_AutoSave.qrx" : "_100x100.qrx";
   }
   return ".qrx";
 }
@@ -121,7 +130,8 @@ const char* NameSuffix(TMapKind kind, bool autoSave) {
 std::vector<std::uint8_t> BuildMapFileImage(TMapStore& store, TMapKind kind) {
   const int listCount = TMapStore::MapCount(kind);
   std::size_t markerCount = 0;
-  for (int list = 0; list < listCount; ++list) markerCount += store.MarkersOf(kind, list).Items.size();
+  for (int list = 0; list < listCount; ++list)
+    markerCount += store.MarkersOf(kind, list).Items.size();
   std::vector<std::uint8_t> image;
   image.reserve(CellBlockBytes(kind) + 4 + listCount * kMarkerListHeaderBytes +
                 markerCount * MarkerRecord::kBytes);
@@ -133,7 +143,8 @@ std::vector<std::uint8_t> BuildMapFileImage(TMapStore& store, TMapKind kind) {
     markers.Count = static_cast<std::int32_t>(markers.Items.size());
     writer.Byte(markers.Reserved);
     writer.Int32(markers.Count);
-    for (const TMarker& marker : markers.Items) AppendMarker(image, marker);
+    for (const TMarker& marker : markers.Items)
+      AppendMarker(image, marker);
   }
   return image;
 }
@@ -145,7 +156,8 @@ TStatus WriteMapFile(TMapStore& store, TMapKind kind, const std::string& path) {
 TStatus LoadMapImage(TMapStore& store, TMapKind kind, const std::vector<std::uint8_t>& image,
                      const std::string& fileName) {
   std::vector<TListLayout> lists;
-  if (TStatus checked = CheckLayout(kind, image, lists, fileName); !checked) return checked;
+  if (TStatus checked = CheckLayout(kind, image, lists, fileName); !checked)
+    return checked;
   ReadCellBlock(image.data(), store, kind);
   for (std::size_t list = 0; list < lists.size(); ++list) {
     TLevelMarkers& markers = store.MarkersOf(kind, static_cast<int>(list));
@@ -163,7 +175,8 @@ TStatus LoadMapImage(TMapStore& store, TMapKind kind, const std::vector<std::uin
 
 TStatus LoadMapFile(TMapStore& store, TMapKind kind, const std::string& path) {
   auto image = ReadWholeFile(path, kMapFileMaxBytes);
-  if (!image) return image.Error();
+  if (!image)
+    return image.Error();
   return LoadMapImage(store, kind, *image, path);
 }
 

@@ -13,9 +13,13 @@ namespace {
 // less than the block itself.
 constexpr std::size_t kMergeFileMaxBytes = 64u << 20;
 
-TWallKind MergeSide(TWallKind own, TWallKind other) { return other == wkUnknown ? own : other; }
+TWallKind MergeSide(TWallKind own, TWallKind other) {
+  return other == wkUnknown ? own : other;
+}
 
-std::uint8_t MergeFlag(std::uint8_t own, std::uint8_t other) { return other != 0 ? 1 : own; }
+std::uint8_t MergeFlag(std::uint8_t own, std::uint8_t other) {
+  return other != 0 ? 1 : own;
+}
 
 }  // namespace
 
@@ -35,21 +39,26 @@ TResult<std::vector<std::uint8_t>> InflatePrefix(const std::uint8_t* data, std::
                                                  std::size_t wanted) {
   std::vector<std::uint8_t> out(wanted);
   z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return TError{"zlib could not start inflating."};
+  if (inflateInit(&stream) != Z_OK)
+    return TError{"zlib could not start inflating."};
   stream.next_in = const_cast<Bytef*>(data);
   stream.avail_in = static_cast<uInt>(std::min<std::size_t>(size, UINT32_MAX));
   stream.next_out = out.data();
   stream.avail_out = static_cast<uInt>(wanted);
   int status = Z_OK;
-  while (stream.avail_out > 0 && status == Z_OK) status = inflate(&stream, Z_NO_FLUSH);
+  while (stream.avail_out > 0 && status == Z_OK)
+    status = inflate(&stream, Z_NO_FLUSH);
   const std::size_t produced = wanted - stream.avail_out;
   const std::string zlibMessage = stream.msg != nullptr ? stream.msg : "";
   inflateEnd(&stream);
-  if (produced == wanted) return out;
+  if (produced == wanted)
+    return out;
   if (status == Z_DATA_ERROR || status == Z_NEED_DICT) {
-    return TError{"it is not a zlib stream" + (zlibMessage.empty() ? "" : " (" + zlibMessage + ")") + "."};
+    return TError{"it is not a zlib stream" +
+                  (zlibMessage.empty() ? "" : " (" + zlibMessage + ")") + "."};
   }
-  if (status == Z_MEM_ERROR) return TError{"there was not enough memory to inflate it."};
+  if (status == Z_MEM_ERROR)
+    return TError{"there was not enough memory to inflate it."};
   return TError{"it inflates to " + std::to_string(produced) + " bytes, fewer than the " +
                 std::to_string(wanted) + " of a cell block."};
 }
@@ -94,7 +103,8 @@ TStatus MergeImage(TMapStore& store, TMapKind kind, const std::vector<std::uint8
 
 TStatus MergeMapFile(TMapStore& store, TMapKind kind, const std::string& path) {
   auto image = ReadWholeFile(path, kMergeFileMaxBytes);
-  if (!image) return image.Error();
+  if (!image)
+    return image.Error();
   return MergeImage(store, kind, *image, path);
 }
 

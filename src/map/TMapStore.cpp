@@ -7,7 +7,9 @@
 namespace kronvel {
 namespace {
 
-int LevelIndex(TMapKind kind, int level) { return kind == mkForest ? 0 : level; }
+int LevelIndex(TMapKind kind, int level) {
+  return kind == mkForest ? 0 : level;
+}
 
 }  // namespace
 
@@ -19,16 +21,23 @@ std::unique_ptr<TMapStore> TMapStore::Create() {
 
 int TMapStore::MapSize(TMapKind kind) {
   switch (kind) {
-    case mkLabyrinth: return 30;
-    case mkCastle: return 40;
-    case mkForest: return 100;
+    case mkLabyrinth:
+      return 30;
+    case mkCastle:
+      return 40;
+    case mkForest:
+      return 100;
   }
   return 0;
 }
 
-int TMapStore::MapCount(TMapKind kind) { return kind == mkForest ? kForestCount : kLabCount; }
+int TMapStore::MapCount(TMapKind kind) {
+  return kind == mkForest ? kForestCount : kLabCount;
+}
 
-int TMapStore::LevelCount(TMapKind kind) { return kind == mkForest ? 1 : kLevelCount; }
+int TMapStore::LevelCount(TMapKind kind) {
+  return kind == mkForest ? 1 : kLevelCount;
+}
 
 bool TMapStore::InBounds(TMapKind kind, int level, int x, int y) {
   const int size = MapSize(kind);
@@ -36,13 +45,18 @@ bool TMapStore::InBounds(TMapKind kind, int level, int x, int y) {
   return x >= 1 && x <= size && y >= 1 && y <= size && level >= 0 && level <= lastLevel;
 }
 
-TActiveMap TMapStore::ActiveMap() const { return {MapKind, SelectedIndex(MapKind)}; }
+TActiveMap TMapStore::ActiveMap() const {
+  return {MapKind, SelectedIndex(MapKind)};
+}
 
 int TMapStore::SelectedIndex(TMapKind kind) const {
   switch (kind) {
-    case mkLabyrinth: return LabIndex;
-    case mkCastle: return CastleIndex;
-    case mkForest: return ForestIndex;
+    case mkLabyrinth:
+      return LabIndex;
+    case mkCastle:
+      return CastleIndex;
+    case mkForest:
+      return ForestIndex;
   }
   return 0;
 }
@@ -53,18 +67,24 @@ TMapCell& TMapStore::CellAt(TMapKind kind, int map, int level, int x, int y) {
 
 const TMapCell& TMapStore::CellAt(TMapKind kind, int map, int level, int x, int y) const {
   switch (kind) {
-    case mkLabyrinth: return LabCells[map].Levels[level].Cells[x - 1][y - 1];
-    case mkCastle: return CastleCells[map].Levels[level].Cells[x - 1][y - 1];
-    case mkForest: break;
+    case mkLabyrinth:
+      return LabCells[map].Levels[level].Cells[x - 1][y - 1];
+    case mkCastle:
+      return CastleCells[map].Levels[level].Cells[x - 1][y - 1];
+    case mkForest:
+      break;
   }
   return ForestCells[map].Cells[x - 1][y - 1];
 }
 
 std::uint8_t& TMapStore::VisitAt(TMapKind kind, int map, int level, int x, int y) {
   switch (kind) {
-    case mkLabyrinth: return LabVisits[map].Levels[level].Cells[x - 1][y - 1];
-    case mkCastle: return CastleVisits[map].Levels[level].Cells[x - 1][y - 1];
-    case mkForest: break;
+    case mkLabyrinth:
+      return LabVisits[map].Levels[level].Cells[x - 1][y - 1];
+    case mkCastle:
+      return CastleVisits[map].Levels[level].Cells[x - 1][y - 1];
+    case mkForest:
+      break;
   }
   return ForestVisits[map].Cells[x - 1][y - 1];
 }
@@ -88,9 +108,12 @@ TLevelMarkers& TMapStore::MarkersOf(TMapKind kind, int map) {
 
 const TLevelMarkers& TMapStore::MarkersOf(TMapKind kind, int map) const {
   switch (kind) {
-    case mkLabyrinth: return LabMarkers[map];
-    case mkCastle: return CastleMarkers[map];
-    case mkForest: break;
+    case mkLabyrinth:
+      return LabMarkers[map];
+    case mkCastle:
+      return CastleMarkers[map];
+    case mkForest:
+      break;
   }
   return ForestMarkers[map];
 }
@@ -107,17 +130,21 @@ TCellTexts TMapStore::LutAt(int level, int x, int y) {
   return LutAt(MapKind, SelectedIndex(MapKind), LevelIndex(MapKind, level), x, y);
 }
 
-TLevelMarkers& TMapStore::MarkersOf() { return MarkersOf(MapKind, SelectedIndex(MapKind)); }
+TLevelMarkers& TMapStore::MarkersOf() {
+  return MarkersOf(MapKind, SelectedIndex(MapKind));
+}
 
 std::uint8_t TMapStore::KnownPercent() const {
   const int size = MapSize(MapKind);
   const int map = SelectedIndex(MapKind);
   const int level = MapKind == mkForest ? 0 : ShownLevel;
-  if (level < 0 || level >= kLevelCount) return 0;
+  if (level < 0 || level >= kLevelCount)
+    return 0;
   int known = 0;
   for (int x = 1; x <= size; ++x) {
     for (int y = 1; y <= size; ++y) {
-      if (CellAt(MapKind, map, level, x, y).Known != 0) ++known;
+      if (CellAt(MapKind, map, level, x, y).Known != 0)
+        ++known;
     }
   }
   // known / (size * size / 100), rounded half to even, in whole numbers.
@@ -150,18 +177,21 @@ void TMapStore::ResetMaps() {
         TMapLevel& mapLevel = levelSet.Levels[level];
         mapLevel.LevelNo = level;
         for (int x = 1; x <= size; ++x) {
-          for (int y = 1; y <= size; ++y) mapLevel.Cells[x - 1][y - 1] = BlankCell(kind, x, y);
+          for (int y = 1; y <= size; ++y)
+            mapLevel.Cells[x - 1][y - 1] = BlankCell(kind, x, y);
         }
       }
     }
     for (TLabVisits& visits : kind == mkLabyrinth ? LabVisits : CastleVisits) {
       for (TVisitLevel& level : visits.Levels) {
-        for (auto& column : level.Cells) std::fill(std::begin(column), std::end(column), 0);
+        for (auto& column : level.Cells)
+          std::fill(std::begin(column), std::end(column), 0);
       }
     }
     for (TLutMobs& lut : kind == mkLabyrinth ? LabLut : CastleLut) {
       for (TLutMobLevel& level : lut.Levels) {
-        for (TLutMob& texts : level.Cells) texts = TLutMob{};
+        for (TLutMob& texts : level.Cells)
+          texts = TLutMob{};
       }
     }
   }
@@ -171,8 +201,10 @@ void TMapStore::ResetMaps() {
         ForestCells[map].Cells[x - 1][y - 1] = BlankCell(mkForest, x, y);
       }
     }
-    for (auto& column : ForestVisits[map].Cells) std::fill(std::begin(column), std::end(column), 0);
-    for (TLut& texts : ForestLut[map].Cells) texts = TLut{};
+    for (auto& column : ForestVisits[map].Cells)
+      std::fill(std::begin(column), std::end(column), 0);
+    for (TLut& texts : ForestLut[map].Cells)
+      texts = TLut{};
   }
   ShownLevel = 0;
   PlayerLevel = 0;

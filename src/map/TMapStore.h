@@ -80,9 +80,9 @@ class TMapStore {
   std::uint8_t StaminaRising = 0;
 
   // Kind-wide facts.
-  static int MapSize(TMapKind kind);      // playable side: 30, 40 or 100
-  static int MapCount(TMapKind kind);     // 4, 4 or 8
-  static int LevelCount(TMapKind kind);   // 10, 10 or 1
+  static int MapSize(TMapKind kind);     // playable side: 30, 40 or 100
+  static int MapCount(TMapKind kind);    // 4, 4 or 8
+  static int LevelCount(TMapKind kind);  // 10, 10 or 1
   static bool InBounds(TMapKind kind, int level, int x, int y);
 
   TActiveMap ActiveMap() const;

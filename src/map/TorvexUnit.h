@@ -40,8 +40,8 @@ constexpr int kMapKindCount = 3;
 // 255 the value a forest cell starts with.
 constexpr std::uint8_t kTrapKindByHand = 4;
 constexpr std::uint8_t kTrapKindForestBlank = 255;
-constexpr std::array<const char*, 4> TTrapNames = {"trap_00.jpg", "trap_01.jpg",
-                                                   "trap_ally_00.jpg", "trap_ally_01.jpg"};
+constexpr std::array<const char*, 4> TTrapNames = {"trap_00.jpg", "trap_01.jpg", "trap_ally_00.jpg",
+                                                   "trap_ally_01.jpg"};
 
 struct TMapCell {
   TWallKind Top = wkPassage;
@@ -61,7 +61,7 @@ struct TMapCell {
 static_assert(sizeof(TMapCell) == 11);
 
 constexpr int kLevelCount = 10;
-constexpr int kLevelSide = 40;   // stored side of a labyrinth or castle level
+constexpr int kLevelSide = 40;  // stored side of a labyrinth or castle level
 constexpr int kForestSide = 100;
 constexpr int kLabCount = 4;
 constexpr int kCastleCount = 4;

@@ -33,7 +33,7 @@ void TMapGrid::SetSide(int side) {
 }
 
 void TMapGrid::SetCellSize(int cellSize) {
-  const TGridView before = View();
+  const TGridRange before = View();
   CellPixels = cellSize;
   MapScene.DoorInset = DoorInset(cellSize);
   UpdateScrollBars();
@@ -53,11 +53,16 @@ QPoint TMapGrid::CellAt(const QPoint& viewportPos) const {
   return {column, row};
 }
 
-TGridView TMapGrid::View() const {
+TGridRange TMapGrid::View() const {
   const QSize size = viewport()->size();
-  return {horizontalScrollBar()->value() / CellPixels, verticalScrollBar()->value() / CellPixels,
-          std::min(GridSide, size.width() / CellPixels),
-          std::min(GridSide, size.height() / CellPixels)};
+  TGridRange range;
+  range.LeftCol = horizontalScrollBar()->value() / CellPixels;
+  range.TopRow = verticalScrollBar()->value() / CellPixels;
+  range.VisibleCols = std::min(GridSide, size.width() / CellPixels);
+  range.VisibleRows = std::min(GridSide, size.height() / CellPixels);
+  range.ColCount = GridSide;
+  range.RowCount = GridSide;
+  return range;
 }
 
 void TMapGrid::SetView(int leftCol, int topRow) {
@@ -66,8 +71,7 @@ void TMapGrid::SetView(int leftCol, int topRow) {
 }
 
 void TMapGrid::FollowPlayer(int x, int y) {
-  const TGridView view = FollowPlayerView(View(), x, y, GridSide, GridSide);
-  SetView(view.LeftCol, view.TopRow);
+  SetView(kronvel::FollowPlayer(View(), x, y));
 }
 
 void TMapGrid::UpdateScrollBars() {

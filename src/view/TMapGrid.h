@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "map/MapDrawRules.h"
+#include "pages/FollowPlayer.h"
 #include "view/TMapPainter.h"
 
 namespace kronvel {
@@ -29,10 +30,11 @@ class TMapGrid : public QAbstractScrollArea {
   QPoint CellAt(const QPoint& viewportPos) const;
 
   // The part of the grid in view, in whole cells.
-  TGridView View() const;
+  TGridRange View() const;
   void SetView(int leftCol, int topRow);
   // Keeps the player's cell in view after a game page.
   void FollowPlayer(int x, int y);
+  void SetView(const TGridScroll& scroll) { SetView(scroll.LeftCol, scroll.TopRow); }
 
   void SetHintText(const QString& text) { HintText = text; }
   const QString& Hint() const { return HintText; }

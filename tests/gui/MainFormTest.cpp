@@ -100,14 +100,9 @@ class MainFormTest : public ::testing::Test {
     Dialogs = dialogs.get();
     TMainFormLinks links;
     links.Settings = &Settings;
-    links.CellUpdate = [this](const TCellWrite& write) { Writes.push_back(write); };
     links.KeyUp = [this](int key, bool alt) {
       Keys.push_back(key * (alt ? -1 : 1));
       return KeyOutcome;
-    };
-    links.PositionDisplay = [this] {
-      ++PositionDisplays;
-      return TPositionTexts{"L-0 1x1; ", "", "", "L-0"};
     };
     links.RequestMap = [this](TMapKind kind, int map) { Requests.push_back({kind, map}); };
     Form = std::make_unique<TMainForm>(std::move(links), std::move(dialogs));
@@ -142,10 +137,8 @@ class MainFormTest : public ::testing::Test {
   TMemorySetups Settings;
   TScriptedDialogs* Dialogs = nullptr;
   std::unique_ptr<TMainForm> Form;
-  std::vector<TCellWrite> Writes;
   std::vector<int> Keys;
   TKeyUpOutcome KeyOutcome = kuActed;
-  int PositionDisplays = 0;
   std::vector<std::pair<TMapKind, int>> Requests;
 };
 
@@ -245,15 +238,23 @@ TEST_F(MainFormTest, CellCommandsGoThroughTheCellUpdate) {
   Form->Controls().LvlSpin->setValue(3);
   Over(5, 7);
   Form->SetDownItemClick();
-  ASSERT_EQ(Writes.size(), 2u);
-  EXPECT_EQ(Writes[1].Level, 4);
-  EXPECT_EQ(Writes[1].Cell.WayUp, 1);
+  TMapStore& store = Form->Store();
+  const TMapCell& shown = store.CellAt(mkLabyrinth, 0, 3, 5, 7);
+  const TMapCell& below = store.CellAt(mkLabyrinth, 0, 4, 5, 7);
+  EXPECT_EQ(shown.WayDown, 1);
+  EXPECT_EQ(below.WayUp, 1);
+  EXPECT_EQ(shown.Known + below.Known, 2);
+  EXPECT_EQ(store.VisitAt(mkLabyrinth, 0, 4, 5, 7), 1);
+  EXPECT_TRUE(Form->Controls().LabDownMemo->toPlainText().contains(QStringLiteral("L-3 5x7")));
   Form->SetFlagItemClick();  // a labyrinth has no flags
-  EXPECT_EQ(Writes.size(), 2u);
+  EXPECT_EQ(shown.Flag, 0);
+  Over(6, 7);
+  Form->LabOblomItemClick();
+  EXPECT_EQ(store.CellAt(mkLabyrinth, 0, 3, 6, 7).Trap, 1);
+  EXPECT_EQ(store.CellAt(mkLabyrinth, 0, 3, 6, 7).TrapKind, 4);
   Over(31, 7);
   Form->LabOblomItemClick();
-  EXPECT_EQ(Writes.size(), 2u);
-  EXPECT_GT(PositionDisplays, 0);
+  EXPECT_EQ(store.CellAt(mkLabyrinth, 0, 3, 31, 7).Trap, 0);
 }
 
 TEST_F(MainFormTest, MapKindAndLevelControls) {
@@ -321,11 +322,11 @@ TEST_F(MainFormTest, KeyUpReachesTheKeyDecisionsUnlessAnEditHasTheFocus) {
   EXPECT_EQ(Keys, std::vector<int>{96});
   Keys.clear();
   EXPECT_FALSE(KeyUp(Form->Setups().CellSizeSpin, Qt::Key_Up));
-  const int before = PositionDisplays;
+  Form->Controls().CurCooEdit->setText(QStringLiteral("stale"));
   KeyOutcome = kuPositionOnly;
   KeyUp(&Form->Grid(), Qt::Key_F1, Qt::AltModifier);
   EXPECT_EQ(Keys, std::vector<int>{-112});
-  EXPECT_EQ(PositionDisplays, before + 1);
+  EXPECT_EQ(Form->Controls().CurCooEdit->text(), QStringLiteral("L-0"));
 }
 
 TEST_F(MainFormTest, CharacterKeysToggleTheOptionsAndSaveThem) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/LangUnit.h"
+#include "pages/PositionDisplay.h"
 
 namespace kronvel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "map/StaminaTick.h"
+#include "pages/Stamina.h"
 
 namespace kronvel {
 namespace {
@@ -52,11 +52,11 @@ TEST(MapDrawRules, CellSizeText) {
 TEST(StaminaTimer, RisesToHundredThenStays) {
   auto store = TMapStore::Create();
   store->Stamina = 98;
-  EXPECT_TRUE(StaminaTimerTick(*store).ShowValue);
-  EXPECT_TRUE(StaminaTimerTick(*store).ShowValue);
+  EXPECT_TRUE(StaminaTimerTick(*store).PanelChanged);
+  EXPECT_TRUE(StaminaTimerTick(*store).PanelChanged);
   EXPECT_EQ(store->Stamina, 100);
   const TStaminaTick still = StaminaTimerTick(*store);
-  EXPECT_FALSE(still.ShowValue || still.PlaySound);
+  EXPECT_FALSE(still.PanelChanged || still.PlaySound);
   EXPECT_EQ(store->Stamina, 100);
 }
 
@@ -70,36 +70,9 @@ TEST(StaminaTimer, SoundOnlyAfterRising) {
   store->Stamina = 120;
   const TStaminaTick tick = StaminaTimerTick(*store);
   EXPECT_TRUE(tick.PlaySound);
-  EXPECT_FALSE(tick.ShowValue);
+  EXPECT_FALSE(tick.PanelChanged);
   EXPECT_EQ(store->Stamina, 100);
   EXPECT_FALSE(StaminaTimerTick(*store).PlaySound);
-}
-
-}  // namespace
-}  // namespace kronvel
-
-namespace kronvel {
-namespace {
-
-TEST(FollowPlayer, MovesTheViewByTwiceTheMarginAndStaysOnTheGrid) {
-  const struct {
-    TGridView View;
-    int X, Y;
-    TGridView After;
-  } cases[] = {
-      {{0, 0, 20, 12}, 10, 6, {0, 0, 20, 12}},       // well inside
-      {{0, 0, 20, 12}, 17, 6, {10, 0, 20, 12}},      // near the right edge
-      {{40, 40, 20, 12}, 41, 41, {30, 34, 20, 12}},  // near the top left
-      {{80, 0, 20, 12}, 99, 11, {82, 6, 20, 12}},    // clamped to 102 columns
-      {{10, 10, 20, 12}, -1, -1, {0, 4, 20, 12}},    // unknown position
-      {{0, 0, 40, 40}, 20, 20, {0, 0, 40, 40}},      // view larger than the grid
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(FollowPlayerView(c.View, c.X, c.Y, c.View.Columns == 40 ? 32 : 102,
-                               c.View.Columns == 40 ? 32 : 102),
-              c.After)
-        << c.X << "," << c.Y;
-  }
 }
 
 }  // namespace
