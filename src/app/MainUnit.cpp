@@ -224,8 +224,8 @@ void TMainForm::FormCreate() {
   MapGrid->SetSide(GridSideOf(mkLabyrinth));
   MapStore->LabMarkers[0] = TLevelMarkers{};
   ResetMaps();
-  if (Links.LoadLanguage)
-    Links.LoadLanguage();
+  LoadLanguage(Links.Settings != nullptr ? Links.Settings->ReadText("Setups", "Lang", "Русский")
+                                         : std::string("Русский"));
   if (Links.ShowNickDialog)
     Links.ShowNickDialog();
   Files = std::make_unique<TMapFileCommands>(*MapStore, *Dialogs, Nick);

@@ -54,7 +54,9 @@ TControlPanel::TControlPanel(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(4, 2, 4, 2);
   layout->addWidget(Caption("LvlLabel", "Lvl:"), 0, 0);
   layout->addWidget(LvlSpin, 1, 0);
-  layout->addWidget(Caption("LabExitLabel", "Выход:"), 0, 1);
+  QLabel* exitLabel = Caption("LabExitLabel", "Выход:");
+  exitLabel->setBuddy(LabExitEdit);  // the labelled edit: its label takes the caption
+  layout->addWidget(exitLabel, 0, 1);
   layout->addWidget(LabExitEdit, 1, 1);
   layout->addWidget(CurCooEdit, 2, 1);
   layout->addWidget(Caption("LabDownLabel", "Спуски:"), 0, 2);

@@ -78,7 +78,7 @@ TMainMenus BuildMainMenus(QMenuBar* bar, QWidget* owner) {
 
   QMenu* tools = bar->addMenu(QStringLiteral("Утилиты"));
   tools->setObjectName(QStringLiteral("UtilsMenu"));
-  QMenu* route = SubMenu(tools, "RouteMenu", "Поиск Пути");
+  QMenu* route = SubMenu(tools, "FindPathItem", "Поиск Пути");
   m.FindMainItem = Item(route, "N16", "Искать!", Qt::Key_F7);
   m.ClearMainItem = Item(route, "N15", "Очистить", Qt::Key_F8);
   m.BreakMainItem = Item(route, "N14", "Прервать поиск");

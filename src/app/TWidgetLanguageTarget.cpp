@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QWidget>
 
 namespace kronvel {
@@ -24,6 +26,14 @@ QStringList ItemsOf(const TControlText& text) {
   return items;
 }
 
+// A labelled edit takes the caption on its label.
+void ApplyToLabelOf(QLineEdit* edit, const QString& caption) {
+  for (QLabel* label : edit->window()->findChildren<QLabel*>()) {
+    if (label->buddy() == edit)
+      label->setText(caption);
+  }
+}
+
 void Apply(QObject* control, const TControlText& text) {
   const QString caption = QString::fromStdString(text.Text);
   if (auto* label = qobject_cast<QLabel*>(control)) {
@@ -34,6 +44,8 @@ void Apply(QObject* control, const TControlText& text) {
     action->setText(caption);
   } else if (auto* menu = qobject_cast<QMenu*>(control)) {
     menu->setTitle(caption);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    ApplyToLabelOf(edit, caption);
   } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
     memo->setPlainText(ItemsOf(text).join(QLatin1Char('\n')));
   } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
@@ -58,9 +70,16 @@ void TWidgetLanguageTarget::ApplyControlText(const TControlText& text) {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (!SameName(window, form))
       continue;
+    // Applying a text can delete children (a combo box's items), so the
+    // controls are picked first.
+    QList<QPointer<QObject>> matches;
     for (QObject* child : window->findChildren<QObject*>()) {
       if (SameName(child, control))
-        Apply(child, text);
+        matches << child;
+    }
+    for (const QPointer<QObject>& match : matches) {
+      if (match)
+        Apply(match, text);
     }
   }
 }

@@ -364,3 +364,28 @@ TEST_F(MainFormTest, HintIsBuiltOncePerCellEntered) {
 
 }  // namespace
 }  // namespace kronvel
+
+namespace kronvel {
+namespace {
+
+// The language files of the program name the window's controls.
+TEST(MainFormLanguage, ControlKeysReachTheirControls) {
+  TMainFormLinks links;
+  links.LangFolder = KRONVEL_SOURCE_DIR "/data/Lang";
+  TMainForm form(std::move(links));
+  form.FormCreate();
+  EXPECT_EQ(form.Setups().LabComboBox->count(), 4);
+  EXPECT_EQ(form.Setups().ForestComboBox->count(), 8);
+  EXPECT_EQ(form.Setups().LabComboBox->currentIndex(), 0);
+  EXPECT_GE(form.Setups().LangCombo->count(), 2);
+  EXPECT_EQ(form.Setups().LangCombo->currentText(), QStringLiteral("Русский"));
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Кронвел Лабиринта"));
+  EXPECT_EQ(form.Controls().FocusMemo->toPlainText(),
+            QStringLiteral("Клик для \n100% работы \nстрелок"));
+  EXPECT_FALSE(form.Menus().SaveItem->text().isEmpty());
+  EXPECT_NE(form.Menus().SaveItem->text(), QStringLiteral("--- Not Found ---"));
+  LangTable().clear();
+}
+
+}  // namespace
+}  // namespace kronvel
