@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -16,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
@@ -73,7 +76,16 @@ void TMainForm::BuildLayout() {
   LootTab = new TLootTab;
   ConfigPages = new QTabWidget;
   ConfigPages->setObjectName(QStringLiteral("ConfigPages"));
-  ConfigPages->addTab(SettingsPage, QStringLiteral("Настройки"));
+  // The settings scroll, so that the window can be smaller than the page.
+  auto* settingsScroll = new QScrollArea;
+  settingsScroll->setObjectName(QStringLiteral("SetupsScroll"));
+  settingsScroll->setWidget(SettingsPage);
+  settingsScroll->setWidgetResizable(true);
+  settingsScroll->setFrameShape(QFrame::NoFrame);
+  settingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  settingsScroll->setMinimumWidth(SettingsPage->sizeHint().width() +
+                                  settingsScroll->verticalScrollBar()->sizeHint().width());
+  ConfigPages->addTab(settingsScroll, QStringLiteral("Настройки"));
   ConfigPages->addTab(LootTab, QStringLiteral("Собранный Лут"));
   BrowserArea = new QWidget;
   BrowserArea->setObjectName(QStringLiteral("BrowserPanel"));
@@ -298,12 +310,36 @@ void TMainForm::RepaintGrid() {
 }
 
 void TMainForm::ShowPositionDisplay() {
-  const TPositionTexts texts = PositionDisplay(*MapStore);
+  ShowPositionTexts(PositionDisplay(*MapStore));
+}
+
+void TMainForm::ShowPositionTexts(const TPositionTexts& texts) {
   ControlPanel->LabExitEdit->setText(QString::fromStdString(texts.Exits));
   ControlPanel->LabDownMemo->setPlainText(QString::fromStdString(texts.Descents));
   ControlPanel->LabOblomMemo->setPlainText(QString::fromStdString(texts.Traps));
   ControlPanel->CurCooEdit->setText(QString::fromStdString(texts.Coords));
   StatusPanels[0]->setText(QString::fromStdString(texts.Status));
+}
+
+void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
+  if (!result.Ran)
+    return;
+  if (result.ShownLevelChanged)
+    ControlPanel->LvlSpin->setValue(MapStore->ShownLevel);
+  if (result.StaminaPanel) {
+    StatusPanels[1]->setText(QString::fromStdString(*result.StaminaPanel));
+    StaminaTimerObject.start();  // the first raise comes a full period after the page
+  }
+  if (result.Display)
+    ShowPositionTexts(*result.Display);
+  if (result.RepaintGrid)
+    RepaintGrid();
+  if (result.Scroll)
+    MapGrid->SetView(*result.Scroll);
+  if (result.Error) {
+    Dialogs->Message(QGuiApplication::applicationDisplayName(),
+                     QString::fromStdString(result.Error->Message), TUserDialogs::diError);
+  }
 }
 
 void TMainForm::LoadLanguage(const std::string& name) {

@@ -12,6 +12,7 @@
 #include "app/settings/TColorProfile.h"
 #include "map/CellHint.h"
 #include "map/TMapStore.h"
+#include "pages/PageUpdate.h"
 #include "pages/TPageState.h"
 #include "view/TMapPainter.h"
 
@@ -60,9 +61,15 @@ class TMainForm : public QMainWindow {
   int MarkerCounterValue() const { return MarkerCounter; }
   TMapFileCommands& FileCommands() { return *Files; }
 
+  // Shows what a game page changed: the level box, the stamina panel (with
+  // the timer restarted), the lists under the map, the grid and its scroll;
+  // an error that ended the page is shown in the error box.
+  void ApplyPageUpdate(const TPageUpdateResult& result);
+
   // What other parts call after they changed the maps or the position.
   void RepaintGrid();
   void ShowPositionDisplay();
+  void ShowPositionTexts(const TPositionTexts& texts);
   void FollowPlayer();
   void ShowStamina();
   void RefreshLootList();

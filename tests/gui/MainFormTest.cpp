@@ -389,3 +389,33 @@ TEST(MainFormLanguage, ControlKeysReachTheirControls) {
 
 }  // namespace
 }  // namespace kronvel
+
+namespace kronvel {
+namespace {
+
+TEST_F(MainFormTest, PageResultsReachTheirControls) {
+  Form->Store().ShownLevel = 6;
+  TPageUpdateResult result;
+  result.Ran = true;
+  result.ShownLevelChanged = true;
+  result.StaminaPanel = "Выносливость: 97%";
+  result.Display = TPositionTexts{"L-6 3x4; ", "", "", "L-6 3x4", 1, "Карта 1%"};
+  result.Scroll = TGridScroll{5, 3};
+  result.Error = TPageError{peConversion, "not a number"};
+  Form->resize(700, 420);
+  Form->show();  // the grid gets its size and scroll range
+  QApplication::processEvents();
+  Form->ApplyPageUpdate(result);
+  EXPECT_EQ(Form->Controls().LvlSpin->value(), 6);
+  EXPECT_EQ(Form->Store().ShownLevel, 6);
+  EXPECT_EQ(Form->StatusPanel(1).text(), QStringLiteral("Выносливость: 97%"));
+  EXPECT_EQ(Form->Controls().LabExitEdit->text(), QStringLiteral("L-6 3x4; "));
+  EXPECT_EQ(Form->StatusPanel(0).text(), QStringLiteral("Карта 1%"));
+  EXPECT_EQ(Form->Grid().View().LeftCol, 5);
+  EXPECT_EQ(Form->Grid().View().TopRow, 3);
+  ASSERT_EQ(Dialogs->Calls.size(), 1);
+  EXPECT_TRUE(Dialogs->Calls[0].endsWith(QStringLiteral("not a number")));
+}
+
+}  // namespace
+}  // namespace kronvel
