@@ -53,6 +53,7 @@ bool TMainForm::Ask(const char* captionKey, const char* textKey) {
 }
 
 void TMainForm::MapGridMouseMove(QPoint position) {
+  MapGrid->setFocus();
   GridMousePos = position;
   const QPoint cell = MapGrid->CellAt(position);
   if (!HintCell.Enter(MapStore->MapKind, cell.x(), cell.y()))

@@ -1,5 +1,6 @@
 #include "view/TMapGrid.h"
 
+#include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,7 +24,20 @@ TMapGrid::TMapGrid(const TMapPainter& painter, TMapScene scene, QWidget* parent)
   setFocusPolicy(Qt::ClickFocus);
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  HintTimer.setSingleShot(true);
+  HintTimer.setInterval(10);
+  connect(&HintTimer, &QTimer::timeout, this, [this] {
+    const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
+    if (viewport()->rect().contains(mouse) && !HintText.isEmpty()) {
+      QToolTip::showText(QCursor::pos(), HintText, viewport(), {}, 60000);
+    }
+  });
   UpdateScrollBars();
+}
+
+void TMapGrid::SetHintText(const QString& text) {
+  HintText = text;
+  HintTimer.start();
 }
 
 void TMapGrid::SetSide(int side) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QString>
+#include <QTimer>
 
 #include "map/MapDrawRules.h"
 #include "pages/FollowPlayer.h"
@@ -36,7 +37,9 @@ class TMapGrid : public QAbstractScrollArea {
   void FollowPlayer(int x, int y);
   void SetView(const TGridScroll& scroll) { SetView(scroll.LeftCol, scroll.TopRow); }
 
-  void SetHintText(const QString& text) { HintText = text; }
+  // The hint of the cell just entered: shown 10 ms after the mouse came
+  // there, for up to 60000 ms.
+  void SetHintText(const QString& text);
   const QString& Hint() const { return HintText; }
 
  signals:
@@ -64,6 +67,7 @@ class TMapGrid : public QAbstractScrollArea {
   int GridSide = 32;
   int CellPixels = kCellSizeDefault;
   QString HintText;
+  QTimer HintTimer;
 };
 
 }  // namespace kronvel
