@@ -29,6 +29,21 @@ void Rectangle(QPainter& painter, const TCellRect& r, const QColor& fill, const 
     painter.fillRect(r.Left + 1, r.Top + 1, width - 2, height - 2, fill);
 }
 
+// The rectangle of a map cell: where the next cells of the pass paint over
+// its last row or column, those are left to them.
+void CellRectangle(QPainter& painter, const TCellRect& r, const QColor& fill, const QColor& line,
+                   bool rightCovered, bool bottomCovered) {
+  if (!rightCovered || !bottomCovered) {
+    Rectangle(painter, r, fill, line);
+    return;
+  }
+  const int width = r.Right - r.Left - 1;
+  const int height = r.Bottom - r.Top - 1;
+  painter.fillRect(r.Left, r.Top, width, 1, line);
+  painter.fillRect(r.Left, r.Top + 1, 1, height - 1, line);
+  painter.fillRect(r.Left + 1, r.Top + 1, width - 1, height - 1, fill);
+}
+
 // A line up to, but not including, its end point: always a row or a column.
 void Line(QPainter& painter, const TSideLine& line, const QColor& color) {
   if (line.Y1 == line.Y2) {
@@ -123,10 +138,11 @@ void TMapPainter::DrawCellWith(QPainter& painter, const TMapScene& scene, const 
   // A known cell's open-zone fill covers the unknown-zone fill completely,
   // outline included, so only the one that shows is drawn.
   if (record.Known == 0) {
-    Rectangle(painter, rect, palette.Floor, palette.Line);
+    CellRectangle(painter, rect, palette.Floor, palette.Line, covered.Right, covered.Bottom);
   } else {
     const bool visited = store.VisitAt(level, column, row) != 0;
-    Rectangle(painter, rect, visited ? palette.Visited : palette.OpenFloor, palette.Line);
+    CellRectangle(painter, rect, visited ? palette.Visited : palette.OpenFloor, palette.Line,
+                  covered.Right, covered.Bottom);
   }
   if (!covered.Right)
     palette.DrawSide(painter, csRight, record.Right, rect, scene.DoorInset);
