@@ -85,9 +85,11 @@ int RunRender(const TArguments& arguments) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return Refuse(out + ": the picture cannot be encoded");
+  if (!image.save(&buffer, "PNG"))
+    return Refuse(out + ": the picture cannot be encoded");
   const TStatus written = WriteFileAtomically(out, std::string(png.constData(), png.size()));
-  if (!written) return Refuse(written.Message());
+  if (!written)
+    return Refuse(written.Message());
   return kExitOk;
 }
 
