@@ -113,8 +113,15 @@ void TLanguageWindows::ApplyControlText(const TControlText& text) {
   if (window == nullptr)
     return;
   const QString control = QString::fromStdString(text.Control);
+  // Named controls first: applying a text may replace a control's own
+  // unnamed parts.
+  std::vector<QPointer<QObject>> named;
   for (QObject* child : window->findChildren<QObject*>()) {
     if (child->objectName().compare(control, Qt::CaseInsensitive) == 0)
+      named.emplace_back(child);
+  }
+  for (const QPointer<QObject>& child : named) {
+    if (child)
       ApplyToControl(*child, text);
   }
 }
