@@ -19,7 +19,10 @@
 namespace kronvel {
 namespace {
 
-enum TPage { pgColor = 0, pgInterface = 1, pgProxy = 2, pgNet = 3 };
+// The page the dialog opens on the first time.
+constexpr int kInterfacePage = 1;
+constexpr int kProfileButtonWidth = 28;
+constexpr int kParamsBoxWidth = 110;
 
 QLabel* NamedLabel(const QString& name, const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -54,14 +57,14 @@ void TParamsForm::BuildControls(const TMapPainter& painter) {
   ParamsBox = new QListWidget(this);
   ParamsBox->setObjectName("ParamsBox");
   ParamsBox->addItems({"Цвета", "Интерфес", "Прокси"});
-  ParamsBox->setFixedWidth(110);
+  ParamsBox->setFixedWidth(kParamsBoxWidth);
   Pages = new QStackedWidget(this);
   Pages->setObjectName("Pages");
   Pages->addWidget(BuildColorPage(painter));
   Pages->addWidget(BuildInterfacePage());
   Pages->addWidget(BuildProxyPage());
   Pages->addWidget(BuildNetPage());
-  Pages->setCurrentIndex(pgInterface);
+  Pages->setCurrentIndex(kInterfacePage);
   QuitButton = NamedButton<QPushButton>("QuitButton", "Закрыть", this);
 
   auto* body = new QHBoxLayout;
@@ -85,6 +88,8 @@ QWidget* TParamsForm::BuildColorPage(const TMapPainter& painter) {
   SaveColorProfileButton->setToolTip("Создать новый профиль");
   DeleteColorProfileButton = NamedButton<QPushButton>("DeleteColorProfileButton", "−", page);
   DeleteColorProfileButton->setToolTip("Удалить текущий профиль");
+  for (QPushButton* button : {SaveColorProfileButton, DeleteColorProfileButton})
+    button->setFixedWidth(kProfileButtonWidth);
 
   auto* grid = new QGridLayout;
   grid->addWidget(NamedLabel("ProfileLabel", "Профиль:", page), 0, 0);
