@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "app/TLabeledEdit.h"
@@ -73,6 +74,9 @@ TLogPassForm::TLogPassForm(TIniFile settings, TKeyChain& keys, TUserPrompts& pro
 
 void TLogPassForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // A window brought back from the task bar keeps what is being edited.
+  if (event->spontaneous())
+    return;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 
@@ -76,7 +77,9 @@ void TParamsForm::EnsureNetEntry() {
 
 void TParamsForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  FormShow();
+  // A window brought back from the task bar keeps what is being edited.
+  if (!event->spontaneous())
+    FormShow();
 }
 
 void TParamsForm::done(int result) {
