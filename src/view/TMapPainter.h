@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <vector>
+
+#include "app/settings/TColorProfile.h"
+#include "map/TMapStore.h"
+#include "view/LabImageList.h"
+
+class QPainter;
+
+namespace kronvel {
+
+// The route as the map shows it: the squares of the last route found, its
+// start and finish, and the level it was searched on.
+struct TRoutePicture {
+  struct TSpot {
+    int X = 0;
+    int Y = 0;
+  };
+  std::vector<TSpot> Track;
+  int StartX = -1;
+  int StartY = -1;
+  int FinishX = -1;
+  int FinishY = -1;
+  int TrackLevel = 0;
+};
+
+// Everything one paint reads.
+struct TMapScene {
+  TMapStore* Store = nullptr;
+  const TRoutePicture* Route = nullptr;
+  const TColorProfile* Profile = nullptr;
+  int DoorInset = 7;
+  QFont Font;
+};
+
+// Paints the cells of the map grid from the store, cell by cell, onto any
+// painter: the map window, the settings dialog's sample and exported
+// pictures all go through here and give the same pixels.
+class TMapPainter {
+ public:
+  explicit TMapPainter(const TLabImageList& images) : Images(images) {}
+
+  // One grid cell; `cell` is its rectangle (rulers are column or row 0 and
+  // side - 1, the grid having `side` columns and rows).
+  void DrawCell(QPainter& painter, const TMapScene& scene, int column, int row,
+                const QRect& cell) const;
+
+  // Every cell that meets `area` (grid pixels from the grid's corner at
+  // (0, 0)) in the grid's order, row by row from the left.
+  void DrawGrid(QPainter& painter, const TMapScene& scene, int cellSize, const QRect& area) const;
+
+  // A cell of the 5 x 5 sample map: walls and fills only, with inset 7.
+  void DrawSampleCell(QPainter& painter, const TColorProfile& profile, const QFont& font,
+                      int column, int row, const QRect& cell) const;
+
+  // The fixed sample map, [x-1][y-1].
+  static const TMapCell (&SampleMap())[5][5];
+
+ private:
+  struct TPalette;
+  // Sides that the next cells of the same pass paint over completely (the
+  // right or lower neighbour is a map cell painted later) are left out.
+  struct TCovered {
+    bool Right = false;
+    bool Bottom = false;
+  };
+  void DrawCellWith(QPainter& painter, const TMapScene& scene, const TPalette& palette, int column,
+                    int row, const QRect& cell, TCovered covered) const;
+  // A picture stretched to the size of the cells' picture rectangle, made
+  // once per size.
+  const QImage& Stretched(int index, const QSize& size) const;
+  void DrawRuler(QPainter& painter, const TPalette& palette, const QFont& font, int column, int row,
+                 int last, const QRect& cell) const;
+  void DrawPictures(QPainter& painter, const TMapScene& scene, int x, int y, const QRect& cell,
+                    const TMapCell& record) const;
+  void DrawRouteAndPlayer(QPainter& painter, const TMapScene& scene, int x, int y,
+                          const QRect& cell) const;
+
+  const TLabImageList& Images;
+  mutable std::array<QImage, TLabImageList::kCount> StretchedImages;
+  mutable QSize StretchedSize;
+};
+
+}  // namespace kronvel
+
+class QImage;
+
+namespace kronvel {
+
+// The whole grid of the scene's active map and level as a picture, from
+// pixel (0, 0): N + 2 columns and rows of `cellSize` pixels.
+QImage RenderGridImage(const TMapPainter& painter, const TMapScene& scene, int cellSize);
+
+}  // namespace kronvel
