@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "map/StaminaTick.h"
+#include "pages/Stamina.h"
 
 namespace kronvel {
 namespace {
@@ -52,11 +52,11 @@ TEST(MapDrawRules, CellSizeText) {
 TEST(StaminaTimer, RisesToHundredThenStays) {
   auto store = TMapStore::Create();
   store->Stamina = 98;
-  EXPECT_TRUE(StaminaTimerTick(*store).ShowValue);
-  EXPECT_TRUE(StaminaTimerTick(*store).ShowValue);
+  EXPECT_TRUE(StaminaTimerTick(*store).PanelChanged);
+  EXPECT_TRUE(StaminaTimerTick(*store).PanelChanged);
   EXPECT_EQ(store->Stamina, 100);
   const TStaminaTick still = StaminaTimerTick(*store);
-  EXPECT_FALSE(still.ShowValue || still.PlaySound);
+  EXPECT_FALSE(still.PanelChanged || still.PlaySound);
   EXPECT_EQ(store->Stamina, 100);
 }
 
@@ -70,7 +70,7 @@ TEST(StaminaTimer, SoundOnlyAfterRising) {
   store->Stamina = 120;
   const TStaminaTick tick = StaminaTimerTick(*store);
   EXPECT_TRUE(tick.PlaySound);
-  EXPECT_FALSE(tick.ShowValue);
+  EXPECT_FALSE(tick.PanelChanged);
   EXPECT_EQ(store->Stamina, 100);
   EXPECT_FALSE(StaminaTimerTick(*store).PlaySound);
 }
