@@ -1,35 +1,32 @@
 #include "route/TRouteFinder.h"
 
 #include <algorithm>
+#include <array>
 
 #include "app/settings/LangUnit.h"
 
 namespace kronvel {
 namespace {
 
-// Neighbours are always visited in this order: up, left, right, down.
-struct TNeighbour {
-  int DeltaX;
-  int DeltaY;
-  TWallKind TMapCell::*Side;  // the side of the cell being left
-};
-constexpr TNeighbour kNeighbours[4] = {
-    {0, -1, &TMapCell::Top},
-    {-1, 0, &TMapCell::Left},
-    {1, 0, &TMapCell::Right},
-    {0, 1, &TMapCell::Bottom},
-};
-
-// The walk back's side test; the wave adds that an unknown side never passes.
-bool SidePasses(TWallKind side, bool passDoors) {
-  return passDoors ? side != wkWall : side == wkPassage;
+// The walk back passes a side that is not a wall when doors are passed, else
+// only a passage; the wave in addition never passes an unknown side.
+constexpr std::array<std::uint8_t, 256> MakeSideTable(bool passDoors) {
+  std::array<std::uint8_t, 256> table{};
+  for (int side = 0; side < 256; ++side) {
+    const bool walk = passDoors ? side != wkWall : side == wkPassage;
+    const bool wave = walk && side != wkUnknown;
+    table[static_cast<std::size_t>(side)] =
+        static_cast<std::uint8_t>((wave ? 1 : 0) | (walk ? 16 : 0));
+  }
+  return table;
 }
-bool WaveSidePasses(TWallKind side, bool passDoors) {
-  return side != wkUnknown && SidePasses(side, passDoors);
-}
+constexpr std::array<std::uint8_t, 256> kStrictSides = MakeSideTable(false);
+constexpr std::array<std::uint8_t, 256> kDoorSides = MakeSideTable(true);
 
-std::uint16_t PackCell(int x, int y) {
-  return static_cast<std::uint16_t>(x | y << 8);
+// The side tests of a cell's sides in the order up, left, right, down:
+// bits 0..3 for the wave, bits 4..7 for the walk back.
+unsigned CellWays(const TMapCell& cell, const std::array<std::uint8_t, 256>& sides) {
+  return sides[cell.Top] | sides[cell.Left] << 1 | sides[cell.Right] << 2 | sides[cell.Bottom] << 3;
 }
 
 }  // namespace
@@ -47,7 +44,10 @@ std::string RouteText(const TTrackArray& route) {
 
 TRouteFinder::TRouteFinder() {
   Wave.assign((kForestSide + 2) * (kForestSide + 2), kWaveOutside);
-  Queue.reserve(kForestSide * kForestSide);
+  // Each cell enters the queue at most once; the spare entry takes the
+  // write the wave makes after the last one.
+  Queue.assign(kForestSide * kForestSide + 1, 0);
+  Ways.assign(Wave.size(), 0);
 }
 
 TFindResult TRouteFinder::Search(const TMapStore& store) {
@@ -97,108 +97,136 @@ std::int32_t TRouteFinder::WaveAt(int x, int y) const {
   return Wave[static_cast<std::size_t>(WaveIndex(x, y))];
 }
 
+const TRouteFinder::TSideTable& TRouteFinder::SideTable(bool passDoors) {
+  return passDoors ? kDoorSides : kStrictSides;
+}
+
 template <int Side>
 bool TRouteFinder::RunSearch(const TMapCell (&cells)[Side][Side], int size, TGridCell start,
                              TGridCell finish, bool passDoors, bool passTraps, TTrackArray& route) {
-  const TWaveEnd end = SpreadWave(cells, size, start, finish, passDoors, passTraps);
+  WaveStride = Side + 2;
+  MarkWays(cells, size, SideTable(passDoors), passTraps);
+  const TWaveEnd end = SpreadWave(size, start, finish);
   if (!end.Reached)
     return false;
-  WalkBack(cells, finish, end.Generation + 1, passDoors, route);
+  WalkBack(finish, end.Generation + 1, route);
   return true;
 }
 
-void TRouteFinder::ResetWave(int size) {
-  WaveStride = size + 2;
-  std::fill(Wave.begin(), Wave.end(), kWaveOutside);
-  for (int y = 1; y <= size; ++y) {
-    std::fill_n(Wave.begin() + WaveIndex(1, y), size, kWaveUnreached);
+// One pass over the cells in memory order; the wave and the walk then read
+// one byte a cell, which stays in the fastest cache even for a forest.
+template <int Side>
+void TRouteFinder::MarkWays(const TMapCell (&cells)[Side][Side], int size, const TSideTable& sides,
+                            bool passTraps) {
+  for (int x = 1; x <= size; ++x) {
+    std::uint8_t* const column = Ways.data() + WaveIndex(x, 0);
+    for (int y = 1; y <= size; ++y) {
+      const TMapCell& cell = cells[x - 1][y - 1];
+      // A trap cell the route avoids is never left by the wave.
+      const unsigned kept = cell.Trap == 0 || passTraps ? 0xFFu : 0xF0u;
+      column[y] = static_cast<std::uint8_t>(CellWays(cell, sides) & kept);
+    }
   }
 }
 
-bool TRouteFinder::KeepGoing(TFindStage stage, int& countdown) {
-  if (--countdown <= 0) {
-    countdown = std::max(1, KeepAliveEvery);
-    if (KeepAlive)
-      KeepAlive(stage);
+void TRouteFinder::ResetWave(int size) {
+  std::fill(Wave.begin(), Wave.end(), kWaveOutside);
+  for (int x = 1; x <= size; ++x) {
+    std::fill_n(Wave.begin() + WaveIndex(x, 1), size, kWaveUnreached);
   }
+}
+
+bool TRouteFinder::KeepAliveTurn(TFindStage stage, int& countdown) {
+  countdown = std::max(1, KeepAliveEvery);
+  if (KeepAlive)
+    KeepAlive(stage);
   return BreakFind == 0;
 }
 
-template <int Side>
-TRouteFinder::TWaveEnd TRouteFinder::SpreadWave(const TMapCell (&cells)[Side][Side], int size,
-                                                TGridCell start, TGridCell finish, bool passDoors,
-                                                bool passTraps) {
+// The grid is column-major with a frame of kWaveOutside round the map, so
+// the neighbours of a grid index are at fixed offsets and need no range test.
+TRouteFinder::TWaveEnd TRouteFinder::SpreadWave(int size, TGridCell start, TGridCell finish) {
   ResetWave(size);
-  Wave[static_cast<std::size_t>(WaveIndex(start.X, start.Y))] = kWaveStart;
-  Wave[static_cast<std::size_t>(WaveIndex(finish.X, finish.Y))] = kWaveFinish;
-  Queue.clear();
+  std::int32_t* const wave = Wave.data();
+  const std::uint8_t* const ways = Ways.data();
+  std::uint16_t* const queue = Queue.data();
+  const int stride = WaveStride;
+  wave[WaveIndex(start.X, start.Y)] = kWaveStart;
+  wave[WaveIndex(finish.X, finish.Y)] = kWaveFinish;
   // Start and finish on one cell: nothing holds the start's value.
-  if (start == finish)
+  if (start == finish || BreakFind != 0)
     return {};
-  Queue.push_back(PackCell(start.X, start.Y));
+  std::size_t tail = 0;
+  queue[tail++] = static_cast<std::uint16_t>(WaveIndex(start.X, start.Y));
   int countdown = std::max(1, KeepAliveEvery);
-  for (std::size_t head = 0; head < Queue.size(); ++head) {
-    if (!KeepGoing(fsWave, countdown))
+  for (std::size_t head = 0; head < tail; ++head) {
+    if (--countdown == 0 && !KeepAliveTurn(fsWave, countdown))
       return {};
-    const int x = Queue[head] & 0xFF;
-    const int y = Queue[head] >> 8;
-    const TMapCell& cell = cells[x - 1][y - 1];
-    if (cell.Trap != 0 && !passTraps)
-      continue;
-    const std::int32_t generation = Wave[static_cast<std::size_t>(WaveIndex(x, y))];
-    for (const TNeighbour& neighbour : kNeighbours) {
-      const int nextX = x + neighbour.DeltaX;
-      const int nextY = y + neighbour.DeltaY;
-      std::int32_t& next = Wave[static_cast<std::size_t>(WaveIndex(nextX, nextY))];
-      if (next < kWaveFinish || !WaveSidePasses(cell.*neighbour.Side, passDoors))
-        continue;
+    const int index = queue[head];
+    const unsigned open = ways[index];
+    const std::int32_t generation = wave[index];
+    // True when the neighbour at nextIndex is the finish.
+    const auto spread = [&](int nextIndex, unsigned passes) {
+      std::int32_t& next = wave[nextIndex];
+      if (passes == 0 || next < kWaveFinish)
+        return false;
       const bool reached = next == kWaveFinish;
       next = generation + 1;
-      if (reached)
-        return {true, generation};
-      Queue.push_back(PackCell(nextX, nextY));
+      queue[tail++] = static_cast<std::uint16_t>(nextIndex);
+      return reached;
+    };
+    // Up, left, right, down.
+    if (spread(index - 1, open & 1u) || spread(index - stride, open & 2u) ||
+        spread(index + stride, open & 4u) || spread(index + 1, open & 8u)) {
+      return {true, generation};
     }
   }
   return {};
 }
 
-template <int Side>
-void TRouteFinder::WalkBack(const TMapCell (&cells)[Side][Side], TGridCell finish,
-                            std::int32_t value, bool passDoors, TTrackArray& route) {
+void TRouteFinder::WalkBack(TGridCell finish, std::int32_t value, TTrackArray& route) {
+  struct TStep {
+    int DeltaX;
+    int DeltaY;
+    int Offset;
+  };
+  const TStep steps[4] = {{0, -1, -1}, {-1, 0, -WaveStride}, {1, 0, WaveStride}, {0, 1, 1}};
+  const std::int32_t* const wave = Wave.data();
+  const std::uint8_t* const ways = Ways.data();
   int x = finish.X;
   int y = finish.Y;
-  route.Append({TrackLevel, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)});
+  const auto append = [&](int pointX, int pointY) {
+    route.Append(
+        {TrackLevel, static_cast<std::uint8_t>(pointX), static_cast<std::uint8_t>(pointY)});
+  };
+  route.Points.reserve(static_cast<std::size_t>(value) + 1);
+  append(x, y);
   int countdown = std::max(1, KeepAliveEvery);
   for (;;) {
     // A break keeps the points found so far.
-    if (!KeepGoing(fsWalkBack, countdown))
+    if (--countdown == 0 && !KeepAliveTurn(fsWalkBack, countdown))
       return;
-    const TMapCell& cell = cells[x - 1][y - 1];
-    bool moved = false;
-    for (const TNeighbour& neighbour : kNeighbours) {
-      const int nextX = x + neighbour.DeltaX;
-      const int nextY = y + neighbour.DeltaY;
-      const std::int32_t next = Wave[static_cast<std::size_t>(WaveIndex(nextX, nextY))];
-      const TTrackPoint point{TrackLevel, static_cast<std::uint8_t>(nextX),
-                              static_cast<std::uint8_t>(nextY)};
+    const int index = WaveIndex(x, y);
+    const unsigned open = ways[index] >> 4u;
+    const TStep* way = nullptr;
+    for (unsigned i = 0; i < 4 && way == nullptr; ++i) {
+      const std::int32_t next = wave[index + steps[i].Offset];
       // The start ends the walk before any side is looked at.
       if (next == kWaveStart) {
-        route.Append(point);
+        append(x + steps[i].DeltaX, y + steps[i].DeltaY);
         return;
       }
-      if (next == value - 1 && SidePasses(cell.*neighbour.Side, passDoors)) {
-        route.Append(point);
-        x = nextX;
-        y = nextY;
-        --value;
-        moved = true;
-        break;
-      }
+      if (next == value - 1 && (open >> i & 1u) != 0)
+        way = &steps[i];
     }
     // No way on: the wave and the walk disagreed about a side. The walk
     // would only repeat itself, so it ends with the points it has.
-    if (!moved)
+    if (way == nullptr)
       return;
+    x += way->DeltaX;
+    y += way->DeltaY;
+    --value;
+    append(x, y);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -91,23 +92,28 @@ class TRouteFinder {
     std::int32_t Generation = 0;  // the generation that reached the finish
   };
 
-  template <int Side>
-  TWaveEnd SpreadWave(const TMapCell (&cells)[Side][Side], int size, TGridCell start,
-                      TGridCell finish, bool passDoors, bool passTraps);
-  template <int Side>
-  void WalkBack(const TMapCell (&cells)[Side][Side], TGridCell finish, std::int32_t value,
-                bool passDoors, TTrackArray& route);
+  // The side tests over every byte a side can hold, for one setting of
+  // passDoors: bit 0 when the wave passes, bit 4 when the walk back does.
+  using TSideTable = std::array<std::uint8_t, 256>;
+
   template <int Side>
   bool RunSearch(const TMapCell (&cells)[Side][Side], int size, TGridCell start, TGridCell finish,
                  bool passDoors, bool passTraps, TTrackArray& route);
+  template <int Side>
+  void MarkWays(const TMapCell (&cells)[Side][Side], int size, const TSideTable& sides,
+                bool passTraps);
+  TWaveEnd SpreadWave(int size, TGridCell start, TGridCell finish);
+  void WalkBack(TGridCell finish, std::int32_t value, TTrackArray& route);
+  static const TSideTable& SideTable(bool passDoors);
 
   void ResetWave(int size);
-  bool KeepGoing(TFindStage stage, int& countdown);
-  int WaveIndex(int x, int y) const { return y * WaveStride + x; }
+  bool KeepAliveTurn(TFindStage stage, int& countdown);
+  int WaveIndex(int x, int y) const { return x * WaveStride + y; }
 
-  int WaveStride = 0;
-  std::vector<std::int32_t> Wave;    // (size + 2) squared, row-major, framed by kWaveOutside
-  std::vector<std::uint16_t> Queue;  // x | y << 8
+  int WaveStride = 0;              // the stored side of the searched map + 2
+  std::vector<std::int32_t> Wave;  // column-major, framed by kWaveOutside
+  std::vector<std::uint8_t> Ways;  // the same shape: bits of the sides that pass
+  std::vector<std::uint16_t> Queue;
 };
 
 }  // namespace kronvel
