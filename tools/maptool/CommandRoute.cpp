@@ -28,12 +28,12 @@ int RunRoute(const TArguments& arguments) {
   arguments.ExpectOperands(1);
   const TMapKind kind = arguments.Kind();
   const int map = arguments.Integer("--map", 0);
-  const int level = arguments.Integer("--level", 0);
+  // A forest has one level; --level is ignored there, as the cell command does.
+  const int level = kind == mkForest ? 0 : arguments.Integer("--level", 0);
   if (map < 0 || map >= TMapStore::MapCount(kind))
     throw TUsageError{"--map is out of range"};
-  if (level < 0 || level >= TMapStore::LevelCount(kind)) {
+  if (level < 0 || level >= kLevelCount)
     throw TUsageError{"--level is out of range"};
-  }
   const TGridCell start = CellOption(arguments, "--start");
   const TGridCell finish = CellOption(arguments, "--finish");
   auto store = LoadStore(kind, arguments.Operand(0));

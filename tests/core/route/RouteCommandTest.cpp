@@ -89,6 +89,19 @@ TEST_F(RouteCommandTest, MapAndLevelDefaultToZero) {
   EXPECT_EQ(Route("--kind castle --start 3,4 --finish 3,5").Status, 1);
 }
 
+TEST_F(RouteCommandTest, ForestMapsHaveOneLevel) {
+  auto store = TMapStore::Create();
+  store->MapKind = mkForest;
+  store->ForestIndex = 7;
+  testing::SetSide(*store, 0, 50, 50, 2, wkPassage);
+  MapPath = (Folder / "forest.qrx").string();
+  ASSERT_TRUE(WriteMapFile(*store, mkForest, MapPath).Ok());
+  const TRun run = Route("--kind forest --map 7 --level 5 --start 50,50 --finish 51,50");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, " 51x50 50x50\n");
+  EXPECT_EQ(Route("--kind forest --start 50,50 --finish 51,50").Status, 1);
+}
+
 TEST_F(RouteCommandTest, RefusesBadCommandLines) {
   for (const std::string options :
        {"--kind castle --finish 3,5", "--kind castle --start 3 --finish 3,5",
