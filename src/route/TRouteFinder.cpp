@@ -31,17 +31,6 @@ unsigned CellWays(const TMapCell& cell, const std::array<std::uint8_t, 256>& sid
 
 }  // namespace
 
-std::string RouteText(const TTrackArray& route) {
-  std::string text;
-  for (const TTrackPoint& point : route.Points) {
-    text += ' ';
-    text += std::to_string(point.X);
-    text += 'x';
-    text += std::to_string(point.Y);
-  }
-  return text;
-}
-
 TRouteFinder::TRouteFinder() {
   Wave.assign((kForestSide + 2) * (kForestSide + 2), kWaveOutside);
   // Each cell enters the queue at most once; the spare entry takes the
@@ -65,6 +54,15 @@ void TRouteFinder::Clear() {
 TFindResult TRouteFinder::FindTrack(const TMapStore& store, TGridCell start, TGridCell finish,
                                     bool passDoors, bool passTraps, TTrackArray& route,
                                     bool showNotFound) {
+  // The keep-alive turn can deliver another Search while this one runs; the
+  // two would share the grid and the queue, so the second is refused.
+  if (Running)
+    return {};
+  Running = true;
+  const struct TRunningReset {
+    bool& Flag;
+    ~TRunningReset() { Flag = false; }
+  } runningReset{Running};
   route.Clear();
   const TMapKind kind = store.MapKind;
   const int size = TMapStore::MapSize(kind);

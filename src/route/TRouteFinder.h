@@ -81,6 +81,10 @@ class TRouteFinder {
   TFindResult FindTrack(const TMapStore& store, TGridCell start, TGridCell finish, bool passDoors,
                         bool passTraps, TTrackArray& route, bool showNotFound);
 
+  // True while a search runs (its keep-alive turns included): the window can
+  // hold back the route commands meanwhile. A search started then is refused.
+  bool Searching() const { return Running; }
+
   // The distance grid of the last search (1-based x, y within the searched
   // map; kWaveOutside beyond it). Values 0 .. the finish's distance - 1 are
   // exact; farther cells may hold their distance or kWaveUnreached.
@@ -110,6 +114,7 @@ class TRouteFinder {
   bool KeepAliveTurn(TFindStage stage, int& countdown);
   int WaveIndex(int x, int y) const { return x * WaveStride + y; }
 
+  bool Running = false;
   int WaveStride = 0;              // the stored side of the searched map + 2
   std::vector<std::int32_t> Wave;  // column-major, framed by kWaveOutside
   std::vector<std::uint8_t> Ways;  // the same shape: bits of the sides that pass

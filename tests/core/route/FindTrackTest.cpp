@@ -173,6 +173,28 @@ TEST_F(FindTrackTest, BreakDuringTheWalkBackKeepsThePartialRoute) {
   EXPECT_TRUE(std::equal(Route.Points.begin(), Route.Points.end(), whole.Points.begin()));
 }
 
+TEST_F(FindTrackTest, SearchStartedDuringASearchIsRefused) {
+  BuildForestSerpent(*Store);
+  ASSERT_TRUE(Find({1, 1}, {1, 100}).Found);
+  const TTrackArray whole = Route;
+  Finder.KeepAliveEvery = 50;
+  int nested = 0;
+  Finder.KeepAlive = [&](TFindStage) {
+    EXPECT_TRUE(Finder.Searching());
+    TTrackArray other;
+    other.Append({0, 1, 1});
+    const TFindResult result = Finder.FindTrack(*Store, {1, 1}, {2, 1}, true, true, other, true);
+    EXPECT_FALSE(result.Found);
+    EXPECT_EQ(result.Message, "");
+    EXPECT_EQ(other.Count, 1);
+    ++nested;
+  };
+  ASSERT_TRUE(Find({1, 1}, {1, 100}).Found);
+  EXPECT_GT(nested, 100);
+  EXPECT_EQ(Route, whole);
+  EXPECT_FALSE(Finder.Searching());
+}
+
 TEST_F(FindTrackTest, SearchCommandUsesShownLevelAndTheMenuOptions) {
   Store->ShownLevel = 3;
   FillSides(*Store, 3, wkPassage);
