@@ -33,9 +33,7 @@ unsigned CellWays(const TMapCell& cell, const std::array<std::uint8_t, 256>& sid
 
 TRouteFinder::TRouteFinder() {
   Wave.assign((kForestSide + 2) * (kForestSide + 2), kWaveOutside);
-  // Each cell enters the queue at most once; the spare entry takes the
-  // write the wave makes after the last one.
-  Queue.assign(kForestSide * kForestSide + 1, 0);
+  Queue.assign(kForestSide * kForestSide, 0);  // each cell enters it at most once
   Ways.assign(Wave.size(), 0);
 }
 
