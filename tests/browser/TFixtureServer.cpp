@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QUrl>
 
 namespace kronvel::test {
 
@@ -30,6 +31,12 @@ void TFixtureServer::ReadRequest(QTcpSocket* socket) {
     return;
   const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
   QString path = words.size() >= 2 ? QString::fromLatin1(words[1]) : QString();
+  if (path.startsWith(u"http://")) {
+    // A request through this server as a proxy names the whole address.
+    const QUrl url(path);
+    ProxiedHosts.append(url.host());
+    path = url.path();
+  }
   path = path.left(path.indexOf(u'?') < 0 ? path.size() : path.indexOf(u'?'));
   if (path.startsWith(u"/slow/")) {
     path = path.mid(5);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -26,6 +27,8 @@ class TFixtureServer : public QObject {
   void SetOtherOrigin(const QString& origin) { OtherOrigin = origin; }
   void ReleaseSlow();
   int HeldRequests() const { return static_cast<int>(Held.size()); }
+  // The hosts of the requests that came through this server as a proxy.
+  const QStringList& Proxied() const { return ProxiedHosts; }
 
  private:
   void ReadRequest(QTcpSocket* socket);
@@ -34,6 +37,7 @@ class TFixtureServer : public QObject {
   QString Folder;
   QString OtherOrigin;
   bool SlowReleased = false;
+  QStringList ProxiedHosts;
   QTcpServer Server;
   QList<QPair<QPointer<QTcpSocket>, QString>> Held;
 };
