@@ -33,6 +33,7 @@ class TExternalBrowserLink : public TGameLink {
   bool Busy() const override;
   void TakeSnapshot(TSnapshotDone done) override;
   std::optional<TFrameRef> FindMoveFrame() const override;
+  TFrameRef TopDocument() const override { return TFrameRef{{}, IEEvents.TopFrameId()}; }
   void RunScript(const TFrameRef& frame, const QString& code) override;
 
  private:

@@ -26,6 +26,7 @@ class TGameBrowserLink : public TGameLink {
   bool Busy() const override;
   void TakeSnapshot(TSnapshotDone done) override;
   std::optional<TFrameRef> FindMoveFrame() const override;
+  TFrameRef TopDocument() const override { return {}; }
   void RunScript(const TFrameRef& frame, const QString& code) override;
 
   const TFrameTree& Frames() const { return Tree; }

@@ -41,6 +41,9 @@ class TGameLink : public QObject {
   // the game frames are not there.
   virtual std::optional<TFrameRef> FindMoveFrame() const = 0;
 
+  // The top document of the page (the login script goes there).
+  virtual TFrameRef TopDocument() const = 0;
+
   // Runs code in the page's own world inside the frame. Errors of the
   // script, and a frame that has gone meanwhile, are dropped.
   virtual void RunScript(const TFrameRef& frame, const QString& code) = 0;

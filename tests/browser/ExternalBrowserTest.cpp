@@ -174,6 +174,10 @@ TEST_F(ExternalBrowserTest, ScriptsRunInTheMoveFrameAndItsReloadsAreReportedByNa
       hru = div.toObject().value(u"text").toString();
   }
   EXPECT_EQ(hru, "moved 3");
+
+  completed.clear();
+  Link.RunScript(Link.TopDocument(), QStringLiteral("frames['chat'].location.reload()"));
+  EXPECT_TRUE(WaitFor([&] { return completed.contains("chat"); }));
 }
 
 TEST_F(ExternalBrowserTest, AnAddressShownNowhereIsNotAttached) {

@@ -187,6 +187,10 @@ TEST_F(GameBrowserLinkTest, RunScriptReachesTheMoveFrameInThePageWorldAndDropsEr
     return DivisionNamed(page, "hru").value(u"text").toString();
   };
   EXPECT_TRUE(WaitFor([&] { return hruText() == "moved 3"; }, 5000)) << hruText().toStdString();
+
+  Completed.clear();
+  Link->RunScript(Link->TopDocument(), QStringLiteral("frames['chat'].location.reload()"));
+  EXPECT_TRUE(WaitFor([&] { return Completed.contains("chat"); }));
 }
 
 TEST_F(GameBrowserLinkTest, NoMoveFrameOnAPageWithoutGameFrames) {
