@@ -31,8 +31,10 @@ void TFrameTree::Apply(TState state, const QList<int>& path, const QString& docu
     case TState::Complete:
     case TState::Leaving: {
       const auto found = Frames.find(path);
-      if (found != Frames.end() && found->second.DocumentId == documentId)
+      if (found != Frames.end() && found->second.DocumentId == documentId) {
         found->second.Complete = state == TState::Complete;
+        found->second.Leaving = state == TState::Leaving;
+      }
       break;
     }
     case TState::Gone: {
@@ -40,6 +42,15 @@ void TFrameTree::Apply(TState state, const QList<int>& path, const QString& docu
       if (found != Frames.end() && found->second.DocumentId == documentId)
         EraseFrom(path);
       break;
+    }
+  }
+}
+
+void TFrameTree::StayAfterLeaving() {
+  for (auto& [path, frame] : Frames) {
+    if (frame.Leaving) {
+      frame.Leaving = false;
+      frame.Complete = true;
     }
   }
 }

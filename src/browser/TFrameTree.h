@@ -19,6 +19,7 @@ class TFrameTree {
     QString Name;
     QString Url;
     bool Complete = false;
+    bool Leaving = false;
   };
 
   // A new document in the frame at path replaces it and everything below it;
@@ -27,6 +28,10 @@ class TFrameTree {
   // being left counts as not complete until its successor arrives.
   void Apply(TState state, const QList<int>& path, const QString& documentId, const QString& name,
              const QString& url);
+
+  // The navigations away from the frames being left came to nothing (the
+  // answer was a download): those documents stay, complete as before.
+  void StayAfterLeaving();
 
   // Forgets every frame (a new top document is on its way).
   void Clear() { Frames.clear(); }

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -42,6 +43,13 @@ TGameBrowserLink::TGameBrowserLink(QWebEngineView* view, QObject* parent)
   report.setSourceCode(FrameLoadReportScript(ReportToken));
   Page->scripts().insert(report);
 
+  // A frame navigation whose answer is a download leaves the document in
+  // place, with no further report from it.
+  connect(Page->profile(), &QWebEngineProfile::downloadRequested, this,
+          [this](QWebEngineDownloadRequest* download) {
+            if (download->page() == Page)
+              Tree.StayAfterLeaving();
+          });
   connect(Page, &QWebEnginePage::loadStarted, this, [this] { Loading = true; });
   connect(Page, &QWebEnginePage::loadFinished, this, [this] { Loading = false; });
   view->setPage(Page);

@@ -46,6 +46,14 @@ TEST(FrameTreeTest, AFrameBeingLeftIsIncompleteAndAGoneOneIsForgotten) {
   TFrameTree tree = GameFrames();
   tree.Apply(TState::Leaving, {1, 1}, "n", "", "");
   EXPECT_TRUE(tree.AnyIncomplete());
+  tree.StayAfterLeaving();
+  EXPECT_FALSE(tree.AnyIncomplete());
+  tree.Apply(TState::Leaving, {1, 1}, "n", "", "");
+  tree.Apply(TState::Created, {1, 0}, "g2", "game_ref", "http://h/maze_ref.php");
+  tree.StayAfterLeaving();
+  EXPECT_TRUE(tree.AnyIncomplete());  // the new document has not completed
+  tree.Apply(TState::Complete, {1, 0}, "g2", "", "");
+  tree.Apply(TState::Leaving, {1, 1}, "n", "", "");
   tree.Apply(TState::Gone, {1}, "l", "", "");
   EXPECT_EQ(tree.Find({1, 1}), nullptr);
   EXPECT_FALSE(tree.AnyIncomplete());

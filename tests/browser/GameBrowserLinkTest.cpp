@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <memory>
 
@@ -217,6 +219,20 @@ TEST_F(GameBrowserLinkTest, BusyWhileAFrameOfTheTopDocumentIsLoading) {
   Completed.clear();
   Site.ReleaseSlow();
   ASSERT_TRUE(WaitFor([this] { return Completed.contains("no_combat") && !Link->Busy(); }));
+  EXPECT_EQ(Link->FindMoveFrame()->IndexPath, (QList<int>{1, 1}));
+}
+
+TEST_F(GameBrowserLinkTest, AFrameWhoseNavigationEndsInADownloadIsNotLeftBusy) {
+  Open(QStringLiteral("/main.php"));
+  bool downloaded = false;
+  QObject::connect(View->page()->profile(), &QWebEngineProfile::downloadRequested,
+                   [&downloaded](QWebEngineDownloadRequest* download) {
+                     download->cancel();
+                     downloaded = true;
+                   });
+  Link->RunScript(TFrameRef{{1, 1}, {}}, QStringLiteral("location.href = '/file.bin'"));
+  ASSERT_TRUE(WaitFor([&] { return downloaded; }));
+  EXPECT_TRUE(WaitFor([this] { return !Link->Busy(); }, 5000));
   EXPECT_EQ(Link->FindMoveFrame()->IndexPath, (QList<int>{1, 1}));
 }
 

@@ -59,8 +59,12 @@ void TFixtureServer::Answer(QTcpSocket* socket, const QString& path) {
     body = file.readAll();
     body.replace("@OTHER_ORIGIN@", OtherOrigin.toUtf8());
   }
-  const QByteArray type = path.endsWith(u".gif") ? "image/gif" : "text/html; charset=utf-8";
-  socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+  const QByteArray type = path.endsWith(u".gif")   ? "image/gif"
+                          : path.endsWith(u".bin") ? "application/octet-stream"
+                                                   : "text/html; charset=utf-8";
+  const QByteArray disposition =
+      path.endsWith(u".bin") ? "\r\nContent-Disposition: attachment; filename=x.bin" : "";
+  socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + disposition +
                 "\r\nCache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
   socket->disconnectFromHost();
