@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QNetworkProxy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWebEngineSettings>
@@ -54,6 +57,13 @@ TEST_F(BrowserTabsTest, TheFirstTabNeverClosesAndADoubleClickClosesAnother) {
   EXPECT_EQ(Tabs.BrowserOf(0), Tabs.Web());
   Tabs.WebPagesDblClick(1);
   EXPECT_EQ(Tabs.WebPages()->count(), 1);
+
+  // A double-click on the empty part of the tab row opens a blank tab.
+  const QPointF empty(Tabs.WebPages()->width() - 20, Tabs.WebPages()->tabBar()->height() / 2);
+  QMouseEvent click(QEvent::MouseButtonDblClick, empty, Tabs.WebPages()->mapToGlobal(empty),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Tabs.WebPages(), &click);
+  EXPECT_EQ(Tabs.WebPages()->count(), 2);
   EXPECT_EQ(Tabs.WebPages()->currentIndex(), 0);
   EXPECT_EQ(Tabs.WebPages()->tabText(0), "Дарнея");
 }

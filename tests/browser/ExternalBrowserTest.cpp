@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <memory>
+#include <stdexcept>
 
 #include "TChromium.h"
 #include "TFixtureServer.h"
@@ -162,6 +163,9 @@ TEST_F(ExternalBrowserTest, ScriptsRunInTheMoveFrameAndItsReloadsAreReportedByNa
                    [&](const QString& name) { completed.append(name); });
   QObject::connect(&Link.Events(), &TIEEvents::NavigateComplete2,
                    [&](const QString&, const QString& url) { navigated.append(url); });
+  // A handler that fails does not stop the events after it.
+  QObject::connect(&Link.Events(), &TIEEvents::DocumentComplete,
+                   [](const QString&, const QString&) { throw std::runtime_error("handler"); });
   Link.RunScript(*Link.FindMoveFrame(), QStringLiteral("throw new Error('refused')"));
   Link.RunScript(*Link.FindMoveFrame(),
                  QStringLiteral("goTo(3); parent.frames['game_ref'].location.reload()"));
