@@ -101,6 +101,26 @@ TEST_F(BrowserTabsTest, APopUpOpensAsASelectedTabTitledWithItsPage) {
   EXPECT_TRUE(WaitFor([&] { return Tabs.URLEdit()->text() == Site.Url("/popup.php"); }));
 }
 
+TEST_F(BrowserTabsTest, BackAndRefreshActOnTheSelectedTab) {
+  QWebEngineView* second = Tabs.NewBrowserTab();
+  second->load(QUrl(Site.Url("/titled.php")));
+  ASSERT_TRUE(Loaded(second, Site.Url("/titled.php")));
+  second->load(QUrl(Site.Url("/popup.php")));
+  ASSERT_TRUE(Loaded(second, Site.Url("/popup.php")));
+  Tabs.WebBackButtonClick();  // the game tab has no earlier page
+  EXPECT_TRUE(Tabs.Web()->url().isEmpty());
+  Tabs.WebPages()->setCurrentIndex(1);
+  Tabs.WebBackButtonClick();
+  EXPECT_TRUE(WaitFor([&] { return second->url() == QUrl(Site.Url("/titled.php")); }));
+
+  bool reloaded = false;
+  QObject::connect(second, &QWebEngineView::loadFinished, [&] { reloaded = true; });
+  second->page()->runJavaScript(QStringLiteral("document.title = 'changed'"));
+  ASSERT_TRUE(WaitFor([&] { return second->title() == "changed"; }));
+  Tabs.RefreshButtonClick();
+  EXPECT_TRUE(WaitFor([&] { return reloaded && second->title() == "Titled page"; }));
+}
+
 TEST_F(BrowserTabsTest, TheImageOptionReachesEveryTabAndLaterOnes) {
   const auto imagesOf = [](QWebEngineView* view) {
     return view->page()->settings()->testAttribute(QWebEngineSettings::AutoLoadImages);
