@@ -1,0 +1,183 @@
+#include "TMapServer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <iostream>
+
+#include "map/MapFile.h"
+
+namespace kronvel {
+
+TMapServer::TMapServer(TMapServerOptions options, QObject* parent)
+    : QObject(parent),
+      Options(std::move(options)),
+      Maps(TMapStore::Create()),
+      Hub(*Maps, *this, Options.Limits) {
+  Clock.start();
+  PollTimer.setInterval(Options.PollIntervalMs);
+  connect(&PollTimer, &QTimer::timeout, this, [this] { Hub.AskPlayers(); });
+  SaveTimer.setInterval(Options.SaveIntervalMs);
+  connect(&SaveTimer, &QTimer::timeout, this, &TMapServer::SaveTick);
+  ListTimer.setSingleShot(true);
+  ListTimer.setInterval(Options.ListDelayMs);
+  connect(&ListTimer, &QTimer::timeout, this, [this] { Hub.SendPlayerLists(); });
+  connect(&Server, &QTcpServer::newConnection, this, &TMapServer::AcceptConnections);
+}
+
+TMapServer::~TMapServer() {
+  for (auto& [id, socket] : Sockets) {
+    socket->disconnect(this);
+    socket->abort();
+    delete socket;
+  }
+}
+
+QString TMapServer::MapFileName(TMapKind kind) {
+  switch (kind) {
+    case mkLabyrinth:
+      return QStringLiteral("labyrinths.qrx");
+    case mkCastle:
+      return QStringLiteral("castles.qrx");
+    case mkForest:
+      break;
+  }
+  return QStringLiteral("forests.qrx");
+}
+
+TStatus TMapServer::Start() {
+  if (!QDir().mkpath(Options.DataFolder)) {
+    return TError{"The data folder \"" + Options.DataFolder.toStdString() +
+                  "\" cannot be created."};
+  }
+  for (TMapKind kind : {mkLabyrinth, mkCastle, mkForest}) {
+    const QString path = QDir(Options.DataFolder).filePath(MapFileName(kind));
+    if (!QFileInfo::exists(path))
+      continue;
+    if (TStatus loaded = LoadMapFile(*Maps, kind, path.toStdString()); !loaded)
+      return loaded;
+  }
+  if (!Server.listen(Options.Listen, Options.Port)) {
+    return TError{"Cannot listen on " + Options.Listen.toString().toStdString() + ":" +
+                  std::to_string(Options.Port) + ": " + Server.errorString().toStdString()};
+  }
+  PollTimer.start();
+  SaveTimer.start();
+  return TStatus::Success();
+}
+
+TStatus TMapServer::SaveMaps() {
+  if (!Hub.MapsChanged())
+    return TStatus::Success();
+  // Only cell updates change maps, and they change labyrinths.
+  const QString path = QDir(Options.DataFolder).filePath(MapFileName(mkLabyrinth));
+  if (TStatus written = WriteMapFile(*Maps, mkLabyrinth, path.toStdString()); !written) {
+    return written;
+  }
+  Hub.MapsSaved();
+  return TStatus::Success();
+}
+
+void TMapServer::SaveTick() {
+  if (TStatus saved = SaveMaps(); !saved)
+    std::cerr << "kronvel-mapserver: " << saved.Message() << '\n';
+}
+
+void TMapServer::Shutdown() {
+  if (Stopping)
+    return;
+  Stopping = true;
+  Server.close();
+  PollTimer.stop();
+  SaveTimer.stop();
+  ListTimer.stop();
+  Hub.Shutdown();
+  SaveTick();
+  if (Sockets.empty()) {
+    QTimer::singleShot(0, this, &TMapServer::finished);
+    return;
+  }
+  for (auto& [id, socket] : Sockets)
+    socket->disconnectFromHost();
+  QTimer::singleShot(2000, this, &TMapServer::finished);
+}
+
+void TMapServer::AcceptConnections() {
+  while (QTcpSocket* socket = Server.nextPendingConnection()) {
+    if (Stopping || Sockets.size() >= Options.MaxClients) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    const TConnectionId id = ++NextId;
+    Sockets[id] = socket;
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(socket, &QTcpSocket::readyRead, this, [this, id] { Read(id); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, id] {
+      Drop(id, QString());
+      if (Stopping && Sockets.empty())
+        emit finished();
+    });
+    Hub.Connected(id);
+  }
+}
+
+void TMapServer::Read(TConnectionId id) {
+  const auto found = Sockets.find(id);
+  if (found == Sockets.end())
+    return;
+  const QByteArray bytes = found->second->readAll();
+  const TStatus status = Hub.Received(id, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                      static_cast<std::size_t>(bytes.size()), Clock.elapsed() + 1);
+  if (!status)
+    Drop(id, QString::fromStdString(status.Message()));
+  DropPending();
+  AfterHubChange();
+}
+
+void TMapServer::Send(TConnectionId to, const std::vector<std::uint8_t>& frame) {
+  const auto found = Sockets.find(to);
+  if (found == Sockets.end() || PendingDrops.count(to) != 0)
+    return;
+  QTcpSocket* socket = found->second;
+  if (socket->bytesToWrite() > Options.MaxBacklogBytes) {
+    // The hub is still going through its connections: drop it afterwards.
+    PendingDrops[to] = QStringLiteral("it does not read what it is sent");
+    QTimer::singleShot(0, this, &TMapServer::DropPending);
+    return;
+  }
+  socket->write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
+}
+
+void TMapServer::DropPending() {
+  auto pending = std::move(PendingDrops);
+  PendingDrops.clear();
+  for (const auto& [id, reason] : pending)
+    Drop(id, reason);
+  AfterHubChange();
+}
+
+void TMapServer::Drop(TConnectionId id, const QString& reason) {
+  const auto found = Sockets.find(id);
+  if (found == Sockets.end())
+    return;
+  QTcpSocket* socket = found->second;
+  Sockets.erase(found);
+  Hub.Disconnected(id);
+  socket->disconnect(this);
+  if (!reason.isEmpty()) {
+    std::cerr << "kronvel-mapserver: client " << id << " ("
+              << socket->peerAddress().toString().toStdString()
+              << ") dropped: " << reason.toStdString() << '\n';
+    emit clientDropped(id, reason);
+  }
+  socket->abort();
+  socket->deleteLater();
+  AfterHubChange();
+}
+
+void TMapServer::AfterHubChange() {
+  if (Hub.PlayerListChanged() && !ListTimer.isActive() && !Stopping)
+    ListTimer.start();
+}
+
+}  // namespace kronvel
