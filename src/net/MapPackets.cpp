@@ -173,11 +173,10 @@ bool ApplyPlayerList(std::vector<TNetPlayer>& players, const std::uint8_t* body,
 
 namespace {
 
-std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& plain) {
+std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& plain, int level) {
   uLongf packedSize = compressBound(plain.size());
   std::vector<std::uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, plain.data(), plain.size(), Z_BEST_COMPRESSION) !=
-      Z_OK) {
+  if (compress2(packed.data(), &packedSize, plain.data(), plain.size(), level) != Z_OK) {
     return {};
   }
   packed.resize(packedSize);
@@ -206,10 +205,14 @@ std::vector<std::uint8_t> PlainWholeMap(const TMapStore& store, TMapKind kind, i
 std::vector<std::uint8_t> BuildWholeMapBody(const TMapStore& store, TMapKind kind, int index) {
   if (kind >= kMapKindCount || !ValidIndex(kind, index))
     return {};
+  // The usual level is quick; only a map too large for it is packed harder.
   for (int levels = kind == mkForest ? 0 : kLevelCount; levels >= 0; --levels) {
-    std::vector<std::uint8_t> packed = Compress(PlainWholeMap(store, kind, index, levels));
-    if (!packed.empty() && packed.size() <= kMaxBodyBytes)
-      return packed;
+    const std::vector<std::uint8_t> plain = PlainWholeMap(store, kind, index, levels);
+    for (int effort : {Z_DEFAULT_COMPRESSION, Z_BEST_COMPRESSION}) {
+      std::vector<std::uint8_t> packed = Compress(plain, effort);
+      if (!packed.empty() && packed.size() <= kMaxBodyBytes)
+        return packed;
+    }
     if (kind == mkForest)
       break;
   }

@@ -1,6 +1,7 @@
 #include "net/client/TNetObj.h"
 
 #include <QHostAddress>
+#include <QTimer>
 
 #include "core/CodePage1251.h"
 #include "net/MapPackets.h"
@@ -22,9 +23,6 @@ std::uint8_t LowByteOrZero(std::int32_t coordinate) {
 TNetObj::TNetObj(TMapStore& store, TNetObjWindow& window, QObject* parent)
     : QObject(parent), Store(store), Window(window) {
   OwnPlayer.NetAddress = "127.0.0.1";
-  MapRequestTimer.setSingleShot(true);
-  MapRequestTimer.setInterval(kMapRequestDelayMs);
-  connect(&MapRequestTimer, &QTimer::timeout, this, &TNetObj::RequestActiveMap);
 }
 
 TNetObj::~TNetObj() {
@@ -64,7 +62,7 @@ void TNetObj::DisconnectServer() {
   if (!Wanted)
     return;
   Wanted = false;
-  MapRequestTimer.stop();
+  ++Session;
   Receive.Clear();
   if (!ClientSocket)
     return;
@@ -137,7 +135,9 @@ void TNetObj::SendOwnPlayer() {
   SendPacket(this, ptPlayerInfo, body, sizeof body);
 }
 
-void TNetObj::RequestActiveMap() {
+void TNetObj::RequestActiveMap(std::uint64_t session) {
+  if (session != Session)
+    return;
   const TActiveMap active = Store.ActiveMap();
   RequestMap(active.Kind, active.Index);
 }
@@ -149,8 +149,10 @@ TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t s
   switch (packet->Type) {
     case ptGetPlayerInfo:
       SendOwnPlayer();
-      // The server sees the same pause as after a blocking wait; the window stays live.
-      MapRequestTimer.start();
+      // The server sees the same pause as after a blocking wait, once for every
+      // question; the window stays live meanwhile.
+      QTimer::singleShot(kMapRequestDelayMs, this,
+                         [this, session = Session] { RequestActiveMap(session); });
       return TFrameVerdict::Taken;
     case ptReciveAllMap: {
       const TWholeMapApplied applied = ApplyWholeMap(Store, packet->Body, packet->BodySize);

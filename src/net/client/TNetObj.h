@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QString>
 #include <QTcpSocket>
-#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -73,9 +72,9 @@ class TNetObj : public QObject, private TPacketSocket {
   void SocketRead();
   void SocketDisconnected();
   void SocketError(QAbstractSocket::SocketError error);
-  void RequestActiveMap();
 
  private:
+  void RequestActiveMap(std::uint64_t session);
   bool Write(const std::uint8_t* data, std::size_t size) override;
   void SendOwnPlayer();
   void HandleWholeMap(const TPacketView& packet);
@@ -86,7 +85,8 @@ class TNetObj : public QObject, private TPacketSocket {
   TNetObjWindow& Window;
   QPointer<QTcpSocket> ClientSocket;
   TReceiveState Receive;
-  QTimer MapRequestTimer;
+  // Counts connections, so that a pause begun on one ends in nothing on the next.
+  std::uint64_t Session = 0;
   bool Wanted = false;
 };
 
