@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "core/CodePage1251.h"
-#include "net/MapPackets.h"
+#include "net/ClientPackets.h"
 
 namespace kronvel {
 namespace {
@@ -143,50 +143,30 @@ void TNetObj::RequestActiveMap(std::uint64_t session) {
 }
 
 TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t size) {
-  const auto packet = ReadPacket(payload, size);
-  if (!packet)
-    return TFrameVerdict::Refused;
-  switch (packet->Type) {
-    case ptGetPlayerInfo:
+  const TServerPacketResult result = HandleServerPacket(Store, NetPlayers, payload, size);
+  if (result.Repaint)
+    Window.RepaintMapGrid();
+  if (result.PlayersChanged)
+    emit playersChanged();
+  if (result.WholeMap && result.WholeMap->Reply) {
+    emit wholeMapReceived(result.WholeMap->Reply->Kind, result.WholeMap->Reply->Index,
+                          result.WholeMap->LevelsStored);
+  }
+  switch (result.Action) {
+    case TClientAction::AnswerPlayerInfo:
       SendOwnPlayer();
       // The server sees the same pause as after a blocking wait, once for every
       // question; the window stays live meanwhile.
       QTimer::singleShot(kMapRequestDelayMs, this,
                          [this, session = Session] { RequestActiveMap(session); });
-      return TFrameVerdict::Taken;
-    case ptReciveAllMap: {
-      const TWholeMapApplied applied = ApplyWholeMap(Store, packet->Body, packet->BodySize);
-      if (applied.Reply) {
-        const TMapRequest& reply = *applied.Reply;
-        if (applied.LevelsStored > 0 && reply.Kind == Store.MapKind &&
-            reply.Index == Store.SelectedIndex(Store.MapKind)) {
-          Window.RepaintMapGrid();
-        }
-        emit wholeMapReceived(reply.Kind, reply.Index, applied.LevelsStored);
-      }
-      return applied.Problem.empty() ? TFrameVerdict::Taken : TFrameVerdict::Refused;
-    }
-    case ptUpdateCell: {
-      const TCellUpdateApplied applied =
-          ApplyUpdateCell(Store, NetPlayers, packet->Body, packet->BodySize);
-      if (applied.Player)
-        emit playersChanged();
-      if (applied.Shown)
-        Window.RepaintMapGrid();
-      return applied.Complete ? TFrameVerdict::Taken : TFrameVerdict::Refused;
-    }
-    case ptSendPlayerList: {
-      const bool whole = ApplyPlayerList(NetPlayers, packet->Body, packet->BodySize);
-      Window.RepaintMapGrid();
-      emit playersChanged();
-      return whole ? TFrameVerdict::Taken : TFrameVerdict::Refused;
-    }
-    case ptServerShutdown:
+      break;
+    case TClientAction::ServerShutdown:
       HandleServerShutdown();
       return TFrameVerdict::Stop;
-    default:
-      return TFrameVerdict::Taken;
+    case TClientAction::None:
+      break;
   }
+  return result.Verdict;
 }
 
 void TNetObj::HandleServerShutdown() {

@@ -77,8 +77,6 @@ class TNetObj : public QObject, private TPacketSocket {
   void RequestActiveMap(std::uint64_t session);
   bool Write(const std::uint8_t* data, std::size_t size) override;
   void SendOwnPlayer();
-  void HandleWholeMap(const TPacketView& packet);
-  void HandleUpdateCell(const TPacketView& packet);
   void HandleServerShutdown();
 
   TMapStore& Store;

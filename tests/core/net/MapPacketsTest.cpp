@@ -113,19 +113,19 @@ TEST_F(WholeMapTest, RepliesOutsideTheStoreWriteNothing) {
 
 TEST_F(WholeMapTest, CutStreamStoresTheCompleteLevelsOnly) {
   const TBytes whole = Compress(LevelRecords({mkLabyrinth, 3, 0}, 3, KnownWall()));
-  // Find the shortest prefix of the stream that still yields two whole levels.
+  // The shortest prefix of the stream that still yields two whole levels.
   TWholeMapApplied applied;
   std::size_t cut = 1;
   for (; cut < whole.size(); ++cut) {
-    auto store = TMapStore::Create();
-    applied = ApplyWholeMap(*store, whole.data(), cut);
-    if (applied.LevelsStored == 2) {
-      EXPECT_EQ(store->LabCells[0].Levels[1].Cells[29][29], KnownWall());
-      EXPECT_EQ(store->LabCells[0].Levels[2].Cells[0][0], Blank->LabCells[0].Levels[2].Cells[0][0]);
+    applied = ApplyWholeMap(*Store, whole.data(), cut);
+    ASSERT_LE(applied.LevelsStored, 2);
+    if (applied.LevelsStored == 2)
       break;
-    }
-    EXPECT_LT(applied.LevelsStored, 2);
   }
+  auto store = TMapStore::Create();
+  applied = ApplyWholeMap(*store, whole.data(), cut);
+  EXPECT_EQ(store->LabCells[0].Levels[1].Cells[29][29], KnownWall());
+  EXPECT_EQ(store->LabCells[0].Levels[2].Cells[0][0], Blank->LabCells[0].Levels[2].Cells[0][0]);
   EXPECT_LT(cut, whole.size());
   EXPECT_NE(applied.Problem, "");
 
