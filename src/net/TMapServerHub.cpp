@@ -153,10 +153,18 @@ TStatus TMapServerHub::HandleMapRequest(TConnectionId id, const std::uint8_t* bo
       request.Index >= TMapStore::MapCount(static_cast<TMapKind>(request.Kind))) {
     return TError{"it asked for a map that does not exist"};
   }
-  const std::vector<std::uint8_t> reply =
-      BuildWholeMapBody(Store, static_cast<TMapKind>(request.Kind), request.Index);
-  if (!reply.empty())
-    Link.Send(id, BuildPacketFrame(ptReciveAllMap, reply.data(), reply.size()));
+  auto cached = Replies.find({request.Kind, request.Index});
+  if (cached == Replies.end()) {
+    const std::vector<std::uint8_t> reply =
+        BuildWholeMapBody(Store, static_cast<TMapKind>(request.Kind), request.Index);
+    if (reply.empty())
+      return TStatus::Success();
+    cached = Replies
+                 .emplace(std::pair<int, int>{request.Kind, request.Index},
+                          BuildPacketFrame(ptReciveAllMap, reply.data(), reply.size()))
+                 .first;
+  }
+  Link.Send(id, cached->second);
   return TStatus::Success();
 }
 
@@ -174,6 +182,7 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
     return;
   MergeIntoLabyrinth(Store, player, UnpackCell(ReadUInt32LE(body + kNetPlayerBytes)));
   Changed = true;
+  Replies.erase({mkLabyrinth, player.LabNo});
   const TMapCell& merged =
       Store.CellAt(mkLabyrinth, player.LabNo, player.Level, player.X, player.Y);
   const std::vector<std::uint8_t> relayBody = BuildUpdateCellBody(player, merged);

@@ -64,6 +64,10 @@ class TMapServerHub {
   bool MapsChanged() const { return Changed; }
   void MapsSaved() { Changed = false; }
 
+  // Whole-map replies are packed once and kept until their map changes;
+  // forget them when the store is changed from outside the hub.
+  void ForgetReplies() { Replies.clear(); }
+
   std::size_t ConnectionCount() const { return Connections.size(); }
   std::vector<TNetPlayer> Players() const;
 
@@ -88,6 +92,7 @@ class TMapServerHub {
   TServerLink& Link;
   TServerLimits Limits;
   std::map<TConnectionId, TConnection> Connections;
+  std::map<std::pair<int, int>, std::vector<std::uint8_t>> Replies;  // (kind, index) -> frame
   bool ListChanged = false;
   bool Changed = false;
 };

@@ -102,19 +102,29 @@ TEST_F(HubTest, AsksEveryConnectionWhoItIsAndListsTheOthers) {
   EXPECT_EQ(Link.Types(2).back(), ptSendPlayerList);
 }
 
-TEST_F(HubTest, AnswersAMapRequestWithTheWholeMap) {
+TEST_F(HubTest, AnswersAMapRequestWithTheWholeMapAsItIsNow) {
   Store->CastleCells[3].Levels[2].Cells[7][8].Flag = 1;
   Hub.Connected(1);
-  TBytes request(kMapRequestBytes);
-  WriteMapRequest(request.data(), MapRequestFor(mkCastle, 3));
-  ASSERT_TRUE(Send(1, FrameOf(ptGetAllMap, request)));
-  const TBytes& reply = Link.Packets[1].back();
-  ASSERT_EQ(reply[0], ptReciveAllMap);
-  EXPECT_EQ(ReadUInt32LE(reply.data() + 4), reply.size() - 8);
-  auto client = TMapStore::Create();
-  const TWholeMapApplied applied = ApplyWholeMap(*client, reply.data() + 8, reply.size() - 8);
-  EXPECT_EQ(applied.LevelsStored, 10);
-  EXPECT_EQ(client->CastleCells[3].Levels[2].Cells[7][8].Flag, 1);
+  auto reply = [&](TMapKind kind, int index) {
+    TBytes request(kMapRequestBytes);
+    WriteMapRequest(request.data(), MapRequestFor(kind, index));
+    EXPECT_TRUE(Send(1, FrameOf(ptGetAllMap, request)));
+    const TBytes& packet = Link.Packets[1].back();
+    EXPECT_EQ(packet[0], ptReciveAllMap);
+    EXPECT_EQ(ReadUInt32LE(packet.data() + 4), packet.size() - 8);
+    auto client = TMapStore::Create();
+    EXPECT_EQ(ApplyWholeMap(*client, packet.data() + 8, packet.size() - 8).LevelsStored,
+              kind == mkForest ? 1 : 10);
+    return client;
+  };
+  EXPECT_EQ(reply(mkCastle, 3)->CastleCells[3].Levels[2].Cells[7][8].Flag, 1);
+
+  EXPECT_EQ(reply(mkLabyrinth, 1)->LabCells[1].Levels[6].Cells[2][3].Known, 0);
+  TMapCell found;
+  found.Known = 1;
+  ASSERT_TRUE(
+      Send(1, FrameOf(ptUpdateCell, BuildUpdateCellBody(Player("Anna", 1, 6, 3, 4), found))));
+  EXPECT_EQ(reply(mkLabyrinth, 1)->LabCells[1].Levels[6].Cells[2][3].Known, 1);
 }
 
 TEST_F(HubTest, MergesACellAndRelaysItToTheSameLabyrinthOnly) {
