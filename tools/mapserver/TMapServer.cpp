@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <iostream>
 
 #include "map/MapFile.h"
@@ -21,6 +22,10 @@ TMapServer::TMapServer(TMapServerOptions options, QObject* parent)
   ListTimer.setSingleShot(true);
   ListTimer.setInterval(Options.ListDelayMs);
   connect(&ListTimer, &QTimer::timeout, this, [this] { Hub.SendPlayerLists(); });
+  WriteTimer.setSingleShot(true);
+  WriteTimer.setTimerType(Qt::PreciseTimer);
+  WriteTimer.setInterval(Options.SendDelayMs);
+  connect(&WriteTimer, &QTimer::timeout, this, &TMapServer::WritePending);
   connect(&Server, &QTcpServer::newConnection, this, &TMapServer::AcceptConnections);
 }
 
@@ -56,6 +61,10 @@ TStatus TMapServer::Start() {
     if (TStatus loaded = LoadMapFile(*Maps, kind, path.toStdString()); !loaded)
       return loaded;
   }
+  // Players come back together after a restart: let them all queue.
+  const int queue = static_cast<int>(std::min<std::size_t>(Options.MaxClients, 4096));
+  Server.setListenBacklogSize(queue);
+  Server.setMaxPendingConnections(queue);
   if (!Server.listen(Options.Listen, Options.Port)) {
     return TError{"Cannot listen on " + Options.Listen.toString().toStdString() + ":" +
                   std::to_string(Options.Port) + ": " + Server.errorString().toStdString()};
@@ -91,6 +100,7 @@ void TMapServer::Shutdown() {
   SaveTimer.stop();
   ListTimer.stop();
   Hub.Shutdown();
+  WritePending();
   SaveTick();
   if (Sockets.empty()) {
     QTimer::singleShot(0, this, &TMapServer::finished);
@@ -135,17 +145,30 @@ void TMapServer::Read(TConnectionId id) {
 }
 
 void TMapServer::Send(TConnectionId to, const std::vector<std::uint8_t>& frame) {
-  const auto found = Sockets.find(to);
-  if (found == Sockets.end() || PendingDrops.count(to) != 0)
-    return;
-  QTcpSocket* socket = found->second;
-  if (socket->bytesToWrite() > Options.MaxBacklogBytes) {
-    // The hub is still going through its connections: drop it afterwards.
-    PendingDrops[to] = QStringLiteral("it does not read what it is sent");
-    QTimer::singleShot(0, this, &TMapServer::DropPending);
-    return;
+  // A cell found by one player goes to hundreds; each write is a trip
+  // through the kernel, so what a player gets within a few milliseconds
+  // travels together.
+  PendingWrites[to].append(reinterpret_cast<const char*>(frame.data()),
+                           static_cast<qsizetype>(frame.size()));
+  if (!WriteTimer.isActive())
+    WriteTimer.start();
+}
+
+void TMapServer::WritePending() {
+  auto pending = std::move(PendingWrites);
+  PendingWrites.clear();
+  for (const auto& [id, bytes] : pending) {
+    const auto found = Sockets.find(id);
+    if (found == Sockets.end())
+      continue;
+    QTcpSocket* socket = found->second;
+    if (socket->bytesToWrite() > Options.MaxBacklogBytes) {
+      PendingDrops[id] = QStringLiteral("it does not read what it is sent");
+      continue;
+    }
+    socket->write(bytes);
   }
-  socket->write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
+  DropPending();
 }
 
 void TMapServer::DropPending() {
@@ -162,6 +185,7 @@ void TMapServer::Drop(TConnectionId id, const QString& reason) {
     return;
   QTcpSocket* socket = found->second;
   Sockets.erase(found);
+  PendingWrites.erase(id);
   Hub.Disconnected(id);
   socket->disconnect(this);
   if (!reason.isEmpty()) {

@@ -24,6 +24,7 @@ struct TMapServerOptions {
   int PollIntervalMs = 5000;   // ptGetPlayerInfo to everybody
   int SaveIntervalMs = 60000;  // maps saved when changed
   int ListDelayMs = 100;       // changes of the player list are sent together
+  int SendDelayMs = 0;         // 0: what one round of events sends to a player goes in one write
   std::size_t MaxClients = 2000;
   qint64 MaxBacklogBytes = 8 << 20;  // a client that reads nothing is let go
   TServerLimits Limits;
@@ -65,6 +66,7 @@ class TMapServer : public QObject, private TServerLink {
   void Drop(TConnectionId id, const QString& reason);
   void DropPending();
   void AfterHubChange();
+  void WritePending();
   void SaveTick();
 
   TMapServerOptions Options;
@@ -73,11 +75,13 @@ class TMapServer : public QObject, private TServerLink {
   QTcpServer Server;
   std::map<TConnectionId, QTcpSocket*> Sockets;
   std::map<TConnectionId, QString> PendingDrops;
+  std::map<TConnectionId, QByteArray> PendingWrites;
   TConnectionId NextId = 0;
   QElapsedTimer Clock;
   QTimer PollTimer;
   QTimer SaveTimer;
   QTimer ListTimer;
+  QTimer WriteTimer;
   bool Stopping = false;
 };
 

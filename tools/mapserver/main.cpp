@@ -40,6 +40,9 @@ bool WatchStopSignals(kronvel::TMapServer& server) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Qt's own event dispatcher: the GLib one walks a list on every change of
+  // a socket's write interest, which with hundreds of players is most of the work.
+  qputenv("QT_NO_GLIB", "1");
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName("kronvel-mapserver");
   QCoreApplication::setApplicationVersion(KRONVEL_VERSION);
