@@ -13,7 +13,8 @@ TMapServer::TMapServer(TMapServerOptions options, QObject* parent)
     : QObject(parent),
       Options(std::move(options)),
       Maps(TMapStore::Create()),
-      Hub(*Maps, *this, Options.Limits) {
+      Hub(*Maps, *this, Options.Limits),
+      Writer(Options.WriterThreads) {
   Clock.start();
   PollTimer.setInterval(Options.PollIntervalMs);
   connect(&PollTimer, &QTimer::timeout, this, [this] { Hub.AskPlayers(); });
@@ -157,6 +158,10 @@ void TMapServer::Send(TConnectionId to, const std::vector<std::uint8_t>& frame) 
 void TMapServer::WritePending() {
   auto pending = std::move(PendingWrites);
   PendingWrites.clear();
+  // A socket with nothing queued in Qt gets its bytes straight from the
+  // writer threads; whatever the kernel does not take then queues behind.
+  std::vector<TDirectWrite> direct;
+  std::vector<QTcpSocket*> directSockets;
   for (const auto& [id, bytes] : pending) {
     const auto found = Sockets.find(id);
     if (found == Sockets.end())
@@ -164,9 +169,21 @@ void TMapServer::WritePending() {
     QTcpSocket* socket = found->second;
     if (socket->bytesToWrite() > Options.MaxBacklogBytes) {
       PendingDrops[id] = QStringLiteral("it does not read what it is sent");
-      continue;
+    } else if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState &&
+               socket->socketDescriptor() >= 0) {
+      direct.push_back({static_cast<int>(socket->socketDescriptor()), bytes.constData(),
+                        static_cast<std::size_t>(bytes.size()), 0});
+      directSockets.push_back(socket);
+    } else {
+      socket->write(bytes);
     }
-    socket->write(bytes);
+  }
+  Writer.Run(direct);
+  for (std::size_t i = 0; i < direct.size(); ++i) {
+    if (direct[i].Written < direct[i].Size) {
+      directSockets[i]->write(direct[i].Data + direct[i].Written,
+                              static_cast<qint64>(direct[i].Size - direct[i].Written));
+    }
   }
   DropPending();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 
+#include "TParallelWriter.h"
 #include "core/Result.h"
 #include "map/TMapStore.h"
 #include "net/TMapServerHub.h"
@@ -27,6 +28,7 @@ struct TMapServerOptions {
   int SendDelayMs = 0;         // 0: what one round of events sends to a player goes in one write
   std::size_t MaxClients = 2000;
   qint64 MaxBacklogBytes = 8 << 20;  // a client that reads nothing is let go
+  int WriterThreads = 4;             // sends to many players at once
   TServerLimits Limits;
 };
 
@@ -82,6 +84,7 @@ class TMapServer : public QObject, private TServerLink {
   QTimer SaveTimer;
   QTimer ListTimer;
   QTimer WriteTimer;
+  TParallelWriter Writer;
   bool Stopping = false;
 };
 
