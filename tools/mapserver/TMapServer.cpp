@@ -107,7 +107,11 @@ void TMapServer::Shutdown() {
     QTimer::singleShot(0, this, &TMapServer::finished);
     return;
   }
-  for (auto& [id, socket] : Sockets)
+  // A socket with nothing left to send closes at once and leaves Sockets.
+  std::vector<QTcpSocket*> open;
+  for (const auto& entry : Sockets)
+    open.push_back(entry.second);
+  for (QTcpSocket* socket : open)
     socket->disconnectFromHost();
   QTimer::singleShot(2000, this, &TMapServer::finished);
 }
