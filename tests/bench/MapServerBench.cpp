@@ -268,6 +268,34 @@ void RunGroup(TLoad& load, TGroup& group, int first, int players, int step, quin
   mine.clear();
 }
 
+void Report(benchmark::State& state, const TLoad& load, const std::vector<TGroup>& groups,
+            qint64 serverPid, double joinedRss, double joinedCpu) {
+  std::vector<double> latencies;
+  for (const TGroup& group : groups) {
+    latencies.insert(latencies.end(), group.LatenciesMs.begin(), group.LatenciesMs.end());
+  }
+  long long dropped = 0;
+  for (const auto& updates : load.Deliveries) {
+    for (int i = 0; i < load.Seconds; ++i)
+      dropped += updates[i].Remaining;
+  }
+  const double medianMs = Percentile(latencies, 0.5);
+  state.SetIterationTime(medianMs / 1000.0);
+  state.counters["median_ms"] = medianMs;
+  state.counters["p99_ms"] = Percentile(latencies, 0.99);
+  state.counters["max_ms"] = Percentile(latencies, 1.0);
+  state.counters["updates"] =
+      static_cast<double>(static_cast<int>(load.Deliveries.size()) * load.Seconds);
+  state.counters["complete"] = static_cast<double>(latencies.size());
+  state.counters["dropped"] = static_cast<double>(dropped);
+  state.counters["strays"] = static_cast<double>(load.Strays);
+  state.counters["whole_maps"] = static_cast<double>(load.WholeMaps);
+  state.counters["server_cpu_s"] = ServerCpuSeconds(serverPid) - joinedCpu;
+  state.counters["server_rss_MB"] = ServerMemoryMb(serverPid, "VmRSS:");
+  state.counters["server_joined_rss_MB"] = joinedRss;
+  state.counters["server_peak_MB"] = ServerMemoryMb(serverPid, "VmHWM:");
+}
+
 void BM_MapServerCellRelay(benchmark::State& state) {
   Application();
   RaiseFileLimit();
@@ -310,29 +338,7 @@ void BM_MapServerCellRelay(benchmark::State& state) {
       return;
     }
 
-    std::vector<double> latencies;
-    for (const TGroup& group : groups) {
-      latencies.insert(latencies.end(), group.LatenciesMs.begin(), group.LatenciesMs.end());
-    }
-    long long dropped = 0;
-    for (const auto& updates : load.Deliveries) {
-      for (int i = 0; i < seconds; ++i)
-        dropped += updates[i].Remaining;
-    }
-    const double medianMs = Percentile(latencies, 0.5);
-    state.SetIterationTime(medianMs / 1000.0);
-    state.counters["median_ms"] = medianMs;
-    state.counters["p99_ms"] = Percentile(latencies, 0.99);
-    state.counters["max_ms"] = Percentile(latencies, 1.0);
-    state.counters["updates"] = static_cast<double>(players * seconds);
-    state.counters["complete"] = static_cast<double>(latencies.size());
-    state.counters["dropped"] = static_cast<double>(dropped);
-    state.counters["strays"] = static_cast<double>(load.Strays);
-    state.counters["whole_maps"] = static_cast<double>(load.WholeMaps);
-    state.counters["server_cpu_s"] = ServerCpuSeconds(server.processId()) - joinedCpu;
-    state.counters["server_rss_MB"] = ServerMemoryMb(server.processId(), "VmRSS:");
-    state.counters["server_joined_rss_MB"] = joinedRss;
-    state.counters["server_peak_MB"] = ServerMemoryMb(server.processId(), "VmHWM:");
+    Report(state, load, groups, server.processId(), joinedRss, joinedCpu);
 
     server.terminate();
     if (!server.waitForFinished(10000))
