@@ -128,9 +128,8 @@ TEST_F(MapServerTest, ShutdownTellsEveryoneAndSavesTheMaps) {
   QObject::connect(Server.get(), &TMapServer::finished, [&] { finished = true; });
   Server->Shutdown();
   ASSERT_TRUE(WaitUntil([&] { return finished; }));
-  EXPECT_TRUE(WaitUntil([&] {
-    return anna.Window.Questions.size() == 1 && bob.Window.Questions.size() == 1;
-  }));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return anna.Window.Questions.size() == 1 && bob.Window.Questions.size() == 1; }));
   EXPECT_TRUE(anna.Window.Errors.empty());
 
   // A new server starts from the saved maps.
