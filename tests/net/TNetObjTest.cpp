@@ -170,6 +170,12 @@ TEST_F(NetObjTest, ApplyingSettingsTwiceReconnectsSilently) {
   EXPECT_TRUE(Window.Errors.empty());
   second->Send(ptGetPlayerInfo);
   EXPECT_TRUE(second->WaitFor(ptPlayerInfo));
+
+  TPacketPeer* third = Connect();  // a request over a standing connection
+  third->Send(ptGetPlayerInfo);
+  EXPECT_TRUE(third->WaitFor(ptPlayerInfo));
+  Pump(100);
+  EXPECT_TRUE(Window.Errors.empty());
 }
 
 TEST_F(NetObjTest, RefusedConnectionIsSilentAndSendsNothing) {

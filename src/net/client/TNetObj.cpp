@@ -45,6 +45,11 @@ bool TNetObj::ConnectServer(int port, const QString& address) {
   }
   Port = port;
   Address = address;
+  // A request over one still standing starts afresh, silently.
+  Wanted = false;
+  if (ClientSocket->state() != QAbstractSocket::UnconnectedState)
+    ClientSocket->abort();
+  ++Session;
   Receive.Clear();
   Wanted = true;
   const QHostAddress host(address);
