@@ -1,0 +1,202 @@
+// The controls of the settings dialog and their designed texts.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "app/ParamsFormUnit.h"
+#include "app/TColorBox.h"
+#include "app/TLabeledEdit.h"
+#include "app/TSampleMapGrid.h"
+
+namespace kronvel {
+namespace {
+
+// The page the dialog opens on the first time.
+constexpr int kInterfacePage = 1;
+constexpr int kProfileButtonWidth = 28;
+constexpr int kParamsBoxWidth = 110;
+
+QLabel* NamedLabel(const QString& name, const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+template <class TButton>
+TButton* NamedButton(const QString& name, const QString& text, QWidget* parent) {
+  auto* button = new TButton(text, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+QLabel* NoteLabel(const QString& name, const QString& text, QWidget* parent) {
+  QLabel* label = NamedLabel(name, text, parent);
+  label->setWordWrap(true);
+  return label;
+}
+
+QStringList WallKindCaptions() {
+  return {"Проход",          "Стена",          "Красная дверь",     "Зеленая  дверь",
+          "Синяя  дверь",    "Белая  дверь",   "Неизвестная стена", "Простая дверь",
+          "Железная  дверь", "Золотая  дверь", "Мефриловая  дверь"};
+}
+
+}  // namespace
+
+void TParamsForm::BuildControls(const TMapPainter& painter) {
+  setObjectName("ParamsForm");
+  setWindowTitle("Настройки");
+  ParamsBox = new QListWidget(this);
+  ParamsBox->setObjectName("ParamsBox");
+  ParamsBox->addItems({"Цвета", "Интерфес", "Прокси"});
+  ParamsBox->setFixedWidth(kParamsBoxWidth);
+  Pages = new QStackedWidget(this);
+  Pages->setObjectName("Pages");
+  Pages->addWidget(BuildColorPage(painter));
+  Pages->addWidget(BuildInterfacePage());
+  Pages->addWidget(BuildProxyPage());
+  Pages->addWidget(BuildNetPage());
+  Pages->setCurrentIndex(kInterfacePage);
+  QuitButton = NamedButton<QPushButton>("QuitButton", "Закрыть", this);
+
+  auto* body = new QHBoxLayout;
+  body->addWidget(ParamsBox);
+  body->addWidget(Pages, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch(1);
+  bottom->addWidget(QuitButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(body, 1);
+  layout->addLayout(bottom);
+}
+
+QWidget* TParamsForm::BuildColorPage(const TMapPainter& painter) {
+  auto* page = new QWidget(this);
+  page->setObjectName("ColorPage");
+  ProfileComboBox = new QComboBox(page);
+  ProfileComboBox->setObjectName("ProfileComboBox");
+  ProfileComboBox->setEditable(false);
+  SaveColorProfileButton = NamedButton<QPushButton>("SaveColorProfileButton", "+", page);
+  SaveColorProfileButton->setToolTip("Создать новый профиль");
+  DeleteColorProfileButton = NamedButton<QPushButton>("DeleteColorProfileButton", "−", page);
+  DeleteColorProfileButton->setToolTip("Удалить текущий профиль");
+  for (QPushButton* button : {SaveColorProfileButton, DeleteColorProfileButton})
+    button->setFixedWidth(kProfileButtonWidth);
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(NamedLabel("ProfileLabel", "Профиль:", page), 0, 0);
+  auto* profileRow = new QHBoxLayout;
+  profileRow->addWidget(ProfileComboBox, 1);
+  profileRow->addWidget(SaveColorProfileButton);
+  profileRow->addWidget(DeleteColorProfileButton);
+  grid->addLayout(profileRow, 0, 1);
+
+  struct TRow {
+    const char* Label;
+    const char* Caption;
+    const char* Box;
+    TColorRef TColorProfile::*Field;
+  };
+  static const TRow rows[] = {
+      {"FloorColorLabel", "Неизвест. зона:", "FloorColorBox", &TColorProfile::FloorColor},
+      {"BackColorLabel", "Фон:", "BackColorBox", &TColorProfile::BackColor},
+      {"LineColorLabel", "Линии:", "LineColorBox", &TColorProfile::LineColor},
+      {"OpenFloorColorLabel", "Открытая зона:", "OpenFloorColorBox",
+       &TColorProfile::OpenFloorColor},
+      {"TextColorLabel", "Текст:", "TextColorBox", &TColorProfile::TextColor},
+  };
+  int row = 1;
+  for (std::size_t index = 0; index < ColorFields.size(); ++index, ++row) {
+    auto* box = new TColorBox(rows[index].Box, page);
+    ColorFields[index] = {box, rows[index].Field};
+    grid->addWidget(NamedLabel(rows[index].Label, rows[index].Caption, page), row, 0);
+    grid->addWidget(box, row, 1);
+  }
+  WallCombo = new QComboBox(page);
+  WallCombo->setObjectName("WallCombo");
+  WallCombo->addItems(WallKindCaptions());
+  WallColorBox = new TColorBox("WallColorBox", page);
+  grid->addWidget(NamedLabel("WallColorLabel", "Стены/двери:", page), row, 0);
+  grid->addWidget(WallCombo, row, 1);
+  grid->addWidget(WallColorBox, row + 1, 1);
+  SetDefButton = NamedButton<QPushButton>("SetDefButton", "По умолчанию", page);
+  grid->addWidget(SetDefButton, row + 2, 1);
+
+  SampleMapGrid = new TSampleMapGrid(painter, page);
+  auto* layout = new QHBoxLayout(page);
+  layout->addLayout(grid, 1);
+  layout->addWidget(SampleMapGrid, 0, Qt::AlignTop);
+  return page;
+}
+
+QWidget* TParamsForm::BuildInterfacePage() {
+  auto* page = new QWidget(this);
+  page->setObjectName("IntfPage");
+  MDIRadio = NamedButton<QRadioButton>("MDIRadio", "Дарнея + Кронвел", page);
+  SDIRadio = NamedButton<QRadioButton>("SDIRadio", "Только Кронвел", page);
+  ApplySDIButton = NamedButton<QPushButton>("ApplySDIButton", "Применить", page);
+  StartPageEdit = new TLabeledEdit("StartPageEdit", "Стартовая страница Дарнеи", page);
+  MDIRadio->setChecked(true);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(MDIRadio);
+  layout->addWidget(NoteLabel("MDINoteLabel",
+                              "В окне программы отображаются как Дарнея так и сам Кронвел. "
+                              "Режим по умолчанию.",
+                              page));
+  layout->addWidget(SDIRadio);
+  layout->addWidget(NoteLabel("SDINoteLabel",
+                              "В окне программы отображается только сам Кронвел. Дарнея "
+                              "должна быть запущена в обычном браузере.",
+                              page));
+  layout->addWidget(ApplySDIButton, 0, Qt::AlignLeft);
+  layout->addWidget(StartPageEdit);
+  layout->addStretch(1);
+  return page;
+}
+
+QWidget* TParamsForm::BuildProxyPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName("ProxyPage");
+  UseProxyCheck = NamedButton<QCheckBox>("UseProxyCheck", "Использовать прокси", page);
+  ProxyAddresEdit = new TLabeledEdit("ProxyAddresEdit", "Адрес прокси", page);
+  ProxyPortEdit = new TLabeledEdit("ProxyPortEdit", "Порт", page);
+  ApplyProxyButton = NamedButton<QPushButton>("ApplyProxyButton", "Применить", page);
+  for (QWidget* control :
+       {static_cast<QWidget*>(ProxyAddresEdit), static_cast<QWidget*>(ProxyPortEdit),
+        static_cast<QWidget*>(ApplyProxyButton)})
+    control->setEnabled(false);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(UseProxyCheck);
+  layout->addWidget(ProxyAddresEdit);
+  layout->addWidget(ProxyPortEdit);
+  layout->addWidget(ApplyProxyButton, 0, Qt::AlignLeft);
+  layout->addStretch(1);
+  return page;
+}
+
+QWidget* TParamsForm::BuildNetPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName("Net");
+  IPEdit = new TLabeledEdit("IPEdit", "IP адрес или dns-имя сервера:", page);
+  PortEdit = new TLabeledEdit("PortEdit", "Порт сервера:", page);
+  ApplyNetSettingsButton = NamedButton<QPushButton>("ApplyNetSettingsButton", "Применить", page);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(IPEdit);
+  layout->addWidget(PortEdit);
+  layout->addWidget(ApplyNetSettingsButton, 0, Qt::AlignLeft);
+  layout->addStretch(1);
+  return page;
+}
+
+}  // namespace kronvel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <string>
+
+namespace kronvel {
+
+// The about box's version line: "Версия: " and the version the program was
+// built as ("0.0.0.0" when it was built without one).
+QString AboutVersionText();
+QString AboutVersionText(const std::string& version);
+
+// The manual, data/help/index.html under the program's data folder.
+QUrl HelpFileUrl(const QString& dataFolder);
+// "Справка": opens the manual with the desktop's browser. A missing file is
+// the browser's to report.
+void HelpItemClick(const QString& dataFolder);
+
+}  // namespace kronvel

@@ -1,0 +1,55 @@
+#include "net/ClientPackets.h"
+
+namespace kronvel {
+namespace {
+
+TFrameVerdict VerdictOf(bool whole) {
+  return whole ? TFrameVerdict::Taken : TFrameVerdict::Refused;
+}
+
+}  // namespace
+
+TServerPacketResult HandleServerPacket(TMapStore& store, std::vector<TNetPlayer>& players,
+                                       const std::uint8_t* payload, std::size_t size) {
+  TServerPacketResult result;
+  const auto packet = ReadPacket(payload, size);
+  if (!packet) {
+    result.Verdict = TFrameVerdict::Refused;
+    return result;
+  }
+  switch (packet->Type) {
+    case ptGetPlayerInfo:
+      result.Action = TClientAction::AnswerPlayerInfo;
+      break;
+    case ptReciveAllMap: {
+      result.WholeMap = ApplyWholeMap(store, packet->Body, packet->BodySize);
+      const TWholeMapApplied& applied = *result.WholeMap;
+      result.Repaint = applied.Reply && applied.LevelsStored > 0 &&
+                       applied.Reply->Kind == store.MapKind &&
+                       applied.Reply->Index == store.SelectedIndex(store.MapKind);
+      result.Verdict = VerdictOf(applied.Problem.empty());
+      break;
+    }
+    case ptUpdateCell: {
+      const TCellUpdateApplied applied =
+          ApplyUpdateCell(store, players, packet->Body, packet->BodySize);
+      result.PlayersChanged = applied.Player.has_value();
+      result.Repaint = applied.Shown;
+      result.Verdict = VerdictOf(applied.Complete);
+      break;
+    }
+    case ptSendPlayerList:
+      result.Verdict = VerdictOf(ApplyPlayerList(players, packet->Body, packet->BodySize));
+      result.PlayersChanged = true;
+      result.Repaint = true;
+      break;
+    case ptServerShutdown:
+      result.Action = TClientAction::ServerShutdown;
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+}  // namespace kronvel

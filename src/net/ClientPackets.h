@@ -1,0 +1,38 @@
+#pragma once
+
+// What the map server client does with each packet the server sends, apart
+// from its socket: the store and the player list change here, the client
+// carries out the rest (answers, pauses, boxes, repaints).
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "map/TMapStore.h"
+#include "net/LongDataTransferUnit.h"
+#include "net/MapPackets.h"
+#include "net/NetUtils.h"
+
+namespace kronvel {
+
+enum class TClientAction {
+  None,
+  AnswerPlayerInfo,  // send the own record, then ask for the map on screen
+  ServerShutdown,    // the server stops: disconnect, then ask about reconnecting
+};
+
+struct TServerPacketResult {
+  TFrameVerdict Verdict = TFrameVerdict::Taken;
+  TClientAction Action = TClientAction::None;
+  bool Repaint = false;
+  bool PlayersChanged = false;
+  std::optional<TWholeMapApplied> WholeMap;
+};
+
+// Takes one payload from the server apart and applies it. Unknown types and
+// types the client does not receive are ignored.
+TServerPacketResult HandleServerPacket(TMapStore& store, std::vector<TNetPlayer>& players,
+                                       const std::uint8_t* payload, std::size_t size);
+
+}  // namespace kronvel

@@ -1,0 +1,239 @@
+#include "net/TMapServerHub.h"
+
+#include <algorithm>
+
+#include "core/ByteOrder.h"
+#include "map/MapMerge.h"
+#include "net/MapPackets.h"
+
+namespace kronvel {
+namespace {
+
+constexpr int kLabSize = 30;
+
+bool InLabyrinth(const TNetPlayer& player) {
+  return player.Level >= 0 && player.Level < kLevelCount && player.X >= 1 && player.X <= kLabSize &&
+         player.Y >= 1 && player.Y <= kLabSize && player.LabNo < kLabCount;
+}
+
+// The facing side of a neighbour learns what the merged cell knows of it.
+void MergeSide(TWallKind& neighbourSide, TWallKind side) {
+  if (side != wkUnknown)
+    neighbourSide = side;
+}
+
+void MergeIntoLabyrinth(TMapStore& store, const TNetPlayer& player, const TMapCell& found) {
+  const int map = player.LabNo;
+  const int level = player.Level;
+  const int x = player.X;
+  const int y = player.Y;
+  MergeCell(store.CellAt(mkLabyrinth, map, level, x, y), found);
+  if (x > 1)
+    MergeSide(store.CellAt(mkLabyrinth, map, level, x - 1, y).Right, found.Left);
+  if (x < kLabSize)
+    MergeSide(store.CellAt(mkLabyrinth, map, level, x + 1, y).Left, found.Right);
+  if (y > 1)
+    MergeSide(store.CellAt(mkLabyrinth, map, level, x, y - 1).Bottom, found.Top);
+  if (y < kLabSize)
+    MergeSide(store.CellAt(mkLabyrinth, map, level, x, y + 1).Top, found.Bottom);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> BuildPacketFrame(TPacketType type, const std::uint8_t* body,
+                                           std::size_t bodyLength) {
+  const std::vector<std::uint8_t> packet = BuildPacket(type, body, bodyLength);
+  if (packet.empty())
+    return {};
+  return BuildFrame(packet.data(), packet.size());
+}
+
+TMapServerHub::TMapServerHub(TMapStore& store, TServerLink& link, TServerLimits limits)
+    : Store(store), Link(link), Limits(limits) {}
+
+void TMapServerHub::Connected(TConnectionId id) {
+  auto [entry, added] = Connections.try_emplace(id, Limits.MaxPayloadBytes);
+  entry->second.Tokens = Limits.PacketBurst;
+  Link.Send(id, BuildPacketFrame(ptGetPlayerInfo, nullptr, 0));
+}
+
+void TMapServerHub::Disconnected(TConnectionId id) {
+  const auto found = Connections.find(id);
+  if (found == Connections.end())
+    return;
+  if (found->second.Player)
+    ListChanged = true;
+  Connections.erase(found);
+}
+
+bool TMapServerHub::TakeToken(TConnection& connection, std::int64_t nowMs) {
+  const std::int64_t elapsed = std::max<std::int64_t>(0, nowMs - connection.LastMs);
+  connection.LastMs = std::max(connection.LastMs, nowMs);
+  connection.Tokens =
+      std::min(Limits.PacketBurst,
+               connection.Tokens + static_cast<double>(elapsed) * Limits.PacketsPerSecond / 1000.0);
+  if (connection.Tokens < 1)
+    return false;
+  connection.Tokens -= 1;
+  return true;
+}
+
+TStatus TMapServerHub::Received(TConnectionId id, const std::uint8_t* data, std::size_t size,
+                                std::int64_t nowMs) {
+  const auto found = Connections.find(id);
+  if (found == Connections.end())
+    return TError{"the connection is not known"};
+  TConnection& connection = found->second;
+  if (connection.LastMs == 0)
+    connection.LastMs = nowMs;
+  TStatus refusal;
+  const TReceiveStatus status = ReceiveFrames(
+      connection.Receive, data, size, [&](const std::uint8_t* payload, std::size_t payloadSize) {
+        if (!TakeToken(connection, nowMs)) {
+          refusal = TError{"it sent too many packets too fast"};
+          return TFrameVerdict::Stop;
+        }
+        refusal = HandlePacket(id, connection, payload, payloadSize);
+        return refusal ? TFrameVerdict::Taken : TFrameVerdict::Stop;
+      });
+  if (status == TReceiveStatus::Oversized) {
+    return TError{"it announced a frame larger than " + std::to_string(Limits.MaxPayloadBytes) +
+                  " bytes"};
+  }
+  return refusal;
+}
+
+TStatus TMapServerHub::HandlePacket(TConnectionId id, TConnection& connection,
+                                    const std::uint8_t* payload, std::size_t size) {
+  const auto packet = ReadPacket(payload, size);
+  if (!packet)
+    return TError{"it sent a frame shorter than a packet header"};
+  if (ReadUInt32LE(payload) > 0xFF)
+    return TError{"it sent a packet type out of range"};
+  if (packet->BodyLength != packet->BodySize) {
+    return TError{"its packet's body length does not match the frame"};
+  }
+  auto needs = [&](std::size_t bytes) { return packet->BodySize == bytes; };
+  switch (packet->Type) {
+    case ptPlayerInfo:
+      if (!needs(kNetPlayerBytes))
+        return TError{"it sent a player record of the wrong size"};
+      HandlePlayerInfo(connection, packet->Body);
+      return TStatus::Success();
+    case ptGetAllMap:
+      if (!needs(kMapRequestBytes))
+        return TError{"it sent a map request of the wrong size"};
+      return HandleMapRequest(id, packet->Body);
+    case ptUpdateCell:
+      if (!needs(kUpdateCellBytes))
+        return TError{"it sent a cell update of the wrong size"};
+      HandleUpdateCell(id, connection, packet->Body);
+      return TStatus::Success();
+    case ptPlayerMove:
+    case ptSendAllMarkers:
+    case ptReciveAllMarkers:
+    case ptUnknown:
+      return TStatus::Success();  // packets this server does not serve
+    default:
+      return TError{"it sent a packet of type " + std::to_string(packet->Type) +
+                    ", which clients do not send"};
+  }
+}
+
+void TMapServerHub::HandlePlayerInfo(TConnection& connection, const std::uint8_t* body) {
+  const TNetPlayer player = ReadNetPlayer(body);
+  if (!connection.Player || !(*connection.Player == player))
+    ListChanged = true;
+  connection.Player = player;
+}
+
+TStatus TMapServerHub::HandleMapRequest(TConnectionId id, const std::uint8_t* body) {
+  const TMapRequest request = ReadMapRequest(body);
+  if (request.Kind >= kMapKindCount ||
+      request.Index >= TMapStore::MapCount(static_cast<TMapKind>(request.Kind))) {
+    return TError{"it asked for a map that does not exist"};
+  }
+  auto cached = Replies.find({request.Kind, request.Index});
+  if (cached == Replies.end()) {
+    const std::vector<std::uint8_t> reply =
+        BuildWholeMapBody(Store, static_cast<TMapKind>(request.Kind), request.Index);
+    if (reply.empty())
+      return TStatus::Success();
+    cached = Replies
+                 .emplace(std::pair<int, int>{request.Kind, request.Index},
+                          BuildPacketFrame(ptReciveAllMap, reply.data(), reply.size()))
+                 .first;
+  }
+  Link.Send(id, cached->second);
+  return TStatus::Success();
+}
+
+void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
+                                     const std::uint8_t* body) {
+  const TNetPlayer player = ReadNetPlayer(body);
+  if (player.Kind != mkLabyrinth)
+    return;
+  // The update tells where the player is now; others learn it from the
+  // relayed packet, so the list is not sent again for it.
+  if (!connection.Player)
+    ListChanged = true;
+  connection.Player = player;
+  if (!InLabyrinth(player))
+    return;
+  MergeIntoLabyrinth(Store, player, UnpackCell(ReadUInt32LE(body + kNetPlayerBytes)));
+  Changed = true;
+  Replies.erase({mkLabyrinth, player.LabNo});
+  const TMapCell& merged =
+      Store.CellAt(mkLabyrinth, player.LabNo, player.Level, player.X, player.Y);
+  const std::vector<std::uint8_t> relayBody = BuildUpdateCellBody(player, merged);
+  const std::vector<std::uint8_t> frame =
+      BuildPacketFrame(ptUpdateCell, relayBody.data(), relayBody.size());
+  for (const auto& [otherId, other] : Connections) {
+    if (otherId != id && other.Player && other.Player->LabNo == player.LabNo) {
+      Link.Send(otherId, frame);
+    }
+  }
+}
+
+void TMapServerHub::SendToAll(const std::vector<std::uint8_t>& frame) {
+  for (const auto& entry : Connections)
+    Link.Send(entry.first, frame);
+}
+
+void TMapServerHub::AskPlayers() {
+  SendToAll(BuildPacketFrame(ptGetPlayerInfo, nullptr, 0));
+}
+
+void TMapServerHub::Shutdown() {
+  SendToAll(BuildPacketFrame(ptServerShutdown, nullptr, 0));
+}
+
+void TMapServerHub::SendPlayerLists() {
+  ListChanged = false;
+  std::vector<const TNetPlayer*> everyone;
+  for (const auto& entry : Connections) {
+    if (entry.second.Player)
+      everyone.push_back(&*entry.second.Player);
+  }
+  for (const auto& [id, connection] : Connections) {
+    std::vector<const TNetPlayer*> others;
+    others.reserve(everyone.size());
+    for (const TNetPlayer* player : everyone) {
+      if (!connection.Player || player != &*connection.Player)
+        others.push_back(player);
+    }
+    const std::vector<std::uint8_t> body = BuildPlayerListBody(others);
+    Link.Send(id, BuildPacketFrame(ptSendPlayerList, body.data(), body.size()));
+  }
+}
+
+std::vector<TNetPlayer> TMapServerHub::Players() const {
+  std::vector<TNetPlayer> players;
+  for (const auto& entry : Connections) {
+    if (entry.second.Player)
+      players.push_back(*entry.second.Player);
+  }
+  return players;
+}
+
+}  // namespace kronvel

@@ -1,0 +1,217 @@
+#include "net/client/TNetObj.h"
+
+#include <QHostAddress>
+#include <QTimer>
+
+#include "core/CodePage1251.h"
+#include "net/ClientPackets.h"
+
+namespace kronvel {
+namespace {
+
+const char* const kStopCaption = "Завершение соединения с сервером";
+const char* const kCrashText = "Внимание! Сервер был аварийно остановлен.";
+const char* const kPlannedStopText = "Внимание! Сервер был запланированно остановлен.";
+const char* const kReconnectQuestion = "Повторить подключение?";
+
+std::uint8_t LowByteOrZero(std::int32_t coordinate) {
+  return coordinate < 0 ? 0 : static_cast<std::uint8_t>(coordinate & 0xFF);
+}
+
+}  // namespace
+
+TNetObj::TNetObj(TMapStore& store, TNetObjWindow& window, QObject* parent)
+    : QObject(parent), Store(store), Window(window) {
+  OwnPlayer.NetAddress = "127.0.0.1";
+}
+
+TNetObj::~TNetObj() {
+  Wanted = false;
+  if (ClientSocket)
+    ClientSocket->disconnect(this);
+}
+
+void TNetObj::SetOwnNick(const std::string& nick) {
+  OwnPlayer.NetNick = Utf8Prefix(nick, kNetNickChars);
+}
+
+bool TNetObj::ConnectServer(int port, const QString& address) {
+  if (!ClientSocket) {
+    ClientSocket = new QTcpSocket(this);
+    connect(ClientSocket, &QTcpSocket::errorOccurred, this, &TNetObj::SocketError);
+    connect(ClientSocket, &QTcpSocket::disconnected, this, &TNetObj::SocketDisconnected);
+    connect(ClientSocket, &QTcpSocket::connected, this, &TNetObj::SocketConnected);
+    connect(ClientSocket, &QTcpSocket::readyRead, this, &TNetObj::SocketRead);
+  }
+  Port = port;
+  Address = address;
+  // A request over one still standing starts afresh, silently.
+  Wanted = false;
+  if (ClientSocket->state() != QAbstractSocket::UnconnectedState)
+    ClientSocket->abort();
+  ++Session;
+  Receive.Clear();
+  Wanted = true;
+  const QHostAddress host(address);
+  if (host.protocol() != QAbstractSocket::IPv4Protocol || port < 1 || port > 65535) {
+    // Like any failed attempt: the client waits, unconnected, for the next request.
+    emit socketFailed(
+        QStringLiteral("%1:%2 is not an IPv4 address and port").arg(address).arg(port));
+    return true;
+  }
+  ClientSocket->connectToHost(host, static_cast<quint16>(port));
+  return true;
+}
+
+void TNetObj::DisconnectServer() {
+  if (!Wanted)
+    return;
+  Wanted = false;
+  ++Session;
+  Receive.Clear();
+  if (!ClientSocket)
+    return;
+  QTcpSocket* socket = ClientSocket;
+  ClientSocket = nullptr;
+  socket->disconnect(this);
+  socket->abort();
+  // This may run inside one of the socket's own signals.
+  socket->deleteLater();
+}
+
+bool TNetObj::IsConnected() const {
+  return ClientSocket && ClientSocket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool TNetObj::Write(const std::uint8_t* data, std::size_t size) {
+  if (!IsConnected())
+    return false;
+  const auto length = static_cast<qint64>(size);
+  return ClientSocket->write(reinterpret_cast<const char*>(data), length) == length;
+}
+
+void TNetObj::RequestMap(TMapKind kind, int index) {
+  std::uint8_t body[kMapRequestBytes];
+  WriteMapRequest(body, MapRequestFor(kind, index));
+  SendPacket(this, ptGetAllMap, body, sizeof body);
+}
+
+void TNetObj::SelectMap(TMapKind kind, int index) {
+  const auto number = static_cast<std::uint8_t>(index);
+  switch (kind) {
+    case mkLabyrinth:
+      Store.LabIndex = index;
+      OwnPlayer.LabNo = number;
+      break;
+    case mkCastle:
+      Store.CastleIndex = index;
+      OwnPlayer.CastleNo = number;
+      break;
+    case mkForest:
+      Store.ForestIndex = index;
+      OwnPlayer.ForestNo = number;
+      break;
+  }
+  RequestMap(kind, index);
+}
+
+void TNetObj::ShareCell(int level, int x, int y) {
+  if (!ShareCells || !IsConnected() || Store.MapKind != mkLabyrinth ||
+      !TMapStore::InBounds(mkLabyrinth, level, x, y)) {
+    return;
+  }
+  OwnPlayer.Level = level;
+  OwnPlayer.X = static_cast<std::uint8_t>(x);
+  OwnPlayer.Y = static_cast<std::uint8_t>(y);
+  OwnPlayer.Kind = mkLabyrinth;
+  OwnPlayer.LabNo = static_cast<std::uint8_t>(Store.LabIndex);
+  const std::vector<std::uint8_t> body =
+      BuildUpdateCellBody(OwnPlayer, Store.CellAt(mkLabyrinth, Store.LabIndex, level, x, y));
+  SendPacket(this, ptUpdateCell, body.data(), body.size());
+}
+
+void TNetObj::SendOwnPlayer() {
+  OwnPlayer.Level = Store.PlayerLevel;
+  OwnPlayer.X = LowByteOrZero(Store.PlayerX);
+  OwnPlayer.Y = LowByteOrZero(Store.PlayerY);
+  OwnPlayer.Kind = Store.MapKind;
+  std::uint8_t body[kNetPlayerBytes];
+  WriteNetPlayer(body, OwnPlayer);
+  SendPacket(this, ptPlayerInfo, body, sizeof body);
+}
+
+void TNetObj::RequestActiveMap(std::uint64_t session) {
+  if (session != Session)
+    return;
+  const TActiveMap active = Store.ActiveMap();
+  RequestMap(active.Kind, active.Index);
+}
+
+TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t size) {
+  const TServerPacketResult result = HandleServerPacket(Store, NetPlayers, payload, size);
+  if (result.Repaint)
+    Window.RepaintMapGrid();
+  if (result.PlayersChanged)
+    emit playersChanged();
+  if (result.WholeMap && result.WholeMap->Reply) {
+    emit wholeMapReceived(result.WholeMap->Reply->Kind, result.WholeMap->Reply->Index,
+                          result.WholeMap->LevelsStored);
+  }
+  switch (result.Action) {
+    case TClientAction::AnswerPlayerInfo:
+      SendOwnPlayer();
+      // The server sees the same pause as after a blocking wait, once for every
+      // question; the window stays live meanwhile.
+      QTimer::singleShot(kMapRequestDelayMs, this,
+                         [this, session = Session] { RequestActiveMap(session); });
+      break;
+    case TClientAction::ServerShutdown:
+      HandleServerShutdown();
+      return TFrameVerdict::Stop;
+    case TClientAction::None:
+      break;
+  }
+  return result.Verdict;
+}
+
+void TNetObj::HandleServerShutdown() {
+  DisconnectServer();
+  const QString text =
+      QString::fromUtf8(kPlannedStopText) + QChar(13) + QString::fromUtf8(kReconnectQuestion);
+  if (Window.AskNetQuestion(QString::fromUtf8(kStopCaption), text))
+    ConnectServer(Port, Address);
+}
+
+void TNetObj::SocketConnected() {
+  OwnPlayer.NetAddress = ClientSocket->localAddress().toString().left(15).toStdString();
+  ClientSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
+void TNetObj::SocketRead() {
+  const QByteArray bytes = ClientSocket->readAll();
+  const TReceiveStatus status =
+      ReceiveFrames(Receive, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                    static_cast<std::size_t>(bytes.size()),
+                    [this](const std::uint8_t* payload, std::size_t size) {
+                      return DispatchPacket(payload, size);
+                    });
+  // A frame larger than any packet: the stream cannot be trusted any more.
+  // Closing it counts as a lost connection.
+  if (status == TReceiveStatus::Oversized && ClientSocket)
+    ClientSocket->abort();
+}
+
+void TNetObj::SocketDisconnected() {
+  Receive.Clear();
+  if (!Wanted)
+    return;
+  DisconnectServer();
+  Window.ShowNetError(QString::fromUtf8(kStopCaption), QString::fromUtf8(kCrashText));
+}
+
+void TNetObj::SocketError(QAbstractSocket::SocketError /*error*/) {
+  if (ClientSocket)
+    emit socketFailed(ClientSocket->errorString());
+}
+
+}  // namespace kronvel

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpSocket>
+#include <string>
+#include <vector>
+
+#include "map/TMapStore.h"
+#include "net/LongDataTransferUnit.h"
+#include "net/NetUtils.h"
+#include "net/client/TNetObjWindow.h"
+
+namespace kronvel {
+
+// The map server client: one TCP connection on the user-interface thread,
+// which tells the server who the player is, asks for whole maps and puts
+// what the server sends into the map store.
+class TNetObj : public QObject, private TPacketSocket {
+  Q_OBJECT
+
+ public:
+  static constexpr int kDefaultPort = 55550;
+  // The pause between answering the server's player request and asking for
+  // the map on screen.
+  static constexpr int kMapRequestDelayMs = 500;
+
+  TNetObj(TMapStore& store, TNetObjWindow& window, QObject* parent = nullptr);
+  ~TNetObj() override;
+
+  // Setups/ShareCells: send the cells the page reader writes.
+  bool ShareCells = true;
+
+  // The record sent as this player; NetNick is set once at start-up.
+  TNetPlayer OwnPlayer;
+  // The other players the server reported.
+  std::vector<TNetPlayer> NetPlayers;
+
+  // Port and address of the last connection request, kept for reconnecting.
+  int Port = kDefaultPort;
+  QString Address = QStringLiteral("127.0.0.1");
+
+  void SetOwnNick(const std::string& nick);
+
+  // Starts a connection to a numeric IPv4 address; no host-name lookup.
+  bool ConnectServer(int port, const QString& address);
+  // Ends the requested connection, if any, silently.
+  void DisconnectServer();
+  bool ConnectWanted() const { return Wanted; }
+  bool IsConnected() const override;
+
+  // ptGetAllMap for one map.
+  void RequestMap(TMapKind kind, int index);
+  // A map selection box changed: the selection, the own record, the request.
+  void SelectMap(TMapKind kind, int index);
+  // The page reader wrote the player's labyrinth cell: share it when wanted.
+  void ShareCell(int level, int x, int y);
+
+  // The packet handler of the receive state.
+  TFrameVerdict DispatchPacket(const std::uint8_t* payload, std::size_t size);
+
+ signals:
+  // A whole-map reply was stored (fully or as far as it went).
+  void wholeMapReceived(int kind, int index, int levelsStored);
+  void playersChanged();
+  // A connection attempt or the connection failed (the client stays as it is).
+  void socketFailed(const QString& reason);
+
+ private slots:
+  void SocketConnected();
+  void SocketRead();
+  void SocketDisconnected();
+  void SocketError(QAbstractSocket::SocketError error);
+
+ private:
+  void RequestActiveMap(std::uint64_t session);
+  bool Write(const std::uint8_t* data, std::size_t size) override;
+  void SendOwnPlayer();
+  void HandleServerShutdown();
+
+  TMapStore& Store;
+  TNetObjWindow& Window;
+  QPointer<QTcpSocket> ClientSocket;
+  TReceiveState Receive;
+  // Counts connections, so that a pause begun on one ends in nothing on the next.
+  std::uint64_t Session = 0;
+  bool Wanted = false;
+};
+
+}  // namespace kronvel

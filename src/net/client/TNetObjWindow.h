@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace kronvel {
+
+// What the map server client asks of the main window. Message boxes are
+// owned by it; the client only says what to show.
+class TNetObjWindow {
+ public:
+  virtual ~TNetObjWindow() = default;
+
+  // The map grid shows something the client has just changed.
+  virtual void RepaintMapGrid() = 0;
+  // An error box: caption, text, OK.
+  virtual void ShowNetError(const QString& caption, const QString& text) = 0;
+  // A question box with Yes and No; true for Yes.
+  virtual bool AskNetQuestion(const QString& caption, const QString& text) = 0;
+};
+
+}  // namespace kronvel

@@ -1,0 +1,229 @@
+#include "route/TRouteFinder.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/settings/LangUnit.h"
+
+namespace kronvel {
+namespace {
+
+// The walk back passes a side that is not a wall when doors are passed, else
+// only a passage; the wave in addition never passes an unknown side.
+constexpr std::array<std::uint8_t, 256> MakeSideTable(bool passDoors) {
+  std::array<std::uint8_t, 256> table{};
+  for (int side = 0; side < 256; ++side) {
+    const bool walk = passDoors ? side != wkWall : side == wkPassage;
+    const bool wave = walk && side != wkUnknown;
+    table[static_cast<std::size_t>(side)] =
+        static_cast<std::uint8_t>((wave ? 1 : 0) | (walk ? 16 : 0));
+  }
+  return table;
+}
+constexpr std::array<std::uint8_t, 256> kStrictSides = MakeSideTable(false);
+constexpr std::array<std::uint8_t, 256> kDoorSides = MakeSideTable(true);
+
+// The side tests of a cell's sides in the order up, left, right, down:
+// bits 0..3 for the wave, bits 4..7 for the walk back.
+unsigned CellWays(const TMapCell& cell, const std::array<std::uint8_t, 256>& sides) {
+  return sides[cell.Top] | sides[cell.Left] << 1 | sides[cell.Right] << 2 | sides[cell.Bottom] << 3;
+}
+
+}  // namespace
+
+TRouteFinder::TRouteFinder() {
+  Wave.assign((kForestSide + 2) * (kForestSide + 2), kWaveOutside);
+  Queue.assign(kForestSide * kForestSide, 0);  // each cell enters it at most once
+  Ways.assign(Wave.size(), 0);
+}
+
+TFindResult TRouteFinder::Search(const TMapStore& store) {
+  TrackLevel = store.ShownLevel;
+  BreakFind = 0;
+  return FindTrack(store, StartCell, FinishCell, IgnoreDoors, !AvoidTraps, Track, true);
+}
+
+void TRouteFinder::Clear() {
+  Track.Clear();
+  StartCell = {};
+  FinishCell = {};
+}
+
+TFindResult TRouteFinder::FindTrack(const TMapStore& store, TGridCell start, TGridCell finish,
+                                    bool passDoors, bool passTraps, TTrackArray& route,
+                                    bool showNotFound) {
+  // The keep-alive turn can deliver another Search while this one runs; the
+  // two would share the grid and the queue, so the second is refused.
+  if (Running)
+    return {};
+  Running = true;
+  const struct TRunningReset {
+    bool& Flag;
+    ~TRunningReset() { Flag = false; }
+  } runningReset{Running};
+  route.Clear();
+  const TMapKind kind = store.MapKind;
+  const int size = TMapStore::MapSize(kind);
+  const int map = store.SelectedIndex(kind);
+  const auto inside = [size](TGridCell cell) {
+    return cell.X >= 1 && cell.X <= size && cell.Y >= 1 && cell.Y <= size;
+  };
+  bool found = false;
+  // An unset or outside start or finish is never searched: the wave could
+  // not reach it, and its cell must not be addressed.
+  if (inside(start) && inside(finish) && map >= 0 && map < TMapStore::MapCount(kind)) {
+    if (kind == mkForest) {
+      found =
+          RunSearch(store.ForestCells[map].Cells, size, start, finish, passDoors, passTraps, route);
+    } else if (TrackLevel >= 0 && TrackLevel < kLevelCount) {
+      found = RunSearch(store.LevelSets(kind)[map].Levels[TrackLevel].Cells, size, start, finish,
+                        passDoors, passTraps, route);
+    }
+  }
+  TFindResult result;
+  result.Found = found;
+  if (!found && showNotFound)
+    result.Message = LangText("str12");
+  return result;
+}
+
+std::int32_t TRouteFinder::WaveAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= WaveStride || y >= WaveStride)
+    return kWaveOutside;
+  return Wave[static_cast<std::size_t>(WaveIndex(x, y))];
+}
+
+const TRouteFinder::TSideTable& TRouteFinder::SideTable(bool passDoors) {
+  return passDoors ? kDoorSides : kStrictSides;
+}
+
+template <int Side>
+bool TRouteFinder::RunSearch(const TMapCell (&cells)[Side][Side], int size, TGridCell start,
+                             TGridCell finish, bool passDoors, bool passTraps, TTrackArray& route) {
+  WaveStride = Side + 2;
+  MarkWays(cells, size, SideTable(passDoors), passTraps);
+  const TWaveEnd end = SpreadWave(size, start, finish);
+  if (!end.Reached)
+    return false;
+  WalkBack(finish, end.Generation + 1, route);
+  return true;
+}
+
+// One pass over the cells in memory order; the wave and the walk then read
+// one byte a cell, which stays in the fastest cache even for a forest.
+template <int Side>
+void TRouteFinder::MarkWays(const TMapCell (&cells)[Side][Side], int size, const TSideTable& sides,
+                            bool passTraps) {
+  for (int x = 1; x <= size; ++x) {
+    std::uint8_t* const column = Ways.data() + WaveIndex(x, 0);
+    for (int y = 1; y <= size; ++y) {
+      const TMapCell& cell = cells[x - 1][y - 1];
+      // A trap cell the route avoids is never left by the wave.
+      const unsigned kept = cell.Trap == 0 || passTraps ? 0xFFu : 0xF0u;
+      column[y] = static_cast<std::uint8_t>(CellWays(cell, sides) & kept);
+    }
+  }
+}
+
+void TRouteFinder::ResetWave(int size) {
+  std::fill(Wave.begin(), Wave.end(), kWaveOutside);
+  for (int x = 1; x <= size; ++x) {
+    std::fill_n(Wave.begin() + WaveIndex(x, 1), size, kWaveUnreached);
+  }
+}
+
+bool TRouteFinder::KeepAliveTurn(TFindStage stage, int& countdown) {
+  countdown = std::max(1, KeepAliveEvery);
+  if (KeepAlive)
+    KeepAlive(stage);
+  return BreakFind == 0;
+}
+
+// The grid is column-major with a frame of kWaveOutside round the map, so
+// the neighbours of a grid index are at fixed offsets and need no range test.
+TRouteFinder::TWaveEnd TRouteFinder::SpreadWave(int size, TGridCell start, TGridCell finish) {
+  ResetWave(size);
+  std::int32_t* const wave = Wave.data();
+  const std::uint8_t* const ways = Ways.data();
+  std::uint16_t* const queue = Queue.data();
+  const int stride = WaveStride;
+  wave[WaveIndex(start.X, start.Y)] = kWaveStart;
+  wave[WaveIndex(finish.X, finish.Y)] = kWaveFinish;
+  // Start and finish on one cell: nothing holds the start's value.
+  if (start == finish || BreakFind != 0)
+    return {};
+  std::size_t tail = 0;
+  queue[tail++] = static_cast<std::uint16_t>(WaveIndex(start.X, start.Y));
+  int countdown = std::max(1, KeepAliveEvery);
+  for (std::size_t head = 0; head < tail; ++head) {
+    if (--countdown == 0 && !KeepAliveTurn(fsWave, countdown))
+      return {};
+    const int index = queue[head];
+    const unsigned open = ways[index];
+    const std::int32_t generation = wave[index];
+    // True when the neighbour at nextIndex is the finish.
+    const auto spread = [&](int nextIndex, unsigned passes) {
+      std::int32_t& next = wave[nextIndex];
+      if (passes == 0 || next < kWaveFinish)
+        return false;
+      const bool reached = next == kWaveFinish;
+      next = generation + 1;
+      queue[tail++] = static_cast<std::uint16_t>(nextIndex);
+      return reached;
+    };
+    // Up, left, right, down.
+    if (spread(index - 1, open & 1u) || spread(index - stride, open & 2u) ||
+        spread(index + stride, open & 4u) || spread(index + 1, open & 8u)) {
+      return {true, generation};
+    }
+  }
+  return {};
+}
+
+void TRouteFinder::WalkBack(TGridCell finish, std::int32_t value, TTrackArray& route) {
+  struct TStep {
+    int DeltaX;
+    int DeltaY;
+    int Offset;
+  };
+  const TStep steps[4] = {{0, -1, -1}, {-1, 0, -WaveStride}, {1, 0, WaveStride}, {0, 1, 1}};
+  const std::int32_t* const wave = Wave.data();
+  const std::uint8_t* const ways = Ways.data();
+  int x = finish.X;
+  int y = finish.Y;
+  const auto append = [&](int pointX, int pointY) {
+    route.Append(
+        {TrackLevel, static_cast<std::uint8_t>(pointX), static_cast<std::uint8_t>(pointY)});
+  };
+  route.Points.reserve(static_cast<std::size_t>(value) + 1);
+  append(x, y);
+  int countdown = std::max(1, KeepAliveEvery);
+  for (;;) {
+    // A break keeps the points found so far.
+    if (--countdown == 0 && !KeepAliveTurn(fsWalkBack, countdown))
+      return;
+    const int index = WaveIndex(x, y);
+    const unsigned open = ways[index] >> 4u;
+    const TStep* way = nullptr;
+    for (unsigned i = 0; i < 4 && way == nullptr; ++i) {
+      const std::int32_t next = wave[index + steps[i].Offset];
+      // The start ends the walk before any side is looked at.
+      if (next == kWaveStart) {
+        append(x + steps[i].DeltaX, y + steps[i].DeltaY);
+        return;
+      }
+      if (next == value - 1 && (open >> i & 1u) != 0)
+        way = &steps[i];
+    }
+    // No way on: the wave and the walk disagreed about a side. The walk
+    // would only repeat itself, so it ends with the points it has.
+    if (way == nullptr)
+      return;
+    x += way->DeltaX;
+    y += way->DeltaY;
+    --value;
+    append(x, y);
+  }
+}
+
+}  // namespace kronvel

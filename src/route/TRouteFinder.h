@@ -1,0 +1,124 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "map/TMapStore.h"
+#include "route/TTrackArray.h"
+
+namespace kronvel {
+
+// A cell of the map grid: column X and row Y, (-1, -1) when unset.
+struct TGridCell {
+  std::int32_t X = -1;
+  std::int32_t Y = -1;
+
+  friend bool operator==(const TGridCell&, const TGridCell&) = default;
+};
+
+// What a search gives back: whether the wave reached the finish, and the
+// message to show when it did not and the caller asked for one.
+struct TFindResult {
+  bool Found = false;
+  std::string Message;
+};
+
+// Where a running search is when it lets its caller keep the window alive.
+enum TFindStage : std::uint8_t { fsWave, fsWalkBack };
+
+// Values of the distance grid.
+constexpr std::int32_t kWaveStart = 0;
+constexpr std::int32_t kWaveFinish = 100000;     // the finish, not yet reached
+constexpr std::int32_t kWaveUnreached = 100001;  // not reached
+constexpr std::int32_t kWaveOutside = -1;        // the frame around the map
+
+// The route of the main window: start, finish, the last route found and the
+// two search options, with the commands of the route menus.
+//
+// The search is a breadth-first wave from the start over a queue, which gives
+// every cell the same distance as a wave that floods one generation per scan
+// of the map, and stops when the finish is reached or nothing is left to
+// spread. The walk back from the finish then picks, at each cell, the first
+// neighbour (up, left, right, down) one step nearer to the start whose side
+// it can pass.
+class TRouteFinder {
+ public:
+  TRouteFinder();
+
+  TGridCell StartCell;
+  TGridCell FinishCell;
+  std::int32_t TrackLevel = 0;  // the level of the last search
+  std::uint8_t BreakFind = 0;   // 1: the user asked to stop the running search
+  TTrackArray Track;
+
+  // Menu options, both checked at start and not saved.
+  bool AvoidTraps = true;  // "Обходить ловушки": a trap cell is never left
+  bool IgnoreDoors = true;  // "Игнор дверей": every side but walls and unknown sides passes
+
+  // Called every KeepAliveEvery cells a search examines, so that the window
+  // can run its event loop; a Break search delivered there ends the search.
+  std::function<void(TFindStage)> KeepAlive;
+  int KeepAliveEvery = 1024;
+
+  // Commands.
+  void SetStart(int x, int y) { StartCell = {x, y}; }
+  void SetFinish(int x, int y) { FinishCell = {x, y}; }
+  // Searches the shown level of the active map from StartCell to FinishCell
+  // into Track with the menu options; the message is the "no route" text.
+  TFindResult Search(const TMapStore& store);
+  void Clear();
+  void Break() { BreakFind = 1; }
+  void ToggleAvoidTraps() { AvoidTraps = !AvoidTraps; }
+  void ToggleIgnoreDoors() { IgnoreDoors = !IgnoreDoors; }
+  std::string CopyRouteText() const { return RouteText(Track); }
+
+  // The search itself, on level TrackLevel of the active map. The route is
+  // emptied first. A start or finish outside the active map's cells is no
+  // route. With showNotFound, a failed search carries the text of "str12".
+  TFindResult FindTrack(const TMapStore& store, TGridCell start, TGridCell finish, bool passDoors,
+                        bool passTraps, TTrackArray& route, bool showNotFound);
+
+  // True while a search runs (its keep-alive turns included): the window can
+  // hold back the route commands meanwhile. A search started then is refused.
+  bool Searching() const { return Running; }
+
+  // The distance grid of the last search (1-based x, y within the searched
+  // map; kWaveOutside beyond it). Values 0 .. the finish's distance - 1 are
+  // exact; farther cells may hold their distance or kWaveUnreached.
+  std::int32_t WaveAt(int x, int y) const;
+
+ private:
+  struct TWaveEnd {
+    bool Reached = false;
+    std::int32_t Generation = 0;  // the generation that reached the finish
+  };
+
+  // The side tests over every byte a side can hold, for one setting of
+  // passDoors: bit 0 when the wave passes, bit 4 when the walk back does.
+  using TSideTable = std::array<std::uint8_t, 256>;
+
+  template <int Side>
+  bool RunSearch(const TMapCell (&cells)[Side][Side], int size, TGridCell start, TGridCell finish,
+                 bool passDoors, bool passTraps, TTrackArray& route);
+  template <int Side>
+  void MarkWays(const TMapCell (&cells)[Side][Side], int size, const TSideTable& sides,
+                bool passTraps);
+  TWaveEnd SpreadWave(int size, TGridCell start, TGridCell finish);
+  void WalkBack(TGridCell finish, std::int32_t value, TTrackArray& route);
+  static const TSideTable& SideTable(bool passDoors);
+
+  void ResetWave(int size);
+  bool KeepAliveTurn(TFindStage stage, int& countdown);
+  int WaveIndex(int x, int y) const { return x * WaveStride + y; }
+
+  bool Running = false;
+  int WaveStride = 0;              // the stored side of the searched map + 2
+  std::vector<std::int32_t> Wave;  // column-major, framed by kWaveOutside
+  std::vector<std::uint8_t> Ways;  // the same shape: bits of the sides that pass
+  std::vector<std::uint16_t> Queue;
+};
+
+}  // namespace kronvel

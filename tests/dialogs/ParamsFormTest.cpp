@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <memory>
+
+#include "DialogFakes.h"
+#include "app/ParamsFormUnit.h"
+#include "app/TColorBox.h"
+#include "app/TLabeledEdit.h"
+#include "app/TLanguageWindows.h"
+#include "app/TSampleMapGrid.h"
+#include "app/settings/ColorProfileStore.h"
+#include "app/settings/SettingsKeys.h"
+#include "view/TMapPainter.h"
+
+namespace kronvel {
+namespace {
+
+using test::TScriptedPrompts;
+using test::TTempFolder;
+
+// The main window's side of the dialog: keeps the mode and every call.
+class TRecordingHost : public TParamsHost {
+ public:
+  bool IsSDI() const override { return SDI; }
+  void SetIsSDI(bool isSDI) override { SDI = isSDI; }
+  void ApplyLayout(bool isSDI) override { Calls.push_back(isSDI ? "layout sdi" : "layout mdi"); }
+  void SetProxy(const std::string& proxy) override { Calls.push_back("proxy " + proxy); }
+  void DisconnectServer() override { Calls.push_back("disconnect"); }
+  void ConnectServer(const std::string& address, int port) override {
+    Calls.push_back("connect " + address + " " + std::to_string(port));
+  }
+  void ApplyColorProfile() override { Calls.push_back("apply profile"); }
+
+  bool SDI = false;
+  std::vector<std::string> Calls;
+};
+
+constexpr TColorRef kRed = MakeColorRef(255, 0, 0);
+constexpr TColorRef kNavy = MakeColorRef(0, 0, 128);
+
+class ParamsFormTest : public ::testing::Test {
+ protected:
+  ParamsFormTest() {
+    Windows.Load("Русский");
+    Form = std::make_unique<TParamsForm>(Settings, Host, Prompts, Windows, Painter);
+  }
+  template <class T>
+  T* Control(const char* name) {
+    T* control = Form->findChild<T*>(name);
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  // What the user does: picks a listed colour in a colour box.
+  void PickColor(const char* box, TColorRef color) {
+    auto* colors = Control<TColorBox>(box);
+    for (int index = 1; index < colors->count(); ++index) {
+      if (colors->itemData(index).toUInt() == color) {
+        colors->setCurrentIndex(index);
+        emit colors->activated(index);
+        return;
+      }
+    }
+    FAIL() << "colour not listed";
+  }
+  void ChooseProfile(const QString& name) {
+    auto* box = Control<QComboBox>("ProfileComboBox");
+    box->setCurrentIndex(box->findText(name));
+    emit box->activated(box->currentIndex());
+  }
+  void Click(const char* button) { Control<QPushButton>(button)->click(); }
+  TColorProfile Stored(const char* name) { return LoadColorProfile(Settings, name); }
+
+  TTempFolder Folder;
+  TIniFile Settings{Folder.Path("data.ini")};
+  TScriptedPrompts Prompts;
+  TLanguageWindows Windows{test::LangFolderOfSources(), Prompts};
+  TRecordingHost Host;
+  TLabImageList Images;
+  TMapPainter Painter{Images};
+  std::unique_ptr<TParamsForm> Form;
+};
+
+TEST_F(ParamsFormTest, ColourWithoutProfileIsStoredAsDefaultWithoutQuestion) {
+  Form->show();
+  PickColor("FloorColorBox", kNavy);
+  Form->close();
+
+  EXPECT_TRUE(Prompts.Asked.empty());
+  EXPECT_EQ(ReadSetting(Settings, setting::CurProfile), "Default");
+  EXPECT_EQ(Stored("Default").FloorColor, kNavy);
+}
+
+TEST_F(ParamsFormTest, NoAtClosingKeepsTheStoredProfile) {
+  TColorProfile a = DefaultProfile;
+  a.LineColor = kRed;
+  ASSERT_TRUE(WriteColorProfile(Settings, "A", a));
+  ASSERT_TRUE(WriteSetting(Settings, setting::CurProfile, "A"));
+  Form->show();
+  EXPECT_EQ(Form->EditedProfile(), a);
+  PickColor("LineColorBox", kNavy);
+  Prompts.Answers = {QMessageBox::No};
+  Form->close();
+
+  ASSERT_EQ(Prompts.Asked.size(), 1u);
+  EXPECT_EQ(Prompts.Asked[0].Caption, "Цветовой профиль ");
+  EXPECT_EQ(Prompts.Asked[0].Text, "Цвета профиля изменены. Сохранить изменения?");
+  EXPECT_EQ(Stored("A"), a);
+  EXPECT_EQ(ReadSetting(Settings, setting::CurProfile), "A");
+}
+
+TEST_F(ParamsFormTest, YesAtClosingStoresTheEditedProfile) {
+  ASSERT_TRUE(WriteColorProfile(Settings, "A", DefaultProfile));
+  ASSERT_TRUE(WriteSetting(Settings, setting::CurProfile, "A"));
+  Form->show();
+  PickColor("TextColorBox", kNavy);
+  Prompts.Answers = {QMessageBox::Yes};
+  Form->close();
+  EXPECT_EQ(Stored("A").TextColor, kNavy);
+}
+
+TEST_F(ParamsFormTest, OpeningAndClosingUnchangedAsksNothing) {
+  ASSERT_TRUE(WriteColorProfile(Settings, "A", DefaultProfile));
+  ASSERT_TRUE(WriteSetting(Settings, setting::CurProfile, "A"));
+  Form->show();
+  Form->close();
+  Form->show();
+  Form->close();
+  EXPECT_TRUE(Prompts.Asked.empty());
+  EXPECT_EQ(ColorProfileNames(Settings), std::vector<std::string>{"A"});
+}
+
+TEST_F(ParamsFormTest, NewProfileWithAnExistingName) {
+  TColorProfile a = DefaultProfile;
+  a.BackColor = kRed;
+  ASSERT_TRUE(WriteColorProfile(Settings, "A", a));
+  Form->show();
+  // Cancel in the input box, then No and Cancel to the overwrite question,
+  // then Yes.
+  Prompts.Texts = {QString(), "a", "a", "a"};
+  Prompts.Answers = {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Yes};
+  for (int press = 0; press < 3; ++press) {
+    Click("SaveColorProfileButton");
+    EXPECT_EQ(Stored("A"), a) << press;
+  }
+  Click("SaveColorProfileButton");
+
+  EXPECT_EQ(Stored("A"), DefaultProfile);
+  EXPECT_EQ(ColorProfileNames(Settings), std::vector<std::string>{"A"});
+  EXPECT_EQ(Control<QComboBox>("ProfileComboBox")->currentText(), "A");
+  ASSERT_EQ(Prompts.Asked.size(), 7u);
+  EXPECT_EQ(Prompts.Asked[0].Caption, "Новый цветовой профиль");
+  EXPECT_EQ(Prompts.Asked[0].Text, "Имя профиля:|Новый профиль");
+  EXPECT_EQ(Prompts.Asked[2].Text, "Профиль с таким именем уже есть. Заменить его?");
+}
+
+TEST_F(ParamsFormTest, NameTheFileCannotHoldIsRefusedWithAMessage) {
+  Form->show();
+  Prompts.Texts = {"a=b"};
+  Click("SaveColorProfileButton");
+  EXPECT_TRUE(ColorProfileNames(Settings).empty());
+  ASSERT_EQ(Prompts.Told.size(), 1u);
+  EXPECT_EQ(Prompts.Told[0].Icon, QMessageBox::Warning);
+}
+
+TEST_F(ParamsFormTest, DeletingTheLastProfileStoresDefaultAtClosing) {
+  TColorProfile a = DefaultProfile;
+  a.FloorColor = kRed;
+  ASSERT_TRUE(WriteColorProfile(Settings, "A", a));
+  ASSERT_TRUE(WriteSetting(Settings, setting::CurProfile, "A"));
+  Form->show();
+  Prompts.Answers = {QMessageBox::Yes};
+  Click("DeleteColorProfileButton");
+
+  ASSERT_EQ(Prompts.Asked.size(), 1u);
+  EXPECT_EQ(Prompts.Asked[0].Caption, "Удаление профиля");
+  EXPECT_EQ(Prompts.Asked[0].Text, "Цветовой профиль \"A\"?");
+  EXPECT_TRUE(ColorProfileNames(Settings).empty());
+  EXPECT_EQ(Control<QComboBox>("ProfileComboBox")->currentIndex(), -1);
+  EXPECT_EQ(Form->EditedProfile(), a);
+
+  Form->close();
+  EXPECT_EQ(ReadSetting(Settings, setting::CurProfile), "Default");
+  EXPECT_EQ(Stored("Default"), a);
+}
+
+TEST_F(ParamsFormTest, DeletingSelectsTheFirstProfileLeft) {
+  for (const char* name : {"A", "B", "C"})
+    ASSERT_TRUE(WriteColorProfile(Settings, name, DefaultProfile));
+  ASSERT_TRUE(WriteSetting(Settings, setting::CurProfile, "B"));
+  Form->show();
+  Prompts.Answers = {QMessageBox::No, QMessageBox::Yes};
+  Click("DeleteColorProfileButton");
+  EXPECT_EQ(ColorProfileNames(Settings).size(), 3u);
+  Click("DeleteColorProfileButton");
+  EXPECT_EQ(ColorProfileNames(Settings), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(Control<QComboBox>("ProfileComboBox")->currentText(), "A");
+}
+
+TEST_F(ParamsFormTest, ChoosingAProfileAndDefaultColours) {
+  TColorProfile b = DefaultProfile;
+  b.WallColors[3] = kNavy;
+  ASSERT_TRUE(WriteColorProfile(Settings, "B", b));
+  Form->show();
+  PickColor("FloorColorBox", kRed);
+  ChooseProfile("B");
+  EXPECT_EQ(Form->EditedProfile(), b);
+  EXPECT_FALSE(Form->IsProfileChanged());
+
+  auto* walls = Control<QComboBox>("WallCombo");
+  walls->setCurrentIndex(3);
+  EXPECT_EQ(Control<TColorBox>("WallColorBox")->Color(), kNavy);
+
+  Click("SetDefButton");
+  EXPECT_EQ(Form->EditedProfile(), DefaultProfile);
+  EXPECT_TRUE(Form->IsProfileChanged());
+  EXPECT_EQ(Control<TColorBox>("WallColorBox")->Color(), DefaultProfile.WallColors[3]);
+  EXPECT_EQ(Control<TColorBox>("FloorColorBox")->Color(), DefaultProfile.FloorColor);
+}
+
+TEST_F(ParamsFormTest, MithrilDoorHasNoColourToShowOrWrite) {
+  Form->show();
+  auto* walls = Control<QComboBox>("WallCombo");
+  auto* wallColor = Control<TColorBox>("WallColorBox");
+  EXPECT_EQ(walls->count(), TParamsForm::kWallKinds);
+  walls->setCurrentIndex(10);
+  EXPECT_FALSE(wallColor->Color().has_value());
+  EXPECT_FALSE(wallColor->isEnabled());
+  emit wallColor->ColorChanged(kNavy);
+  EXPECT_EQ(Form->EditedProfile(), DefaultProfile);
+  EXPECT_FALSE(Form->IsProfileChanged());
+
+  walls->setCurrentIndex(9);
+  EXPECT_TRUE(wallColor->isEnabled());
+  PickColor("WallColorBox", kNavy);
+  EXPECT_EQ(Form->EditedProfile().WallColors[9], kNavy);
+}
+
+TEST_F(ParamsFormTest, CustomColourFromTheColourDialog) {
+  auto* floor = Control<TColorBox>("FloorColorBox");
+  // The default floor colour is no named colour: the custom entry holds it.
+  Form->show();
+  EXPECT_EQ(floor->currentIndex(), TColorBox::kCustomIndex);
+  EXPECT_EQ(floor->Color(), DefaultProfile.FloorColor);
+
+  floor->SetColorPicker([](const QColor&) { return QColor(1, 2, 3); });
+  emit floor->activated(TColorBox::kCustomIndex);
+  EXPECT_EQ(Form->EditedProfile().FloorColor, MakeColorRef(1, 2, 3));
+
+  floor->SetColorPicker([](const QColor&) { return std::nullopt; });
+  emit floor->activated(TColorBox::kCustomIndex);
+  EXPECT_EQ(Form->EditedProfile().FloorColor, MakeColorRef(1, 2, 3));
+}
+
+TEST_F(ParamsFormTest, SampleGridShowsTheEditedColours) {
+  Form->show();
+  auto* sample = Control<TSampleMapGrid>("SampleMapGrid");
+  const auto colorAt = [&](int x, int y) { return sample->grab().toImage().pixelColor(x, y); };
+  // A ruler cell inside its fill, and the middle of the unknown cell (2, 2).
+  const QPoint ruler(3 * TSampleMapGrid::kCellPixels + 3, 4);
+  const QPoint unknown(2 * TSampleMapGrid::kCellPixels + 11, 2 * TSampleMapGrid::kCellPixels + 11);
+  EXPECT_EQ(colorAt(ruler.x(), ruler.y()), QColor(0, 0, 0));
+  EXPECT_EQ(colorAt(unknown.x(), unknown.y()), QColor(100, 100, 100));
+
+  PickColor("BackColorBox", kNavy);
+  EXPECT_EQ(colorAt(ruler.x(), ruler.y()), QColor(0, 0, 128));
+  EXPECT_EQ(colorAt(unknown.x(), unknown.y()), QColor(100, 100, 100));
+}
+
+TEST_F(ParamsFormTest, OpensOnTheInterfacePageAndPagesFollowTheList) {
+  Form->show();
+  auto* pages = Control<QStackedWidget>("Pages");
+  auto* list = Control<QListWidget>("ParamsBox");
+  EXPECT_EQ(pages->currentWidget()->objectName(), "IntfPage");
+  EXPECT_EQ(list->currentRow(), 0);
+  const char* names[] = {"ColorPage", "IntfPage", "ProxyPage", "Net"};
+  for (int entry : {3, 2, 0, 1}) {
+    list->setCurrentRow(entry);
+    EXPECT_EQ(pages->currentWidget()->objectName(), names[entry]);
+  }
+  list->setCurrentRow(2);
+  Form->close();
+  Form->show();
+  EXPECT_EQ(pages->currentWidget()->objectName(), "ProxyPage");
+}
+
+TEST_F(ParamsFormTest, ProxyAndNetworkPages) {
+  Form->show();
+  auto* useProxy = Control<QCheckBox>("UseProxyCheck");
+  auto* apply = Control<QPushButton>("ApplyProxyButton");
+  EXPECT_FALSE(apply->isEnabled());
+  useProxy->setChecked(true);
+  EXPECT_TRUE(apply->isEnabled());
+  EXPECT_TRUE(Control<TLabeledEdit>("ProxyPortEdit")->isEnabled());
+  Control<TLabeledEdit>("ProxyAddresEdit")->SetText("proxy.lan");
+  Control<TLabeledEdit>("ProxyPortEdit")->SetText("3128");
+  apply->click();
+
+  EXPECT_EQ(Control<TLabeledEdit>("IPEdit")->Text(), "127.0.0.1");
+  EXPECT_EQ(Control<TLabeledEdit>("PortEdit")->Text(), "55550");
+  Control<TLabeledEdit>("IPEdit")->SetText("maps.lan");
+  Control<TLabeledEdit>("PortEdit")->SetText("port");
+  Click("ApplyNetSettingsButton");
+  EXPECT_EQ(Host.Calls, (std::vector<std::string>{"proxy proxy.lan:3128", "disconnect",
+                                                  "connect maps.lan 55550"}));
+
+  Form->close();
+  EXPECT_TRUE(ReadSetting(Settings, setting::UseProxy));
+  EXPECT_EQ(ReadSetting(Settings, setting::ProxyAddress), "proxy.lan");
+  EXPECT_EQ(ReadSetting(Settings, setting::ProxyPort), "3128");
+  EXPECT_EQ(ReadSetting(Settings, setting::ServerIP), "maps.lan");
+  EXPECT_EQ(Settings.ReadString(kSetupsSection, "ServerPort", ""), "55550");
+}
+
+TEST_F(ParamsFormTest, StoredValuesAreShownWhenOpened) {
+  ASSERT_TRUE(WriteSetting(Settings, setting::UseProxy, true));
+  ASSERT_TRUE(WriteSetting(Settings, setting::ProxyAddress, "p"));
+  ASSERT_TRUE(WriteSetting(Settings, setting::StartPage, "http://start/"));
+  ASSERT_TRUE(WriteSetting(Settings, setting::ServerPort, 4000));
+  ASSERT_TRUE(WriteSetting(Settings, setting::IsSDI, true));
+  Form->show();
+  EXPECT_TRUE(Control<QCheckBox>("UseProxyCheck")->isChecked());
+  EXPECT_TRUE(Control<QPushButton>("ApplyProxyButton")->isEnabled());
+  EXPECT_EQ(Control<TLabeledEdit>("ProxyAddresEdit")->Text(), "p");
+  EXPECT_EQ(Control<TLabeledEdit>("StartPageEdit")->Text(), "http://start/");
+  EXPECT_EQ(Control<TLabeledEdit>("PortEdit")->Text(), "4000");
+  EXPECT_TRUE(Control<QRadioButton>("SDIRadio")->isChecked());
+  EXPECT_TRUE(Host.SDI);
+}
+
+TEST_F(ParamsFormTest, ApplyingTheExternalLayoutAndClosingLaysOutTwice) {
+  QTimer::singleShot(0, Form.get(), [this] {
+    Control<QRadioButton>("SDIRadio")->setChecked(true);
+    Click("ApplySDIButton");
+    Click("QuitButton");
+  });
+  ParamItemClick(*Form, Host);
+
+  EXPECT_EQ(Host.Calls, (std::vector<std::string>{"layout sdi", "apply profile", "layout sdi"}));
+  EXPECT_TRUE(Host.SDI);
+  EXPECT_TRUE(ReadSetting(Settings, setting::IsSDI));
+}
+
+TEST_F(ParamsFormTest, UnchangedModeIsNotLaidOutAgain) {
+  QTimer::singleShot(0, Form.get(), [this] { Form->reject(); });
+  ParamItemClick(*Form, Host);
+  EXPECT_EQ(Host.Calls, std::vector<std::string>{"apply profile"});
+  EXPECT_EQ(ReadSetting(Settings, setting::CurProfile), "Default");
+}
+
+}  // namespace
+}  // namespace kronvel

@@ -1,0 +1,60 @@
+// The map server's packet handling: three connections send any bytes, in
+// any order and cut anywhere, and are asked, listed and dropped in between.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "net/TMapServerHub.h"
+
+namespace {
+
+class TDiscardingLink : public kronvel::TServerLink {
+ public:
+  std::size_t Bytes = 0;
+  void Send(kronvel::TConnectionId, const std::vector<std::uint8_t>& frame) override {
+    Bytes += frame.size();
+  }
+};
+
+kronvel::TMapStore& Store() {
+  static std::unique_ptr<kronvel::TMapStore> store = kronvel::TMapStore::Create();
+  return *store;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TDiscardingLink link;
+  kronvel::TMapServerHub hub(Store(), link);
+  std::set<kronvel::TConnectionId> open;
+  for (kronvel::TConnectionId id = 1; id <= 3; ++id) {
+    hub.Connected(id);
+    open.insert(id);
+  }
+  std::int64_t nowMs = 1;
+  std::size_t offset = 0;
+  // Each step: a control byte (connection, read size, extra action), then the read.
+  while (offset < size && !open.empty()) {
+    const std::uint8_t control = data[offset++];
+    const kronvel::TConnectionId id = 1 + control % 3;
+    const std::size_t read = std::min<std::size_t>(size - offset, 1 + (control >> 2) % 40);
+    nowMs += control & 0x3F;
+    if (open.count(id) != 0) {
+      const std::vector<std::uint8_t> bytes(data + offset, data + offset + read);
+      if (!hub.Received(id, bytes.data(), bytes.size(), nowMs)) {
+        hub.Disconnected(id);
+        open.erase(id);
+      }
+    }
+    offset += read;
+    if (control == 0xFF)
+      hub.AskPlayers();
+    if (hub.PlayerListChanged())
+      hub.SendPlayerLists();
+  }
+  hub.Shutdown();
+  return 0;
+}

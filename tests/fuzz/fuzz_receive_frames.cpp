@@ -1,0 +1,44 @@
+// The client's receive side: any byte stream, cut into reads anywhere, goes
+// through the reassembly and the packet handling into a map store.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "net/ClientPackets.h"
+#include "net/LongDataTransferUnit.h"
+
+namespace {
+
+kronvel::TMapStore& Store() {
+  static std::unique_ptr<kronvel::TMapStore> store = kronvel::TMapStore::Create();
+  return *store;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1)
+    return 0;
+  // The first byte chooses the size of the reads.
+  const std::size_t readSize = 1 + data[0] % 97;
+  ++data;
+  --size;
+  kronvel::TReceiveState state;
+  std::vector<kronvel::TNetPlayer> players;
+  kronvel::TMapStore& store = Store();
+  const kronvel::TPacketHandler handler = [&](const std::uint8_t* payload, std::size_t length) {
+    return kronvel::HandleServerPacket(store, players, payload, length).Verdict;
+  };
+  for (std::size_t offset = 0; offset < size; offset += readSize) {
+    const std::size_t read = offset + readSize <= size ? readSize : size - offset;
+    // Each read gets its own copy, so that a read past it is caught.
+    const std::vector<std::uint8_t> bytes(data + offset, data + offset + read);
+    if (kronvel::ReceiveFrames(state, bytes.data(), bytes.size(), handler) ==
+        kronvel::TReceiveStatus::Oversized) {
+      break;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,83 @@
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <iostream>
+
+#include "TMapServer.h"
+
+namespace {
+
+int SignalPipe[2] = {-1, -1};
+
+void OnStopSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(SignalPipe[1], &byte, 1);
+}
+
+// SIGINT and SIGTERM reach the event loop through a socket pair.
+bool WatchStopSignals(kronvel::TMapServer& server) {
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, SignalPipe) != 0)
+    return false;
+  auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, &server);
+  QObject::connect(notifier, &QSocketNotifier::activated, &server, [&server, notifier] {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t got = read(SignalPipe[0], &byte, 1);
+    notifier->setEnabled(false);
+    std::cout << "kronvel-mapserver: stopping" << std::endl;
+    server.Shutdown();
+  });
+  struct sigaction action = {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Qt's own event dispatcher: the GLib one walks a list on every change of
+  // a socket's write interest, which with hundreds of players is most of the work.
+  qputenv("QT_NO_GLIB", "1");
+  QCoreApplication application(argc, argv);
+  QCoreApplication::setApplicationName("kronvel-mapserver");
+  QCoreApplication::setApplicationVersion(KRONVEL_VERSION);
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Shares labyrinth, castle and forest maps between players.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addOption({"listen", "Address to listen on (default 127.0.0.1).", "ADDRESS", "127.0.0.1"});
+  parser.addOption({"port", "TCP port (default 55550; 0 picks a free one).", "PORT", "55550"});
+  parser.addOption({"data", "Folder of the map files (required).", "DIR"});
+  parser.process(application);
+
+  kronvel::TMapServerOptions options;
+  bool portOk = false;
+  const uint port = parser.value("port").toUInt(&portOk);
+  options.Listen = QHostAddress(parser.value("listen"));
+  options.DataFolder = parser.value("data");
+  if (!portOk || port > 65535 || options.Listen.isNull() || options.DataFolder.isEmpty()) {
+    std::cerr << "kronvel-mapserver: --data DIR is required; --port and --listen must be a port "
+                 "and a numeric address\n";
+    return 2;
+  }
+  options.Port = static_cast<quint16>(port);
+
+  kronvel::TMapServer server(options);
+  if (kronvel::TStatus started = server.Start(); !started) {
+    std::cerr << "kronvel-mapserver: " << started.Message() << '\n';
+    return 1;
+  }
+  if (!WatchStopSignals(server)) {
+    std::cerr << "kronvel-mapserver: cannot watch for stop signals\n";
+    return 1;
+  }
+  QObject::connect(&server, &kronvel::TMapServer::finished, &application, &QCoreApplication::quit);
+  std::cout << "kronvel-mapserver: listening on " << options.Listen.toString().toStdString() << ':'
+            << server.Port() << std::endl;
+  return application.exec();
+}
