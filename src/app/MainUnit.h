@@ -14,6 +14,7 @@
 #include "map/TMapStore.h"
 #include "pages/PageUpdate.h"
 #include "pages/TPageState.h"
+#include "route/TRouteFinder.h"
 #include "view/TMapPainter.h"
 
 class QDialog;
@@ -46,7 +47,8 @@ class TMainForm : public QMainWindow {
   void FormCreate();
 
   TMapStore& Store() { return *MapStore; }
-  TRoutePicture& Route() { return RoutePicture; }
+  const TRoutePicture& Route() const { return RoutePicture; }
+  TRouteFinder& RouteFinder() { return Finder; }
   TPageState& PageState() { return Pages; }
   TColorProfile& ActiveProfile() { return Profile; }
   TMapGrid& Grid() { return *MapGrid; }
@@ -132,6 +134,7 @@ class TMainForm : public QMainWindow {
   void ConnectControls();
   void RestoreControls();
   void ApplyStayOnTop();
+  void ShowRoute();
   void LoadLanguage(const std::string& name);
   QPoint PointedCell() const;
   void ApplyWrites(const std::vector<TCellWrite>& writes);
@@ -142,8 +145,8 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TUserDialogs> Dialogs;
   std::unique_ptr<TMapStore> MapStore;
   TPageState Pages;
-  TRoutePicture RoutePicture;
-  bool BreakFind = false;
+  TRouteFinder Finder;
+  TRoutePicture RoutePicture;  // what the map shows of the route
   TColorProfile Profile = DefaultProfile;
   std::string Nick;
   TLabImageList Images;

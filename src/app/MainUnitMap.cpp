@@ -26,6 +26,7 @@
 #include "map/MapDrawRules.h"
 #include "pages/CellUpdate.h"
 #include "pages/PositionDisplay.h"
+#include "route/TRouteFinder.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {
@@ -277,62 +278,55 @@ void TMainForm::AllDoorCheckClick() {
   OptionCheckClick();
 }
 
+void TMainForm::ShowRoute() {
+  RoutePicture.StartX = Finder.StartCell.X;
+  RoutePicture.StartY = Finder.StartCell.Y;
+  RoutePicture.FinishX = Finder.FinishCell.X;
+  RoutePicture.FinishY = Finder.FinishCell.Y;
+  RoutePicture.TrackLevel = Finder.TrackLevel;
+  RoutePicture.Track.clear();
+  for (const TTrackPoint& point : Finder.Track.Points) {
+    RoutePicture.Track.push_back({point.X, point.Y});
+  }
+  RepaintGrid();
+}
+
 void TMainForm::SetStartItemClick() {
   const QPoint cell = PointedCell();
-  RoutePicture.StartX = cell.x();
-  RoutePicture.StartY = cell.y();
-  RepaintGrid();
+  Finder.SetStart(cell.x(), cell.y());
+  ShowRoute();
 }
 
 void TMainForm::SetFinishItemClick() {
   const QPoint cell = PointedCell();
-  RoutePicture.FinishX = cell.x();
-  RoutePicture.FinishY = cell.y();
-  RepaintGrid();
+  Finder.SetFinish(cell.x(), cell.y());
+  ShowRoute();
 }
 
 void TMainForm::FindItemClick() {
-  if (!Links.FindTrack)
-    return;
-  RoutePicture.TrackLevel = MapStore->ShownLevel;
-  BreakFind = false;
-  RoutePicture.Track.clear();
-  TRouteSearch search;
-  search.Store = MapStore.get();
-  search.StartX = RoutePicture.StartX;
-  search.StartY = RoutePicture.StartY;
-  search.FinishX = RoutePicture.FinishX;
-  search.FinishY = RoutePicture.FinishY;
-  search.TrackLevel = RoutePicture.TrackLevel;
-  search.PassDoors = Menu.SkipDoorItem->isChecked();
-  search.PassTraps = !Menu.SkipOblomItem->isChecked();
-  search.BreakFind = &BreakFind;
-  search.ProcessMessages = [] { QCoreApplication::processEvents(); };
-  search.Track = &RoutePicture.Track;
-  if (!Links.FindTrack(search)) {
-    Dialogs->Message(QGuiApplication::applicationDisplayName(), LangQ("str12"),
-                     TUserDialogs::diInformation);
+  Finder.AvoidTraps = Menu.SkipOblomItem->isChecked();
+  Finder.IgnoreDoors = Menu.SkipDoorItem->isChecked();
+  // The search lets the window live, so that "Прервать поиск" reaches it.
+  Finder.KeepAlive = [](TFindStage) { QCoreApplication::processEvents(); };
+  const TFindResult result = Finder.Search(*MapStore);
+  ShowRoute();
+  if (!result.Found && !result.Message.empty()) {
+    Dialogs->Message(QGuiApplication::applicationDisplayName(),
+                     QString::fromStdString(result.Message), TUserDialogs::diInformation);
   }
-  RepaintGrid();
 }
 
 void TMainForm::ClearRouteClick() {
-  RoutePicture.Track.clear();
-  RoutePicture.StartX = RoutePicture.StartY = -1;
-  RoutePicture.FinishX = RoutePicture.FinishY = -1;
-  RepaintGrid();
+  Finder.Clear();
+  ShowRoute();
 }
 
 void TMainForm::BreakFindItemClick() {
-  BreakFind = true;
+  Finder.Break();
 }
 
 void TMainForm::GetTrackItemClick() {
-  QString text;
-  for (const TRoutePicture::TSpot& spot : RoutePicture.Track) {
-    text += QStringLiteral(" %1x%2").arg(spot.X).arg(spot.Y);
-  }
-  QGuiApplication::clipboard()->setText(text);
+  QGuiApplication::clipboard()->setText(QString::fromStdString(Finder.CopyRouteText()));
 }
 
 namespace {

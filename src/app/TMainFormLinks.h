@@ -20,18 +20,6 @@ class TSetupsAccess;
 // consumed, the map redrawn and the position display refreshed.
 enum TKeyUpOutcome { kuIgnored, kuPositionOnly, kuActed };
 
-// One route search as the main window asks for it.
-struct TRouteSearch {
-  TMapStore* Store = nullptr;
-  int StartX = -1, StartY = -1, FinishX = -1, FinishY = -1;
-  int TrackLevel = 0;
-  bool PassDoors = false;
-  bool PassTraps = false;
-  const bool* BreakFind = nullptr;                     // set while the search runs
-  std::function<void()> ProcessMessages;               // keeps the window alive
-  std::vector<TRoutePicture::TSpot>* Track = nullptr;  // filled, finish first
-};
-
 // The parts other subsystems bring to the main window. Each is a narrow
 // call; a part that is not there leaves its commands without effect.
 struct TMainFormLinks {
@@ -40,8 +28,6 @@ struct TMainFormLinks {
   // The mob name file and the language folder; empty: not read.
   std::string MobFile;
   std::string LangFolder;
-  // The route search; true when the finish was reached.
-  std::function<bool(TRouteSearch& search)> FindTrack;
   // The key-up decisions after the focus check, on a virtual key code.
   std::function<TKeyUpOutcome(int virtualKey, bool alt)> KeyUp;
   // The map server: whole-map request, the other players, disconnection.

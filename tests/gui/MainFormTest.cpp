@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -415,6 +416,38 @@ TEST_F(MainFormTest, PageResultsReachTheirControls) {
   EXPECT_EQ(Form->Grid().View().TopRow, 3);
   ASSERT_EQ(Dialogs->Calls.size(), 1);
   EXPECT_TRUE(Dialogs->Calls[0].endsWith(QStringLiteral("not a number")));
+}
+
+}  // namespace
+}  // namespace kronvel
+
+namespace kronvel {
+namespace {
+
+TEST_F(MainFormTest, RouteCommandsSearchDrawAndCopy) {
+  LangTable().push_back({"STR12", "Путь не найден"});
+  Over(2, 2);
+  Form->SetStartItemClick();
+  Over(2, 3);
+  Form->SetFinishItemClick();
+  Form->FindItemClick();  // the side between them is unknown
+  ASSERT_EQ(Dialogs->Calls.size(), 1);
+  EXPECT_TRUE(Dialogs->Calls[0].endsWith(QStringLiteral("Путь не найден")));
+  EXPECT_TRUE(Form->Route().Track.empty());
+  Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 2).Bottom = wkPassage;
+  Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 3).Top = wkPassage;
+  Form->FindItemClick();
+  EXPECT_EQ(Dialogs->Calls.size(), 1);
+  ASSERT_EQ(Form->Route().Track.size(), 2u);
+  EXPECT_EQ(Form->Route().StartX, 2);
+  EXPECT_EQ(Form->Route().FinishY, 3);
+  Form->GetTrackItemClick();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(" 2x3 2x2"));
+  Form->ClearRouteClick();
+  EXPECT_TRUE(Form->Route().Track.empty());
+  EXPECT_EQ(Form->Route().StartX, -1);
+  Form->Menus().SkipDoorItem2->trigger();  // F10 in the main menu: one state in both menus
+  EXPECT_FALSE(Form->Menus().SkipDoorItem->isChecked());
 }
 
 }  // namespace
