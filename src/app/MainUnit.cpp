@@ -212,12 +212,8 @@ void TMainForm::ConnectControls() {
   connect(LootTab->ClearLutButton, &QPushButton::clicked, this, &TMainForm::ClearLutButtonClick);
   connect(ControlPanel->LogButton, &QPushButton::clicked, Menu.LoginItem, &QAction::trigger);
   connect(ControlPanel->CloseButton, &QPushButton::clicked, this, &QWidget::close);
+  // The window sees every key of its controls first.
   qApp->installEventFilter(this);
-  QWidget* const fields[] = {ControlPanel->FocusMemo, ControlPanel->LabExitEdit,
-                             ControlPanel->LabDownMemo, ControlPanel->LabOblomMemo};
-  for (QWidget* field : fields) {
-    field->setProperty("kronvelCharacterKeys", true);
-  }
 }
 
 void TMainForm::FormCreate() {

@@ -10,10 +10,12 @@
 #include "app/TMainMenus.h"
 #include "app/TUserDialogs.h"
 #include "app/settings/TColorProfile.h"
+#include "browser/TGameLink.h"
 #include "map/CellHint.h"
 #include "map/TMapStore.h"
 #include "pages/PageUpdate.h"
 #include "pages/TPageState.h"
+#include "route/KeyControl.h"
 #include "route/TRouteFinder.h"
 #include "view/TMapPainter.h"
 
@@ -122,7 +124,7 @@ class TMainForm : public QMainWindow {
   // Key-up of the window, the map grid and the focus memo; true when used.
   bool FormKeyUp(QKeyEvent* event);
   // Characters typed into the read-only fields of the control panel.
-  bool FieldKeyPress(const QString& text);
+  bool FieldKeyPress(const QString& text, const QWidget* field);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -135,6 +137,9 @@ class TMainForm : public QMainWindow {
   void RestoreControls();
   void ApplyStayOnTop();
   void ShowRoute();
+  TKeyOptions KeyOptions() const;
+  void SetKeyOptions(const TKeyOptions& options);
+  void RunMoveActions(const TMoveOutcome& move, const std::optional<TFrameRef>& frame);
   void LoadLanguage(const std::string& name);
   QPoint PointedCell() const;
   void ApplyWrites(const std::vector<TCellWrite>& writes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -12,13 +13,8 @@
 
 namespace kronvel {
 
+class TGameLink;
 class TSetupsAccess;
-
-// What became of a key on key-up: ignored (a command unanswered, no game
-// frame, a door not allowed), only the position display refreshed (no maze
-// page read), or acted on (a command ran, or the key has none): the key is
-// consumed, the map redrawn and the position display refreshed.
-enum TKeyUpOutcome { kuIgnored, kuPositionOnly, kuActed };
 
 // The parts other subsystems bring to the main window. Each is a narrow
 // call; a part that is not there leaves its commands without effect.
@@ -28,8 +24,10 @@ struct TMainFormLinks {
   // The mob name file and the language folder; empty: not read.
   std::string MobFile;
   std::string LangFolder;
-  // The key-up decisions after the focus check, on a virtual key code.
-  std::function<TKeyUpOutcome(int virtualKey, bool alt)> KeyUp;
+  // The browser that shows the game: the frame the movement scripts go to.
+  TGameLink* Game = nullptr;
+  // The map server: the own player's position after a key command.
+  std::function<void(std::uint8_t x, std::uint8_t y)> OwnPlayerMoved;
   // The map server: whole-map request, the other players, disconnection.
   std::function<void(TMapKind kind, int map)> RequestMap;
   std::function<std::vector<TPlayerSpot>()> NetPlayers;

@@ -81,6 +81,20 @@ class TScriptedDialogs : public TUserDialogs {
   QStringList Calls;
 };
 
+// The game page as the movement commands see it.
+class TFakeGame : public TGameLink {
+ public:
+  bool Busy() const override { return false; }
+  void TakeSnapshot(TSnapshotDone done) override { done(QString()); }
+  std::optional<TFrameRef> FindMoveFrame() const override {
+    return HasFrame ? std::optional<TFrameRef>(TFrameRef{{1, 1}, {}}) : std::nullopt;
+  }
+  TFrameRef TopDocument() const override { return {}; }
+  void RunScript(const TFrameRef&, const QString& code) override { Scripts << code; }
+  bool HasFrame = true;
+  QStringList Scripts;
+};
+
 class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -101,10 +115,8 @@ class MainFormTest : public ::testing::Test {
     Dialogs = dialogs.get();
     TMainFormLinks links;
     links.Settings = &Settings;
-    links.KeyUp = [this](int key, bool alt) {
-      Keys.push_back(key * (alt ? -1 : 1));
-      return KeyOutcome;
-    };
+    links.Game = &Game;
+    links.OwnPlayerMoved = [this](std::uint8_t x, std::uint8_t y) { OwnPlayer = {x, y}; };
     links.RequestMap = [this](TMapKind kind, int map) { Requests.push_back({kind, map}); };
     Form = std::make_unique<TMainForm>(std::move(links), std::move(dialogs));
     Form->resize(900, 700);
@@ -117,11 +129,10 @@ class MainFormTest : public ::testing::Test {
     Form->MapGridMouseMove(position);
     return position;
   }
-  bool KeyUp(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  void KeyUp(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     target->setFocus();
     QKeyEvent event(QEvent::KeyRelease, key, modifiers);
     QApplication::sendEvent(target, &event);
-    return !Keys.empty();
   }
   void Type(QWidget* target, const QString& text) {
     target->setFocus();
@@ -138,8 +149,8 @@ class MainFormTest : public ::testing::Test {
   TMemorySetups Settings;
   TScriptedDialogs* Dialogs = nullptr;
   std::unique_ptr<TMainForm> Form;
-  std::vector<int> Keys;
-  TKeyUpOutcome KeyOutcome = kuActed;
+  TFakeGame Game;
+  std::pair<int, int> OwnPlayer{0, 0};
   std::vector<std::pair<TMapKind, int>> Requests;
 };
 
@@ -312,22 +323,39 @@ TEST_F(MainFormTest, StartUpRestoresAndClampsSavedControls) {
   EXPECT_TRUE(Form->Setups().WhiteCheckBox->isChecked());
 }
 
-TEST_F(MainFormTest, KeyUpReachesTheKeyDecisionsUnlessAnEditHasTheFocus) {
+TEST_F(MainFormTest, KeysWalkThePlayerThroughTheGamePage) {
+  TMapStore& store = Form->Store();
+  store.InMaze = 1;
+  store.PlayerX = 5;
+  store.PlayerY = 5;
+  store.CellAt(mkLabyrinth, 0, 0, 5, 5).Top = wkPassage;
+  store.CellAt(mkLabyrinth, 0, 0, 5, 4).Top = wkRedDoor;
   KeyUp(&Form->Grid(), Qt::Key_Up, Qt::ShiftModifier);
-  EXPECT_EQ(Keys, std::vector<int>{38});
-  Keys.clear();
-  KeyUp(Form->Controls().FocusMemo, Qt::Key_Space);
-  EXPECT_EQ(Keys, std::vector<int>{32});
-  Keys.clear();
-  KeyUp(Form->Controls().FocusMemo, Qt::Key_0, Qt::KeypadModifier);
-  EXPECT_EQ(Keys, std::vector<int>{96});
-  Keys.clear();
-  EXPECT_FALSE(KeyUp(Form->Setups().CellSizeSpin, Qt::Key_Up));
+  EXPECT_EQ(Game.Scripts, QStringList{"goTo(3)"});
+  EXPECT_EQ(store.PlayerY, 4);
+  EXPECT_EQ(store.PositionKnown, 0);
+  EXPECT_EQ(OwnPlayer, std::make_pair(5, 4));
+  KeyUp(Form->Controls().FocusMemo, Qt::Key_Up);  // the game has not answered yet
+  EXPECT_EQ(Game.Scripts.size(), 1);
+
+  store.PositionKnown = 1;
+  KeyUp(Form->Setups().CellSizeSpin, Qt::Key_Up);  // digits and keys belong to the box
+  EXPECT_EQ(Game.Scripts.size(), 1);
+  Form->Setups().RedCheckBox->setChecked(false);
+  KeyUp(&Form->Grid(), Qt::Key_Up);  // a red door, not allowed
+  EXPECT_EQ(Game.Scripts.size(), 1);
+  EXPECT_EQ(store.PlayerY, 4);
+  Form->Setups().RedCheckBox->setChecked(true);
+  KeyUp(&Form->Grid(), Qt::Key_Up);
+  EXPECT_EQ(Game.Scripts.last(), QStringLiteral("goTo(3)"));
+  EXPECT_EQ(store.PlayerY, 3);
+
+  store.PositionKnown = 1;
+  store.InMaze = 0;  // the last page was no maze page: only the display
   Form->Controls().CurCooEdit->setText(QStringLiteral("stale"));
-  KeyOutcome = kuPositionOnly;
-  KeyUp(&Form->Grid(), Qt::Key_F1, Qt::AltModifier);
-  EXPECT_EQ(Keys, std::vector<int>{-112});
-  EXPECT_EQ(Form->Controls().CurCooEdit->text(), QStringLiteral("L-0"));
+  KeyUp(&Form->Grid(), Qt::Key_Up);
+  EXPECT_EQ(Game.Scripts.size(), 2);
+  EXPECT_EQ(Form->Controls().CurCooEdit->text(), QStringLiteral("L-0 5x3"));
 }
 
 TEST_F(MainFormTest, CharacterKeysToggleTheOptionsAndSaveThem) {
