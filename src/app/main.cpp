@@ -1,13 +1,24 @@
 #include <QApplication>
 #include <QDir>
+#include <QLayout>
 #include <QMessageBox>
+#include <QUrl>
+#include <algorithm>
+#include <memory>
 #include <optional>
 
+#include "TDemoServer.h"
+#include "TDemoWorld.h"
 #include "app/AboutUnit.h"
 #include "app/MainUnit.h"
 #include "app/TIniSetupsAccess.h"
+#include "app/TPageEvents.h"
 #include "app/settings/ColorProfileStore.h"
+#include "app/settings/SettingsKeys.h"
 #include "app/settings/SettingsLocation.h"
+#include "browser/TBrowserTabs.h"
+#include "browser/TBrowserView.h"
+#include "browser/TGameBrowserLink.h"
 
 namespace {
 
@@ -22,6 +33,8 @@ std::string InstalledDataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The browser engine shares the graphics contexts of the application.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kronvel"));
   QApplication::setApplicationDisplayName(QStringLiteral("Кронвел Лабиринта"));
@@ -37,9 +50,39 @@ int main(int argc, char** argv) {
       kronvel::LocationInputsOfProcess(QApplication::applicationDirPath().toStdString(),
                                        InstalledDataFolder(), *settingsOption));
   kronvel::TIniFile settings(locations.SettingsFile);
+
+  // --demo: the built-in demo game on a loopback port is the start page.
+  std::unique_ptr<kronvel::demogame::TDemoWorld> demoWorld;
+  std::unique_ptr<kronvel::demogame::TDemoServer> demoServer;
+  std::string startPage = kronvel::ReadSetting(settings, kronvel::setting::StartPage);
+  if (std::find(arguments.begin(), arguments.end(), "--demo") != arguments.end()) {
+    demoWorld = kronvel::demogame::TDemoWorld::Generate(1);
+    demoServer = std::make_unique<kronvel::demogame::TDemoServer>(*demoWorld);
+    const kronvel::TResult<int> port = demoServer->Start(0);
+    if (!port) {
+      QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+                            QString::fromStdString(port.Message()));
+      return 1;
+    }
+    startPage = "http://127.0.0.1:" + std::to_string(*port) + "/";
+  }
   kronvel::TIniSetupsAccess setups(settings);
 
+  // The browser panel with the game browser; its game link reads the pages
+  // and takes the movement scripts.
+  auto* browser = new kronvel::TBrowserTabs;
+  browser->setObjectName(QStringLiteral("BrowserTabs"));
+
   kronvel::TMainFormLinks links;
+  links.Game = browser->GameLink();
+  links.LoadImagesCheckBoxClick = [browser, &setups](bool load) {
+    browser->SetLoadImages(load);
+    setups.WriteBool("Setups", "LoadImagesCheckBox", load);
+  };
+  links.ApplyLayout = [browser, &settings] {
+    browser->Web()->load(
+        QUrl(QString::fromStdString(kronvel::ReadSetting(settings, kronvel::setting::StartPage))));
+  };
   links.Settings = &setups;
   links.MobFile = locations.MobFile;
   links.LangFolder = locations.LangFolder;
@@ -47,6 +90,8 @@ int main(int argc, char** argv) {
     profile = kronvel::CurrentColorProfile(settings);
   };
   kronvel::TMainForm mainForm{std::move(links)};
+  mainForm.BrowserPanel()->layout()->addWidget(browser);
+  const kronvel::TPageEvents pageEvents(*browser->GameLink(), mainForm, false);
   mainForm.FormCreate();
   kronvel::TAboutForm about(&mainForm);
   mainForm.SetAboutForm(&about);
