@@ -61,6 +61,20 @@ int TMapStore::SelectedIndex(TMapKind kind) const {
   return 0;
 }
 
+void TMapStore::SetSelectedIndex(TMapKind kind, int index) {
+  switch (kind) {
+    case mkLabyrinth:
+      LabIndex = index;
+      break;
+    case mkCastle:
+      CastleIndex = index;
+      break;
+    case mkForest:
+      ForestIndex = index;
+      break;
+  }
+}
+
 TMapCell& TMapStore::CellAt(TMapKind kind, int map, int level, int x, int y) {
   return const_cast<TMapCell&>(std::as_const(*this).CellAt(kind, map, level, x, y));
 }

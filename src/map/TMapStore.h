@@ -87,6 +87,7 @@ class TMapStore {
 
   TActiveMap ActiveMap() const;
   int SelectedIndex(TMapKind kind) const;
+  void SetSelectedIndex(TMapKind kind, int index);
 
   // Accessors take 1-based x, y inside InBounds; forest levels are ignored.
   TMapCell& CellAt(TMapKind kind, int map, int level, int x, int y);

@@ -55,17 +55,7 @@ Json DisplayLine(const TMapStore& store) {
 }
 
 void SelectMap(TMapStore& store, TMapKind kind, int map) {
-  switch (kind) {
-    case mkLabyrinth:
-      store.LabIndex = map;
-      break;
-    case mkCastle:
-      store.CastleIndex = map;
-      break;
-    case mkForest:
-      store.ForestIndex = map;
-      break;
-  }
+  store.SetSelectedIndex(kind, map);
 }
 
 // Page texts are UTF-8 already; a broken byte is shown, not fatal.

@@ -53,17 +53,7 @@ int RunRender(const TArguments& arguments) {
   auto store = LoadStore(kind, arguments.Operand(0));
   if (!store)
     return kExitRefused;
-  switch (kind) {
-    case mkLabyrinth:
-      store->LabIndex = map;
-      break;
-    case mkCastle:
-      store->CastleIndex = map;
-      break;
-    case mkForest:
-      store->ForestIndex = map;
-      break;
-  }
+  store->SetSelectedIndex(kind, map);
   store->ShownLevel = level;
   store->PlayerLevel = level;  // no player: its position stays off the map
   if (arguments.Has("--visits"))

@@ -39,17 +39,7 @@ int RunRoute(const TArguments& arguments) {
   auto store = LoadStore(kind, arguments.Operand(0));
   if (!store)
     return kExitRefused;
-  switch (kind) {
-    case mkLabyrinth:
-      store->LabIndex = map;
-      break;
-    case mkCastle:
-      store->CastleIndex = map;
-      break;
-    case mkForest:
-      store->ForestIndex = map;
-      break;
-  }
+  store->SetSelectedIndex(kind, map);
   TRouteFinder finder;
   finder.TrackLevel = level;
   TTrackArray route;
