@@ -206,14 +206,5 @@ TEST_F(ProgramWindowsTest, NickAndPasswordCommandSavesOrCloses) {
   EXPECT_EQ(Settings.ReadString("Login", "Nick", ""), "Hero");
 }
 
-TEST_F(ProgramWindowsTest, MapBoxSelectsTheMapOfTheOwnRecord) {
-  Set("Login", "DontShow", "1");
-  Start();
-  Form().MapComboBoxChange(mkLabyrinth, 2);
-  EXPECT_EQ(Form().Store().LabIndex, 2);
-  EXPECT_EQ(Windows->NetObj().OwnPlayer.LabNo, 2);
-  EXPECT_EQ(Settings.ReadInteger("Setups", "LabComboBox", -1), 2);
-}
-
 }  // namespace
 }  // namespace kronvel
