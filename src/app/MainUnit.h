@@ -34,11 +34,11 @@ class TKeyChain;
 class TLanguageWindows;
 class TLootTab;
 class TMainStartUpWindow;
-class TMessageBoxPrompts;
-class TUserPrompts;
 class TMapFileCommands;
 class TMapGrid;
+class TMessageBoxPrompts;
 class TSettingsPage;
+class TUserPrompts;
 
 // The main window: the settings and loot pages on the left, the browser and
 // the map on the right, the control panel at the bottom and the status bar.

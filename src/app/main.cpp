@@ -16,7 +16,6 @@
 #include "app/TProgramWindows.h"
 #include "app/TUserPrompts.h"
 #include "app/keyring/TKeyringKeySource.h"
-#include "app/settings/ColorProfileStore.h"
 #include "app/settings/SettingsKeys.h"
 #include "app/settings/SettingsLocation.h"
 #include "app/settings/TKeyFile.h"
