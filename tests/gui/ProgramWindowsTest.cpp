@@ -21,6 +21,7 @@
 #include "app/TLabeledEdit.h"
 #include "app/TProgramWindows.h"
 #include "app/TSettingsPage.h"
+#include "app/settings/ColorProfileStore.h"
 #include "app/settings/LangUnit.h"
 #include "app/settings/PasswordStore.h"
 #include "net/client/TNetObj.h"
@@ -204,6 +205,29 @@ TEST_F(ProgramWindowsTest, NickAndPasswordCommandSavesOrCloses) {
   EXPECT_EQ(Form().LoginNick(), "Hero");
   EXPECT_EQ(Form().LoginPassword(), "pw");
   EXPECT_EQ(Settings.ReadString("Login", "Nick", ""), "Hero");
+}
+
+TEST_F(ProgramWindowsTest, ParametersCommandAppliesTheChosenProfile) {
+  Set("Login", "DontShow", "1");
+  Start();
+  TColorProfile night = DefaultProfile;
+  night.BackColor = 0x123456;
+  ASSERT_TRUE(WriteColorProfile(Settings, "Night", night));
+  Set("Setups", "CurProfile", "Night");
+  int shown = 0;
+  QTimer closer;
+  closer.setInterval(5);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<TParamsForm*>(QApplication::activeModalWidget())) {
+      ++shown;
+      dialog->close();
+    }
+  });
+  closer.start();
+  Form().Menus().ParamItem->trigger();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Form().ActiveProfile().BackColor, night.BackColor);
+  EXPECT_EQ(Layouts, 1);  // the mode did not change
 }
 
 }  // namespace
