@@ -30,17 +30,21 @@
 
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
+#include "app/TIniSetupsAccess.h"
+#include "app/TLanguageWindows.h"
 #include "app/TLootTab.h"
+#include "app/TMainStartUpWindow.h"
 #include "app/TMapFileCommands.h"
 #include "app/TSettingsPage.h"
 #include "app/TSetupsAccess.h"
+#include "app/TStartUpSequence.h"
 #include "app/TUserDialogs.h"
-#include "app/TWidgetLanguageTarget.h"
+#include "app/TUserPrompts.h"
+#include "app/settings/TSecretKey.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
 #include "pages/CellUpdate.h"
 #include "pages/CollectedLoot.h"
-#include "pages/MobList.h"
 #include "pages/PositionDisplay.h"
 #include "pages/Stamina.h"
 #include "view/TMapGrid.h"
@@ -61,15 +65,42 @@ TMainForm::TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs
   Menu = BuildMainMenus(menuBar(), this);
   ConnectMenus();
   ConnectControls();
+  TakeStartUpParts();
+  Files = std::make_unique<TMapFileCommands>(*MapStore, *Dialogs, Nick);
   AutoSaveTimerObject.setInterval(120000);
   StaminaTimerObject.setInterval(1000);
   connect(&AutoSaveTimerObject, &QTimer::timeout, this, &TMainForm::AutoSaveTimerTimer);
   connect(&StaminaTimerObject, &QTimer::timeout, this, &TMainForm::StaminaTimerTimer);
-  AutoSaveTimerObject.start();
-  StaminaTimerObject.start();
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::TakeStartUpParts() {
+  SetupsFile = Links.SettingsFile;
+  if (SetupsFile == nullptr) {
+    OwnSetupsFile = std::make_unique<TIniFile>(std::string());
+    SetupsFile = OwnSetupsFile.get();
+  } else if (Links.Settings == nullptr) {
+    OwnSetups = std::make_unique<TIniSetupsAccess>(*SetupsFile);
+    Links.Settings = OwnSetups.get();
+  }
+  Keys = Links.Keys;
+  if (Keys == nullptr) {
+    OwnKeys = std::make_unique<TKeyChain>(std::vector<TSecretKeySource*>{});
+    Keys = OwnKeys.get();
+  }
+  Prompts = Links.Prompts;
+  if (Prompts == nullptr) {
+    OwnPrompts = std::make_unique<TMessageBoxPrompts>(this);
+    Prompts = OwnPrompts.get();
+  }
+  LanguageWindows = Links.Languages;
+  if (LanguageWindows == nullptr) {
+    OwnLanguages = std::make_unique<TLanguageWindows>(Links.LangFolder, *Prompts);
+    LanguageWindows = OwnLanguages.get();
+  }
+  LanguageWindows->AddWindow(this);
+}
 
 void TMainForm::BuildLayout() {
   SettingsPage = new TSettingsPage;
@@ -217,80 +248,19 @@ void TMainForm::ConnectControls() {
 }
 
 void TMainForm::FormCreate() {
-  MapStore->Stamina = 100;
-  MapStore->MapKind = mkLabyrinth;
-  if (Links.Settings != nullptr) {
-    Nick = Links.Settings->ReadText("Login", "Nick", "");
-  }
-  if (!Links.MobFile.empty() && !LoadMobList(Links.MobFile, Pages.MobList)) {
-    Dialogs->Message(LangQ("str37"), LangQ("str36"), TUserDialogs::diError);
-  }
-  MapStore->LabIndex = MapStore->CastleIndex = MapStore->ForestIndex = 0;
-  MapStore->LastPageLevel = 0;
-  MapStore->InMaze = 0;
-  HintCell.Forget();
-  MapGrid->SetSide(GridSideOf(mkLabyrinth));
-  MapStore->LabMarkers[0] = TLevelMarkers{};
-  ResetMaps();
-  LoadLanguage(Links.Settings != nullptr ? Links.Settings->ReadText("Setups", "Lang", "Русский")
-                                         : std::string("Русский"));
-  if (Links.ShowNickDialog)
-    Links.ShowNickDialog();
-  Files = std::make_unique<TMapFileCommands>(*MapStore, *Dialogs, Nick);
-  RestoreControls();
-  QApplication::setApplicationDisplayName(LangQ("ApplicationTitle"));
-  setWindowTitle(QApplication::applicationDisplayName());
-  if (Links.ApplyColorProfile)
-    Links.ApplyColorProfile(Profile);
-  ApplyGridColours();
-  if (Links.ApplyLayout)
-    Links.ApplyLayout();
-  ShowPositionDisplay();
-  MapGrid->SetCellSize(SettingsPage->CellSizeSpin->value());
-  MapStore->PositionKnown = 1;
-  if (Links.BuildFavourites)
-    Links.BuildFavourites();
-  ApplyStayOnTop();
+  TMainStartUpWindow window(*this);
+  TStartUpSequence(*SetupsFile, *Keys, *LanguageWindows, *Prompts).Run(window);
 }
 
-void TMainForm::RestoreControls() {
-  TSettingsPage& s = *SettingsPage;
-  TSetupsAccess* ini = Links.Settings;
-  const auto readBool = [ini](QAbstractButton* box) {
-    const std::string key = box->objectName().toStdString();
-    return ini != nullptr ? ini->ReadBool("Setups", key, box->isChecked()) : box->isChecked();
-  };
-  const auto readInt = [ini](const char* key, int fallback) {
-    return ini != nullptr ? ini->ReadInteger("Setups", key, fallback) : fallback;
-  };
-  QAbstractButton* const options[] = {s.WaitReplyCheck,    s.WhiteCheckBox,     s.RedCheckBox,
-                                      s.BlueCheckBox,      s.GreenCheckBox,     s.GoldCheckBox,
-                                      s.SimpleCheckBox,    s.MetatlCheckBox,    s.AllDoorCheck,
-                                      s.BlendCheck,        s.LabRadioButton,    s.CastleRadioButton,
-                                      s.ForestRadioButton, s.LoadImagesCheckBox};
-  bool kept[std::size(options)];
-  for (std::size_t i = 0; i < std::size(options); ++i)
-    kept[i] = readBool(options[i]);
-  s.BlendTrackBar->setValue(readInt("BlendTrackBar", s.BlendTrackBar->value()));
-  int* const indices[] = {&MapStore->LabIndex, &MapStore->CastleIndex, &MapStore->ForestIndex};
-  QComboBox* const boxes[] = {s.LabComboBox, s.CastleComboBox, s.ForestComboBox};
-  for (int i = 0; i < 3; ++i) {
-    const int saved =
-        readInt(boxes[i]->objectName().toLatin1().constData(), boxes[i]->currentIndex());
-    const bool valid = saved >= 0 && saved < boxes[i]->count();
-    boxes[i]->setCurrentIndex(valid ? saved : (boxes[i]->count() > 0 ? 0 : -1));
-    *indices[i] = valid ? saved : 0;
-  }
-  const int cellSize = readInt("CellSizeSpin", kCellSizeDefault);
-  s.StayOnTopCheckBox->setChecked(readBool(s.StayOnTopCheckBox));
-  s.CellSizeSpin->setValue(std::clamp(cellSize, kCellSizeMin, kCellSizeMax));
-  CellSizeSpinChange();  // writes the clamped value back, also when it did not change
-  for (std::size_t i = 0; i < std::size(options); ++i) {
-    if (options[i]->isChecked() != kept[i])
-      options[i]->setChecked(kept[i]);
-  }
-  if (Links.LoadImagesCheckBoxClick)
-    Links.LoadImagesCheckBoxClick(s.LoadImagesCheckBox->isChecked());
+void TMainForm::SetLoginValues(const std::string& nick, const std::string& password) {
+  Nick = nick;
+  Password = password;
+  Files->SetNick(nick);
+}
+
+void TMainForm::SetLoginControlsEnabled(bool enabled) {
+  ControlPanel->LogButton->setEnabled(enabled);
+  Menu.LoginItem->setEnabled(enabled);
 }
 
 void TMainForm::ApplyGridColours() {
@@ -328,6 +298,8 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   }
   if (result.Display)
     ShowPositionTexts(*result.Display);
+  if (result.CellWritten && !result.Written.empty() && Links.ShareCell)
+    Links.ShareCell(result.Written[0].Level, result.Written[0].X, result.Written[0].Y);
   if (result.RepaintGrid)
     RepaintGrid();
   if (result.Scroll)
@@ -338,28 +310,8 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   }
 }
 
-void TMainForm::LoadLanguage(const std::string& name) {
-  if (Links.LangFolder.empty())
-    return;
-  const TLanguageList list = FillLanguageList(Links.LangFolder, name);
-  QComboBox* box = SettingsPage->LangCombo;
-  const QSignalBlocker quiet(box);
-  box->clear();
-  for (const std::string& entry : list.Names)
-    box->addItem(QString::fromStdString(entry));
-  box->setCurrentIndex(list.Selected);
-  TWidgetLanguageTarget target;
-  if (!kronvel::LoadLanguage(Links.LangFolder, name, target)) {
-    QMessageBox::critical(nullptr, QString::fromUtf8(kLanguageNotFoundCaption.data()),
-                          QString::fromUtf8(kLanguageNotFoundText.data()));
-  }
-}
-
 void TMainForm::LangComboChange() {
-  const std::string name = SettingsPage->LangCombo->currentText().toStdString();
-  if (Links.Settings != nullptr)
-    Links.Settings->WriteText("Setups", "Lang", name);
-  LoadLanguage(name);
+  kronvel::LangComboChange(*SetupsFile, *LanguageWindows, SettingsPage->LangCombo->currentText());
 }
 
 void TMainForm::FollowPlayer() {
@@ -414,8 +366,7 @@ void TMainForm::AutoSaveTimerTimer() {
   Files->AutoSave();
 }
 
-void TMainForm::ApplyStayOnTop() {
-  const bool onTop = SettingsPage->StayOnTopCheckBox->isChecked();
+void TMainForm::ApplyStayOnTop(bool onTop) {
   if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
     const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
@@ -425,7 +376,7 @@ void TMainForm::ApplyStayOnTop() {
 }
 
 void TMainForm::StayOnTopCheckBoxClick() {
-  ApplyStayOnTop();
+  ApplyStayOnTop(SettingsPage->StayOnTopCheckBox->isChecked());
   if (Links.Settings != nullptr) {
     Links.Settings->WriteBool("Setups", "StayOnTopCheckBox",
                               SettingsPage->StayOnTopCheckBox->isChecked());

@@ -28,10 +28,17 @@ class QTabWidget;
 namespace kronvel {
 
 class TControlPanel;
+class TIniFile;
+class TIniSetupsAccess;
+class TKeyChain;
+class TLanguageWindows;
 class TLootTab;
+class TMainStartUpWindow;
 class TMapFileCommands;
 class TMapGrid;
+class TMessageBoxPrompts;
 class TSettingsPage;
+class TUserPrompts;
 
 // The main window: the settings and loot pages on the left, the browser and
 // the map on the right, the control panel at the bottom and the status bar.
@@ -47,6 +54,20 @@ class TMainForm : public QMainWindow {
 
   // The start-up sequence: settings, blank maps, restored controls.
   void FormCreate();
+
+  // What start-up read and the nick and password dialog changes.
+  const std::string& LoginNick() const { return Nick; }
+  const std::string& LoginPassword() const { return Password; }
+  void SetLoginValues(const std::string& nick, const std::string& password);
+  void SetLoginControlsEnabled(bool enabled);
+  const std::string& GamePageAddress() const { return GamePage; }
+  const std::string& StartPage() const { return StartPageAddress; }
+  // The browser mode: false embedded, true the external browser.
+  bool IsSDI() const { return SDI; }
+  void SetIsSDI(bool isSDI) { SDI = isSDI; }
+  const TMapPainter& MapPainter() const { return Painter; }
+  TIniFile& SettingsFile() { return *SetupsFile; }
+  TLanguageWindows& Languages() { return *LanguageWindows; }
 
   TMapStore& Store() { return *MapStore; }
   const TRoutePicture& Route() const { return RoutePicture; }
@@ -134,20 +155,35 @@ class TMainForm : public QMainWindow {
   void BuildLayout();
   void ConnectMenus();
   void ConnectControls();
-  void RestoreControls();
-  void ApplyStayOnTop();
+  void ApplyStayOnTop(bool onTop);
   void ShowRoute();
   TKeyOptions KeyOptions() const;
   void SetKeyOptions(const TKeyOptions& options);
   void RunMoveActions(const TMoveOutcome& move, const std::optional<TFrameRef>& frame);
-  void LoadLanguage(const std::string& name);
   QPoint PointedCell() const;
   void ApplyWrites(const std::vector<TCellWrite>& writes);
   bool Ask(const char* captionKey, const char* textKey);
   void FormClose();
 
+  friend class TMainStartUpWindow;
+  void TakeStartUpParts();
+
   TMainFormLinks Links;
   std::unique_ptr<TUserDialogs> Dialogs;
+  // The start-up parts the links did not bring.
+  std::unique_ptr<TIniFile> OwnSetupsFile;
+  std::unique_ptr<TIniSetupsAccess> OwnSetups;
+  std::unique_ptr<TKeyChain> OwnKeys;
+  std::unique_ptr<TMessageBoxPrompts> OwnPrompts;
+  std::unique_ptr<TLanguageWindows> OwnLanguages;
+  TIniFile* SetupsFile = nullptr;
+  TKeyChain* Keys = nullptr;
+  TUserPrompts* Prompts = nullptr;
+  TLanguageWindows* LanguageWindows = nullptr;
+  std::string GamePage;
+  std::string StartPageAddress;
+  std::string Password;
+  bool SDI = false;
   std::unique_ptr<TMapStore> MapStore;
   TPageState Pages;
   TRouteFinder Finder;

@@ -198,8 +198,8 @@ void TMainForm::MapComboBoxChange(TMapKind kind, int index) {
       MapStore->ForestIndex = index;
       break;
   }
-  if (Links.RequestMap)
-    Links.RequestMap(kind, index);
+  if (Links.SelectMap)
+    Links.SelectMap(kind, index);
   RepaintGrid();
   ShowPositionDisplay();
   if (Links.Settings != nullptr)

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -63,6 +64,12 @@ void ApplyToControl(QObject& object, const TControlText& text) {
     menu->setTitle(caption);
   } else if (auto* edit = Exactly<TLabeledEdit>(&object)) {
     edit->Label()->setText(caption);
+  } else if (auto* lineEdit = Exactly<QLineEdit>(&object)) {
+    // An edit laid out beside its own label: the label is its caption.
+    for (QLabel* buddy : lineEdit->window()->findChildren<QLabel*>()) {
+      if (buddy->buddy() == lineEdit)
+        buddy->setText(caption);
+    }
   } else if (auto* memo = Exactly<QPlainTextEdit>(&object)) {
     memo->clear();
     for (const QString& line : ItemsOf(text))

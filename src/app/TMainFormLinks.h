@@ -14,13 +14,28 @@
 namespace kronvel {
 
 class TGameLink;
+class TIniFile;
+class TKeyChain;
+class TLanguageWindows;
 class TSetupsAccess;
+class TUserPrompts;
 
 // The parts other subsystems bring to the main window. Each is a narrow
 // call; a part that is not there leaves its commands without effect.
 struct TMainFormLinks {
-  // data.ini; null: every setting reads as its default, nothing is written.
+  // data.ini as the start-up sequence and the dialogs read it; null: every
+  // setting reads as its default. Settings null: the window's handlers
+  // write through this file too.
+  TIniFile* SettingsFile = nullptr;
+  // data.ini for the handlers; null (and no file): nothing is written.
   TSetupsAccess* Settings = nullptr;
+  // The password key places; null: none (no stored password is readable).
+  TKeyChain* Keys = nullptr;
+  // The windows a language is applied to; null: the window keeps its own,
+  // over LangFolder.
+  TLanguageWindows* Languages = nullptr;
+  // The start-up messages; null: message boxes on the window.
+  TUserPrompts* Prompts = nullptr;
   // The mob name file and the language folder; empty: not read.
   std::string MobFile;
   std::string LangFolder;
@@ -28,17 +43,20 @@ struct TMainFormLinks {
   TGameLink* Game = nullptr;
   // The map server: the own player's position after a key command.
   std::function<void(std::uint8_t x, std::uint8_t y)> OwnPlayerMoved;
-  // The map server: whole-map request, the other players, disconnection.
+  // The map server: whole-map request, a map box's new selection, the other
+  // players, disconnection, the own record's nick and address.
   std::function<void(TMapKind kind, int map)> RequestMap;
+  std::function<void(TMapKind kind, int map)> SelectMap;
   std::function<std::vector<TPlayerSpot>()> NetPlayers;
   std::function<void()> DisconnectServer;
+  std::function<void(const std::string& netNick, const std::string& address)> SetOwnPlayer;
+  // The map server: the player's labyrinth cell a page update wrote.
+  std::function<void(int level, int x, int y)> ShareCell;
   // The collected loot: the tally in order of first appearance, and "Очистить".
   std::function<std::vector<std::pair<std::string, int>>()> CollectedLoot;
   std::function<void()> ClearCollectedLoot;
   // Start-up steps of other parts, in the order the window runs them.
-  std::function<bool()> LoadMobList;     // false: the file is missing
-  std::function<void()> LoadLanguage;    // fills LangCombo, applies the texts
-  std::function<void()> ShowNickDialog;  // unless switched off
+  std::function<void()> ShowNickDialog;                           // unless switched off
   std::function<void(TColorProfile& profile)> ApplyColorProfile;  // Setups/CurProfile
   std::function<void()> ApplyLayout;                              // browser mode, start page
   std::function<void()> BuildFavourites;

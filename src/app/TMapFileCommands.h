@@ -17,6 +17,9 @@ class TMapFileCommands {
   TMapFileCommands(TMapStore& store, TUserDialogs& dialogs, std::string nick)
       : Store(store), Dialogs(dialogs), Nick(std::move(nick)) {}
 
+  // The nick the file names carry, when it was entered or changed.
+  void SetNick(std::string nick) { Nick = std::move(nick); }
+
   // Each is true when the maps or the file changed.
   bool Save();
   bool Load();

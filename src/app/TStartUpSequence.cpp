@@ -85,7 +85,9 @@ void TStartUpSequence::Run(TStartUpWindow& window) {
 void TStartUpSequence::LoadLanguage(TStartUpWindow& window, bool mobFileMissing) {
   const std::string langName = ReadSetting(Settings, setting::Lang);
   window.FillLangCombo(langName);
-  Languages.Load(QString::fromStdString(langName));
+  // A program without a language folder keeps the designed texts silently.
+  if (!Languages.LangFolder().empty())
+    Languages.Load(QString::fromStdString(langName));
   // The mob file is looked for before the language is loaded; its message
   // waits for the language so that it has its texts.
   if (mobFileMissing)

@@ -9,13 +9,17 @@
 
 #include "TDemoServer.h"
 #include "TDemoWorld.h"
-#include "app/AboutUnit.h"
 #include "app/MainUnit.h"
+#include "app/QtLangText.h"
 #include "app/TIniSetupsAccess.h"
 #include "app/TPageEvents.h"
-#include "app/settings/ColorProfileStore.h"
+#include "app/TProgramWindows.h"
+#include "app/TUserPrompts.h"
+#include "app/keyring/TKeyringKeySource.h"
 #include "app/settings/SettingsKeys.h"
 #include "app/settings/SettingsLocation.h"
+#include "app/settings/TKeyFile.h"
+#include "app/settings/TSecretKey.h"
 #include "browser/TBrowserTabs.h"
 #include "browser/TBrowserView.h"
 #include "browser/TGameBrowserLink.h"
@@ -86,15 +90,23 @@ int main(int argc, char** argv) {
   links.Settings = &setups;
   links.MobFile = locations.MobFile;
   links.LangFolder = locations.LangFolder;
-  links.ApplyColorProfile = [&settings](kronvel::TColorProfile& profile) {
-    profile = kronvel::CurrentColorProfile(settings);
+  kronvel::TMainForm* mainWindow = nullptr;
+  links.BuildFavourites = [browser, &mainWindow] {
+    browser->RefershMrkIEItemClick(mainWindow->Menus().IEItem, kronvel::LangQ("str10"));
   };
-  kronvel::TMainForm mainForm{std::move(links)};
+
+  // The password key: the desktop keyring, else a key file of the user's.
+  kronvel::TKeyringKeySource keyring;
+  kronvel::TKeyFile keyFile(locations.KeyFile);
+  kronvel::TKeyChain keys({&keyring, &keyFile});
+  kronvel::TMessageBoxPrompts prompts(nullptr);
+  kronvel::TProgramWindows windows(settings, keys, prompts, std::move(links));
+  kronvel::TMainForm& mainForm = windows.MainForm();
+  mainWindow = &mainForm;
+  prompts.SetOwner(&mainForm);
   mainForm.BrowserPanel()->layout()->addWidget(browser);
   const kronvel::TPageEvents pageEvents(*browser->GameLink(), mainForm, false);
-  mainForm.FormCreate();
-  kronvel::TAboutForm about(&mainForm);
-  mainForm.SetAboutForm(&about);
+  windows.Start();
   mainForm.show();
   return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCommandLinkButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -39,6 +40,7 @@ constexpr const char* kSmallLanguage =
     "MainForm.SaveItem=action text\r\n"
     "MainForm.UtilsMenu=menu text\r\n"
     "MainForm.AddressEdit=edit label\r\n"
+    "MainForm.ExitEdit=buddy label\r\n"
     "MainForm.FocusMemo=one#two#three\r\n"
     "MainForm.KindCombo=first#second#third#fourth#rest\r\n"
     "MainForm.KindList=a#b#\r\n"
@@ -76,6 +78,11 @@ TEST_F(LanguageWindowsTest, EachClassTakesItsText) {
   auto* action = Add<QAction>("SaveItem");
   auto* menu = Add<QMenu>("UtilsMenu");
   auto* edit = new TLabeledEdit("AddressEdit", "designed", &Main);
+  auto* lineEdit = Add<QLineEdit>("ExitEdit");
+  auto* buddy = Add<QLabel>("ExitLabel");
+  buddy->setBuddy(lineEdit);
+  auto* stranger = Add<QLabel>("OtherLabel");
+  stranger->setText("kept");
   auto* memo = Add<QPlainTextEdit>("FocusMemo");
   memo->setPlainText("old");
   auto* list = Add<QListWidget>("KindList");
@@ -89,6 +96,8 @@ TEST_F(LanguageWindowsTest, EachClassTakesItsText) {
   EXPECT_EQ(action->text(), "action text");
   EXPECT_EQ(menu->title(), "menu text");
   EXPECT_EQ(edit->Label()->text(), "edit label");
+  EXPECT_EQ(buddy->text(), "buddy label");
+  EXPECT_EQ(stranger->text(), "kept");
   EXPECT_EQ(memo->toPlainText(), "one\ntwo");
   EXPECT_EQ(list->count(), 2);
   EXPECT_TRUE(Prompts.Told.empty());

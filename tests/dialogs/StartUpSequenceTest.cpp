@@ -270,6 +270,15 @@ TEST_F(StartUpSequenceTest, MissingLanguageCarriesOn) {
   EXPECT_EQ(Window.Calls.back(), "normal");
 }
 
+TEST_F(StartUpSequenceTest, NoLanguageFolderKeepsTheDesignedTextsSilently) {
+  TLanguageWindows noFolder{"", Prompts};
+  noFolder.AddWindow(&MainForm);
+  TStartUpSequence(Settings, Keys, noFolder, Prompts).Run(Window);
+  EXPECT_TRUE(Prompts.Told.empty());
+  EXPECT_EQ(StayOnTopLabel->text(), "designed");
+  EXPECT_EQ(Window.Calls.back(), "normal");
+}
+
 TEST(NetNickTest, FirstTwentyCharacters) {
   EXPECT_EQ(TStartUpSequence::NetNickOf("short"), "short");
   EXPECT_EQ(TStartUpSequence::NetNickOf(std::string(25, 'a')), std::string(20, 'a'));

@@ -21,27 +21,30 @@
 #include "app/TControlPanel.h"
 #include "app/TMapFileCommands.h"
 #include "app/TSettingsPage.h"
-#include "app/TSetupsAccess.h"
 #include "app/settings/LangUnit.h"
+#include "app/settings/TIniFile.h"
 #include "map/MapFile.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {
 namespace {
 
-// data.ini kept in memory.
-class TMemorySetups : public TSetupsAccess {
+// data.ini in a folder of its own; values are named "Section/Key".
+class TFileSetups {
  public:
-  std::string ReadText(const std::string& section, const std::string& key,
-                       const std::string& fallback) override {
-    const auto found = Values.find(section + "/" + key);
-    return found == Values.end() ? fallback : found->second;
+  std::string Value(const std::string& sectionKey) const {
+    const std::size_t slash = sectionKey.find('/');
+    return File.ReadString(sectionKey.substr(0, slash), sectionKey.substr(slash + 1), "");
   }
-  void WriteText(const std::string& section, const std::string& key,
-                 const std::string& value) override {
-    Values[section + "/" + key] = value;
+  void Set(std::initializer_list<std::pair<std::string, std::string>> values) {
+    for (const auto& [sectionKey, value] : values) {
+      const std::size_t slash = sectionKey.find('/');
+      ASSERT_TRUE(
+          File.WriteString(sectionKey.substr(0, slash), sectionKey.substr(slash + 1), value));
+    }
   }
-  std::map<std::string, std::string> Values;
+  QTemporaryDir Folder;
+  TIniFile File{Folder.filePath(QStringLiteral("data.ini")).toStdString()};
 };
 
 // Dialogs answered from a script; every call is recorded.
@@ -114,10 +117,11 @@ class MainFormTest : public ::testing::Test {
     auto dialogs = std::make_unique<TScriptedDialogs>();
     Dialogs = dialogs.get();
     TMainFormLinks links;
-    links.Settings = &Settings;
+    links.SettingsFile = &Settings.File;
     links.Game = &Game;
     links.OwnPlayerMoved = [this](std::uint8_t x, std::uint8_t y) { OwnPlayer = {x, y}; };
     links.RequestMap = [this](TMapKind kind, int map) { Requests.push_back({kind, map}); };
+    links.SelectMap = [this](TMapKind kind, int map) { Selections.push_back({kind, map}); };
     Form = std::make_unique<TMainForm>(std::move(links), std::move(dialogs));
     Form->resize(900, 700);
     Form->FormCreate();
@@ -146,12 +150,13 @@ class MainFormTest : public ::testing::Test {
     return event.isAccepted();
   }
 
-  TMemorySetups Settings;
+  TFileSetups Settings;
   TScriptedDialogs* Dialogs = nullptr;
   std::unique_ptr<TMainForm> Form;
   TFakeGame Game;
   std::pair<int, int> OwnPlayer{0, 0};
   std::vector<std::pair<TMapKind, int>> Requests;
+  std::vector<std::pair<TMapKind, int>> Selections;
 };
 
 TEST_F(MainFormTest, CloseQuestionCancelKeepsTheWindowAndTheMaps) {
@@ -277,8 +282,8 @@ TEST_F(MainFormTest, MapKindAndLevelControls) {
   EXPECT_EQ(Form->Store().ShownLevel, 4);
   EXPECT_TRUE(s.CastleComboBox->isEnabled());
   EXPECT_FALSE(s.LabComboBox->isEnabled());
-  EXPECT_EQ(Settings.Values["Setups/CastleRadioButton"], "1");
-  EXPECT_EQ(Settings.Values["Setups/LabRadioButton"], "0");
+  EXPECT_EQ(Settings.Value("Setups/CastleRadioButton"), "1");
+  EXPECT_EQ(Settings.Value("Setups/LabRadioButton"), "0");
   s.ForestRadioButton->setChecked(true);
   EXPECT_EQ(Form->Grid().Side(), 102);
   EXPECT_EQ(Form->Controls().LvlSpin->value(), 0);
@@ -287,8 +292,9 @@ TEST_F(MainFormTest, MapKindAndLevelControls) {
   s.ForestComboBox->addItems({"a", "b", "c"});
   Form->MapComboBoxChange(mkForest, 2);
   EXPECT_EQ(Form->Store().ForestIndex, 2);
-  EXPECT_EQ(Requests, (std::vector<std::pair<TMapKind, int>>{{mkForest, 2}}));
-  EXPECT_EQ(Settings.Values["Setups/ForestComboBox"], "2");
+  EXPECT_EQ(Selections, (std::vector<std::pair<TMapKind, int>>{{mkForest, 2}}));
+  EXPECT_TRUE(Requests.empty());
+  EXPECT_EQ(Settings.Value("Setups/ForestComboBox"), "2");
   EXPECT_TRUE(Form->StatusPanel(0).text().startsWith(QStringLiteral("Карта ")));
 }
 
@@ -299,24 +305,24 @@ TEST_F(MainFormTest, CellSizeAndTransparency) {
   s.CellSizeSpin->setValue(15);
   EXPECT_EQ(Form->Grid().CellSize(), 15);
   EXPECT_EQ(Form->Grid().Scene().DoorInset, 5);
-  EXPECT_EQ(Settings.Values["Setups/CellSizeSpin"], "15");
+  EXPECT_EQ(Settings.Value("Setups/CellSizeSpin"), "15");
   s.BlendCheck->setChecked(true);
-  EXPECT_EQ(Settings.Values["Setups/BlendCheck"], "1");
+  EXPECT_EQ(Settings.Value("Setups/BlendCheck"), "1");
   s.BlendTrackBar->setValue(100);
   EXPECT_NEAR(Form->windowOpacity(), 155 / 255.0, 0.01);
   s.BlendTrackBar->setValue(0);
   EXPECT_DOUBLE_EQ(Form->windowOpacity(), 1.0);
-  EXPECT_EQ(Settings.Values["Setups/BlendTrackBar"], "0");
+  EXPECT_EQ(Settings.Value("Setups/BlendTrackBar"), "0");
 }
 
 TEST_F(MainFormTest, StartUpRestoresAndClampsSavedControls) {
-  Settings.Values = {{"Setups/CellSizeSpin", "55"},
-                     {"Setups/LabComboBox", "7"},
-                     {"Setups/CastleRadioButton", "1"},
-                     {"Setups/MetatlCheckBox", "1"}};
+  Settings.Set({{"Setups/CellSizeSpin", "55"},
+                {"Setups/LabComboBox", "7"},
+                {"Setups/CastleRadioButton", "1"},
+                {"Setups/MetatlCheckBox", "1"}});
   Create();
   EXPECT_EQ(Form->Grid().CellSize(), 40);
-  EXPECT_EQ(Settings.Values["Setups/CellSizeSpin"], "40");
+  EXPECT_EQ(Settings.Value("Setups/CellSizeSpin"), "40");
   EXPECT_EQ(Form->Store().LabIndex, 0);
   EXPECT_EQ(Form->Store().MapKind, mkCastle);
   EXPECT_TRUE(Form->Setups().MetatlCheckBox->isChecked());
@@ -362,10 +368,10 @@ TEST_F(MainFormTest, CharacterKeysToggleTheOptionsAndSaveThem) {
   QPlainTextEdit* memo = Form->Controls().FocusMemo;
   Type(memo, QStringLiteral("5"));
   EXPECT_TRUE(Form->Setups().MetatlCheckBox->isChecked());
-  EXPECT_EQ(Settings.Values["Setups/MetatlCheckBox"], "1");
+  EXPECT_EQ(Settings.Value("Setups/MetatlCheckBox"), "1");
   Type(memo, QStringLiteral("9"));
   EXPECT_FALSE(Form->Setups().WhiteCheckBox->isEnabled());
-  EXPECT_EQ(Settings.Values["Setups/AllDoorCheck"], "1");
+  EXPECT_EQ(Settings.Value("Setups/AllDoorCheck"), "1");
   Type(memo, QStringLiteral("8"));
   Type(memo, QStringLiteral("*"));
   EXPECT_TRUE(Form->Setups().BlendCheck->isChecked());

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+
+#include "app/LogPassUnit.h"
+#include "app/ParamsFormUnit.h"
+#include "net/client/TNetObjWindow.h"
+
+namespace kronvel {
+
+class TIniFile;
+class TMainForm;
+class TNetObj;
+class TUserPrompts;
+
+// The main window as the map server client sees it: the grid repaints, the
+// messages and the reconnect question are boxes on the main window.
+class TMainNetWindow : public TNetObjWindow {
+ public:
+  TMainNetWindow(TMainForm& form, TUserPrompts& prompts) : Form(form), Prompts(prompts) {}
+  void RepaintMapGrid() override;
+  void ShowNetError(const QString& caption, const QString& text) override;
+  bool AskNetQuestion(const QString& caption, const QString& text) override;
+
+ private:
+  TMainForm& Form;
+  TUserPrompts& Prompts;
+};
+
+// The main window as the settings dialog changes it: the browser mode and
+// its layout, the proxy, the map server connection and the colours.
+class TMainParamsHost : public TParamsHost {
+ public:
+  TMainParamsHost(TMainForm& form, TNetObj& net, TIniFile& settings, TUserPrompts& prompts,
+                  std::function<void()> applyLayout)
+      : Form(form),
+        Net(net),
+        Settings(settings),
+        Prompts(prompts),
+        LayOut(std::move(applyLayout)) {}
+  bool IsSDI() const override;
+  void SetIsSDI(bool isSDI) override;
+  void ApplyLayout(bool isSDI) override;
+  void SetProxy(const std::string& proxy) override;
+  void DisconnectServer() override;
+  void ConnectServer(const std::string& address, int port) override;
+  void ApplyColorProfile() override;
+
+ private:
+  TMainForm& Form;
+  TNetObj& Net;
+  TIniFile& Settings;
+  TUserPrompts& Prompts;
+  std::function<void()> LayOut;
+};
+
+// The main window after the nick and password dialog.
+class TMainLoginHost : public TLoginHost {
+ public:
+  explicit TMainLoginHost(TMainForm& form) : Form(form) {}
+  bool IsSDI() const override;
+  void SetLoginValues(const std::string& nick, const std::string& password) override;
+  void SetLoginControlsEnabled(bool enabled) override;
+
+ private:
+  TMainForm& Form;
+};
+
+}  // namespace kronvel

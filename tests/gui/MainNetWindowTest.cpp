@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QScrollArea>
+
+#include "DialogFakes.h"
+#include "NetTestSupport.h"
+#include "app/MainUnit.h"
+#include "app/TMainMenus.h"
+#include "app/TProgramWindows.h"
+#include "app/settings/LangUnit.h"
+#include "app/settings/TIniFile.h"
+#include "app/settings/TSecretKey.h"
+#include "net/client/TNetObj.h"
+#include "view/TMapGrid.h"
+
+namespace kronvel {
+namespace {
+
+using test::TPacketPeer;
+
+// Counts the paintings of a widget.
+class TPaintCounter : public QObject {
+ public:
+  int Paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      ++Paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+TNetPlayer Player(const char* nick, int labNo, int level) {
+  TNetPlayer player;
+  player.NetNick = nick;
+  player.LabNo = static_cast<std::uint8_t>(labNo);
+  player.Level = level;
+  player.X = 4;
+  player.Y = 4;
+  return player;
+}
+
+// The program's main window with its map server client, on a server the
+// test speaks for.
+class MainNetWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Open(); }
+  void Open(const char* shareCells = nullptr) {
+    Windows.reset();
+    ASSERT_TRUE(Settings.WriteString("Login", "DontShow", "1"));
+    if (shareCells != nullptr) {
+      ASSERT_TRUE(Settings.WriteString("Setups", "ShareCells", shareCells));
+    }
+    Windows = std::make_unique<TProgramWindows>(Settings, Keys, Prompts, TMainFormLinks{});
+    Windows->Start();
+    Windows->MainForm().show();
+    Windows->MainForm().Grid().viewport()->installEventFilter(&Counter);
+    test::Pump(100);
+    Windows->NetObj().ConnectServer(Server.Port(), QStringLiteral("127.0.0.1"));
+    Peer = Server.Accept();
+    ASSERT_NE(Peer, nullptr);
+    ASSERT_TRUE(test::WaitUntil([this] { return Windows->NetObj().IsConnected(); }));
+  }
+  void TearDown() override {
+    Windows.reset();
+    LangTable().clear();
+  }
+  // Paintings of the grid after the packet was taken in; a new player's
+  // packet, so that its arrival shows in the player list.
+  int PaintsAfterCellUpdate(const TNetPlayer& player) {
+    const std::size_t known = Windows->NetObj().NetPlayers.size();
+    Counter.Paints = 0;
+    TMapCell cell;
+    cell.Known = 1;
+    Peer->Send(ptUpdateCell, BuildUpdateCellBody(player, cell));
+    EXPECT_TRUE(test::WaitUntil([&] { return Windows->NetObj().NetPlayers.size() > known; }));
+    test::Pump(100);
+    return Counter.Paints;
+  }
+
+  test::TTempFolder Folder;
+  TIniFile Settings{Folder.Path("data.ini")};
+  TKeyChain Keys{{}};
+  test::TScriptedPrompts Prompts;
+  TPaintCounter Counter;
+  std::unique_ptr<TProgramWindows> Windows;
+  test::TScriptedServer Server;
+  TPacketPeer* Peer = nullptr;
+};
+
+TEST_F(MainNetWindowTest, CellUpdateRepaintsOnlyTheLabyrinthAndLevelShown) {
+  struct TCase {
+    int LabNo, Level;
+    bool Painted;
+  };
+  int round = 0;
+  for (const TCase& c : {TCase{0, 3, false}, TCase{1, 0, false}, TCase{0, 0, true}}) {
+    const std::string nick = "P" + std::to_string(round++);
+    const int paints = PaintsAfterCellUpdate(Player(nick.c_str(), c.LabNo, c.Level));
+    EXPECT_EQ(paints > 0, c.Painted) << c.LabNo << "/" << c.Level;
+  }
+}
+
+TEST_F(MainNetWindowTest, PlayersCellOfAPageIsSharedUnlessSwitchedOff) {
+  TPageUpdateResult result;
+  result.Ran = true;
+  result.CellWritten = true;
+  result.Written = {{2, 5, 6}, {3, 5, 6}};
+  Windows->MainForm().ApplyPageUpdate(result);
+  const auto update = Peer->WaitFor(ptUpdateCell);
+  ASSERT_TRUE(update);
+  const TNetPlayer sent = ReadNetPlayer(update->data());
+  EXPECT_EQ(sent.Level, 2);
+  EXPECT_EQ(sent.X, 5);
+  EXPECT_EQ(sent.Y, 6);
+
+  Open("0");
+  Windows->MainForm().ApplyPageUpdate(result);
+  test::Pump(100);
+  EXPECT_EQ(Peer->Count(ptUpdateCell), 0);
+}
+
+TEST_F(MainNetWindowTest, SyncCommandAndMapBoxesAskForTheirMap) {
+  TMainForm& form = Windows->MainForm();
+  form.Store().CastleIndex = 2;
+  form.MapKindClick(mkCastle);
+  form.Menus().SyncItem->trigger();
+  auto request = Peer->WaitFor(ptGetAllMap);
+  ASSERT_TRUE(request);
+  EXPECT_EQ(ReadMapRequest(request->data()), MapRequestFor(mkCastle, 2));
+
+  form.MapComboBoxChange(mkLabyrinth, 3);
+  request = Peer->WaitFor(ptGetAllMap);
+  ASSERT_TRUE(request);
+  EXPECT_EQ(ReadMapRequest(request->data()), MapRequestFor(mkLabyrinth, 3));
+  EXPECT_EQ(Windows->NetObj().OwnPlayer.LabNo, 3);
+}
+
+TEST_F(MainNetWindowTest, PlannedStopAsksOnTheMainWindow) {
+  Prompts.Answers = {QMessageBox::No};
+  Peer->Send(ptServerShutdown);
+  ASSERT_TRUE(test::WaitUntil([this] { return !Prompts.Asked.empty(); }));
+  EXPECT_EQ(Prompts.Asked[0].Icon, QMessageBox::Question);
+  EXPECT_EQ(Prompts.Asked[0].Caption, QStringLiteral("Завершение соединения с сервером"));
+  EXPECT_FALSE(Windows->NetObj().ConnectWanted());
+  EXPECT_TRUE(Prompts.Told.empty());
+}
+
+TEST_F(MainNetWindowTest, LostConnectionIsAnErrorBoxOnTheMainWindow) {
+  Peer->Socket->abort();
+  ASSERT_TRUE(test::WaitUntil([this] { return !Prompts.Told.empty(); }));
+  EXPECT_EQ(Prompts.Told[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(Prompts.Told[0].Text, QStringLiteral("Внимание! Сервер был аварийно остановлен."));
+}
+
+}  // namespace
+}  // namespace kronvel

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <functional>
+
+#include "DialogFakes.h"
+#include "app/AboutUnit.h"
+#include "app/LogPassUnit.h"
+#include "app/MainUnit.h"
+#include "app/ParamsFormUnit.h"
+#include "app/TControlPanel.h"
+#include "app/TLabeledEdit.h"
+#include "app/TProgramWindows.h"
+#include "app/TSettingsPage.h"
+#include "app/settings/ColorProfileStore.h"
+#include "app/settings/LangUnit.h"
+#include "app/settings/PasswordStore.h"
+#include "net/client/TNetObj.h"
+#include "view/TMapGrid.h"
+
+namespace kronvel {
+namespace {
+
+using test::TScriptedPrompts;
+using test::TTempFolder;
+
+// The program's windows over a data.ini of their own and the language files
+// of the program; the nick dialog is answered by `NickDialogUser`.
+class ProgramWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { LangTable().clear(); }
+  void TearDown() override {
+    Windows.reset();
+    LangTable().clear();
+  }
+  void Set(const char* section, const char* key, const char* value) {
+    ASSERT_TRUE(Settings.WriteString(section, key, value));
+  }
+  void Start() {
+    TMainFormLinks links;
+    links.LangFolder = test::LangFolderOfSources();
+    links.ApplyLayout = [this] {
+      ++Layouts;
+      // The embedded layout builds the window anew, which drops its style.
+      Windows->MainForm().setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    };
+    Windows = std::make_unique<TProgramWindows>(Settings, Keys, Prompts, std::move(links));
+    WatchNickDialog();
+    Windows->Start();
+    Watcher.stop();
+  }
+  // Every showing of the nick dialog is counted and handed to the user.
+  void WatchNickDialog() {
+    Watcher.setInterval(5);
+    QObject::connect(&Watcher, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<TLogPassForm*>(QApplication::activeModalWidget());
+      if (dialog == nullptr)
+        return;
+      ++NickDialogShown;
+      NickDialogUser(*dialog);
+      if (dialog->isVisible())
+        dialog->reject();
+    });
+    Watcher.start();
+  }
+  TMainForm& Form() { return Windows->MainForm(); }
+  TSettingsPage& Setups() { return Form().Setups(); }
+  void ChooseLanguage(const QString& name) {
+    QComboBox* box = Setups().LangCombo;
+    box->setCurrentIndex(box->findText(name));
+    emit box->activated(box->currentIndex());
+  }
+
+  TTempFolder Folder;
+  TIniFile Settings{Folder.Path("data.ini")};
+  test::TMemoryKeySource KeyPlace;
+  TKeyChain Keys{{&KeyPlace}};
+  TScriptedPrompts Prompts;
+  std::unique_ptr<TProgramWindows> Windows;
+  QTimer Watcher;
+  int NickDialogShown = 0;
+  std::function<void(TLogPassForm&)> NickDialogUser = [](TLogPassForm&) {};
+  int Layouts = 0;
+};
+
+TEST_F(ProgramWindowsTest, FirstRunWithoutSettingsFile) {
+  Start();
+  EXPECT_EQ(NickDialogShown, 1);
+  EXPECT_EQ(Form().windowTitle(), QStringLiteral("Кронвел Лабиринта"));
+  EXPECT_EQ(Form().Store().MapKind, mkLabyrinth);
+  for (QRadioButton* kind :
+       {Setups().LabRadioButton, Setups().CastleRadioButton, Setups().ForestRadioButton})
+    EXPECT_FALSE(kind->isChecked()) << kind->objectName().toStdString();
+  for (QCheckBox* on :
+       {Setups().WhiteCheckBox, Setups().RedCheckBox, Setups().BlueCheckBox, Setups().GreenCheckBox,
+        Setups().SimpleCheckBox, Setups().LoadImagesCheckBox})
+    EXPECT_TRUE(on->isChecked()) << on->objectName().toStdString();
+  EXPECT_FALSE(Setups().MetatlCheckBox->isChecked());
+  EXPECT_FALSE(Setups().GoldCheckBox->isChecked());
+  EXPECT_EQ(Form().Grid().CellSize(), 20);
+  EXPECT_EQ(Form().Grid().Scene().DoorInset, 7);
+  EXPECT_TRUE(Form().AutoSaveTimer().isActive());
+  EXPECT_TRUE(Form().StaminaTimer().isActive());
+  EXPECT_EQ(Layouts, 1);
+  EXPECT_TRUE(Prompts.Told.empty());
+  ASSERT_NE(Windows->ParamsForm(), nullptr);
+  ASSERT_NE(Windows->AboutForm(), nullptr);
+}
+
+TEST_F(ProgramWindowsTest, DontShowSkipsTheNickDialog) {
+  Set("Login", "DontShow", "1");
+  Start();
+  EXPECT_EQ(NickDialogShown, 0);
+}
+
+TEST_F(ProgramWindowsTest, SavedValuesOutsideTheirRangesAreMended) {
+  Set("Setups", "LabComboBox", "7");
+  Set("Setups", "CellSizeSpin", "55");
+  Start();
+  EXPECT_EQ(Setups().LabComboBox->currentIndex(), 0);
+  EXPECT_EQ(Form().Store().LabIndex, 0);
+  EXPECT_EQ(Form().Grid().CellSize(), 40);
+  EXPECT_EQ(Setups().CellSizeSpin->value(), 40);
+  EXPECT_EQ(Settings.ReadInteger("Setups", "CellSizeSpin", 0), 40);
+}
+
+TEST_F(ProgramWindowsTest, StayOnTopOutlastsTheEmbeddedLayout) {
+  Set("Setups", "StayOnTopCheckBox", "1");
+  Set("Setups", "IsSDI", "0");
+  Start();
+  EXPECT_EQ(Layouts, 1);
+  EXPECT_FALSE(Form().IsSDI());
+  EXPECT_TRUE(Setups().StayOnTopCheckBox->isChecked());
+  EXPECT_TRUE(Form().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(ProgramWindowsTest, StoredNickAndPasswordReachTheMainWindow) {
+  Set("Login", "DontShow", "1");
+  Set("Login", "Nick", "Hero");
+  ASSERT_TRUE(StorePassword(Settings, Keys, "secret"));
+  Start();
+  EXPECT_EQ(Form().LoginNick(), "Hero");
+  EXPECT_EQ(Form().LoginPassword(), "secret");
+  EXPECT_EQ(Windows->NetObj().OwnPlayer.NetNick, "Hero");
+}
+
+TEST_F(ProgramWindowsTest, LanguageSwitchRetranslatesEveryWindow) {
+  Set("Login", "DontShow", "1");
+  Start();
+  auto* cellSizeLabel = Form().findChild<QLabel*>("CellSizeLabel");
+  auto* quitButton = Windows->ParamsForm()->findChild<QPushButton*>("QuitButton");
+  auto* aboutButton = Windows->AboutForm()->findChild<QPushButton*>("Button1");
+  ASSERT_TRUE(cellSizeLabel && quitButton && aboutButton);
+  struct TCase {
+    QString Language, CellSize, Close, Title;
+  };
+  for (const TCase& c : {TCase{"English", "Cell size", "Close", "Kronvel of the Labyrinth"},
+                         TCase{"Русский", "Размер клетки", "Закрыть", "Кронвел Лабиринта"}}) {
+    ChooseLanguage(c.Language);
+    EXPECT_EQ(cellSizeLabel->text(), c.CellSize);
+    EXPECT_EQ(quitButton->text(), c.Close);
+    EXPECT_EQ(aboutButton->text(), c.Close);
+    EXPECT_EQ(QString::fromStdString(LangText("ApplicationTitle")), c.Title);
+    EXPECT_EQ(Settings.ReadString("Setups", "Lang", ""), c.Language.toStdString());
+  }
+  EXPECT_TRUE(Prompts.Told.empty());
+}
+
+TEST_F(ProgramWindowsTest, NickAndPasswordCommandSavesOrCloses) {
+  Set("Login", "DontShow", "1");
+  Start();
+  const auto runCommand = [this](std::function<void(TLogPassForm&)> user) {
+    NickDialogUser = std::move(user);
+    WatchNickDialog();
+    Form().Menus().LogPassItem->trigger();
+    Watcher.stop();
+  };
+  runCommand([](TLogPassForm& dialog) {
+    dialog.findChild<TLabeledEdit*>("NickEdit")->Edit()->setText("Hero");
+    dialog.findChild<TLabeledEdit*>("PassEdit")->Edit()->setText("pw");
+    dialog.findChild<QPushButton*>("SaveButton")->click();
+  });
+  EXPECT_EQ(NickDialogShown, 1);
+  EXPECT_EQ(Form().LoginNick(), "Hero");
+  EXPECT_EQ(Form().LoginPassword(), "pw");
+  EXPECT_EQ(Settings.ReadString("Login", "Nick", ""), "Hero");
+  EXPECT_TRUE(Form().Controls().LogButton->isEnabled());
+  EXPECT_TRUE(Form().Menus().LoginItem->isEnabled());
+
+  runCommand([](TLogPassForm& dialog) {
+    dialog.findChild<TLabeledEdit*>("NickEdit")->Edit()->setText("Other");
+    dialog.findChild<TLabeledEdit*>("PassEdit")->Edit()->clear();
+    dialog.findChild<QPushButton*>("CloseButton")->click();
+  });
+  EXPECT_EQ(NickDialogShown, 2);
+  EXPECT_EQ(Form().LoginNick(), "Hero");
+  EXPECT_EQ(Form().LoginPassword(), "pw");
+  EXPECT_EQ(Settings.ReadString("Login", "Nick", ""), "Hero");
+}
+
+TEST_F(ProgramWindowsTest, ParametersCommandAppliesTheChosenProfile) {
+  Set("Login", "DontShow", "1");
+  Start();
+  TColorProfile night = DefaultProfile;
+  night.BackColor = 0x123456;
+  ASSERT_TRUE(WriteColorProfile(Settings, "Night", night));
+  Set("Setups", "CurProfile", "Night");
+  int shown = 0;
+  QTimer closer;
+  closer.setInterval(5);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<TParamsForm*>(QApplication::activeModalWidget())) {
+      ++shown;
+      dialog->close();
+    }
+  });
+  closer.start();
+  Form().Menus().ParamItem->trigger();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Form().ActiveProfile().BackColor, night.BackColor);
+  EXPECT_EQ(Layouts, 1);  // the mode did not change
+}
+
+}  // namespace
+}  // namespace kronvel
