@@ -253,6 +253,11 @@ void TMainForm::FormCreate() {
   ApplyStayOnTop();
 }
 
+void TMainForm::SetLoginValues(const std::string& nick, const std::string& password) {
+  Nick = nick;
+  Password = password;
+}
+
 void TMainForm::RestoreControls() {
   TSettingsPage& s = *SettingsPage;
   TSetupsAccess* ini = Links.Settings;

@@ -65,6 +65,11 @@ class TMainForm : public QMainWindow {
   int MarkerCounterValue() const { return MarkerCounter; }
   TMapFileCommands& FileCommands() { return *Files; }
 
+  // The nick and the password the login command sends.
+  void SetLoginValues(const std::string& nick, const std::string& password);
+  const std::string& LoginNick() const { return Nick; }
+  const std::string& LoginPassword() const { return Password; }
+
   // Shows what a game page changed: the level box, the stamina panel (with
   // the timer restarted), the lists under the map, the grid and its scroll;
   // an error that ended the page is shown in the error box.
@@ -154,6 +159,7 @@ class TMainForm : public QMainWindow {
   TRoutePicture RoutePicture;  // what the map shows of the route
   TColorProfile Profile = DefaultProfile;
   std::string Nick;
+  std::string Password;
   TLabImageList Images;
   TMapPainter Painter{Images};
   std::unique_ptr<TMapFileCommands> Files;
