@@ -48,7 +48,6 @@ TDemoSession::TDemoSession(const std::string& iniText) {
   Form->BrowserPanel()->layout()->addWidget(Browser);
   Events = std::make_unique<TPageEvents>(*Link, *Form, false);
   QObject::connect(Events.get(), &TPageEvents::PageApplied, [this] { ++Pages; });
-  Form->resize(1200, 800);
   Form->FormCreate();
   Form->show();
 }
