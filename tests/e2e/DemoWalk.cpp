@@ -108,6 +108,7 @@ class TPlanner {
   }
 
   int Arrows() const { return ArrowCount; }
+  int CellsStoodOn() const { return static_cast<int>(Stood.size()); }
   const TCellPlace& Place() const { return At; }
   std::vector<TWalkStep> Steps;
 
@@ -171,6 +172,14 @@ std::vector<TWalkStep> PlanDemoWalk(const TDemoWorld& world, int minimumArrows) 
   for (int step = 0; step < 4; ++step) {
     Require(plan.WalkTo([&](const TCellPlace& place, bool) { return !plan.StoodOn(place); }),
             "cell below");
+  }
+  return plan.Steps;
+}
+
+std::vector<TWalkStep> PlanExploration(const TDemoWorld& world, int cells) {
+  TPlanner plan(world);
+  while (plan.CellsStoodOn() < cells &&
+         plan.WalkTo([&](const TCellPlace& place, bool) { return !plan.StoodOn(place); })) {
   }
   return plan.Steps;
 }

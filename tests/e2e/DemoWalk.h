@@ -26,4 +26,8 @@ struct TWalkStep {
 // crossed.
 std::vector<TWalkStep> PlanDemoWalk(const demogame::TDemoWorld& world, int minimumArrows);
 
+// Arrow steps from the entrance of the first labyrinth, always to the
+// nearest cell not stood on, until `cells` cells of level 0 were stood on.
+std::vector<TWalkStep> PlanExploration(const demogame::TDemoWorld& world, int cells);
+
 }  // namespace kronvel::test
