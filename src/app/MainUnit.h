@@ -86,6 +86,7 @@ class TMainForm : public QMainWindow {
   int MarkerCounterValue() const { return MarkerCounter; }
   TMapFileCommands& FileCommands() { return *Files; }
 
+  // The nick and the password the login command sends.
   // Shows what a game page changed: the level box, the stamina panel (with
   // the timer restarted), the lists under the map, the grid and its scroll;
   // an error that ended the page is shown in the error box.

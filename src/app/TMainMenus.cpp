@@ -95,6 +95,8 @@ TMainMenus BuildMainMenus(QMenuBar* bar, QWidget* owner) {
   m.AllVisitClearItem = Item(steps, "AllVisitClearItem", "Все (инфу о посящении комнат)");
   m.LevelVisitClearItem =
       Item(steps, "LevelVisitClearItem", "Тек. уровень (инфу о посящении комнат)");
+  tools->addSeparator();
+  m.SaveSnapshotItem = Item(tools, "SaveSnapshotItem", "Сохранить снимок страницы");
 
   m.IEItem = bar->addMenu(QStringLiteral("Избранное (из IE)"));
   m.IEItem->setObjectName(QStringLiteral("IEItem"));

@@ -33,7 +33,8 @@ struct TMainMenus {
   QAction* LevelMovesClearItem;
   QAction* AllVisitClearItem;
   QAction* LevelVisitClearItem;
-  QMenu* IEItem;  // the favourites, filled by the browser
+  QAction* SaveSnapshotItem;  // the game page's snapshot to a file, for replaying it
+  QMenu* IEItem;              // the favourites, filled by the browser
   // "Справка"
   QAction* HelpItem;
   QAction* AboutItem;

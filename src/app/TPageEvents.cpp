@@ -1,18 +1,47 @@
 #include "app/TPageEvents.h"
 
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QPointer>
 
 #include "app/MainUnit.h"
 #include "browser/TGameLink.h"
+#include "core/FileIo.h"
 #include "pages/PageUpdate.h"
 #include "pages/TPageSnapshot.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {
+namespace {
+
+TPageEvents::TSnapshotDialogs ScreenDialogs(QWidget* owner) {
+  TPageEvents::TSnapshotDialogs dialogs;
+  dialogs.ChooseFile = [owner]() -> std::optional<QString> {
+    const QString path =
+        QFileDialog::getSaveFileName(owner, QStringLiteral("Сохранить снимок страницы"),
+                                     QStringLiteral("page.json"), QStringLiteral("JSON (*.json)"));
+    if (path.isEmpty())
+      return std::nullopt;
+    return path;
+  };
+  dialogs.Tell = [owner](const QString& text) {
+    QMessageBox::warning(owner, QGuiApplication::applicationDisplayName(), text);
+  };
+  return dialogs;
+}
+
+}  // namespace
 
 TPageEvents::TPageEvents(TGameLink& game, TMainForm& form, bool externalMode, QObject* parent)
-    : QObject(parent), Game(game), Form(form), ExternalMode(externalMode) {
+    : QObject(parent),
+      Game(game),
+      Form(form),
+      ExternalMode(externalMode),
+      Dialogs(ScreenDialogs(&form)) {
   connect(&Game, &TGameLink::FrameCompleted, this, &TPageEvents::FrameCompleted);
+  connect(Form.Menus().SaveSnapshotItem, &QAction::triggered, this,
+          &TPageEvents::SaveSnapshotItemClick);
 }
 
 void TPageEvents::FrameCompleted(const QString& windowName) {
@@ -33,6 +62,33 @@ void TPageEvents::PageUpdate(const QString& snapshotJson) {
     return;
   const TPageUpdateInput input = PageUpdateInputOf(*snapshot, ExternalMode, Form.Grid().View());
   Form.ApplyPageUpdate(kronvel::PageUpdate(Form.Store(), Form.PageState(), input));
+  emit PageApplied();
+}
+
+void TPageEvents::SaveSnapshotItemClick() {
+  QPointer<TPageEvents> alive(this);
+  Game.TakeSnapshot([alive](const QString& json) {
+    if (alive)
+      alive->WriteSnapshot(json);
+  });
+}
+
+void TPageEvents::WriteSnapshot(const QString& snapshotJson) {
+  if (snapshotJson.isEmpty()) {
+    if (Dialogs.Tell)
+      Dialogs.Tell(QStringLiteral("Страницу не удалось прочитать: снимок не сохранён."));
+    return;
+  }
+  const std::optional<QString> path = Dialogs.ChooseFile ? Dialogs.ChooseFile() : std::nullopt;
+  if (!path)
+    return;
+  const TStatus written = WriteFileAtomically(path->toStdString(), snapshotJson.toStdString());
+  if (!written) {
+    if (Dialogs.Tell)
+      Dialogs.Tell(QString::fromStdString(written.Message()));
+    return;
+  }
+  emit SnapshotSaved(*path);
 }
 
 }  // namespace kronvel

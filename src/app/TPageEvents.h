@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
 
 namespace kronvel {
 
@@ -9,22 +12,44 @@ class TMainForm;
 
 // Automatic mapping: every time the game reloads the frame that shows the
 // player's surroundings ("game_ref"), the page is read and the map updated.
-// Other frames, and a browser still loading, are left alone.
+// Other frames, and a browser still loading, are left alone. Also the debug
+// command that keeps the page's snapshot in a file, so that a page the map
+// misread can be read again outside the program.
 class TPageEvents : public QObject {
   Q_OBJECT
 
  public:
+  // The file the snapshot goes to (nothing: cancelled), and a failure to
+  // report. By default the save dialog and a message box.
+  struct TSnapshotDialogs {
+    std::function<std::optional<QString>()> ChooseFile;
+    std::function<void(const QString& text)> Tell;
+  };
+
   TPageEvents(TGameLink& game, TMainForm& form, bool externalMode, QObject* parent = nullptr);
 
   // One frame finished loading in the game's browser.
   void FrameCompleted(const QString& windowName);
 
+  // "Сохранить снимок страницы": takes the snapshot of the page shown now and
+  // writes it, atomically, to the file chosen.
+  void SaveSnapshotItemClick();
+  void SetSnapshotDialogs(TSnapshotDialogs dialogs) { Dialogs = std::move(dialogs); }
+
+ signals:
+  // A game page was read and the window shows what it changed.
+  void PageApplied();
+  // The snapshot file was written.
+  void SnapshotSaved(const QString& path);
+
  private:
   void PageUpdate(const QString& snapshotJson);
+  void WriteSnapshot(const QString& snapshotJson);
 
   TGameLink& Game;
   TMainForm& Form;
   bool ExternalMode;
+  TSnapshotDialogs Dialogs;
 };
 
 }  // namespace kronvel

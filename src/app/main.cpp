@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QUrl>
 #include <algorithm>
 #include <memory>
@@ -9,6 +11,7 @@
 
 #include "TDemoServer.h"
 #include "TDemoWorld.h"
+#include "app/GameLogin.h"
 #include "app/MainUnit.h"
 #include "app/QtLangText.h"
 #include "app/TIniSetupsAccess.h"
@@ -20,6 +23,7 @@
 #include "app/settings/SettingsLocation.h"
 #include "app/settings/TKeyFile.h"
 #include "app/settings/TSecretKey.h"
+#include "app/settings/StartPageChoice.h"
 #include "browser/TBrowserTabs.h"
 #include "browser/TBrowserView.h"
 #include "browser/TGameBrowserLink.h"
@@ -55,11 +59,14 @@ int main(int argc, char** argv) {
                                        InstalledDataFolder(), *settingsOption));
   kronvel::TIniFile settings(locations.SettingsFile);
 
-  // --demo: the built-in demo game on a loopback port is the start page.
+  // The built-in demo game on a loopback port is the start page with --demo
+  // (the saved start page stays) and while no start page is set.
   std::unique_ptr<kronvel::demogame::TDemoWorld> demoWorld;
   std::unique_ptr<kronvel::demogame::TDemoServer> demoServer;
-  std::string startPage = kronvel::ReadSetting(settings, kronvel::setting::StartPage);
-  if (std::find(arguments.begin(), arguments.end(), "--demo") != arguments.end()) {
+  const kronvel::TStartPageChoice start = kronvel::ChooseStartPage(
+      settings, std::find(arguments.begin(), arguments.end(), "--demo") != arguments.end());
+  std::string startPage = start.Page;
+  if (start.DemoGame) {
     demoWorld = kronvel::demogame::TDemoWorld::Generate(1);
     demoServer = std::make_unique<kronvel::demogame::TDemoServer>(*demoWorld);
     const kronvel::TResult<int> port = demoServer->Start(0);
@@ -68,7 +75,7 @@ int main(int argc, char** argv) {
                             QString::fromStdString(port.Message()));
       return 1;
     }
-    startPage = "http://127.0.0.1:" + std::to_string(*port) + "/";
+    startPage = kronvel::DemoStartPage(*port);
   }
   kronvel::TIniSetupsAccess setups(settings);
 
@@ -83,9 +90,14 @@ int main(int argc, char** argv) {
     browser->SetLoadImages(load);
     setups.WriteBool("Setups", "LoadImagesCheckBox", load);
   };
-  links.ApplyLayout = [browser, &settings] {
-    browser->Web()->load(
-        QUrl(QString::fromStdString(kronvel::ReadSetting(settings, kronvel::setting::StartPage))));
+  links.ApplyLayout = [browser, startPage] {
+    browser->Web()->load(QUrl(QString::fromStdString(startPage)));
+  };
+  kronvel::TMainForm* loginForm = nullptr;
+  links.Login = [browser, &loginForm] {
+    if (loginForm != nullptr)
+      kronvel::EmbeddedLogin(*browser->GameLink(), loginForm->LoginNick(),
+                             loginForm->LoginPassword());
   };
   links.Settings = &setups;
   links.MobFile = locations.MobFile;
@@ -103,10 +115,15 @@ int main(int argc, char** argv) {
   kronvel::TProgramWindows windows(settings, keys, prompts, std::move(links));
   kronvel::TMainForm& mainForm = windows.MainForm();
   mainWindow = &mainForm;
+  loginForm = &mainForm;
   prompts.SetOwner(&mainForm);
   mainForm.BrowserPanel()->layout()->addWidget(browser);
   const kronvel::TPageEvents pageEvents(*browser->GameLink(), mainForm, false);
   windows.Start();
+  if (start.TellWhereToSet) {
+    mainForm.statusBar()->addPermanentWidget(
+        new QLabel(QString::fromUtf8(kronvel::kWhereToSetGameAddress)));
+  }
   mainForm.show();
   return QApplication::exec();
 }

@@ -1,0 +1,62 @@
+// Takes the picture of the main window for the README and the manual: the
+// program on the demo game, half of the first labyrinth's level 0 walked
+// with the arrow keys.
+//   xvfb-run -a -s "-screen 0 1600x1000x24" tests/e2e/kronvel-demo-screenshot OUT.png
+#include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <iostream>
+
+#include "DemoWalk.h"
+#include "TDemoSession.h"
+
+namespace kronvel::test {
+namespace {
+
+Qt::Key KeyOf(TFollowDirect direction) {
+  constexpr Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
+  return keys[direction];
+}
+
+int TakeScreenshot(const QString& path) {
+  TDemoSession session;
+  session.Form->resize(1480, 900);
+  if (!session.LogIn("Странник", "secret")) {
+    std::cerr << "no labyrinth page after the login\n";
+    return 1;
+  }
+  TMapStore& store = session.Form->Store();
+  const int side = TMapStore::MapSize(mkLabyrinth);
+  for (const TWalkStep& step : PlanExploration(*session.World, side * side / 2)) {
+    const int pages = session.Pages;
+    session.KeyUp(KeyOf(step.Direction));
+    if (!WaitFor([&] {
+          return session.Pages > pages && store.PositionKnown == 1 &&
+                 store.PlayerX == step.After.X && store.PlayerY == step.After.Y;
+        })) {
+      std::cerr << "no page after a step\n";
+      return 1;
+    }
+  }
+  WaitFor([&] { return !session.Link->Busy(); });
+  // The screen's pixels: the browser's picture is composed there, not in the widgets.
+  const QPixmap shot = session.Form->screen()->grabWindow(session.Form->winId());
+  if (!shot.save(path)) {
+    std::cerr << "cannot write " << path.toStdString() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace kronvel::test
+
+int main(int argc, char** argv) {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication application(argc, argv);
+  if (argc != 2) {
+    std::cerr << "usage: kronvel-demo-screenshot OUT.png\n";
+    return 2;
+  }
+  return kronvel::test::TakeScreenshot(QString::fromLocal8Bit(argv[1]));
+}

@@ -1,0 +1,82 @@
+#include "TDemoSession.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QUrl>
+#include <fstream>
+#include <stdexcept>
+
+#include "app/GameLogin.h"
+#include "app/settings/SettingsLocation.h"
+#include "app/settings/StartPageChoice.h"
+#include "browser/TBrowserTabs.h"
+#include "browser/TBrowserView.h"
+#include "browser/TGameBrowserLink.h"
+#include "view/TMapGrid.h"
+
+namespace kronvel::test {
+
+TDemoSession::TDemoSession(const std::string& iniText) {
+  const std::string path = Folder.filePath(QStringLiteral("data.ini")).toStdString();
+  std::ofstream(path, std::ios::binary) << iniText;
+  const auto option = SettingsOptionOf({"--demo", "--settings", path});
+  if (!option || !*option)
+    throw std::runtime_error("--settings was not taken");
+  const TDataLocations locations = ResolveDataLocations(LocationInputsOfProcess(
+      QApplication::applicationDirPath().toStdString(), KRONVEL_DATA_DIR, *option));
+  Settings = std::make_unique<TIniFile>(locations.SettingsFile);
+  Setups = std::make_unique<TIniSetupsAccess>(*Settings);
+
+  World = demogame::TDemoWorld::Generate(1);
+  Server = std::make_unique<demogame::TDemoServer>(*World);
+  const TResult<int> port = Server->Start(0);
+  if (!port)
+    throw std::runtime_error(port.Message());
+  Start = DemoStartPage(*port);
+
+  Browser = new TBrowserTabs;
+  Link = std::make_unique<TRecordingLink>(*Browser->GameLink());
+  TMainFormLinks links;
+  links.Game = Link.get();
+  links.Settings = Setups.get();
+  links.MobFile = locations.MobFile;
+  links.LangFolder = locations.LangFolder;
+  links.ApplyLayout = [this] { Browser->Web()->load(QUrl(QString::fromStdString(Start))); };
+  links.Login = [this] { EmbeddedLogin(*Link, Form->LoginNick(), Form->LoginPassword()); };
+  Form = std::make_unique<TMainForm>(std::move(links));
+  Form->BrowserPanel()->layout()->addWidget(Browser);
+  Events = std::make_unique<TPageEvents>(*Link, *Form, false);
+  QObject::connect(Events.get(), &TPageEvents::PageApplied, [this] { ++Pages; });
+  Form->FormCreate();
+  Form->show();
+}
+
+TDemoSession::~TDemoSession() {
+  Events.reset();
+  Form.reset();
+  Server->Stop();
+}
+
+std::string TDemoSession::SettingsFile() const {
+  return Settings->Path();
+}
+
+bool TDemoSession::LogIn(const std::string& nick, const std::string& password) {
+  const QUrl start(QString::fromStdString(Start));
+  if (!WaitFor([&] { return !Link->Busy() && Browser->Web()->url() == start; }))
+    return false;
+  Form->SetLoginValues(nick, password);
+  Form->Menus().LoginItem->trigger();
+  TMapStore& store = Form->Store();
+  return WaitFor([&] { return Pages > 0 && store.InMaze == 1 && store.PlayerX > 0; });
+}
+
+void TDemoSession::KeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  Form->Grid().setFocus();
+  QWidget* target = Form->focusWidget() != nullptr ? Form->focusWidget() : Form.get();
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  QApplication::sendEvent(target, &release);
+}
+
+}  // namespace kronvel::test

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <Qt>
+#include <memory>
+#include <string>
+
+#include "TDemoServer.h"
+#include "TDemoWorld.h"
+#include "TRecordingLink.h"
+#include "app/MainUnit.h"
+#include "app/TIniSetupsAccess.h"
+#include "app/TPageEvents.h"
+#include "app/settings/TIniFile.h"
+
+namespace kronvel {
+class TBrowserTabs;
+}
+
+namespace kronvel::test {
+
+// Runs the event loop until the condition holds or the time is up.
+template <class T>
+bool WaitFor(T condition, int milliseconds = 60000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > milliseconds)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  return true;
+}
+
+// The program's main window as the program puts it together, on the demo
+// game of seed 1 served on a loopback port, with its own data.ini in a
+// temporary folder (given as --settings). The scripts to the page are counted,
+// the pages read are counted.
+class TDemoSession {
+ public:
+  // data.ini's text before the start.
+  explicit TDemoSession(const std::string& iniText = {});
+  ~TDemoSession();
+
+  // Opens the start page and runs the login command; true once the first
+  // labyrinth page was read.
+  bool LogIn(const std::string& nick, const std::string& password);
+
+  // A key released at the control that has the focus (the map grid).
+  void KeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+  std::string SettingsFile() const;
+  std::string StartPage() const { return Start; }
+
+  std::unique_ptr<demogame::TDemoWorld> World;
+  std::unique_ptr<demogame::TDemoServer> Server;
+  TBrowserTabs* Browser = nullptr;
+  std::unique_ptr<TRecordingLink> Link;
+  std::unique_ptr<TIniFile> Settings;
+  std::unique_ptr<TIniSetupsAccess> Setups;
+  std::unique_ptr<TMainForm> Form;
+  std::unique_ptr<TPageEvents> Events;
+  int Pages = 0;
+
+ private:
+  QTemporaryDir Folder;
+  std::string Start;
+};
+
+}  // namespace kronvel::test
