@@ -130,6 +130,8 @@ void TMainForm::ConnectMenus() {
   on(m.FileSyncItem, &TMainForm::FileSyncItemClick);
   connect(m.ExitItem, &QAction::triggered, this, &QWidget::close);
   connect(m.LoginItem, &QAction::triggered, this, [this] {
+    if (Links.ExternalLogin && Links.ExternalLogin())
+      return;
     if (Links.Login)
       Links.Login();
   });
@@ -243,8 +245,9 @@ void TMainForm::FormCreate() {
   if (Links.ApplyColorProfile)
     Links.ApplyColorProfile(Profile);
   ApplyGridColours();
-  if (Links.ApplyLayout)
-    Links.ApplyLayout();
+  if (Links.ApplyLayout) {
+    Links.ApplyLayout(Links.Settings != nullptr && Links.Settings->ReadBool("Setups", "IsSDI", false));
+  }
   ShowPositionDisplay();
   MapGrid->SetCellSize(SettingsPage->CellSizeSpin->value());
   MapStore->PositionKnown = 1;

@@ -64,6 +64,7 @@ class TMainForm : public QMainWindow {
   QLabel& StatusPanel(int index) { return *StatusPanels[index]; }
   int MarkerCounterValue() const { return MarkerCounter; }
   TMapFileCommands& FileCommands() { return *Files; }
+  TUserDialogs& UserDialogs() { return *Dialogs; }
 
   // Shows what a game page changed: the level box, the stamina panel (with
   // the timer restarted), the lists under the map, the grid and its scroll;

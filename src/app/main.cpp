@@ -12,12 +12,15 @@
 #include "app/AboutUnit.h"
 #include "app/MainUnit.h"
 #include "app/TIniSetupsAccess.h"
+#include "app/TExternalMode.h"
+#include "app/TModeGameLink.h"
 #include "app/TPageEvents.h"
 #include "app/settings/ColorProfileStore.h"
 #include "app/settings/SettingsKeys.h"
 #include "app/settings/SettingsLocation.h"
 #include "browser/TBrowserTabs.h"
 #include "browser/TBrowserView.h"
+#include "browser/TExternalBrowserLink.h"
 #include "browser/TGameBrowserLink.h"
 
 namespace {
@@ -73,16 +76,23 @@ int main(int argc, char** argv) {
   auto* browser = new kronvel::TBrowserTabs;
   browser->setObjectName(QStringLiteral("BrowserTabs"));
 
+  // The external browser mode follows a browser with a debugging port; the
+  // commands go to whichever browser the mode names.
+  kronvel::TExternalBrowserLink externalLink;
+  kronvel::TModeGameLink gameLink(*browser->GameLink(), externalLink);
+  std::unique_ptr<kronvel::TExternalMode> externalMode;
+
   kronvel::TMainFormLinks links;
-  links.Game = browser->GameLink();
+  links.Game = &gameLink;
   links.LoadImagesCheckBoxClick = [browser, &setups](bool load) {
     browser->SetLoadImages(load);
     setups.WriteBool("Setups", "LoadImagesCheckBox", load);
   };
-  links.ApplyLayout = [browser, &settings] {
-    browser->Web()->load(
-        QUrl(QString::fromStdString(kronvel::ReadSetting(settings, kronvel::setting::StartPage))));
+  links.ApplyLayout = [&externalMode](bool external) {
+    if (externalMode)
+      externalMode->ApplyLayout(external);
   };
+  links.ExternalLogin = [&externalMode] { return externalMode && externalMode->LoginCommand(); };
   links.Settings = &setups;
   links.MobFile = locations.MobFile;
   links.LangFolder = locations.LangFolder;
@@ -92,9 +102,18 @@ int main(int argc, char** argv) {
   kronvel::TMainForm mainForm{std::move(links)};
   mainForm.BrowserPanel()->layout()->addWidget(browser);
   const kronvel::TPageEvents pageEvents(*browser->GameLink(), mainForm, false);
+  kronvel::TExternalMode::TParts externalParts;
+  externalParts.Embedded = browser->GameLink();
+  externalParts.OpenStartPage = [browser, startPage] {
+    browser->Web()->load(QUrl(QString::fromStdString(startPage)));
+  };
+  externalMode = std::make_unique<kronvel::TExternalMode>(mainForm, settings, gameLink,
+                                                          externalLink, std::move(externalParts));
   mainForm.FormCreate();
   kronvel::TAboutForm about(&mainForm);
   mainForm.SetAboutForm(&about);
   mainForm.show();
-  return QApplication::exec();
+  const int exitCode = QApplication::exec();
+  externalMode.reset();
+  return exitCode;
 }
