@@ -246,7 +246,8 @@ void TMainForm::FormCreate() {
     Links.ApplyColorProfile(Profile);
   ApplyGridColours();
   if (Links.ApplyLayout) {
-    Links.ApplyLayout(Links.Settings != nullptr && Links.Settings->ReadBool("Setups", "IsSDI", false));
+    Links.ApplyLayout(Links.Settings != nullptr &&
+                      Links.Settings->ReadBool("Setups", "IsSDI", false));
   }
   ShowPositionDisplay();
   MapGrid->SetCellSize(SettingsPage->CellSizeSpin->value());

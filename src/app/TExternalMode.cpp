@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <algorithm>
 
 #include "app/MainUnit.h"
 #include "app/QtLangText.h"
@@ -26,6 +27,17 @@ namespace {
 // The map-only window: 32 grid columns and room for the rulers and frame.
 constexpr int kExternalColumns = 32;
 constexpr int kExternalExtraPixels = 30;
+
+// Gives the panels of a splitter the sizes kept when every panel had room;
+// otherwise (kept before the window was laid out, or a panel pushed shut)
+// the panels get shares in the proportions given, so that all are seen.
+void RestoreSizes(QSplitter* splitter, const QList<int>& kept, const QList<int>& shares) {
+  if (splitter == nullptr)
+    return;
+  const bool allSeen =
+      !kept.isEmpty() && std::all_of(kept.begin(), kept.end(), [](int size) { return size > 0; });
+  splitter->setSizes(allSeen ? kept : shares);
+}
 
 }  // namespace
 
@@ -63,8 +75,12 @@ void TExternalMode::ApplyLayout(bool external) {
 
 void TExternalMode::ApplyExternalLayout() {
   auto* config = Form.findChild<QSplitter*>(QStringLiteral("ConfigSplitter"));
-  if (!InExternalLayout && config != nullptr)
-    ConfigSizes = config->sizes();
+  auto* map = Form.findChild<QSplitter*>(QStringLiteral("MapSplitter"));
+  if (!InExternalLayout) {
+    EmbeddedWidth = Form.width();
+    ConfigSizes = config != nullptr ? config->sizes() : QList<int>();
+    MapSizes = map != nullptr ? map->sizes() : QList<int>();
+  }
   InExternalLayout = true;
   Form.BrowserPanel()->hide();
   const int width = Form.Grid().CellSize() * kExternalColumns + kExternalExtraPixels;
@@ -78,10 +94,15 @@ void TExternalMode::ApplyExternalLayout() {
 
 void TExternalMode::ApplyEmbeddedLayout() {
   External.Detach();
-  auto* config = Form.findChild<QSplitter*>(QStringLiteral("ConfigSplitter"));
   Form.BrowserPanel()->show();
-  if (InExternalLayout && config != nullptr && !ConfigSizes.isEmpty())
-    config->setSizes(ConfigSizes);
+  if (InExternalLayout) {
+    // The window gets back the width and the panels it had beside the game.
+    Form.resize(EmbeddedWidth, Form.height());
+    auto* config = Form.findChild<QSplitter*>(QStringLiteral("ConfigSplitter"));
+    const int pages = config != nullptr ? config->widget(0)->sizeHint().width() : 0;
+    RestoreSizes(config, ConfigSizes, {pages, std::max(1, EmbeddedWidth - pages)});
+    RestoreSizes(Form.findChild<QSplitter*>(QStringLiteral("MapSplitter")), MapSizes, {1, 1});
+  }
   InExternalLayout = false;
   if (Form.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
     const bool shown = Form.isVisible();
@@ -124,8 +145,8 @@ void TExternalMode::AttachAndRead() {
       return;
     }
     if (!attached) {
-      self->Form.UserDialogs().Message(QGuiApplication::applicationDisplayName(),
-                                       LangQ("str19"), TUserDialogs::diInformation);
+      self->Form.UserDialogs().Message(QGuiApplication::applicationDisplayName(), LangQ("str19"),
+                                       TUserDialogs::diInformation);
       return;
     }
     self->Attached = true;
@@ -154,7 +175,8 @@ void TExternalMode::IEEventsDocumentComplete(const QString& windowName, const QS
     QPointer<TExternalMode> self(this);
     PageUpdate([self] {
       if (!self.isNull())
-        self->Form.StatusPanel(0).setText(QString::fromStdString(KnownPercentText(self->Form.Store())));
+        self->Form.StatusPanel(0).setText(
+            QString::fromStdString(KnownPercentText(self->Form.Store())));
     });
   }
 }
@@ -166,9 +188,8 @@ void TExternalMode::PageUpdate(std::function<void()> after) {
       return;
     TExternalMode& mode = *self;
     // An external page that could not be read is no document: nothing is read.
-    TResult<TPageSnapshot> snapshot =
-        json.isEmpty() ? TResult<TPageSnapshot>(TError{"unread"})
-                       : ParsePageSnapshot(json.toStdString());
+    TResult<TPageSnapshot> snapshot = json.isEmpty() ? TResult<TPageSnapshot>(TError{"unread"})
+                                                     : ParsePageSnapshot(json.toStdString());
     TPageUpdateInput input;
     input.ExternalMode = true;
     input.Document = mode.Attached && snapshot ? &snapshot->Document : nullptr;

@@ -79,7 +79,10 @@ class TExternalMode : public QObject {
   bool Attached = false;
   bool SoundArmed = false;
   bool InExternalLayout = false;
+  // The embedded layout as the external one found it.
+  int EmbeddedWidth = 0;
   QList<int> ConfigSizes;
+  QList<int> MapSizes;
 };
 
 }  // namespace kronvel
