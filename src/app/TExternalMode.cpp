@@ -93,6 +93,7 @@ void TExternalMode::ApplyExternalLayout() {
 }
 
 void TExternalMode::ApplyEmbeddedLayout() {
+  ++AttachAttempts;
   External.Detach();
   Form.BrowserPanel()->show();
   if (InExternalLayout) {
@@ -136,9 +137,10 @@ void TExternalMode::AttachExternalBrowser(std::function<void(bool attached)> don
 
 void TExternalMode::AttachAndRead() {
   QPointer<TExternalMode> self(this);
-  AttachExternalBrowser([self](bool attached) {
-    if (self.isNull())
-      return;
+  const quint64 attempt = ++AttachAttempts;
+  AttachExternalBrowser([self, attempt](bool attached) {
+    if (self.isNull() || attempt != self->AttachAttempts)
+      return;  // a later attach or layout took its place
     if (!self->ExternalOn) {
       // The embedded layout came back while the browser was being asked.
       self->External.Detach();

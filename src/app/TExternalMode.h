@@ -79,6 +79,7 @@ class TExternalMode : public QObject {
   bool Attached = false;
   bool SoundArmed = false;
   bool InExternalLayout = false;
+  quint64 AttachAttempts = 0;
   // The embedded layout as the external one found it.
   int EmbeddedWidth = 0;
   QList<int> ConfigSizes;

@@ -145,6 +145,18 @@ TEST_F(ExternalModeTest, ExternalLayoutShowsTheMapAloneAndSaysWhenNoBrowserShows
   EXPECT_TRUE(Embedded.Scripts.isEmpty());
 }
 
+TEST_F(ExternalModeTest, ExternalLayoutAppliedTwiceSaysOnceThatNoBrowserShowsTheGame) {
+  Create();
+  Mode->ApplyLayout(true);
+  Mode->ApplyLayout(true);
+  ASSERT_TRUE(WaitForMessage());
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(Dialogs->Messages.size(), 1);
+}
+
 TEST_F(ExternalModeTest, LoginAttachesInTheExternalModeAndLogsInOtherwise) {
   Create();
   Mode->ApplyLayout(false);
