@@ -161,6 +161,8 @@ void TMainForm::ConnectMenus() {
   on(m.FileSyncItem, &TMainForm::FileSyncItemClick);
   connect(m.ExitItem, &QAction::triggered, this, &QWidget::close);
   connect(m.LoginItem, &QAction::triggered, this, [this] {
+    if (Links.ExternalLogin && Links.ExternalLogin())
+      return;
     if (Links.Login)
       Links.Login();
   });

@@ -85,6 +85,7 @@ class TMainForm : public QMainWindow {
   QLabel& StatusPanel(int index) { return *StatusPanels[index]; }
   int MarkerCounterValue() const { return MarkerCounter; }
   TMapFileCommands& FileCommands() { return *Files; }
+  TUserDialogs& UserDialogs() { return *Dialogs; }
 
   // The nick and the password the login command sends.
   // Shows what a game page changed: the level box, the stamina panel (with

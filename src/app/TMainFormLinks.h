@@ -58,12 +58,17 @@ struct TMainFormLinks {
   // Start-up steps of other parts, in the order the window runs them.
   std::function<void()> ShowNickDialog;                           // unless switched off
   std::function<void(TColorProfile& profile)> ApplyColorProfile;  // Setups/CurProfile
-  std::function<void()> ApplyLayout;                              // browser mode, start page
+  // The layout for the browser mode (true: the external browser); the one
+  // entry point of the start-up and of the settings dialog.
+  std::function<void(bool external)> ApplyLayout;
   std::function<void()> BuildFavourites;
   // The browsers follow the image option (and write it back).
   std::function<void(bool loadImages)> LoadImagesCheckBoxClick;
   // Shell commands of other windows.
   std::function<void()> Login;
+  // In the external browser mode the login command attaches to that browser
+  // instead; true when it did (Login is then not run).
+  std::function<bool()> ExternalLogin;
   std::function<void()> NickAndPassword;
   std::function<void()> Parameters;
   std::function<void()> ReleaseNickDialog;

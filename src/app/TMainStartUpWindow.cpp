@@ -149,10 +149,9 @@ void TMainStartUpWindow::RunLoadImagesHandler() {
     Form.Links.LoadImagesCheckBoxClick(Form.SettingsPage->LoadImagesCheckBox->isChecked());
 }
 
-void TMainStartUpWindow::ApplyLayout(bool /*isSDI*/) {
-  // The layout follows the window's mode, set before.
+void TMainStartUpWindow::ApplyLayout(bool isSDI) {
   if (Form.Links.ApplyLayout)
-    Form.Links.ApplyLayout();
+    Form.Links.ApplyLayout(isSDI);
 }
 
 void TMainStartUpWindow::PositionDisplay() {

@@ -32,7 +32,7 @@ void TMainParamsHost::SetIsSDI(bool isSDI) {
 void TMainParamsHost::ApplyLayout(bool isSDI) {
   Form.SetIsSDI(isSDI);
   if (LayOut)
-    LayOut();
+    LayOut(isSDI);
 }
 
 void TMainParamsHost::SetProxy(const std::string& proxy) {

@@ -32,7 +32,7 @@ class TMainNetWindow : public TNetObjWindow {
 class TMainParamsHost : public TParamsHost {
  public:
   TMainParamsHost(TMainForm& form, TNetObj& net, TIniFile& settings, TUserPrompts& prompts,
-                  std::function<void()> applyLayout)
+                  std::function<void(bool external)> applyLayout)
       : Form(form),
         Net(net),
         Settings(settings),
@@ -51,7 +51,7 @@ class TMainParamsHost : public TParamsHost {
   TNetObj& Net;
   TIniFile& Settings;
   TUserPrompts& Prompts;
-  std::function<void()> LayOut;
+  std::function<void(bool external)> LayOut;
 };
 
 // The main window after the nick and password dialog.

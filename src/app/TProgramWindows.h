@@ -53,7 +53,7 @@ class TProgramWindows {
   TIniFile& Settings;
   TKeyChain& Keys;
   TUserPrompts& Prompts;
-  std::function<void()> LayOut;
+  std::function<void(bool external)> LayOut;
   std::unique_ptr<TLanguageWindows> LanguageWindows;
   std::unique_ptr<TMainForm> Form;
   std::unique_ptr<TMainNetWindow> NetWindow;

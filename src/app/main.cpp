@@ -14,7 +14,9 @@
 #include "app/GameLogin.h"
 #include "app/MainUnit.h"
 #include "app/QtLangText.h"
+#include "app/TExternalMode.h"
 #include "app/TIniSetupsAccess.h"
+#include "app/TModeGameLink.h"
 #include "app/TPageEvents.h"
 #include "app/TProgramWindows.h"
 #include "app/TUserPrompts.h"
@@ -26,6 +28,7 @@
 #include "app/settings/StartPageChoice.h"
 #include "browser/TBrowserTabs.h"
 #include "browser/TBrowserView.h"
+#include "browser/TExternalBrowserLink.h"
 #include "browser/TGameBrowserLink.h"
 
 namespace {
@@ -84,14 +87,21 @@ int main(int argc, char** argv) {
   auto* browser = new kronvel::TBrowserTabs;
   browser->setObjectName(QStringLiteral("BrowserTabs"));
 
+  // The external browser mode follows a browser with a debugging port; the
+  // commands go to whichever browser the mode names.
+  kronvel::TExternalBrowserLink externalLink;
+  kronvel::TModeGameLink gameLink(*browser->GameLink(), externalLink);
+  std::unique_ptr<kronvel::TExternalMode> externalMode;
+
   kronvel::TMainFormLinks links;
-  links.Game = browser->GameLink();
+  links.Game = &gameLink;
   links.LoadImagesCheckBoxClick = [browser, &setups](bool load) {
     browser->SetLoadImages(load);
     setups.WriteBool("Setups", "LoadImagesCheckBox", load);
   };
-  links.ApplyLayout = [browser, startPage] {
-    browser->Web()->load(QUrl(QString::fromStdString(startPage)));
+  links.ApplyLayout = [&externalMode](bool external) {
+    if (externalMode)
+      externalMode->ApplyLayout(external);
   };
   kronvel::TMainForm* loginForm = nullptr;
   links.Login = [browser, &loginForm] {
@@ -99,6 +109,7 @@ int main(int argc, char** argv) {
       kronvel::EmbeddedLogin(*browser->GameLink(), loginForm->LoginNick(),
                              loginForm->LoginPassword());
   };
+  links.ExternalLogin = [&externalMode] { return externalMode && externalMode->LoginCommand(); };
   links.Settings = &setups;
   links.MobFile = locations.MobFile;
   links.LangFolder = locations.LangFolder;
@@ -119,11 +130,20 @@ int main(int argc, char** argv) {
   prompts.SetOwner(&mainForm);
   mainForm.BrowserPanel()->layout()->addWidget(browser);
   const kronvel::TPageEvents pageEvents(*browser->GameLink(), mainForm, false);
+  kronvel::TExternalMode::TParts externalParts;
+  externalParts.Embedded = browser->GameLink();
+  externalParts.OpenStartPage = [browser, startPage] {
+    browser->Web()->load(QUrl(QString::fromStdString(startPage)));
+  };
+  externalMode = std::make_unique<kronvel::TExternalMode>(mainForm, settings, gameLink,
+                                                          externalLink, std::move(externalParts));
   windows.Start();
   if (start.TellWhereToSet) {
     mainForm.statusBar()->addPermanentWidget(
         new QLabel(QString::fromUtf8(kronvel::kWhereToSetGameAddress)));
   }
   mainForm.show();
-  return QApplication::exec();
+  const int exitCode = QApplication::exec();
+  externalMode.reset();
+  return exitCode;
 }

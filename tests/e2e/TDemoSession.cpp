@@ -42,7 +42,7 @@ TDemoSession::TDemoSession(const std::string& iniText) {
   links.Settings = Setups.get();
   links.MobFile = locations.MobFile;
   links.LangFolder = locations.LangFolder;
-  links.ApplyLayout = [this] { Browser->Web()->load(QUrl(QString::fromStdString(Start))); };
+  links.ApplyLayout = [this](bool) { Browser->Web()->load(QUrl(QString::fromStdString(Start))); };
   links.Login = [this] { EmbeddedLogin(*Link, Form->LoginNick(), Form->LoginPassword()); };
   Form = std::make_unique<TMainForm>(std::move(links));
   Form->BrowserPanel()->layout()->addWidget(Browser);

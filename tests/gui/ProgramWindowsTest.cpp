@@ -48,7 +48,7 @@ class ProgramWindowsTest : public ::testing::Test {
   void Start() {
     TMainFormLinks links;
     links.LangFolder = test::LangFolderOfSources();
-    links.ApplyLayout = [this] {
+    links.ApplyLayout = [this](bool) {
       ++Layouts;
       // The embedded layout builds the window anew, which drops its style.
       Windows->MainForm().setWindowFlag(Qt::WindowStaysOnTopHint, false);

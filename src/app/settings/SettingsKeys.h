@@ -48,6 +48,8 @@ inline constexpr int kDefaultServerPort = 55550;
 namespace setting {
 
 inline constexpr TTextKey URLDarnea{kSetupsSection, "URLDarnea", "darnea.example/main.php"};
+// The debugging port of the external browser, always reached on loopback.
+inline constexpr TIntegerKey DebugPort{kSetupsSection, "DebugPort", 9222};
 inline constexpr TTextKey Lang{kSetupsSection, "Lang", "Русский"};
 inline constexpr TTextKey StartPage{kSetupsSection, "StartPage", "http://darnea.example/"};
 inline constexpr TBoolKey IsSDI{kSetupsSection, "IsSDI", false};

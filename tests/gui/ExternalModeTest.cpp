@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QNetworkProxy>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <optional>
+
+#include "app/MainUnit.h"
+#include "app/TControlPanel.h"
+#include "app/TExternalMode.h"
+#include "app/TModeGameLink.h"
+#include "app/TUserDialogs.h"
+#include "app/settings/LangUnit.h"
+#include "browser/TExternalBrowserLink.h"
+#include "view/TMapGrid.h"
+
+namespace kronvel {
+namespace {
+
+class TRecordedDialogs : public TUserDialogs {
+ public:
+  TAnswer Question(const QString&, const QString&, bool) override { return daNo; }
+  void Message(const QString&, const QString& text, TIcon) override { Messages << text; }
+  std::optional<QString> TextPrompt(const QString&, const QString&, const QString&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> OpenMapFile() override { return std::nullopt; }
+  std::optional<QString> SaveMapFile(const QString&) override { return std::nullopt; }
+  QStringList Messages;
+};
+
+// The embedded browser as the commands see it.
+class TFakeEmbedded : public TGameLink {
+ public:
+  bool Busy() const override { return false; }
+  void TakeSnapshot(TSnapshotDone done) override { done(QString()); }
+  std::optional<TFrameRef> FindMoveFrame() const override { return TFrameRef{{1, 1}, {}}; }
+  TFrameRef TopDocument() const override { return {}; }
+  void RunScript(const TFrameRef&, const QString& code) override { Scripts << code; }
+  QStringList Scripts;
+};
+
+// A loopback port nobody listens on.
+quint16 ClosedPort() {
+  QTcpServer server;
+  server.listen(QHostAddress::LocalHost, 0);
+  return server.serverPort();
+}
+
+class ExternalModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LangTable() = {{"STR19", "Браузер с игрой не найден"}, {"STR40", "Карта"}};
+    ASSERT_TRUE(Folder.isValid());
+    Write("[Setups]\nDebugPort=" + QString::number(ClosedPort()) + "\n");
+  }
+  void TearDown() override {
+    Mode.reset();
+    Form.reset();
+    LangTable().clear();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+  }
+  void Write(const QString& ini) {
+    QFile file(Folder.filePath("data.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ini.toUtf8());
+  }
+  void Create() {
+    auto dialogs = std::make_unique<TRecordedDialogs>();
+    Dialogs = dialogs.get();
+    TMainFormLinks links;
+    links.Game = &Commands;
+    links.Login = [this] { ++EmbeddedLogins; };
+    links.ExternalLogin = [this] { return Mode->LoginCommand(); };
+    Form = std::make_unique<TMainForm>(std::move(links), std::move(dialogs));
+    Form->resize(1000, 700);
+    TExternalMode::TParts parts;
+    parts.Embedded = &Embedded;
+    parts.OpenStartPage = [this] {
+      StartPages << QNetworkProxy::applicationProxy().hostName() + ":" +
+                        QString::number(QNetworkProxy::applicationProxy().port());
+    };
+    parts.PlayCombatSound = [this] { ++Sounds; };
+    Mode = std::make_unique<TExternalMode>(*Form, Settings, Commands, External, std::move(parts));
+  }
+  bool WaitForMessage() {
+    QElapsedTimer clock;
+    clock.start();
+    while (Dialogs->Messages.isEmpty() && clock.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !Dialogs->Messages.isEmpty();
+  }
+
+  QTemporaryDir Folder;
+  TIniFile Settings{Folder.filePath("data.ini").toStdString()};
+  TFakeEmbedded Embedded;
+  TExternalBrowserLink External;
+  TModeGameLink Commands{Embedded, External};
+  std::unique_ptr<TMainForm> Form;
+  std::unique_ptr<TExternalMode> Mode;
+  TRecordedDialogs* Dialogs = nullptr;
+  QStringList StartPages;
+  int EmbeddedLogins = 0;
+  int Sounds = 0;
+};
+
+TEST_F(ExternalModeTest, StoredModeDecidesOverTheArgument) {
+  const struct {
+    const char* Stored;
+    bool Argument;
+    bool External;
+  } cases[] = {
+      {nullptr, true, true}, {nullptr, false, false}, {"0", true, false}, {"1", false, true}};
+  for (const auto& entry : cases) {
+    QString ini = "[Setups]\nDebugPort=" + QString::number(ClosedPort()) + "\n";
+    if (entry.Stored != nullptr)
+      ini += QStringLiteral("IsSDI=") + entry.Stored + "\n";
+    Write(ini);
+    Create();
+    Mode->ApplyLayout(entry.Argument);
+    EXPECT_EQ(Mode->IsSDI(), entry.External) << entry.Stored << entry.Argument;
+    EXPECT_EQ(Commands.ExternalOn(), entry.External);
+    EXPECT_EQ(Form->BrowserPanel()->isHidden(), entry.External);
+  }
+}
+
+TEST_F(ExternalModeTest, ExternalLayoutShowsTheMapAloneAndSaysWhenNoBrowserShowsTheGame) {
+  Create();
+  Form->show();
+  Mode->ApplyLayout(true);
+  EXPECT_TRUE(Form->BrowserPanel()->isHidden());
+  EXPECT_EQ(Form->width(), Form->Grid().CellSize() * 32 + 30);
+  ASSERT_TRUE(WaitForMessage());
+  EXPECT_EQ(Dialogs->Messages, QStringList{"Браузер с игрой не найден"});
+  EXPECT_FALSE(Mode->ExternalAttached());
+  // The commands now go to the external browser, which shows no game frame.
+  EXPECT_FALSE(Commands.FindMoveFrame().has_value());
+  Commands.RunScript(TFrameRef{{1, 1}, {}}, "goTo(3)");
+  EXPECT_TRUE(Embedded.Scripts.isEmpty());
+}
+
+TEST_F(ExternalModeTest, ExternalLayoutAppliedTwiceSaysOnceThatNoBrowserShowsTheGame) {
+  Create();
+  Mode->ApplyLayout(true);
+  Mode->ApplyLayout(true);
+  ASSERT_TRUE(WaitForMessage());
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(Dialogs->Messages.size(), 1);
+}
+
+TEST_F(ExternalModeTest, LoginAttachesInTheExternalModeAndLogsInOtherwise) {
+  Create();
+  Mode->ApplyLayout(false);
+  Form->Menus().LoginItem->trigger();
+  EXPECT_EQ(EmbeddedLogins, 1);
+  Mode->ApplyLayout(true);
+  ASSERT_TRUE(WaitForMessage());
+  Dialogs->Messages.clear();
+  Form->Controls().LogButton->click();
+  ASSERT_TRUE(WaitForMessage());
+  EXPECT_EQ(Dialogs->Messages, QStringList{"Браузер с игрой не найден"});
+  EXPECT_EQ(EmbeddedLogins, 1);
+}
+
+TEST_F(ExternalModeTest, EmbeddedLayoutComesBackNormalWithTheProxyAndTheStartPage) {
+  Write("[Setups]\nDebugPort=" + QString::number(ClosedPort()) +
+        "\n[Proxy]\nUseProxy=1\nProxyAddress=127.0.0.5\nProxyPort=3128\n");
+  Create();
+  Form->show();
+  const int width = Form->width();
+  Mode->ApplyLayout(true);
+  ASSERT_TRUE(WaitForMessage());
+  Form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  Form->show();
+  Form->Menus().LoginItem->setEnabled(false);
+  Form->Controls().LogButton->setEnabled(false);
+  Mode->ApplyLayout(false);
+  QApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Form->BrowserPanel()->isHidden());
+  EXPECT_GT(Form->BrowserPanel()->width(), 0);
+  EXPECT_EQ(Form->width(), width);
+  EXPECT_FALSE(Form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(Form->Menus().LoginItem->isEnabled());
+  EXPECT_TRUE(Form->Controls().LogButton->isEnabled());
+  EXPECT_FALSE(Mode->ExternalAttached());
+  EXPECT_EQ(StartPages, (QStringList{"127.0.0.5:3128", "127.0.0.5:3128"}));
+
+  // Switched off, the proxy set before stays in force for this run.
+  Write("[Setups]\nDebugPort=1\n[Proxy]\nUseProxy=0\nProxyAddress=127.0.0.9\nProxyPort=1\n");
+  Mode->ApplyLayout(false);
+  EXPECT_EQ(StartPages.last(), "127.0.0.5:3128");
+}
+
+TEST_F(ExternalModeTest, CombatFramesSoundOnceAfterEachGameFrame) {
+  Create();
+  const struct {
+    const char* Frame;
+    int Sounds;
+  } frames[] = {{"combat_ref", 0}, {"game_ref", 0}, {"combat_ref", 1}, {"combat_ref", 1},
+                {"Combat_ref", 1}, {"game_ref", 1}, {"loc", 1},        {"combat_ref", 2}};
+  for (const auto& frame : frames) {
+    Mode->IEEventsDocumentComplete(frame.Frame, {});
+    EXPECT_EQ(Sounds, frame.Sounds) << frame.Frame;
+  }
+}
+
+TEST_F(ExternalModeTest, DebugPortOutsideThePortRangeIsTheUsualOne) {
+  const struct {
+    const char* Stored;
+    quint16 Port;
+  } cases[] = {{"9333", 9333}, {"0", 9222}, {"70000", 9222}, {"abc", 9222}, {"-5", 9222}};
+  for (const auto& entry : cases) {
+    Write(QStringLiteral("[Setups]\nDebugPort=") + entry.Stored + "\n");
+    Create();
+    EXPECT_EQ(Mode->DebugPort(), entry.Port) << entry.Stored;
+  }
+  Write("[Setups]\n");
+  Create();
+  EXPECT_EQ(Mode->DebugPort(), 9222);
+}
+
+}  // namespace
+}  // namespace kronvel
