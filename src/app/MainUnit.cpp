@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -57,6 +58,9 @@ TMainForm::TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs
       MapStore(TMapStore::Create()) {
   setObjectName(QStringLiteral("MainForm"));
   resize(669, 585);
+  // The window opens in the middle of the screen.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
   QFont rulerFont = font();
   rulerFont.setPixelSize(11);
   MapGrid = new TMapGrid(Painter, TMapScene{MapStore.get(), &RoutePicture, &Profile, 7, rulerFont});

@@ -101,7 +101,12 @@ void TParamsForm::FormShow() {
     MDIRadio->setChecked(true);
     Host.SetIsSDI(false);
   }
-  StartPageEdit->SetText(FromUtf8(ReadSetting(Settings, setting::StartPage)));
+  // With no start page stored the program opens its demo game; the box stays
+  // empty rather than offering a host that is only a placeholder.
+  const TTextKey& startPage = setting::StartPage;
+  StartPageEdit->SetText(Settings.ValueExists(startPage.Section, startPage.Name)
+                             ? FromUtf8(ReadSetting(Settings, startPage))
+                             : QString());
   if (Settings.SectionExists(kProxySection)) {
     UseProxyCheck->setChecked(ReadSetting(Settings, setting::UseProxy));
     UseProxyCheckClick();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/settings/StartPageChoice.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -16,6 +18,7 @@
 #include "app/TLabeledEdit.h"
 #include "app/TLanguageWindows.h"
 #include "app/TSampleMapGrid.h"
+#include "app/settings/StartPageChoice.h"
 #include "app/settings/ColorProfileStore.h"
 #include "app/settings/SettingsKeys.h"
 #include "view/TMapPainter.h"
@@ -333,6 +336,13 @@ TEST_F(ParamsFormTest, StoredValuesAreShownWhenOpened) {
   EXPECT_EQ(Control<TLabeledEdit>("PortEdit")->Text(), "4000");
   EXPECT_TRUE(Control<QRadioButton>("SDIRadio")->isChecked());
   EXPECT_TRUE(Host.SDI);
+}
+
+TEST_F(ParamsFormTest, NoStoredStartPageStaysTheDemoGameAfterClosing) {
+  Form->show();
+  EXPECT_EQ(Control<TLabeledEdit>("StartPageEdit")->Text(), "");
+  Form->close();
+  EXPECT_TRUE(ChooseStartPage(Settings, false).DemoGame);
 }
 
 TEST_F(ParamsFormTest, ApplyingTheExternalLayoutAndClosingLaysOutTwice) {
