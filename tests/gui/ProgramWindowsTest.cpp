@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QScreen>
 #include <QTimer>
 #include <functional>
 
@@ -114,6 +115,9 @@ TEST_F(ProgramWindowsTest, FirstRunWithoutSettingsFile) {
   EXPECT_TRUE(Prompts.Told.empty());
   ASSERT_NE(Windows->ParamsForm(), nullptr);
   ASSERT_NE(Windows->AboutForm(), nullptr);
+  EXPECT_EQ(Form().size(), QSize(669, 585));
+  const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+  EXPECT_LE((Form().geometry().center() - middle).manhattanLength(), 2);
 }
 
 TEST_F(ProgramWindowsTest, DontShowSkipsTheNickDialog) {
