@@ -1,5 +1,6 @@
 #include "app/TPageEvents.h"
 
+#include <QAction>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -18,9 +19,12 @@ namespace {
 TPageEvents::TSnapshotDialogs ScreenDialogs(QWidget* owner) {
   TPageEvents::TSnapshotDialogs dialogs;
   dialogs.ChooseFile = [owner]() -> std::optional<QString> {
-    const QString path =
-        QFileDialog::getSaveFileName(owner, QStringLiteral("Сохранить снимок страницы"),
-                                     QStringLiteral("page.json"), QStringLiteral("JSON (*.json)"));
+    // The dialog is named after the command, in the language in use.
+    const auto* command = owner->findChild<QAction*>(QStringLiteral("SaveSnapshotItem"));
+    const QString caption =
+        command != nullptr ? command->text().remove(QLatin1Char('&')) : QString();
+    const QString path = QFileDialog::getSaveFileName(owner, caption, QStringLiteral("page.json"),
+                                                      QStringLiteral("JSON (*.json)"));
     if (path.isEmpty())
       return std::nullopt;
     return path;

@@ -23,9 +23,9 @@
 #include "app/keyring/TKeyringKeySource.h"
 #include "app/settings/SettingsKeys.h"
 #include "app/settings/SettingsLocation.h"
+#include "app/settings/StartPageChoice.h"
 #include "app/settings/TKeyFile.h"
 #include "app/settings/TSecretKey.h"
-#include "app/settings/StartPageChoice.h"
 #include "browser/TBrowserTabs.h"
 #include "browser/TBrowserView.h"
 #include "browser/TExternalBrowserLink.h"
@@ -137,11 +137,13 @@ int main(int argc, char** argv) {
   };
   externalMode = std::make_unique<kronvel::TExternalMode>(mainForm, settings, gameLink,
                                                           externalLink, std::move(externalParts));
-  windows.Start();
   if (start.TellWhereToSet) {
-    mainForm.statusBar()->addPermanentWidget(
-        new QLabel(QString::fromUtf8(kronvel::kWhereToSetGameAddress)));
+    // Its text comes with the language, like every control's.
+    auto* note = new QLabel(&mainForm);
+    note->setObjectName(QStringLiteral("GameAddressNote"));
+    mainForm.statusBar()->addPermanentWidget(note);
   }
+  windows.Start();
   mainForm.show();
   const int exitCode = QApplication::exec();
   externalMode.reset();

@@ -21,9 +21,4 @@ TStartPageChoice ChooseStartPage(const TIniFile& settings, bool demoOption);
 // The demo game's start page on a loopback port.
 std::string DemoStartPage(int port);
 
-// The status bar's note when the demo game stands in for an unset address.
-inline constexpr const char* kWhereToSetGameAddress =
-    "Адрес игры не задан, открыта демо-игра. Адрес задаётся в «Утилиты» → «Параметры» → "
-    "«Интерфес» → «Стартовая страница Дарнеи».";
-
 }  // namespace kronvel

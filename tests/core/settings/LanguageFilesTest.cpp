@@ -1,7 +1,13 @@
 // The language files shipped with the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 
 #include "app/settings/LangUnit.h"
 #include "core/FileIo.h"
@@ -85,6 +91,43 @@ TEST(LanguageFiles, BothCarryEveryMessageKeyAndTheSameControlKeys) {
   for (const auto& entry : english.Entries)
     englishKeys.insert(entry.Key);
   EXPECT_EQ(russianKeys, englishKeys);
+}
+
+// Every message key the program's sources look up, wherever the lookup is.
+std::set<std::string> KeysLookedUpInTheSources() {
+  const std::regex lookup(R"re(\b(?:LangText|LangQ|Text)\("([A-Za-z][A-Za-z0-9]*)"\))re");
+  std::set<std::string> keys;
+  for (const auto& file :
+       std::filesystem::recursive_directory_iterator(std::string(KRONVEL_SOURCE_DIR) + "/src")) {
+    const std::string extension = file.path().extension().string();
+    if (extension != ".cpp" && extension != ".h")
+      continue;
+    std::stringstream text;
+    text << std::ifstream(file.path()).rdbuf();
+    const std::string source = text.str();
+    for (std::sregex_iterator match(source.begin(), source.end(), lookup), end; match != end;
+         ++match)
+      keys.insert((*match)[1]);
+  }
+  return keys;
+}
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+TEST(LanguageFiles, CarryEveryKeyTheSourcesLookUp) {
+  const std::set<std::string> keys = KeysLookedUpInTheSources();
+  EXPECT_GT(keys.size(), 20u);
+  for (const char* file : {"Russian.lng", "English.lng"}) {
+    std::set<std::string> shipped;
+    for (const TTextString& entry : ShippedLanguage(file).Entries)
+      shipped.insert(Upper(entry.Key));
+    for (const std::string& key : keys)
+      EXPECT_EQ(shipped.count(Upper(key)), 1u) << file << " lacks " << key;
+  }
 }
 
 TEST(LanguageFiles, ListsHaveTheirItemCountsAndTextsFollowedByANickKeepTheirBlank) {
