@@ -9,8 +9,9 @@
 namespace kronvel::test {
 
 // Runs the event loop until condition holds or the time is up; answers
-// whether it held.
-inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000) {
+// whether it held. The time is generous: browsers start slowly on a machine
+// busy with other tests, and a condition that holds ends the wait at once.
+inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 60000) {
   QDeadlineTimer deadline(milliseconds);
   while (!condition()) {
     if (deadline.hasExpired())

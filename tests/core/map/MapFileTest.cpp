@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "TTempFolder.h"
 #include <fstream>
 
 #include "core/ByteOrder.h"
@@ -16,18 +18,10 @@ namespace fs = std::filesystem;
 
 class MapFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Folder = fs::temp_directory_path() /
-             ("kronvel-mapfile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Folder);
-    fs::create_directories(Folder);
-  }
-  void TearDown() override { fs::remove_all(Folder); }
+  std::string PathOf(const std::string& name) const { return Temp.Path(name); }
 
-  std::string PathOf(const std::string& name) const { return (Folder / name).string(); }
-
-  fs::path Folder;
+  test::TTempFolder Temp;
+  const fs::path Folder{Temp.Path("")};
   std::unique_ptr<TMapStore> Store = TMapStore::Create();
 };
 

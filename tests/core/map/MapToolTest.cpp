@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "TTempFolder.h"
+
 #include "RunProcess.h"
 #include "core/FileIo.h"
 #include "map/MapFile.h"
@@ -16,20 +18,13 @@ using test::TProcessResult;
 
 class MapToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Folder = fs::temp_directory_path() /
-             ("kronvel-maptool-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(Folder);
-    fs::create_directories(Folder);
-  }
-  void TearDown() override { fs::remove_all(Folder); }
-
-  std::string PathOf(const std::string& name) const { return (Folder / name).string(); }
+  std::string PathOf(const std::string& name) const { return Temp.Path(name); }
   TProcessResult Tool(const std::vector<std::string>& arguments) const {
     return RunProcess(KRONVEL_MAPTOOL, arguments);
   }
 
-  fs::path Folder;
+  test::TTempFolder Temp;
+  const fs::path Folder{Temp.Path("")};
 };
 
 TEST_F(MapToolTest, NewWritesTheBlankFileOfEachKind) {

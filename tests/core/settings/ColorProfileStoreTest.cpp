@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "TestFolder.h"
+#include "TTempFolder.h"
 #include "app/settings/SettingsKeys.h"
 
 namespace kronvel {
 namespace {
 
-using test::TTestFolder;
+using test::TTempFolder;
 
 constexpr const char* kDefaultHex =
     "64646400000000008080800000000000FFFFFF0000000000FFFF0000FF00000000FF000000FFFF00FFFFFF00"
@@ -22,7 +22,7 @@ TColorProfile SomeProfile() {
 }
 
 TEST(ColorProfiles, DefaultProfileStoresAsTheKnownHexText) {
-  TTestFolder folder;
+  TTempFolder folder;
   TIniFile ini(folder.Path("data.ini"));
   ASSERT_TRUE(WriteColorProfile(ini, "Default", DefaultProfile));
   EXPECT_EQ(ini.ReadString("ColorProfiles", "Default", ""), kDefaultHex);
@@ -30,7 +30,7 @@ TEST(ColorProfiles, DefaultProfileStoresAsTheKnownHexText) {
 }
 
 TEST(ColorProfiles, MissingShortOrBrokenValuesGiveTheDefaultProfile) {
-  TTestFolder folder;
+  TTempFolder folder;
   const std::string record = ProfileHex(SomeProfile());
   folder.Write("data.ini", "[ColorProfiles]\r\nShort=" + record.substr(0, 118) + "\r\nBroken=" +
                                record.substr(0, 118) + "XY\r\nEmpty=\r\nLong=" + record +
@@ -44,7 +44,7 @@ TEST(ColorProfiles, MissingShortOrBrokenValuesGiveTheDefaultProfile) {
 }
 
 TEST(ColorProfiles, ListWriteAndDeleteKeepFileOrder) {
-  TTestFolder folder;
+  TTempFolder folder;
   TIniFile ini(folder.Path("data.ini"));
   for (const char* name : {"Ночь", "Day", "Серый"}) {
     ASSERT_TRUE(WriteColorProfile(ini, name, SomeProfile()));
@@ -59,7 +59,7 @@ TEST(ColorProfiles, ListWriteAndDeleteKeepFileOrder) {
 }
 
 TEST(ColorProfiles, CurrentProfileFollowsCurProfile) {
-  TTestFolder folder;
+  TTempFolder folder;
   TIniFile ini(folder.Path("data.ini"));
   EXPECT_EQ(CurrentColorProfile(ini), DefaultProfile);
   ASSERT_TRUE(WriteColorProfile(ini, "Mine", SomeProfile()));

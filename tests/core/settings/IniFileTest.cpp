@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "TestFolder.h"
+#include "TTempFolder.h"
 #include "core/CodePage1251.h"
 
 namespace kronvel {
 namespace {
 
-using test::TTestFolder;
+using test::TTempFolder;
 
 TEST(IniFile, NamesAreComparedWithoutCase) {
-  TTestFolder folder;
+  TTempFolder folder;
   folder.Write("data.ini", Utf8ToCp1251("[Setups]\r\nCellSizeSpin=25\r\n[ColorProfiles]\r\n"
                                         "Ночной=1\r\n"));
   const TIniFile ini(folder.Path("data.ini"));
@@ -30,7 +30,7 @@ TEST(IniFile, NamesAreComparedWithoutCase) {
 }
 
 TEST(IniFile, WriteKeepsEveryOtherLineByteForByte) {
-  TTestFolder folder;
+  TTempFolder folder;
   const std::string before =
       "; written by hand\r\n"
       "[Setups]\r\n"
@@ -66,7 +66,7 @@ TEST(IniFile, WriteKeepsEveryOtherLineByteForByte) {
 }
 
 TEST(IniFile, ReadsWindows1251WithRussianKeysAndValues) {
-  TTestFolder folder;
+  TTempFolder folder;
   // "[Setups]\r\nLang=Русский\r\n[ColorProfiles]\r\nМой профиль=..." as Windows wrote it.
   const std::string bytes =
       "[Setups]\r\nLang=\xD0\xF3\xF1\xF1\xEA\xE8\xE9\r\n[ColorProfiles]\r\n"
@@ -81,7 +81,7 @@ TEST(IniFile, ReadsWindows1251WithRussianKeysAndValues) {
 }
 
 TEST(IniFile, ValuesAreTrimmedAndLoseEnclosingQuotes) {
-  TTestFolder folder;
+  TTempFolder folder;
   folder.Write("data.ini",
                "[S]\nA=  spaced\t \nB=\"quoted\"\nC='single'\nD=\"half\nE=\nF = x = y\r\n"
                "no equals sign\n;G=comment\n");
@@ -98,7 +98,7 @@ TEST(IniFile, ValuesAreTrimmedAndLoseEnclosingQuotes) {
 }
 
 TEST(IniFile, FirstSectionAndFirstKeyOfANameCount) {
-  TTestFolder folder;
+  TTempFolder folder;
   folder.Write("data.ini", "[S]\nK=1\nK=2\n[s]\nK=3\nL=4\n");
   TIniFile ini(folder.Path("data.ini"));
   EXPECT_EQ(ini.ReadInteger("S", "K", 0), 1);
@@ -108,7 +108,7 @@ TEST(IniFile, FirstSectionAndFirstKeyOfANameCount) {
 }
 
 TEST(IniFile, MissingFileSectionOrKeyGivesTheDefault) {
-  TTestFolder folder;
+  TTempFolder folder;
   const TIniFile none(folder.Path("absent.ini"));
   EXPECT_EQ(none.ReadString("Setups", "Lang", "Русский"), "Русский");
   EXPECT_EQ(none.ReadInteger("Setups", "CellSizeSpin", 20), 20);
@@ -120,7 +120,7 @@ TEST(IniFile, MissingFileSectionOrKeyGivesTheDefault) {
 }
 
 TEST(IniFile, IntegerAndBoolEncodings) {
-  TTestFolder folder;
+  TTempFolder folder;
   folder.Write("data.ini",
                "[S]\nNumber=-42\nPlus=+7\nWord=abc\nTrailing=12x\nHuge=99999999999\n"
                "True=1\nTwo=2\nZero=0\nText=yes\n");
@@ -145,7 +145,7 @@ TEST(IniFile, IntegerAndBoolEncodings) {
 }
 
 TEST(IniFile, BinaryValuesAreUpperCaseHexAndReadInEitherCase) {
-  TTestFolder folder;
+  TTempFolder folder;
   TIniFile ini(folder.Path("data.ini"));
   ASSERT_TRUE(ini.WriteBinary("Login", "Psw", {0x00, 0xAB, 0x7F}));
   EXPECT_EQ(ini.ReadString("Login", "Psw", ""), "00AB7F");
@@ -158,7 +158,7 @@ TEST(IniFile, BinaryValuesAreUpperCaseHexAndReadInEitherCase) {
 }
 
 TEST(IniFile, NamesThatCannotReadBackAreRefusedAndLineBreaksInValuesFlattened) {
-  TTestFolder folder;
+  TTempFolder folder;
   TIniFile ini(folder.Path("data.ini"));
   for (const char* key : {"a=b", "", " padded", "[x]", ";x", "two\nlines"}) {
     EXPECT_FALSE(ini.WriteString("ColorProfiles", key, "1")) << key;
@@ -169,7 +169,7 @@ TEST(IniFile, NamesThatCannotReadBackAreRefusedAndLineBreaksInValuesFlattened) {
 }
 
 TEST(IniFile, ValuesReadBackAsTheyWereWritten) {
-  TTestFolder folder;
+  TTempFolder folder;
   TIniFile ini(folder.Path("data.ini"));
   for (const char* value : {" lead", "trail ", "\"quoted\"", "'single'", "a\"b\"", "\"", "plain"}) {
     ASSERT_TRUE(ini.WriteString("Login", "Nick", value));
@@ -179,7 +179,7 @@ TEST(IniFile, ValuesReadBackAsTheyWereWritten) {
 }
 
 TEST(IniFile, DeleteKeyAndEraseSectionTouchNothingElse) {
-  TTestFolder folder;
+  TTempFolder folder;
   folder.Write("data.ini", "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n[C]\r\nw=4\r\n");
   TIniFile ini(folder.Path("data.ini"));
   ASSERT_TRUE(ini.DeleteKey("a", "X"));
@@ -188,7 +188,7 @@ TEST(IniFile, DeleteKeyAndEraseSectionTouchNothingElse) {
 }
 
 TEST(IniFile, AFileThatCannotBeReadIsNotOverwritten) {
-  TTestFolder folder;
+  TTempFolder folder;
   const std::string path = folder.Path("data.ini");
   std::filesystem::create_directory(path);  // a folder where the file should be
   TIniFile ini(path);
@@ -198,7 +198,7 @@ TEST(IniFile, AFileThatCannotBeReadIsNotOverwritten) {
 }
 
 TEST(IniFile, WritingCreatesTheFileAndItsFolderWithWindowsLineEnds) {
-  TTestFolder folder;
+  TTempFolder folder;
   TIniFile ini(folder.Path("config/kronvel/data.ini"));
   ASSERT_TRUE(ini.WriteString("Setups", "Lang", "Русский"));
   ASSERT_TRUE(ini.WriteInteger("Setups", "CellSizeSpin", 20));

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "TestFolder.h"
+#include "TTempFolder.h"
 #include "core/CodePage1251.h"
 
 namespace kronvel {
 namespace {
 
-using test::TTestFolder;
+using test::TTempFolder;
 
 // Records what the windows would be given.
 class TRecordingTarget : public TLanguageTarget {
@@ -24,7 +24,7 @@ std::string LanguageFile(const std::string& name, const std::string& list) {
 class LanguageTest : public ::testing::Test {
  protected:
   void TearDown() override { LangTable().clear(); }
-  TTestFolder Folder;
+  TTempFolder Folder;
   TRecordingTarget Target;
 };
 

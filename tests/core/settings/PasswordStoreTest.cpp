@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
-#include "TestFolder.h"
+#include "TTempFolder.h"
 #include "app/settings/SettingsKeys.h"
 #include "app/settings/TKeyFile.h"
 #include "core/CodePage1251.h"
@@ -12,7 +12,7 @@
 namespace kronvel {
 namespace {
 
-using test::TTestFolder;
+using test::TTempFolder;
 
 // The earlier stored form: 0x20, the password's bytes, 0x20 padding to 50
 // bytes, every byte's halves exchanged, compressed at the best level.
@@ -102,7 +102,7 @@ TEST(SealedPasswordForm, OpensWithItsKeyOnly) {
 }
 
 TEST(PasswordStore, StoresSealedAndReadsBothForms) {
-  TTestFolder folder;
+  TTempFolder folder;
   TIniFile ini(folder.Path("data.ini"));
   TMemoryKeySource source;
   TKeyChain keys({&source});
@@ -130,7 +130,7 @@ TEST(PasswordStore, StoresSealedAndReadsBothForms) {
 }
 
 TEST(PasswordStore, ValuesThatAreNoPasswordNeverStopTheReader) {
-  TTestFolder folder;
+  TTempFolder folder;
   TMemoryKeySource source;
   TKeyChain keys({&source});
   for (const char* value : {"not hex", "78", "789C", "4B00", "00FF", "4b"}) {
@@ -160,7 +160,7 @@ TEST(KeyChain, FallsBackToTheNextPlaceAndKeepsTheKeyItFound) {
 }
 
 TEST(PasswordStore, APasswordSealedWhileTheKeyringWasDownStaysReadable) {
-  TTestFolder folder;
+  TTempFolder folder;
   TIniFile ini(folder.Path("data.ini"));
   TMemoryKeySource keyring;
   TMemoryKeySource file;
@@ -173,7 +173,7 @@ TEST(PasswordStore, APasswordSealedWhileTheKeyringWasDownStaysReadable) {
 }
 
 TEST(KeyFile, IsCreatedForTheUserOnlyAndNeverReplaced) {
-  TTestFolder folder;
+  TTempFolder folder;
   TKeyFile file(folder.Path("config/kronvel/password.key"));
   EXPECT_FALSE(*file.FindKey());
   ASSERT_TRUE(file.StoreKey(KeyOf(3)));

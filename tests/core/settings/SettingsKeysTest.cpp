@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "TestFolder.h"
+#include "TTempFolder.h"
 #include "app/settings/SettingsLocation.h"
 
 namespace kronvel {
 namespace {
 
-using test::TTestFolder;
+using test::TTempFolder;
 
 TEST(SettingsKeys, AnEmptyFileGivesTheDefaultOfEveryKey) {
-  TTestFolder folder;
+  TTempFolder folder;
   const TIniFile ini(folder.Path("data.ini"));
   const std::pair<TTextKey, const char*> texts[] = {{setting::URLDarnea, "darnea.example/main.php"},
                                                     {setting::Lang, "Русский"},
@@ -52,7 +52,7 @@ TEST(SettingsKeys, AnEmptyFileGivesTheDefaultOfEveryKey) {
 }
 
 TEST(SettingsKeys, ControlKeysFallBackToTheControlsState) {
-  TTestFolder folder;
+  TTempFolder folder;
   TIniFile ini(folder.Path("data.ini"));
   EXPECT_FALSE(ReadSetting(ini, setting::WhiteCheckBox, false));
   EXPECT_EQ(ReadSetting(ini, setting::LabComboBox, 2), 2);
@@ -71,7 +71,7 @@ TEST(SettingsKeys, PortTextThatIsNoNumberGivesTheServersPort) {
 }
 
 TEST(SettingsLocation, PortableInstallKeepsDataIniBesideTheExecutable) {
-  TTestFolder folder;
+  TTempFolder folder;
   folder.Write("bin/Lang/Russian.lng", "");
   TLocationInputs inputs;
   inputs.ExecutableFolder = folder.Path("bin");
@@ -116,7 +116,7 @@ TEST(SettingsLocation, SettingsOptionNamesAPath) {
 }
 
 TEST(SettingsLocation, PrivateFolderIsCreatedForTheUserOnly) {
-  TTestFolder folder;
+  TTempFolder folder;
   const std::string path = folder.Path("config/kronvel");
   ASSERT_TRUE(EnsurePrivateFolder(path));
   ASSERT_TRUE(EnsurePrivateFolder(path));

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "TestFolder.h"
+#include "TTempFolder.h"
 
 namespace kronvel {
 namespace {
 
-using test::TTestFolder;
+using test::TTempFolder;
 
 struct TStartPageCase {
   const char* Ini;  // data.ini's text
@@ -21,7 +21,7 @@ class StartPageChoiceTest : public ::testing::TestWithParam<TStartPageCase> {};
 
 TEST_P(StartPageChoiceTest, ChoosesTheGameOrTheDemo) {
   const TStartPageCase& c = GetParam();
-  TTestFolder folder;
+  TTempFolder folder;
   folder.Write("data.ini", c.Ini);
   const TIniFile ini(folder.Path("data.ini"));
   const TStartPageChoice choice = ChooseStartPage(ini, c.DemoOption);

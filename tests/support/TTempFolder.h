@@ -9,13 +9,13 @@
 namespace kronvel::test {
 
 // A fresh folder under the system's temporary folder, removed afterwards.
-class TTestFolder {
+class TTempFolder {
  public:
-  TTestFolder() {
+  TTempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kronvel-XXXXXX").string();
     Folder = ::mkdtemp(pattern.data());
   }
-  ~TTestFolder() {
+  ~TTempFolder() {
     std::error_code error;
     std::filesystem::remove_all(Folder, error);
   }
