@@ -187,17 +187,7 @@ void TMainForm::MapComboBoxChange(TMapKind kind, int index) {
   if (index < 0)
     return;
   static constexpr const char* kKeys[] = {"LabComboBox", "CastleComboBox", "ForestComboBox"};
-  switch (kind) {
-    case mkLabyrinth:
-      MapStore->LabIndex = index;
-      break;
-    case mkCastle:
-      MapStore->CastleIndex = index;
-      break;
-    case mkForest:
-      MapStore->ForestIndex = index;
-      break;
-  }
+  MapStore->SetSelectedIndex(kind, index);
   if (Links.SelectMap)
     Links.SelectMap(kind, index);
   RepaintGrid();

@@ -10,6 +10,7 @@
 #include "TChromium.h"
 #include "TDemoServer.h"
 #include "TDemoWorld.h"
+#include "TRecordedDialogs.h"
 #include "WaitFor.h"
 #include "app/MainUnit.h"
 #include "app/TExternalMode.h"
@@ -26,19 +27,6 @@ namespace {
 
 using test::TChromium;
 using test::WaitFor;
-
-// Every message the program would show is kept; the test expects none.
-class TKeptMessages : public TUserDialogs {
- public:
-  TAnswer Question(const QString&, const QString&, bool) override { return daNo; }
-  void Message(const QString&, const QString& text, TIcon) override { Messages << text; }
-  std::optional<QString> TextPrompt(const QString&, const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> OpenMapFile() override { return std::nullopt; }
-  std::optional<QString> SaveMapFile(const QString&) override { return std::nullopt; }
-  QStringList Messages;
-};
 
 // One step: the side it crosses, the page's link division, the arrow key.
 struct TStep {
@@ -132,8 +120,8 @@ TEST_F(FollowsAnExternalBrowser, MapFollowsMovesInTheBrowserAndByKeys) {
   links.Settings = &setups;
   links.Game = &commands;
   links.ApplyLayout = [&mode](bool isExternal) { mode->ApplyLayout(isExternal); };
-  auto dialogs = std::make_unique<TKeptMessages>();
-  TKeptMessages& messages = *dialogs;
+  auto dialogs = std::make_unique<test::TRecordedDialogs>();
+  test::TRecordedDialogs& messages = *dialogs;
   TMainForm form(std::move(links), std::move(dialogs));
   form.BrowserPanel()->layout()->addWidget(embedded);
   TExternalMode::TParts parts;

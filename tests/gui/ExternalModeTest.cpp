@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <optional>
 
+#include "TRecordedDialogs.h"
 #include "app/MainUnit.h"
 #include "app/TControlPanel.h"
 #include "app/TExternalMode.h"
@@ -22,18 +23,6 @@
 
 namespace kronvel {
 namespace {
-
-class TRecordedDialogs : public TUserDialogs {
- public:
-  TAnswer Question(const QString&, const QString&, bool) override { return daNo; }
-  void Message(const QString&, const QString& text, TIcon) override { Messages << text; }
-  std::optional<QString> TextPrompt(const QString&, const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> OpenMapFile() override { return std::nullopt; }
-  std::optional<QString> SaveMapFile(const QString&) override { return std::nullopt; }
-  QStringList Messages;
-};
 
 // The embedded browser as the commands see it.
 class TFakeEmbedded : public TGameLink {
@@ -72,7 +61,7 @@ class ExternalModeTest : public ::testing::Test {
     file.write(ini.toUtf8());
   }
   void Create() {
-    auto dialogs = std::make_unique<TRecordedDialogs>();
+    auto dialogs = std::make_unique<test::TRecordedDialogs>();
     Dialogs = dialogs.get();
     TMainFormLinks links;
     links.Game = &Commands;
@@ -104,7 +93,7 @@ class ExternalModeTest : public ::testing::Test {
   TModeGameLink Commands{Embedded, External};
   std::unique_ptr<TMainForm> Form;
   std::unique_ptr<TExternalMode> Mode;
-  TRecordedDialogs* Dialogs = nullptr;
+  test::TRecordedDialogs* Dialogs = nullptr;
   QStringList StartPages;
   int EmbeddedLogins = 0;
   int Sounds = 0;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-// The browser tests need an application object with shared graphics
+// Browser and end-to-end tests need an application object with shared graphics
 // contexts, made before the first web view. Listing the tests needs none,
 // so the list can be read without a display.
 int main(int argc, char** argv) {
