@@ -70,10 +70,22 @@ class FollowsAnExternalBrowser : public ::testing::Test {
       return !Player.Busy() && top.Url == "http://" + Site &&
              Player.Events().DefaultContextOf(Player.TopDocument().FrameId) != 0;
     };
-    ASSERT_TRUE(WaitFor(onStartPage));
-    Player.RunScript(Player.TopDocument(),
-                     QStringLiteral("document.forms[0].elements[0].value='walker';"
-                                    "document.forms[0].elements[1].value='secret';Login();"));
+    // The test's own login script can meet a script context that the page
+    // is just replacing, and is then dropped; it is sent again while the
+    // browser still shows the start page. What the program does after the
+    // login is checked as before.
+    const auto leftStartPage = [&] {
+      return Player.Events().Frames().value(Player.TopDocument().FrameId).Url != "http://" + Site;
+    };
+    bool loggedIn = false;
+    for (int attempt = 0; attempt < 3 && !loggedIn; ++attempt) {
+      ASSERT_TRUE(WaitFor(onStartPage));
+      Player.RunScript(Player.TopDocument(),
+                       QStringLiteral("document.forms[0].elements[0].value='walker';"
+                                      "document.forms[0].elements[1].value='secret';Login();"));
+      loggedIn = WaitFor(leftStartPage, 15000);
+    }
+    ASSERT_TRUE(loggedIn);
     ASSERT_TRUE(WaitFor([&] { return !Player.Busy() && Player.FindMoveFrame().has_value(); }));
   }
 
