@@ -89,7 +89,8 @@ void TProgramWindows::LinkMapServer(TMainFormLinks& links) {
   links.SetOwnPlayer = [this](const std::string& netNick, const std::string& address) {
     Net->SetOwnNick(netNick);
     Net->OwnPlayer.NetAddress = address;
-    Net->OwnPlayer.LabNo = Net->OwnPlayer.CastleNo = 0;
+    // Start-up has restored the map selection by now.
+    Net->TakeSelectedMaps();
   };
   links.ShareCell = [this](int level, int x, int y) { Net->ShareCell(level, x, y); };
 }

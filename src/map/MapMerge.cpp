@@ -63,30 +63,33 @@ TResult<std::vector<std::uint8_t>> InflatePrefix(const std::uint8_t* data, std::
                 std::to_string(wanted) + " of a cell block."};
 }
 
-void MergeBuffers(TMapStore& store, TMapKind kind) {
+void MergeLevel(TMapLevel& own, const TMapLevel& other, TMapKind kind) {
   const int size = TMapStore::MapSize(kind);
+  for (int x = 1; x <= size; ++x) {
+    for (int y = 1; y <= size; ++y)
+      MergeCell(own.Cells[x - 1][y - 1], other.Cells[x - 1][y - 1]);
+  }
+}
+
+void MergeForest(TForestMap& own, const TForestMap& other) {
+  const int size = TMapStore::MapSize(mkForest);
+  for (int x = 1; x <= size; ++x) {
+    for (int y = 1; y <= size; ++y)
+      MergeCell(own.Cells[x - 1][y - 1], other.Cells[x - 1][y - 1]);
+  }
+}
+
+void MergeBuffers(TMapStore& store, TMapKind kind) {
   if (kind == mkForest) {
-    for (int map = 0; map < kForestCount; ++map) {
-      for (int x = 1; x <= size; ++x) {
-        for (int y = 1; y <= size; ++y) {
-          MergeCell(store.ForestCells[map].Cells[x - 1][y - 1],
-                    store.MergeForestCells[map].Cells[x - 1][y - 1]);
-        }
-      }
-    }
+    for (int map = 0; map < kForestCount; ++map)
+      MergeForest(store.ForestCells[map], store.MergeForestCells[map]);
     return;
   }
   auto& own = store.LevelSets(kind);
   const auto& other = store.MergeLevelSets(kind);
   for (int map = 0; map < kLabCount; ++map) {
-    for (int level = 0; level < kLevelCount; ++level) {
-      for (int x = 1; x <= size; ++x) {
-        for (int y = 1; y <= size; ++y) {
-          MergeCell(own[map].Levels[level].Cells[x - 1][y - 1],
-                    other[map].Levels[level].Cells[x - 1][y - 1]);
-        }
-      }
-    }
+    for (int level = 0; level < kLevelCount; ++level)
+      MergeLevel(own[map].Levels[level], other[map].Levels[level], kind);
   }
 }
 

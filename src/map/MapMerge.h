@@ -13,6 +13,12 @@ namespace kronvel {
 // own, ways, exits, traps and the known state are only ever added.
 void MergeCell(TMapCell& own, const TMapCell& other);
 
+// The same over the playable area of one level of the kind (labyrinth or
+// castle), and of one forest. The LevelNo of the level and the cells outside
+// the playable area stay one's own.
+void MergeLevel(TMapLevel& own, const TMapLevel& other, TMapKind kind);
+void MergeForest(TForestMap& own, const TForestMap& other);
+
 // Inflates a zlib stream into exactly `wanted` bytes and stops there,
 // whatever the stream holds after them. A stream that is not zlib, or ends
 // before `wanted` bytes, is refused with the reason.

@@ -10,7 +10,8 @@ TFrameVerdict VerdictOf(bool whole) {
 }  // namespace
 
 TServerPacketResult HandleServerPacket(TMapStore& store, std::vector<TNetPlayer>& players,
-                                       const std::uint8_t* payload, std::size_t size) {
+                                       const std::uint8_t* payload, std::size_t size,
+                                       TWholeMapUse wholeMaps) {
   TServerPacketResult result;
   const auto packet = ReadPacket(payload, size);
   if (!packet) {
@@ -22,7 +23,7 @@ TServerPacketResult HandleServerPacket(TMapStore& store, std::vector<TNetPlayer>
       result.Action = TClientAction::AnswerPlayerInfo;
       break;
     case ptReciveAllMap: {
-      result.WholeMap = ApplyWholeMap(store, packet->Body, packet->BodySize);
+      result.WholeMap = ApplyWholeMap(store, packet->Body, packet->BodySize, wholeMaps);
       const TWholeMapApplied& applied = *result.WholeMap;
       result.Repaint = applied.Reply && applied.LevelsStored > 0 &&
                        applied.Reply->Kind == store.MapKind &&

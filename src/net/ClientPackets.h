@@ -30,9 +30,11 @@ struct TServerPacketResult {
   std::optional<TWholeMapApplied> WholeMap;
 };
 
-// Takes one payload from the server apart and applies it. Unknown types and
-// types the client does not receive are ignored.
+// Takes one payload from the server apart and applies it; a whole map goes
+// into the store as `wholeMaps` says. Unknown types and types the client does
+// not receive are ignored.
 TServerPacketResult HandleServerPacket(TMapStore& store, std::vector<TNetPlayer>& players,
-                                       const std::uint8_t* payload, std::size_t size);
+                                       const std::uint8_t* payload, std::size_t size,
+                                       TWholeMapUse wholeMaps = TWholeMapUse::Merge);
 
 }  // namespace kronvel

@@ -3,9 +3,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "core/ByteOrder.h"
 #include "map/CellBlock.h"
+#include "map/MapMerge.h"
 
 namespace kronvel {
 namespace {
@@ -57,16 +59,24 @@ bool ValidIndex(TMapKind kind, int index) {
 }
 
 void StoreLevels(TMapStore& store, TInflateStream& stream, const TMapRequest& reply,
-                 TWholeMapApplied& applied) {
-  auto& levelSets = store.LevelSets(static_cast<TMapKind>(reply.Kind));
+                 TWholeMapUse use, TWholeMapApplied& applied) {
+  const auto kind = static_cast<TMapKind>(reply.Kind);
+  auto& levelSets = store.LevelSets(kind);
   const int levels = std::min<int>(reply.Levels, kLevelCount);
   std::vector<std::uint8_t> record(kMapLevelBytes);
+  auto received = std::make_unique<TMapLevel>();
   for (int level = 0; level < levels; ++level) {
     if (!stream.Read(record.data(), record.size())) {
       applied.Problem = stream.Reason();
       return;
     }
-    ReadMapLevel(record.data(), levelSets[reply.Index].Levels[level]);
+    TMapLevel& own = levelSets[reply.Index].Levels[level];
+    if (use == TWholeMapUse::Replace) {
+      ReadMapLevel(record.data(), own);
+    } else {
+      ReadMapLevel(record.data(), *received);
+      MergeLevel(own, *received, kind);
+    }
     ++applied.LevelsStored;
   }
   if (reply.Levels > kLevelCount)
@@ -74,13 +84,20 @@ void StoreLevels(TMapStore& store, TInflateStream& stream, const TMapRequest& re
 }
 
 void StoreForest(TMapStore& store, TInflateStream& stream, const TMapRequest& reply,
-                 TWholeMapApplied& applied) {
+                 TWholeMapUse use, TWholeMapApplied& applied) {
   std::vector<std::uint8_t> record(kForestMapBytes);
   if (!stream.Read(record.data(), record.size())) {
     applied.Problem = stream.Reason();
     return;
   }
-  ReadForestMap(record.data(), store.ForestCells[reply.Index]);
+  TForestMap& own = store.ForestCells[reply.Index];
+  if (use == TWholeMapUse::Replace) {
+    ReadForestMap(record.data(), own);
+  } else {
+    auto received = std::make_unique<TForestMap>();
+    ReadForestMap(record.data(), *received);
+    MergeForest(own, *received);
+  }
   applied.LevelsStored = 1;
 }
 
@@ -100,7 +117,8 @@ void CopySidesToNeighbours(TMapStore& store, int map, int level, int x, int y) {
 
 }  // namespace
 
-TWholeMapApplied ApplyWholeMap(TMapStore& store, const std::uint8_t* body, std::size_t size) {
+TWholeMapApplied ApplyWholeMap(TMapStore& store, const std::uint8_t* body, std::size_t size,
+                               TWholeMapUse use) {
   TWholeMapApplied applied;
   TInflateStream stream(body, size);
   std::uint8_t request[kMapRequestBytes];
@@ -120,9 +138,9 @@ TWholeMapApplied ApplyWholeMap(TMapStore& store, const std::uint8_t* body, std::
     return applied;
   }
   if (kind == mkForest) {
-    StoreForest(store, stream, reply, applied);
+    StoreForest(store, stream, reply, use, applied);
   } else {
-    StoreLevels(store, stream, reply, applied);
+    StoreLevels(store, stream, reply, use, applied);
   }
   return applied;
 }

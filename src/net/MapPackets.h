@@ -25,10 +25,20 @@ struct TWholeMapApplied {
   std::string Problem;               // empty when the whole reply was stored
 };
 
+// How the records of a whole-map reply reach the map.
+enum class TWholeMapUse {
+  // Cell by cell with the map-merge rule: what the map already knows is kept,
+  // what the reply knows is added. The client's way.
+  Merge,
+  // Each record replaces its level or forest as it is, LevelNo included.
+  Replace,
+};
+
 // ptReciveAllMap: the body is a zlib stream of the request and the map's
-// records. It is inflated piece by piece straight into the map, never past
-// what the request can need: at most 10 level records, or one forest.
-TWholeMapApplied ApplyWholeMap(TMapStore& store, const std::uint8_t* body, std::size_t size);
+// records. It is inflated piece by piece into the map, never past what the
+// request can need: at most 10 level records, or one forest.
+TWholeMapApplied ApplyWholeMap(TMapStore& store, const std::uint8_t* body, std::size_t size,
+                               TWholeMapUse use = TWholeMapUse::Merge);
 
 // What a cell update did.
 struct TCellUpdateApplied {

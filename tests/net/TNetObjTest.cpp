@@ -2,10 +2,12 @@
 #include <zlib.h>
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "NetTestSupport.h"
 #include "core/ByteOrder.h"
+#include "map/MapFile.h"
 #include "net/MapPackets.h"
 #include "net/client/TNetObj.h"
 
@@ -21,6 +23,40 @@ TNetPlayer Player(const char* nick, int labNo, int level, int x, int y) {
   player.Y = static_cast<std::uint8_t>(y);
   return player;
 }
+
+// A map server as a real one behaves: it asks who the player is every
+// 100 ms and answers every map request with the map as it knows it.
+class TPollingServer {
+ public:
+  static constexpr int kPollMs = 100;
+
+  TPollingServer(TPacketPeer& peer, const TMapStore& maps) : Peer(peer), Maps(maps) {
+    QObject::connect(&Timer, &QTimer::timeout, [this] { Poll(); });
+    Timer.start(kPollMs);
+  }
+  int Polls = 0;
+  std::vector<TMapRequest> Requests;
+
+ private:
+  void Poll() {
+    for (; Answered < Peer.Received.size(); ++Answered) {
+      const TBytes& packet = Peer.Received[Answered];
+      if (packet[0] != ptGetAllMap || packet.size() < kPacketHeaderBytes + kMapRequestBytes)
+        continue;
+      const TMapRequest request = ReadMapRequest(packet.data() + kPacketHeaderBytes);
+      Requests.push_back(request);
+      Peer.Send(ptReciveAllMap,
+                BuildWholeMapBody(Maps, static_cast<TMapKind>(request.Kind), request.Index));
+    }
+    Peer.Send(ptGetPlayerInfo);
+    ++Polls;
+  }
+
+  TPacketPeer& Peer;
+  const TMapStore& Maps;
+  QTimer Timer;
+  std::size_t Answered = 0;
+};
 
 class NetObjTest : public testing::Test {
  protected:
@@ -78,6 +114,84 @@ TEST_F(NetObjTest, IdentifiesItselfAndAsksForTheMapOnScreenAfterAPause) {
   EXPECT_EQ(Store->ForestIndex, 6);
   EXPECT_EQ(Client.OwnPlayer.ForestNo, 6);
   EXPECT_EQ(peer->WaitFor(ptGetAllMap), (TBytes{mkForest, 0, 0, 0, 6}));
+}
+
+// One map of each kind as the player explored it, and what the server knows
+// of the same maps: one cell both know, one each alone.
+struct TExploredMap {
+  TMapKind Kind;
+  int Map, Level;
+};
+constexpr TExploredMap kExploredMaps[] = {{mkLabyrinth, 1, 4}, {mkCastle, 2, 7}, {mkForest, 5, 0}};
+
+void Explore(TMapStore& own, TMapStore& server, const TExploredMap& m) {
+  TMapCell& both = own.CellAt(m.Kind, m.Map, m.Level, 3, 4);
+  both.Top = wkRedDoor;
+  both.WayDown = both.Known = 1;
+  TMapCell& ownOnly = own.CellAt(m.Kind, m.Map, m.Level, 9, 9);
+  ownOnly.Left = wkPassage;
+  ownOnly.Exit = ownOnly.Known = 1;
+  TMapCell& theirs = server.CellAt(m.Kind, m.Map, m.Level, 3, 4);
+  theirs.Right = wkGreenDoor;
+  theirs.Known = 1;
+  TMapCell& theirsOnly = server.CellAt(m.Kind, m.Map, m.Level, 12, 13);
+  theirsOnly.Bottom = wkIronDoor;
+  theirsOnly.Trap = theirsOnly.Known = 1;
+}
+
+TEST_F(NetObjTest, PollingServerAddsItsCellsAndKeepsTheLoadedOnes) {
+  auto explored = TMapStore::Create();
+  auto serverMaps = TMapStore::Create();
+  QTemporaryDir folder;
+  for (const TExploredMap& m : kExploredMaps) {
+    Explore(*explored, *serverMaps, m);
+    const std::string file = folder.filePath(QString::number(m.Kind)).toStdString();
+    ASSERT_TRUE(WriteMapFile(*explored, m.Kind, file));
+    ASSERT_TRUE(LoadMapFile(*Store, m.Kind, file));
+    Store->SetSelectedIndex(m.Kind, m.Map);  // as start-up restores the boxes
+  }
+  int repliesStored = 0;
+  QObject::connect(&Client, &TNetObj::wholeMapReceived, [&] { ++repliesStored; });
+  TPacketPeer* peer = Connect();
+  TPollingServer server(*peer, *serverMaps);
+
+  // The player looks at each kind in turn while the server keeps asking.
+  for (const TExploredMap& m : kExploredMaps) {
+    Store->MapKind = m.Kind;
+    const int stored = repliesStored;
+    ASSERT_TRUE(WaitUntil([&] { return repliesStored > stored; }));
+    const int polls = server.Polls;
+    ASSERT_TRUE(WaitUntil([&] { return server.Polls >= polls + 8; }));
+  }
+  std::vector<TMapRequest> onScreen;  // asked for once each
+  for (const TExploredMap& m : kExploredMaps) {
+    onScreen.push_back(MapRequestFor(m.Kind, m.Map));
+    TMapCell both = explored->CellAt(m.Kind, m.Map, m.Level, 3, 4);
+    both.Right = wkGreenDoor;
+    EXPECT_EQ(Store->CellAt(m.Kind, m.Map, m.Level, 3, 4), both) << int(m.Kind);
+    EXPECT_EQ(Store->CellAt(m.Kind, m.Map, m.Level, 9, 9),
+              explored->CellAt(m.Kind, m.Map, m.Level, 9, 9))
+        << int(m.Kind);
+    EXPECT_EQ(Store->CellAt(m.Kind, m.Map, m.Level, 12, 13),
+              serverMaps->CellAt(m.Kind, m.Map, m.Level, 12, 13))
+        << int(m.Kind);
+  }
+  EXPECT_EQ(server.Requests, onScreen);
+  // The answers name the selected maps.
+  const auto info = peer->WaitFor(ptPlayerInfo);
+  ASSERT_TRUE(info);
+  const TNetPlayer sent = ReadNetPlayer(info->data());
+  EXPECT_EQ(std::tuple(sent.LabNo, sent.CastleNo, sent.ForestNo), std::tuple(1, 2, 5));
+
+  // A map the user asks for himself is not asked for again by the polls; a
+  // new connection asks afresh.
+  Client.SelectMap(mkForest, 6);
+  const int polls = server.Polls;
+  ASSERT_TRUE(WaitUntil([&] { return server.Polls >= polls + 8; }));
+  EXPECT_EQ(server.Requests.size(), std::size(kExploredMaps) + 1);
+  TPacketPeer* second = Connect();
+  second->Send(ptGetPlayerInfo);
+  EXPECT_EQ(second->WaitFor(ptGetAllMap), (TBytes{mkForest, 0, 0, 0, 6}));
 }
 
 TEST_F(NetObjTest, StoresWholeMapsAndRepaintsOnlyTheMapOnScreen) {

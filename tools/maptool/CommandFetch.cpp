@@ -57,30 +57,10 @@ TServerAddress ParseServer(const std::string& text) {
   return {address, port};
 }
 
-int RunFetch(const TArguments& arguments) {
-  arguments.ExpectOperands(0);
-  const TMapKind kind = arguments.Kind();
-  const int map = arguments.Integer("--map");
-  if (map < 0 || map >= TMapStore::MapCount(kind)) {
-    throw TUsageError{"--map must be 0.." + std::to_string(TMapStore::MapCount(kind) - 1)};
-  }
-  const int timeout = arguments.Integer("--timeout", 10);
-  if (timeout < 1)
-    throw TUsageError{"--timeout must be a number of seconds"};
-  const std::string output = arguments.Text("-o");
-  static int argc = 1;
-  static char name[] = "kronvel-maptool";
-  static char* argv[] = {name, nullptr};
-  QCoreApplication application(argc, argv);
-  const TServerAddress server = ParseServer(arguments.Text("--server"));
-  if (server.Host.isNull())
-    return Refuse("fetch: the server's host has no IPv4 address");
-
-  auto store = BlankStore(kind);
-  TFetchSession session;
-  TNetObj client(*store, session);
-  client.SetOwnNick(arguments.OptionalText("--nick").value_or("kronvel-maptool"));
-  client.SelectMap(kind, map);
+// Connects, lets the client answer the server and waits for the map. The
+// reason it did not come, or empty once the map was stored.
+std::string ReceiveMap(TNetObj& client, TFetchSession& session, TMapKind kind, int map, int timeout,
+                       const TServerAddress& server) {
   QObject::connect(&client, &TNetObj::wholeMapReceived,
                    [&](int repliedKind, int index, int levels) {
                      if (repliedKind != kind || index != map)
@@ -96,17 +76,52 @@ int RunFetch(const TArguments& arguments) {
   client.ConnectServer(server.Port, server.Host.toString());
   session.Loop.exec();
   client.DisconnectServer();
-  if (session.LevelsStored <= 0) {
-    return Refuse("fetch: " +
-                  (session.Failure.empty() ? "the server's map was empty" : session.Failure));
+  if (session.LevelsStored > 0)
+    return {};
+  return session.Failure.empty() ? "the server's map was empty" : session.Failure;
+}
+
+int RunFetch(const TArguments& arguments) {
+  arguments.ExpectOperands(0);
+  const TMapKind kind = arguments.Kind();
+  const int map = arguments.Integer("--map");
+  if (map < 0 || map >= TMapStore::MapCount(kind)) {
+    throw TUsageError{"--map must be 0.." + std::to_string(TMapStore::MapCount(kind) - 1)};
   }
+  const int timeout = arguments.Integer("--timeout", 10);
+  if (timeout < 1)
+    throw TUsageError{"--timeout must be a number of seconds"};
+  const std::string output = arguments.Text("-o");
+  // With --into the server's map is merged into that file's maps, as the
+  // program's client merges it; the file itself is only read. Without, the
+  // output holds the server's map as it was sent.
+  const std::optional<std::string> into = arguments.OptionalText("--into");
+  auto store = into ? LoadStore(kind, *into) : BlankStore(kind);
+  if (!store)
+    return kExitRefused;
+  static int argc = 1;
+  static char name[] = "kronvel-maptool";
+  static char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  const TServerAddress server = ParseServer(arguments.Text("--server"));
+  if (server.Host.isNull())
+    return Refuse("fetch: the server's host has no IPv4 address");
+
+  TFetchSession session;
+  TNetObj client(*store, session);
+  client.WholeMaps = into ? TWholeMapUse::Merge : TWholeMapUse::Replace;
+  client.SetOwnNick(arguments.OptionalText("--nick").value_or("kronvel-maptool"));
+  client.SelectMap(kind, map);
+  const std::string failure = ReceiveMap(client, session, kind, map, timeout, server);
+  if (!failure.empty())
+    return Refuse("fetch: " + failure);
   return SaveStore(*store, kind, output) ? kExitOk : kExitRefused;
 }
 
 const TCommandRegistry::TRegistration registration(
     {"fetch",
-     "fetch --server HOST:PORT --kind K --map M [--nick N] [--timeout S] -o OUT",
-     {"--server", "--kind", "--map", "--nick", "--timeout", "-o"},
+     "fetch --server HOST:PORT --kind K --map M [--into MAPFILE] [--nick N] [--timeout S] -o OUT",
+     {"--server", "--kind", "--map", "--into", "--nick", "--timeout", "-o"},
      {},
      RunFetch});
 

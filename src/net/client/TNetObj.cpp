@@ -18,6 +18,10 @@ std::uint8_t LowByteOrZero(std::int32_t coordinate) {
   return coordinate < 0 ? 0 : static_cast<std::uint8_t>(coordinate & 0xFF);
 }
 
+bool SameMap(const TActiveMap& one, const TActiveMap& other) {
+  return one.Kind == other.Kind && one.Index == other.Index;
+}
+
 }  // namespace
 
 TNetObj::TNetObj(TMapStore& store, TNetObjWindow& window, QObject* parent)
@@ -33,6 +37,12 @@ TNetObj::~TNetObj() {
 
 void TNetObj::SetOwnNick(const std::string& nick) {
   OwnPlayer.NetNick = Utf8Prefix(nick, kNetNickChars);
+}
+
+void TNetObj::TakeSelectedMaps() {
+  OwnPlayer.LabNo = static_cast<std::uint8_t>(Store.LabIndex);
+  OwnPlayer.CastleNo = static_cast<std::uint8_t>(Store.CastleIndex);
+  OwnPlayer.ForestNo = static_cast<std::uint8_t>(Store.ForestIndex);
 }
 
 bool TNetObj::ConnectServer(int port, const QString& address) {
@@ -51,6 +61,7 @@ bool TNetObj::ConnectServer(int port, const QString& address) {
     ClientSocket->abort();
   ++Session;
   Receive.Clear();
+  MapOnScreenAsked.reset();
   Wanted = true;
   const QHostAddress host(address);
   if (host.protocol() != QAbstractSocket::IPv4Protocol || port < 1 || port > 65535) {
@@ -69,6 +80,7 @@ void TNetObj::DisconnectServer() {
   Wanted = false;
   ++Session;
   Receive.Clear();
+  MapOnScreenAsked.reset();
   if (!ClientSocket)
     return;
   QTcpSocket* socket = ClientSocket;
@@ -94,6 +106,9 @@ void TNetObj::RequestMap(TMapKind kind, int index) {
   std::uint8_t body[kMapRequestBytes];
   WriteMapRequest(body, MapRequestFor(kind, index));
   SendPacket(this, ptGetAllMap, body, sizeof body);
+  const TActiveMap asked{kind, index};
+  if (MapOnScreenAsked && IsConnected() && SameMap(asked, Store.ActiveMap()))
+    MapOnScreenAsked = asked;
 }
 
 void TNetObj::SelectMap(TMapKind kind, int index) {
@@ -135,6 +150,7 @@ void TNetObj::SendOwnPlayer() {
   OwnPlayer.X = LowByteOrZero(Store.PlayerX);
   OwnPlayer.Y = LowByteOrZero(Store.PlayerY);
   OwnPlayer.Kind = Store.MapKind;
+  TakeSelectedMaps();
   std::uint8_t body[kNetPlayerBytes];
   WriteNetPlayer(body, OwnPlayer);
   SendPacket(this, ptPlayerInfo, body, sizeof body);
@@ -147,8 +163,23 @@ void TNetObj::RequestActiveMap(std::uint64_t session) {
   RequestMap(active.Kind, active.Index);
 }
 
+void TNetObj::AnswerPlayerInfo() {
+  SendOwnPlayer();
+  // The server asks every few seconds; the map is asked for only when the
+  // server has not been asked for the map on screen yet.
+  const TActiveMap onScreen = Store.ActiveMap();
+  if (MapOnScreenAsked && SameMap(*MapOnScreenAsked, onScreen))
+    return;
+  MapOnScreenAsked = onScreen;
+  // The server sees the same pause as after a blocking wait; the window stays
+  // live meanwhile.
+  QTimer::singleShot(kMapRequestDelayMs, this,
+                     [this, session = Session] { RequestActiveMap(session); });
+}
+
 TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t size) {
-  const TServerPacketResult result = HandleServerPacket(Store, NetPlayers, payload, size);
+  const TServerPacketResult result =
+      HandleServerPacket(Store, NetPlayers, payload, size, WholeMaps);
   if (result.Repaint)
     Window.RepaintMapGrid();
   if (result.PlayersChanged)
@@ -159,11 +190,7 @@ TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t s
   }
   switch (result.Action) {
     case TClientAction::AnswerPlayerInfo:
-      SendOwnPlayer();
-      // The server sees the same pause as after a blocking wait, once for every
-      // question; the window stays live meanwhile.
-      QTimer::singleShot(kMapRequestDelayMs, this,
-                         [this, session = Session] { RequestActiveMap(session); });
+      AnswerPlayerInfo();
       break;
     case TClientAction::ServerShutdown:
       HandleServerShutdown();

@@ -4,11 +4,13 @@
 #include <QPointer>
 #include <QString>
 #include <QTcpSocket>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "map/TMapStore.h"
 #include "net/LongDataTransferUnit.h"
+#include "net/MapPackets.h"
 #include "net/NetUtils.h"
 #include "net/client/TNetObjWindow.h"
 
@@ -31,6 +33,9 @@ class TNetObj : public QObject, private TPacketSocket {
 
   // Setups/ShareCells: send the cells the page reader writes.
   bool ShareCells = true;
+  // How whole-map replies reach the store: merged into what it knows, or
+  // stored as the server sent them (a fetch into a blank store).
+  TWholeMapUse WholeMaps = TWholeMapUse::Merge;
 
   // The record sent as this player; NetNick is set once at start-up.
   TNetPlayer OwnPlayer;
@@ -42,6 +47,8 @@ class TNetObj : public QObject, private TPacketSocket {
   QString Address = QStringLiteral("127.0.0.1");
 
   void SetOwnNick(const std::string& nick);
+  // The own record's LabNo, CastleNo and ForestNo from the store's selection.
+  void TakeSelectedMaps();
 
   // Starts a connection to a numeric IPv4 address; no host-name lookup.
   bool ConnectServer(int port, const QString& address);
@@ -50,7 +57,9 @@ class TNetObj : public QObject, private TPacketSocket {
   bool ConnectWanted() const { return Wanted; }
   bool IsConnected() const override;
 
-  // ptGetAllMap for one map.
+  // ptGetAllMap for one map. The server's question who the player is brings
+  // a request for the map on screen on its first asking in a connection and
+  // after the map on screen changed; a request made here counts as one.
   void RequestMap(TMapKind kind, int index);
   // A map selection box changed: the selection, the own record, the request.
   void SelectMap(TMapKind kind, int index);
@@ -75,6 +84,7 @@ class TNetObj : public QObject, private TPacketSocket {
 
  private:
   void RequestActiveMap(std::uint64_t session);
+  void AnswerPlayerInfo();
   bool Write(const std::uint8_t* data, std::size_t size) override;
   void SendOwnPlayer();
   void HandleServerShutdown();
@@ -85,6 +95,9 @@ class TNetObj : public QObject, private TPacketSocket {
   TReceiveState Receive;
   // Counts connections, so that a pause begun on one ends in nothing on the next.
   std::uint64_t Session = 0;
+  // The map on screen as last asked for in this connection; none until the
+  // server first asks who the player is.
+  std::optional<TActiveMap> MapOnScreenAsked;
   bool Wanted = false;
 };
 

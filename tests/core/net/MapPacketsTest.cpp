@@ -54,7 +54,8 @@ TEST_F(WholeMapTest, ServerReplyRoundTripsIntoTheNamedMapOnly) {
   server->LabCells[2].Levels[0].LevelNo = 77;
   const TBytes body = BuildWholeMapBody(*server, mkLabyrinth, 2);
   ASSERT_FALSE(body.empty());
-  const TWholeMapApplied applied = ApplyWholeMap(*Store, body.data(), body.size());
+  const TWholeMapApplied applied =
+      ApplyWholeMap(*Store, body.data(), body.size(), TWholeMapUse::Replace);
   EXPECT_EQ(applied.Problem, "");
   EXPECT_EQ(applied.Reply, (TMapRequest{mkLabyrinth, 10, 2}));
   EXPECT_EQ(applied.LevelsStored, 10);
@@ -68,6 +69,46 @@ TEST_F(WholeMapTest, ServerReplyRoundTripsIntoTheNamedMapOnly) {
   AppendCellBlock(want, *Blank, mkCastle);
   EXPECT_EQ(got, want);
   EXPECT_EQ(Store->LabCells[0].Levels[9].Cells[4][5], Blank->LabCells[0].Levels[9].Cells[4][5]);
+}
+
+// The server knows what other players found; what the own map knows stays.
+TEST_F(WholeMapTest, ReplyIsMergedIntoWhatTheMapKnows) {
+  struct TCase {
+    TMapKind Kind;
+    int Map, Level;
+  };
+  for (const TCase& c : {TCase{mkLabyrinth, 1, 4}, TCase{mkCastle, 3, 9}, TCase{mkForest, 6, 0}}) {
+    auto store = TMapStore::Create();
+    auto server = TMapStore::Create();
+    TMapCell& own = store->CellAt(c.Kind, c.Map, c.Level, 3, 4);
+    own.Top = wkRedDoor;
+    own.WayDown = own.Known = own.Flag = 1;
+    TMapCell& ownOnly = store->CellAt(c.Kind, c.Map, c.Level, 9, 9);
+    ownOnly.Exit = ownOnly.Known = 1;
+    ownOnly.Left = wkPassage;
+    const TMapCell ownOnlyBefore = ownOnly;
+    TMapCell& theirs = server->CellAt(c.Kind, c.Map, c.Level, 3, 4);
+    theirs.Right = wkWall;
+    theirs.Trap = theirs.Known = 1;
+    TMapCell& theirsOnly = server->CellAt(c.Kind, c.Map, c.Level, 12, 13);
+    theirsOnly.Bottom = wkIronDoor;
+    theirsOnly.Known = 1;
+    if (c.Kind != mkForest)
+      store->LevelSets(c.Kind)[c.Map].Levels[c.Level].LevelNo = 55;
+
+    const TBytes body = BuildWholeMapBody(*server, c.Kind, c.Map);
+    EXPECT_EQ(ApplyWholeMap(*store, body.data(), body.size()).Problem, "");
+    TMapCell merged = TMapStore::BlankCell(c.Kind, 3, 4);
+    merged.Top = wkRedDoor;
+    merged.Right = wkWall;
+    merged.WayDown = merged.Trap = merged.Known = merged.Flag = 1;
+    EXPECT_EQ(store->CellAt(c.Kind, c.Map, c.Level, 3, 4), merged) << int(c.Kind);
+    EXPECT_EQ(store->CellAt(c.Kind, c.Map, c.Level, 9, 9), ownOnlyBefore) << int(c.Kind);
+    EXPECT_EQ(store->CellAt(c.Kind, c.Map, c.Level, 12, 13), theirsOnly) << int(c.Kind);
+    if (c.Kind != mkForest) {
+      EXPECT_EQ(store->LevelSets(c.Kind)[c.Map].Levels[c.Level].LevelNo, 55);
+    }
+  }
 }
 
 TEST_F(WholeMapTest, ForestReplyInflatesToRequestAndOneForest) {
@@ -87,7 +128,8 @@ TEST_F(WholeMapTest, ForestReplyInflatesToRequestAndOneForest) {
 
 TEST_F(WholeMapTest, MoreLevelsThanAMapHoldsStoresTen) {
   const TBytes body = Compress(LevelRecords({mkCastle, 12, 1}, 12, KnownWall()));
-  const TWholeMapApplied applied = ApplyWholeMap(*Store, body.data(), body.size());
+  const TWholeMapApplied applied =
+      ApplyWholeMap(*Store, body.data(), body.size(), TWholeMapUse::Replace);
   EXPECT_EQ(applied.LevelsStored, 10);
   EXPECT_NE(applied.Problem, "");
   EXPECT_EQ(Store->CastleCells[1].Levels[9].Cells[39][39], KnownWall());

@@ -113,7 +113,8 @@ TEST_F(HubTest, AnswersAMapRequestWithTheWholeMapAsItIsNow) {
     EXPECT_EQ(packet[0], ptReciveAllMap);
     EXPECT_EQ(ReadUInt32LE(packet.data() + 4), packet.size() - 8);
     auto client = TMapStore::Create();
-    EXPECT_EQ(ApplyWholeMap(*client, packet.data() + 8, packet.size() - 8).LevelsStored,
+    EXPECT_EQ(ApplyWholeMap(*client, packet.data() + 8, packet.size() - 8, TWholeMapUse::Replace)
+                  .LevelsStored,
               kind == mkForest ? 1 : 10);
     return client;
   };
