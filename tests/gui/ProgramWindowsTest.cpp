@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 #include <functional>
 
@@ -135,6 +135,19 @@ TEST_F(ProgramWindowsTest, SavedValuesOutsideTheirRangesAreMended) {
   EXPECT_EQ(Form().Grid().CellSize(), 40);
   EXPECT_EQ(Setups().CellSizeSpin->value(), 40);
   EXPECT_EQ(Settings.ReadInteger("Setups", "CellSizeSpin", 0), 40);
+}
+
+TEST_F(ProgramWindowsTest, OwnPlayerNamesTheSelectedMapsFromStartUpOn) {
+  Set("Login", "DontShow", "1");
+  Set("Setups", "LabComboBox", "2");
+  Set("Setups", "CastleComboBox", "3");
+  Set("Setups", "ForestComboBox", "5");
+  Start();
+  const TNetPlayer& own = Windows->NetObj().OwnPlayer;
+  EXPECT_EQ(std::tuple(own.LabNo, own.CastleNo, own.ForestNo), std::tuple(2, 3, 5));
+  Form().MapComboBoxChange(mkCastle, 1);
+  Form().MapComboBoxChange(mkForest, 7);
+  EXPECT_EQ(std::tuple(own.LabNo, own.CastleNo, own.ForestNo), std::tuple(2, 1, 7));
 }
 
 TEST_F(ProgramWindowsTest, StayOnTopOutlastsTheEmbeddedLayout) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -171,6 +172,60 @@ TEST_F(MapServerTest, FetchWritesTheServersMap) {
   ASSERT_TRUE(WaitUntil([&] { return waiting.state() == QProcess::NotRunning; }, 15000));
   EXPECT_EQ(waiting.exitCode(), 1);
   EXPECT_NE(waiting.readAllStandardError().indexOf("no answer within 1 seconds"), -1);
+}
+
+TEST_F(MapServerTest, FetchIntoAFileMergesTheServersMapIntoItsMaps) {
+  auto seeded = TMapStore::Create();
+  TMapCell& theirs = seeded->CellAt(mkCastle, 1, 6, 20, 21);
+  theirs.Right = wkGoldDoor;
+  theirs.Known = 1;
+  seeded->CellAt(mkCastle, 1, 6, 5, 5).Top = wkBlueDoor;
+  ASSERT_TRUE(WriteMapFile(*seeded, mkCastle,
+                           (Data.path() + "/" + TMapServer::MapFileName(mkCastle)).toStdString()));
+  Start();
+  auto mine = TMapStore::Create();
+  TMapCell& known = mine->CellAt(mkCastle, 1, 6, 5, 5);
+  known.Left = wkRedDoor;
+  known.WayUp = known.Known = 1;
+  mine->CellAt(mkCastle, 3, 0, 2, 2).Known = 1;
+  mine->CastleMarkers[1].Items.push_back({6, 7, 8, "chest"});
+  const QString file = Data.filePath("mine.qrx");
+  ASSERT_TRUE(WriteMapFile(*mine, mkCastle, file.toStdString()));
+  QFile original(file);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray before = original.readAll();
+  original.close();
+
+  const QString out = Data.filePath("merged.qrx");
+  QProcess fetch;
+  fetch.start(KRONVEL_MAPTOOL,
+              {"fetch", "--server", QStringLiteral("127.0.0.1:%1").arg(Server->Port()), "--kind",
+               "castle", "--map", "1", "--into", file, "-o", out});
+  ASSERT_TRUE(WaitUntil([&] { return fetch.state() == QProcess::NotRunning; }, 15000));
+  ASSERT_EQ(fetch.exitCode(), 0) << fetch.readAllStandardError().toStdString();
+  auto merged = TMapStore::Create();
+  ASSERT_TRUE(LoadMapFile(*merged, mkCastle, out.toStdString()));
+  TMapCell both = known;
+  both.Top = wkBlueDoor;
+  EXPECT_EQ(merged->CellAt(mkCastle, 1, 6, 5, 5), both);
+  EXPECT_EQ(merged->CellAt(mkCastle, 1, 6, 20, 21), theirs);
+  EXPECT_EQ(merged->CellAt(mkCastle, 3, 0, 2, 2).Known, 1);
+  EXPECT_EQ(merged->CastleMarkers[1].Items, mine->CastleMarkers[1].Items);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  EXPECT_EQ(original.readAll(), before);
+
+  // A file that is no map file is refused before anything is fetched or written.
+  QFile junk(Data.filePath("junk.qrx"));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("not a map");
+  junk.close();
+  QProcess refused;
+  refused.start(KRONVEL_MAPTOOL,
+                {"fetch", "--server", QStringLiteral("127.0.0.1:%1").arg(Server->Port()), "--kind",
+                 "castle", "--map", "1", "--into", junk.fileName(), "-o", out + "2"});
+  ASSERT_TRUE(WaitUntil([&] { return refused.state() == QProcess::NotRunning; }, 15000));
+  EXPECT_EQ(refused.exitCode(), 1);
+  EXPECT_FALSE(QFile::exists(out + "2"));
 }
 
 }  // namespace
