@@ -34,6 +34,7 @@ class TPollingServer {
     QObject::connect(&Timer, &QTimer::timeout, [this] { Poll(); });
     Timer.start(kPollMs);
   }
+  void Stop() { Timer.stop(); }
   int Polls = 0;
   std::vector<TMapRequest> Requests;
 
@@ -189,6 +190,7 @@ TEST_F(NetObjTest, PollingServerAddsItsCellsAndKeepsTheLoadedOnes) {
   const int polls = server.Polls;
   ASSERT_TRUE(WaitUntil([&] { return server.Polls >= polls + 8; }));
   EXPECT_EQ(server.Requests.size(), std::size(kExploredMaps) + 1);
+  server.Stop();
   TPacketPeer* second = Connect();
   second->Send(ptGetPlayerInfo);
   EXPECT_EQ(second->WaitFor(ptGetAllMap), (TBytes{mkForest, 0, 0, 0, 6}));

@@ -62,15 +62,15 @@ TServerAddress ParseServer(const std::string& text) {
 std::string ReceiveMap(TNetObj& client, TFetchSession& session, TMapKind kind, int map, int timeout,
                        const TServerAddress& server) {
   QObject::connect(&client, &TNetObj::wholeMapReceived,
-                   [&](int repliedKind, int index, int levels) {
+                   [&session, kind, map](int repliedKind, int index, int levels) {
                      if (repliedKind != kind || index != map)
                        return;
                      session.LevelsStored = levels;
                      session.Loop.quit();
                    });
   QObject::connect(&client, &TNetObj::socketFailed,
-                   [&](const QString& reason) { session.Fail(reason.toStdString()); });
-  QTimer::singleShot(timeout * 1000, [&] {
+                   [&session](const QString& reason) { session.Fail(reason.toStdString()); });
+  QTimer::singleShot(timeout * 1000, &session.Loop, [&session, timeout] {
     session.Fail("no answer within " + std::to_string(timeout) + " seconds");
   });
   client.ConnectServer(server.Port, server.Host.toString());

@@ -58,8 +58,9 @@ class TNetObj : public QObject, private TPacketSocket {
   bool IsConnected() const override;
 
   // ptGetAllMap for one map. The server's question who the player is brings
-  // a request for the map on screen on its first asking in a connection and
-  // after the map on screen changed; a request made here counts as one.
+  // a request for the map on screen the first time it is asked in a
+  // connection, and later only when another map is on screen than was last
+  // asked for; a request made here for the map on screen counts as asked.
   void RequestMap(TMapKind kind, int index);
   // A map selection box changed: the selection, the own record, the request.
   void SelectMap(TMapKind kind, int index);
