@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,7 @@
 #include "app/TProgramWindows.h"
 #include "app/TUserPrompts.h"
 #include "app/keyring/TKeyringKeySource.h"
+#include "app/settings/CommandLineHelp.h"
 #include "app/settings/SettingsKeys.h"
 #include "app/settings/SettingsLocation.h"
 #include "app/settings/StartPageChoice.h"
@@ -44,6 +46,12 @@ std::string InstalledDataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --help and --version answer before any window or display is opened.
+  if (const auto answer =
+          kronvel::HelpOrVersionAnswer(std::vector<std::string>(argv + 1, argv + argc))) {
+    std::fputs(answer->Text.c_str(), stdout);
+    return answer->ExitCode;
+  }
   // The browser engine shares the graphics contexts of the application.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);

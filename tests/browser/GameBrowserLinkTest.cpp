@@ -210,6 +210,16 @@ TEST_F(GameBrowserLinkTest, BusyWhileTheFramesetIsLoading) {
       << Site.HeldRequests();
 }
 
+TEST_F(GameBrowserLinkTest, BusyWhileTheTopDocumentIsHeldBack) {
+  ASSERT_FALSE(Link->Busy());
+  // Until the server answers there is no document to report on.
+  View->load(QUrl(Site.Url("/slow/markup.php")));
+  ASSERT_TRUE(WaitFor([this] { return Site.HeldRequests() == 1; }));
+  EXPECT_TRUE(Link->Busy());
+  Site.ReleaseSlow();
+  EXPECT_TRUE(WaitFor([this] { return !Link->Busy(); }));
+}
+
 TEST_F(GameBrowserLinkTest, BusyWhileAFrameOfTheTopDocumentIsLoading) {
   Open(QStringLiteral("/main.php"));
   // The move frame navigates to a page that the server holds back.

@@ -14,11 +14,13 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <deque>
 #include <map>
 
 #include "app/MainUnit.h"
 #include "app/TControlPanel.h"
+#include "app/TLootTab.h"
 #include "app/TMapFileCommands.h"
 #include "app/TSettingsPage.h"
 #include "app/settings/LangUnit.h"
@@ -362,6 +364,23 @@ TEST_F(MainFormTest, KeysWalkThePlayerThroughTheGamePage) {
   KeyUp(&Form->Grid(), Qt::Key_Up);
   EXPECT_EQ(Game.Scripts.size(), 2);
   EXPECT_EQ(Form->Controls().CurCooEdit->text(), QStringLiteral("L-0 5x3"));
+}
+
+TEST_F(MainFormTest, OnlyKeypadZeroPicksUpTheLoot) {
+  TMapStore& store = Form->Store();
+  store.InMaze = 1;
+  store.PositionKnown = 1;
+  store.PlayerX = 5;
+  store.PlayerY = 5;
+  store.LutAt(mkLabyrinth, 0, 0, 5, 5).Loot = {"(2) Кристалл", "pickUp(7)"};
+  const QTreeWidget& list = *Form->Loot().LutList;
+  KeyUp(&Form->Grid(), Qt::Key_0);  // the "0" of the main row
+  EXPECT_TRUE(Game.Scripts.isEmpty());
+  EXPECT_EQ(list.topLevelItemCount(), 0);
+  KeyUp(&Form->Grid(), Qt::Key_0, Qt::KeypadModifier);
+  EXPECT_EQ(Game.Scripts, QStringList{"pickUp(7)"});
+  ASSERT_EQ(list.topLevelItemCount(), 1);
+  EXPECT_EQ(list.topLevelItem(0)->text(1), QStringLiteral("2"));
 }
 
 TEST_F(MainFormTest, CharacterKeysToggleTheOptionsAndSaveThem) {

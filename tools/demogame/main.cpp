@@ -3,6 +3,7 @@
 // without the real game.
 //
 //   kronvel-demogame [--seed N] [--port N] [--dump-truth DIR [--no-serve]]
+//   kronvel-demogame --help | --version
 //
 // The first line on standard output is the port listened on.
 
@@ -24,6 +25,8 @@ struct TOptions {
   int Port = 0;
   std::string TruthFolder;
   bool Serve = true;
+  bool Help = false;
+  bool Version = false;
 };
 
 constexpr const char* kUsage =
@@ -31,13 +34,23 @@ constexpr const char* kUsage =
     "  --seed N          the world to generate (default 1)\n"
     "  --port N          loopback port to listen on (default: a free one)\n"
     "  --dump-truth DIR  write the world's maps as map files into DIR\n"
-    "  --no-serve        stop after writing the maps\n";
+    "  --no-serve        stop after writing the maps\n"
+    "  -h, --help        print this help and exit\n"
+    "  -v, --version     print the version and exit\n";
 
 std::optional<TOptions> ParseOptions(int argc, char** argv) {
   TOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     const bool hasValue = i + 1 < argc;
+    if (option == "--help" || option == "-h") {
+      options.Help = true;
+      return options;
+    }
+    if (option == "--version" || option == "-v") {
+      options.Version = true;
+      return options;
+    }
     if (option == "--no-serve") {
       options.Serve = false;
     } else if (option == "--seed" && hasValue) {
@@ -68,6 +81,14 @@ int main(int argc, char** argv) {
   if (!options) {
     std::cerr << kUsage;
     return 2;
+  }
+  if (options->Help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (options->Version) {
+    std::cout << "kronvel-demogame " << KRONVEL_VERSION << "\n";
+    return 0;
   }
   const auto world = kronvel::demogame::TDemoWorld::Generate(options->Seed);
   if (!options->TruthFolder.empty()) {

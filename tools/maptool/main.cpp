@@ -14,6 +14,8 @@ void PrintUsage(std::ostream& out) {
   for (const auto& [name, command] : TCommandRegistry::Commands()) {
     out << "  kronvel-maptool " << command.Usage << '\n';
   }
+  out << "  kronvel-maptool -h | --help      print this help\n"
+         "  kronvel-maptool -v | --version   print the version\n";
   out << "\nKinds: lab, castle, forest. Exit status: 0 done, 1 an input was refused, 2 usage error.\n";
 }
 
@@ -27,6 +29,10 @@ int main(int argc, char** argv) {
   const std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintUsage(std::cout);
+    return kronvel::maptool::kExitOk;
+  }
+  if (name == "--version" || name == "-v") {
+    std::cout << "kronvel-maptool " << KRONVEL_VERSION << '\n';
     return kronvel::maptool::kExitOk;
   }
   const auto& commands = TCommandRegistry::Commands();

@@ -39,6 +39,9 @@ TEST(CodePage1251Test, AgreesWithTheSystemConverter) {
 TEST(CodePage1251Test, CharactersWithoutAFormBecomeQuestionMarks) {
   EXPECT_EQ(Utf8ToCp1251("Ёж №5 €"), "\xA8\xE6 \xB9" "5 \x88");
   EXPECT_EQ(Utf8ToCp1251("日本"), "??");
+  // Below U+2200 the reverse table is read: a code point it does not hold has no form.
+  EXPECT_EQ(Utf8ToCp1251("é"), "?");
+  EXPECT_EQ(Utf8ToCp1251("\u21FF\u2122"), "?\x99");
   EXPECT_EQ(Utf8ToCp1251("a\xFF" "b\xC3"), "a?b?");
   EXPECT_EQ(Utf8ToCp1251("\xED\xA0\x80"), "???");  // an encoded surrogate is broken UTF-8
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -252,6 +253,38 @@ TEST_F(MapFileTest, SavingReplacesTheFileWholeAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
 }
 
+TEST_F(MapFileTest, SavingKeepsTheModeOfTheFileItReplaces) {
+  // data.ini holds the sealed password and is readable by its owner only.
+  const mode_t mask = ::umask(022);
+  for (const mode_t mode : {0600, 0640, 0755}) {
+    const std::string path = PathOf("data" + std::to_string(mode) + ".ini");
+    ASSERT_TRUE(WriteFileAtomically(path, std::string("before")));
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    ASSERT_TRUE(WriteFileAtomically(path, std::string("after")));
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
+  }
+  const std::string fresh = PathOf("new.ini");
+  ASSERT_TRUE(WriteFileAtomically(fresh, std::string("new")));
+  ::umask(mask);
+  EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0644));
+}
+
+TEST_F(MapFileTest, ReadingTakesAFileOfExactlyTheSizeLimit) {
+  const std::string path = PathOf("limit.bin");
+  for (const std::size_t size : {99u, 100u, 101u}) {
+    ASSERT_TRUE(WriteFileAtomically(path, std::string(size, 'x')));
+    const auto bytes = ReadWholeFile(path, 100);
+    EXPECT_EQ(bool(bytes), size <= 100) << size;
+    if (bytes)
+      EXPECT_EQ(bytes->size(), size);
+    else
+      EXPECT_NE(bytes.Message().find("too large (101 bytes)"), std::string::npos)
+          << bytes.Message();
+  }
+}
+
 TEST_F(MapFileTest, AFailedSaveKeepsThePreviousFile) {
   const std::string path = PathOf("keep.qrx");
   ASSERT_TRUE(WriteFileAtomically(path, std::string("previous map")));
@@ -296,6 +329,9 @@ TEST(MapFileNameTest, BuildsDateNickAndKindSuffix) {
       {mkCastle, false, "a", "12/21/08", "/", "12-21-08_a_Castle.qrx"},
       {mkCastle, true, "a", "12/21/08", "/", "12-21-08_a_AutoSave_Castle.qrx"},
       {mkLabyrinth, true, "../../etc/x", "21.12.2008", ".", "21-12-2008_..-..-etc-x_AutoSave.qrx"},
+      // Only the auto-save of castles takes the system's date separators.
+      {mkCastle, false, "a", "21,12,2008", ",", "21,12,2008_a_Castle.qrx"},
+      {mkCastle, true, "a", "21,12,2008", ",", "21-12-2008_a_AutoSave_Castle.qrx"},
   };
   for (const TNameCase& name : cases) {
     EXPECT_EQ(MapFileName(name.Kind, name.AutoSave, name.Nick, name.Date, name.Separators), name.Name);

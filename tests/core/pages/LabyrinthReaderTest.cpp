@@ -74,16 +74,19 @@ TEST_F(LabyrinthReader, PositionTextShapes) {
 TEST_F(LabyrinthReader, GridListOrder) {
   TPageDocument page = NoCombat("Ур1 (2, 3)", testing::OpenSlots());
   page.Tables.push_back(testing::PositionTable("ignored"));  // tables after the second are not read
-  page.Divs = {Division("d3", "three"), Division("hru", "Выносливость: 50%"), Division("d10", "x"),
-               Division("D1", "x"), Division("d0", "zero")};
+  page.Divs = {Division("d3", "three"), Division("hru", "Выносливость: 50%"),
+               Division("d10", "x"),    Division("D1", "x"),
+               Division("d0", "zero"),  Division("d9", "nine"),
+               Division("d:", "x"),     Division("d/", "x")};
   EXPECT_FALSE(Read(LabFrameset(page)));
-  ASSERT_EQ(GridList.size(), 14u);
+  ASSERT_EQ(GridList.size(), 15u);
   EXPECT_EQ(GridList[0], "Ур1 (2, 3)");
   EXPECT_EQ(GridList[1], "<th>a</th>");
   EXPECT_EQ(GridList[3], "");                // slot 0
   EXPECT_EQ(GridList[4], testing::Link(3));  // slot 1, the top
   EXPECT_EQ(GridList[12], "<div id=d3>three</div>");
   EXPECT_EQ(GridList[13], "<div id=d0>zero</div>");
+  EXPECT_EQ(GridList[14], "<div id=d9>nine</div>");
   EXPECT_EQ(Store->Stamina, 50);
 }
 

@@ -125,6 +125,10 @@ TEST(StepCommand, WallsDoorsAndTheMapEdge) {
   EXPECT_EQ(StepCommand(StandingOn(open, 1, 1), fdUp, {}).State, msWall);
   EXPECT_EQ(StepCommand(StandingOn(open, 1, 1), fdLeft, {}).State, msWall);
   EXPECT_EQ(StepCommand(StandingOn(open, 30, 30), fdRight, {}).State, msWall);
+  EXPECT_EQ(StepCommand(StandingOn(open, 29, 5), fdRight, {}).Position,
+            (TPositionChange{30, 5, 0}));
+  EXPECT_EQ(StepCommand(StandingOn(open, 5, 29), fdDown, {}).Position, (TPositionChange{5, 30, 0}));
+  EXPECT_EQ(StepCommand(StandingOn(open, 5, 30), fdDown, {}).State, msWall);
   EXPECT_EQ(StepCommand(StandingOn(open, 30, 30, mkCastle), fdRight, {}).State, msDone);
   EXPECT_EQ(StepCommand(StandingOn(open, 100, 100, mkForest), fdDown, {}).State, msWall);
 }

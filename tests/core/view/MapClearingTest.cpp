@@ -111,9 +111,9 @@ TEST(MapSelection, LevelText) {
   const struct {
     const char* Text;
     int Level;
-  } cases[] = {
-      {"5", 5}, {" 7 ", 7}, {"x", 4}, {"", 4}, {"12", 9}, {"-3", 0}, {"99999999999999999999", 9},
-      {"3a", 4}};
+  } cases[] = {{"5", 5},  {" 7 ", 7}, {"x", 4}, {"", 4},   {"9", 9},  {"10", 9},
+               {"11", 9}, {"12", 9},  {"0", 0}, {"-1", 0}, {"-3", 0}, {"99999999999999999999", 9},
+               {"3a", 4}};
   for (const auto& c : cases)
     EXPECT_EQ(LevelFromText(c.Text, 4), c.Level) << c.Text;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace kronvel {
 namespace {
@@ -126,8 +127,16 @@ TEST_F(CellCommands, CommandsDoNothingWhereTheyHaveNoEffect) {
   EXPECT_FALSE(MarkTrap(*Store, 0, 5));       // ruler
   EXPECT_FALSE(MarkTrap(*Store, 31, 5));      // beyond a labyrinth
   EXPECT_FALSE(SetFlag(*Store, 5, 5, true));  // labyrinth shown
-  Store->ShownLevel = 12;
-  EXPECT_FALSE(MarkTrap(*Store, 5, 5));
+  // Only the ten levels 0..9 can be written.
+  Store->MapKind = mkCastle;
+  const std::pair<int, bool> levels[] = {
+      {-1, false}, {0, true}, {9, true}, {10, false}, {12, false}};
+  for (const auto& [level, acts] : levels) {
+    Store->ShownLevel = level;
+    EXPECT_EQ(MarkTrap(*Store, 5, 5).has_value(), acts) << level;
+    EXPECT_EQ(SetFlag(*Store, 5, 5, true).has_value(), acts) << level;
+    EXPECT_EQ(ClearCellInfo(*Store, 5, 5), acts) << level;
+  }
   Store->ShownLevel = 0;
   Store->MapKind = mkForest;
   EXPECT_TRUE(SetDescent(*Store, 5, 5, true).empty());
