@@ -299,6 +299,8 @@ void TMainForm::FindItemClick() {
   // The search lets the window live, so that "Прервать поиск" reaches it.
   Finder.KeepAlive = [](TFindStage) { QCoreApplication::processEvents(); };
   const TFindResult result = Finder.Search(*MapStore);
+  if (result.Refused)
+    return;  // the running search goes on and draws its own route
   ShowRoute();
   if (!result.Found && !result.Message.empty()) {
     Dialogs->Message(QGuiApplication::applicationDisplayName(),
