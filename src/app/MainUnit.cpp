@@ -293,6 +293,10 @@ void TMainForm::ShowPositionTexts(const TPositionTexts& texts) {
   StatusPanels[0]->setText(QString::fromStdString(texts.Status));
 }
 
+void TMainForm::ShowKnownPercent() {
+  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(*MapStore)));
+}
+
 void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   if (!result.Ran)
     return;

@@ -97,6 +97,8 @@ class TMainForm : public QMainWindow {
   void RepaintGrid();
   void ShowPositionDisplay();
   void ShowPositionTexts(const TPositionTexts& texts);
+  // Status panel 0: the explored share of the shown level.
+  void ShowKnownPercent();
   void FollowPlayer();
   void ShowStamina();
   void RefreshLootList();

@@ -200,7 +200,7 @@ void TMainForm::LvlSpinChange() {
   const std::string text = ControlPanel->LvlSpin->text().toStdString();
   MapStore->ShownLevel = LevelFromText(text, MapStore->ShownLevel);
   RepaintGrid();
-  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(*MapStore)));
+  ShowKnownPercent();
 }
 
 void TMainForm::ResetMaps() {

@@ -16,7 +16,6 @@
 #include "browser/SetProxy.h"
 #include "browser/TExternalBrowserLink.h"
 #include "pages/PageUpdate.h"
-#include "pages/PositionDisplay.h"
 #include "pages/TPageSnapshot.h"
 #include "view/TMapGrid.h"
 
@@ -177,8 +176,7 @@ void TExternalMode::IEEventsDocumentComplete(const QString& windowName, const QS
     QPointer<TExternalMode> self(this);
     PageUpdate([self] {
       if (!self.isNull())
-        self->Form.StatusPanel(0).setText(
-            QString::fromStdString(KnownPercentText(self->Form.Store())));
+        self->Form.ShowKnownPercent();
     });
   }
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/TCombatSound.h"
+#include "app/TPageEvents.h"
 #include "app/settings/SettingsKeys.h"
 
 namespace kronvel {
@@ -21,7 +22,7 @@ class TModeGameLink;
 // layout the program follows that browser: every "game_ref" frame it loads
 // is read into the map, a combat frame after a game frame sounds once, and
 // the movement commands go to its "loc"/"no_combat" frame.
-class TExternalMode : public QObject {
+class TExternalMode : public QObject, public TExternalPages {
   Q_OBJECT
 
  public:
@@ -54,7 +55,10 @@ class TExternalMode : public QObject {
   // A frame of the external browser finished loading.
   void IEEventsDocumentComplete(const QString& windowName, const QString& url);
 
-  bool IsSDI() const { return ExternalOn; }
+  bool IsSDI() const override { return ExternalOn; }
+  // The page update on a snapshot taken in the external browser; then runs
+  // after (when given).
+  void ExternalPageUpdate(std::function<void()> after) override { PageUpdate(std::move(after)); }
   void SetIsSDI(bool isSDI) { ExternalOn = isSDI; }
   bool ExternalAttached() const { return Attached; }
   bool CombatSoundArmed() const { return SoundArmed; }

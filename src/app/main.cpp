@@ -129,7 +129,6 @@ int main(int argc, char** argv) {
   loginForm = &mainForm;
   prompts.SetOwner(&mainForm);
   mainForm.BrowserPanel()->layout()->addWidget(browser);
-  const kronvel::TPageEvents pageEvents(*browser->GameLink(), mainForm, false);
   kronvel::TExternalMode::TParts externalParts;
   externalParts.Embedded = browser->GameLink();
   externalParts.OpenStartPage = [browser, startPage] {
@@ -137,6 +136,7 @@ int main(int argc, char** argv) {
   };
   externalMode = std::make_unique<kronvel::TExternalMode>(mainForm, settings, gameLink,
                                                           externalLink, std::move(externalParts));
+  const kronvel::TPageEvents pageEvents(*browser->GameLink(), mainForm, externalMode.get());
   if (start.TellWhereToSet) {
     // Its text comes with the language, like every control's.
     auto* note = new QLabel(&mainForm);

@@ -46,7 +46,7 @@ TDemoSession::TDemoSession(const std::string& iniText) {
   links.Login = [this] { EmbeddedLogin(*Link, Form->LoginNick(), Form->LoginPassword()); };
   Form = std::make_unique<TMainForm>(std::move(links));
   Form->BrowserPanel()->layout()->addWidget(Browser);
-  Events = std::make_unique<TPageEvents>(*Link, *Form, false);
+  Events = std::make_unique<TPageEvents>(*Link, *Form);
   QObject::connect(Events.get(), &TPageEvents::PageApplied, [this] { ++Pages; });
   Form->FormCreate();
   Form->show();
