@@ -31,6 +31,7 @@
 
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
+#include "app/TEventSounds.h"
 #include "app/TIniSetupsAccess.h"
 #include "app/TLanguageWindows.h"
 #include "app/TLootTab.h"
@@ -104,6 +105,11 @@ void TMainForm::TakeStartUpParts() {
     LanguageWindows = OwnLanguages.get();
   }
   LanguageWindows->AddWindow(this);
+  Sounds = Links.Sounds;
+  if (Sounds == nullptr) {
+    OwnSounds = std::make_unique<TThemeSounds>();
+    Sounds = OwnSounds.get();
+  }
 }
 
 void TMainForm::BuildLayout() {
@@ -337,7 +343,7 @@ void TMainForm::StaminaTimerTimer() {
   if (tick.PanelChanged)
     StatusPanels[1]->setText(QString::fromStdString(tick.PanelText));
   if (tick.PlaySound)
-    QApplication::beep();
+    Sounds->PlayStaminaFull();
 }
 
 void TMainForm::RefreshLootList() {

@@ -11,6 +11,7 @@
 #include "app/MainUnit.h"
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
+#include "app/TEventSounds.h"
 #include "app/TModeGameLink.h"
 #include "browser/DevToolsTargets.h"
 #include "browser/SetProxy.h"
@@ -167,10 +168,7 @@ void TExternalMode::IEEventsDocumentComplete(const QString& windowName, const QS
     if (!SoundArmed)
       return;
     SoundArmed = false;  // before playing: frames loaded meanwhile do not sound again
-    if (Parts.PlayCombatSound)
-      Parts.PlayCombatSound();
-    else
-      Sound.Play();
+    Form.EventSounds().PlayCombat();
   } else if (windowName == QLatin1String("game_ref")) {
     SoundArmed = true;
     QPointer<TExternalMode> self(this);

@@ -5,7 +5,6 @@
 #include <QString>
 #include <functional>
 
-#include "app/TCombatSound.h"
 #include "app/TPageEvents.h"
 #include "app/settings/SettingsKeys.h"
 
@@ -31,8 +30,6 @@ class TExternalMode : public QObject, public TExternalPages {
     TGameLink* Embedded = nullptr;
     // The first tab's browser opens the start page.
     std::function<void()> OpenStartPage;
-    // The combat sound; empty: the sound theme's error sound.
-    std::function<void()> PlayCombatSound;
   };
 
   TExternalMode(TMainForm& form, TIniFile& settings, TModeGameLink& commands,
@@ -78,7 +75,6 @@ class TExternalMode : public QObject, public TExternalPages {
   TModeGameLink& Commands;
   TExternalBrowserLink& External;
   TParts Parts;
-  TCombatSound Sound;
   bool ExternalOn = false;
   bool Attached = false;
   bool SoundArmed = false;

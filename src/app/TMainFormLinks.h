@@ -13,6 +13,7 @@
 
 namespace kronvel {
 
+class TEventSounds;
 class TGameLink;
 class TIniFile;
 class TKeyChain;
@@ -36,6 +37,8 @@ struct TMainFormLinks {
   TLanguageWindows* Languages = nullptr;
   // The start-up messages; null: message boxes on the window.
   TUserPrompts* Prompts = nullptr;
+  // The event sounds; null: the window plays the desktop sound theme's.
+  TEventSounds* Sounds = nullptr;
   // The mob name file and the language folder; empty: not read.
   std::string MobFile;
   std::string LangFolder;

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "TRecordedDialogs.h"
+#include "TRecordedSounds.h"
 #include "app/MainUnit.h"
 #include "app/TExternalMode.h"
 #include "app/TModeGameLink.h"
@@ -51,10 +52,11 @@ class PageEventsTest : public ::testing::Test {
     Embedded.Snapshot = RecordedPage("lab_level3_stairs.json");
     TMainFormLinks links;
     links.Game = &Commands;
+    links.Sounds = &Sounds;
     Form =
         std::make_unique<TMainForm>(std::move(links), std::make_unique<test::TRecordedDialogs>());
     Mode = std::make_unique<TExternalMode>(*Form, Settings, Commands, External,
-                                           TExternalMode::TParts{&Embedded, {}, [] {}});
+                                           TExternalMode::TParts{&Embedded, {}});
     Events = std::make_unique<TPageEvents>(Embedded, *Form, Mode.get());
   }
   void TearDown() override {
@@ -77,6 +79,7 @@ class PageEventsTest : public ::testing::Test {
 
   QTemporaryDir Folder;
   TIniFile Settings{Folder.filePath("data.ini").toStdString()};
+  test::TRecordedSounds Sounds;
   TPageShowingEmbedded Embedded;
   TExternalBrowserLink External;
   TModeGameLink Commands{Embedded, External};
