@@ -52,6 +52,12 @@
 #include "view/TMapGrid.h"
 
 namespace kronvel {
+namespace {
+
+// How long the status bar says that the login was not sent.
+constexpr int kLoginRefusedShownMs = 10000;
+
+}  // namespace
 
 TMainForm::TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs)
     : Links(std::move(links)),
@@ -173,8 +179,8 @@ void TMainForm::ConnectMenus() {
   connect(m.LoginItem, &QAction::triggered, this, [this] {
     if (Links.ExternalLogin && Links.ExternalLogin())
       return;
-    if (Links.Login)
-      Links.Login();
+    if (Links.Login && !Links.Login())
+      statusBar()->showMessage(LangQ("MainForm.LoginNotGamePage"), kLoginRefusedShownMs);
   });
   connect(m.LogPassItem, &QAction::triggered, this, [this] {
     if (Links.NickAndPassword)

@@ -68,7 +68,9 @@ struct TMainFormLinks {
   // The browsers follow the image option (and write it back).
   std::function<void(bool loadImages)> LoadImagesCheckBoxClick;
   // Shell commands of other windows.
-  std::function<void()> Login;
+  // The embedded login; false: the first tab shows another site than the
+  // start page's, and nothing was sent.
+  std::function<bool()> Login;
   // In the external browser mode the login command attaches to that browser
   // instead; true when it did (Login is then not run).
   std::function<bool()> ExternalLogin;

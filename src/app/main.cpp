@@ -104,10 +104,11 @@ int main(int argc, char** argv) {
       externalMode->ApplyLayout(external);
   };
   kronvel::TMainForm* loginForm = nullptr;
-  links.Login = [browser, &loginForm] {
-    if (loginForm != nullptr)
-      kronvel::EmbeddedLogin(*browser->GameLink(), loginForm->LoginNick(),
-                             loginForm->LoginPassword());
+  links.Login = [browser, &loginForm, startPage] {
+    return loginForm == nullptr ||
+           kronvel::EmbeddedLogin(*browser->GameLink(), browser->Web()->url(),
+                                  QUrl(QString::fromStdString(startPage)), loginForm->LoginNick(),
+                                  loginForm->LoginPassword());
   };
   links.ExternalLogin = [&externalMode] { return externalMode && externalMode->LoginCommand(); };
   links.Settings = &setups;

@@ -66,7 +66,10 @@ class ExternalModeTest : public ::testing::Test {
     Dialogs = dialogs.get();
     TMainFormLinks links;
     links.Game = &Commands;
-    links.Login = [this] { ++EmbeddedLogins; };
+    links.Login = [this] {
+      ++EmbeddedLogins;
+      return true;
+    };
     links.ExternalLogin = [this] { return Mode->LoginCommand(); };
     links.Sounds = &Sounds;
     Form = std::make_unique<TMainForm>(std::move(links), std::move(dialogs));
