@@ -31,6 +31,7 @@
 
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
+#include "app/TEventSounds.h"
 #include "app/TIniSetupsAccess.h"
 #include "app/TLanguageWindows.h"
 #include "app/TLootTab.h"
@@ -51,6 +52,12 @@
 #include "view/TMapGrid.h"
 
 namespace kronvel {
+namespace {
+
+// How long the status bar says that the login was not sent.
+constexpr int kLoginRefusedShownMs = 10000;
+
+}  // namespace
 
 TMainForm::TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs)
     : Links(std::move(links)),
@@ -104,6 +111,11 @@ void TMainForm::TakeStartUpParts() {
     LanguageWindows = OwnLanguages.get();
   }
   LanguageWindows->AddWindow(this);
+  Sounds = Links.Sounds;
+  if (Sounds == nullptr) {
+    OwnSounds = std::make_unique<TThemeSounds>();
+    Sounds = OwnSounds.get();
+  }
 }
 
 void TMainForm::BuildLayout() {
@@ -167,8 +179,8 @@ void TMainForm::ConnectMenus() {
   connect(m.LoginItem, &QAction::triggered, this, [this] {
     if (Links.ExternalLogin && Links.ExternalLogin())
       return;
-    if (Links.Login)
-      Links.Login();
+    if (Links.Login && !Links.Login())
+      statusBar()->showMessage(LangQ("MainForm.LoginNotGamePage"), kLoginRefusedShownMs);
   });
   connect(m.LogPassItem, &QAction::triggered, this, [this] {
     if (Links.NickAndPassword)
@@ -293,6 +305,10 @@ void TMainForm::ShowPositionTexts(const TPositionTexts& texts) {
   StatusPanels[0]->setText(QString::fromStdString(texts.Status));
 }
 
+void TMainForm::ShowKnownPercent() {
+  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(*MapStore)));
+}
+
 void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   if (!result.Ran)
     return;
@@ -333,7 +349,7 @@ void TMainForm::StaminaTimerTimer() {
   if (tick.PanelChanged)
     StatusPanels[1]->setText(QString::fromStdString(tick.PanelText));
   if (tick.PlaySound)
-    QApplication::beep();
+    Sounds->PlayStaminaFull();
 }
 
 void TMainForm::RefreshLootList() {

@@ -28,6 +28,7 @@ class QTabWidget;
 namespace kronvel {
 
 class TControlPanel;
+class TEventSounds;
 class TIniFile;
 class TIniSetupsAccess;
 class TKeyChain;
@@ -86,6 +87,7 @@ class TMainForm : public QMainWindow {
   int MarkerCounterValue() const { return MarkerCounter; }
   TMapFileCommands& FileCommands() { return *Files; }
   TUserDialogs& UserDialogs() { return *Dialogs; }
+  TEventSounds& EventSounds() { return *Sounds; }
 
   // The nick and the password the login command sends.
   // Shows what a game page changed: the level box, the stamina panel (with
@@ -97,6 +99,8 @@ class TMainForm : public QMainWindow {
   void RepaintGrid();
   void ShowPositionDisplay();
   void ShowPositionTexts(const TPositionTexts& texts);
+  // Status panel 0: the explored share of the shown level.
+  void ShowKnownPercent();
   void FollowPlayer();
   void ShowStamina();
   void RefreshLootList();
@@ -178,10 +182,12 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TKeyChain> OwnKeys;
   std::unique_ptr<TMessageBoxPrompts> OwnPrompts;
   std::unique_ptr<TLanguageWindows> OwnLanguages;
+  std::unique_ptr<TEventSounds> OwnSounds;
   TIniFile* SetupsFile = nullptr;
   TKeyChain* Keys = nullptr;
   TUserPrompts* Prompts = nullptr;
   TLanguageWindows* LanguageWindows = nullptr;
+  TEventSounds* Sounds = nullptr;
   std::string GamePage;
   std::string StartPageAddress;
   std::string Password;

@@ -200,7 +200,7 @@ void TMainForm::LvlSpinChange() {
   const std::string text = ControlPanel->LvlSpin->text().toStdString();
   MapStore->ShownLevel = LevelFromText(text, MapStore->ShownLevel);
   RepaintGrid();
-  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(*MapStore)));
+  ShowKnownPercent();
 }
 
 void TMainForm::ResetMaps() {
@@ -299,6 +299,8 @@ void TMainForm::FindItemClick() {
   // The search lets the window live, so that "Прервать поиск" reaches it.
   Finder.KeepAlive = [](TFindStage) { QCoreApplication::processEvents(); };
   const TFindResult result = Finder.Search(*MapStore);
+  if (result.Refused)
+    return;  // the running search goes on and draws its own route
   ShowRoute();
   if (!result.Found && !result.Message.empty()) {
     Dialogs->Message(QGuiApplication::applicationDisplayName(),

@@ -13,6 +13,7 @@
 
 #include "app/ParamsFormUnit.h"
 #include "app/TColorBox.h"
+#include "app/TGameAddressNote.h"
 #include "app/TLabeledEdit.h"
 #include "app/TSampleMapGrid.h"
 
@@ -157,6 +158,7 @@ QWidget* TParamsForm::BuildInterfacePage() {
                               "В окне программы отображается только сам Кронвел. Дарнея "
                               "должна быть запущена в обычном браузере.",
                               page));
+  layout->addWidget(new TGameAddressNote(Settings, page));
   layout->addWidget(ApplySDIButton, 0, Qt::AlignLeft);
   layout->addWidget(StartPageEdit);
   layout->addStretch(1);

@@ -11,12 +11,12 @@
 #include "app/MainUnit.h"
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
+#include "app/TEventSounds.h"
 #include "app/TModeGameLink.h"
 #include "browser/DevToolsTargets.h"
 #include "browser/SetProxy.h"
 #include "browser/TExternalBrowserLink.h"
 #include "pages/PageUpdate.h"
-#include "pages/PositionDisplay.h"
 #include "pages/TPageSnapshot.h"
 #include "view/TMapGrid.h"
 
@@ -168,17 +168,13 @@ void TExternalMode::IEEventsDocumentComplete(const QString& windowName, const QS
     if (!SoundArmed)
       return;
     SoundArmed = false;  // before playing: frames loaded meanwhile do not sound again
-    if (Parts.PlayCombatSound)
-      Parts.PlayCombatSound();
-    else
-      Sound.Play();
+    Form.EventSounds().PlayCombat();
   } else if (windowName == QLatin1String("game_ref")) {
     SoundArmed = true;
     QPointer<TExternalMode> self(this);
     PageUpdate([self] {
       if (!self.isNull())
-        self->Form.StatusPanel(0).setText(
-            QString::fromStdString(KnownPercentText(self->Form.Store())));
+        self->Form.ShowKnownPercent();
     });
   }
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "app/TCombatSound.h"
+#include "app/TPageEvents.h"
 #include "app/settings/SettingsKeys.h"
 
 namespace kronvel {
@@ -21,7 +21,7 @@ class TModeGameLink;
 // layout the program follows that browser: every "game_ref" frame it loads
 // is read into the map, a combat frame after a game frame sounds once, and
 // the movement commands go to its "loc"/"no_combat" frame.
-class TExternalMode : public QObject {
+class TExternalMode : public QObject, public TExternalPages {
   Q_OBJECT
 
  public:
@@ -30,8 +30,6 @@ class TExternalMode : public QObject {
     TGameLink* Embedded = nullptr;
     // The first tab's browser opens the start page.
     std::function<void()> OpenStartPage;
-    // The combat sound; empty: the sound theme's error sound.
-    std::function<void()> PlayCombatSound;
   };
 
   TExternalMode(TMainForm& form, TIniFile& settings, TModeGameLink& commands,
@@ -54,7 +52,10 @@ class TExternalMode : public QObject {
   // A frame of the external browser finished loading.
   void IEEventsDocumentComplete(const QString& windowName, const QString& url);
 
-  bool IsSDI() const { return ExternalOn; }
+  bool IsSDI() const override { return ExternalOn; }
+  // The page update on a snapshot taken in the external browser; then runs
+  // after (when given).
+  void ExternalPageUpdate(std::function<void()> after) override { PageUpdate(std::move(after)); }
   void SetIsSDI(bool isSDI) { ExternalOn = isSDI; }
   bool ExternalAttached() const { return Attached; }
   bool CombatSoundArmed() const { return SoundArmed; }
@@ -74,7 +75,6 @@ class TExternalMode : public QObject {
   TModeGameLink& Commands;
   TExternalBrowserLink& External;
   TParts Parts;
-  TCombatSound Sound;
   bool ExternalOn = false;
   bool Attached = false;
   bool SoundArmed = false;

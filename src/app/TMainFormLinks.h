@@ -13,6 +13,7 @@
 
 namespace kronvel {
 
+class TEventSounds;
 class TGameLink;
 class TIniFile;
 class TKeyChain;
@@ -36,6 +37,8 @@ struct TMainFormLinks {
   TLanguageWindows* Languages = nullptr;
   // The start-up messages; null: message boxes on the window.
   TUserPrompts* Prompts = nullptr;
+  // The event sounds; null: the window plays the desktop sound theme's.
+  TEventSounds* Sounds = nullptr;
   // The mob name file and the language folder; empty: not read.
   std::string MobFile;
   std::string LangFolder;
@@ -65,7 +68,9 @@ struct TMainFormLinks {
   // The browsers follow the image option (and write it back).
   std::function<void(bool loadImages)> LoadImagesCheckBoxClick;
   // Shell commands of other windows.
-  std::function<void()> Login;
+  // The embedded login; false: the first tab shows another site than the
+  // start page's, and nothing was sent.
+  std::function<bool()> Login;
   // In the external browser mode the login command attaches to that browser
   // instead; true when it did (Login is then not run).
   std::function<bool()> ExternalLogin;

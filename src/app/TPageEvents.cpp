@@ -37,24 +37,36 @@ TPageEvents::TSnapshotDialogs ScreenDialogs(QWidget* owner) {
 
 }  // namespace
 
-TPageEvents::TPageEvents(TGameLink& game, TMainForm& form, bool externalMode, QObject* parent)
-    : QObject(parent),
-      Game(game),
-      Form(form),
-      ExternalMode(externalMode),
-      Dialogs(ScreenDialogs(&form)) {
+TPageEvents::TPageEvents(TGameLink& game, TMainForm& form, TExternalPages* external,
+                         QObject* parent)
+    : QObject(parent), Game(game), Form(form), External(external), Dialogs(ScreenDialogs(&form)) {
   connect(&Game, &TGameLink::FrameCompleted, this, &TPageEvents::FrameCompleted);
   connect(Form.Menus().SaveSnapshotItem, &QAction::triggered, this,
           &TPageEvents::SaveSnapshotItemClick);
 }
 
 void TPageEvents::FrameCompleted(const QString& windowName) {
-  if (windowName != QLatin1String("game_ref") || Game.Busy())
+  if (windowName != QLatin1String("game_ref"))
     return;
   QPointer<TPageEvents> alive(this);
+  if (External != nullptr && External->IsSDI()) {
+    // A page the embedded browser still shows may be stale: the game is
+    // read where the player plays it.
+    External->ExternalPageUpdate([alive] {
+      if (alive)
+        alive->Form.ShowKnownPercent();
+    });
+    return;
+  }
+  if (Game.Busy()) {
+    Form.ShowKnownPercent();
+    return;
+  }
   Game.TakeSnapshot([alive](const QString& json) {
-    if (alive)
-      alive->PageUpdate(json);
+    if (!alive)
+      return;
+    alive->PageUpdate(json);
+    alive->Form.ShowKnownPercent();
   });
 }
 
@@ -64,7 +76,7 @@ void TPageEvents::PageUpdate(const QString& snapshotJson) {
   const TResult<TPageSnapshot> snapshot = ParsePageSnapshot(snapshotJson.toStdString());
   if (!snapshot)
     return;
-  const TPageUpdateInput input = PageUpdateInputOf(*snapshot, ExternalMode, Form.Grid().View());
+  const TPageUpdateInput input = PageUpdateInputOf(*snapshot, false, Form.Grid().View());
   Form.ApplyPageUpdate(kronvel::PageUpdate(Form.Store(), Form.PageState(), input));
   emit PageApplied();
 }

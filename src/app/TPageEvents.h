@@ -10,9 +10,21 @@ namespace kronvel {
 class TGameLink;
 class TMainForm;
 
+// The external browser mode as the page events see it: while it is on, the
+// game's pages are read from the external browser, whichever browser
+// reported the frame.
+class TExternalPages {
+ public:
+  virtual ~TExternalPages() = default;
+  virtual bool IsSDI() const = 0;
+  // The page update over the external browser's page; then runs after.
+  virtual void ExternalPageUpdate(std::function<void()> after) = 0;
+};
+
 // Automatic mapping: every time the game reloads the frame that shows the
 // player's surroundings ("game_ref"), the page is read and the map updated.
-// Other frames, and a browser still loading, are left alone. Also the debug
+// Other frames, and a browser still loading, are left alone; after every
+// "game_ref" frame status panel 0 shows the explored share. Also the debug
 // command that keeps the page's snapshot in a file, so that a page the map
 // misread can be read again outside the program.
 class TPageEvents : public QObject {
@@ -26,7 +38,10 @@ class TPageEvents : public QObject {
     std::function<void(const QString& text)> Tell;
   };
 
-  TPageEvents(TGameLink& game, TMainForm& form, bool externalMode, QObject* parent = nullptr);
+  // external null: the embedded browser's pages are always read with the
+  // embedded reader.
+  TPageEvents(TGameLink& game, TMainForm& form, TExternalPages* external = nullptr,
+              QObject* parent = nullptr);
 
   // One frame finished loading in the game's browser.
   void FrameCompleted(const QString& windowName);
@@ -48,7 +63,7 @@ class TPageEvents : public QObject {
 
   TGameLink& Game;
   TMainForm& Form;
-  bool ExternalMode;
+  TExternalPages* External;
   TSnapshotDialogs Dialogs;
 };
 

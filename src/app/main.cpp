@@ -112,10 +112,11 @@ int main(int argc, char** argv) {
       externalMode->ApplyLayout(external);
   };
   kronvel::TMainForm* loginForm = nullptr;
-  links.Login = [browser, &loginForm] {
-    if (loginForm != nullptr)
-      kronvel::EmbeddedLogin(*browser->GameLink(), loginForm->LoginNick(),
-                             loginForm->LoginPassword());
+  links.Login = [browser, &loginForm, startPage] {
+    return loginForm == nullptr ||
+           kronvel::EmbeddedLogin(*browser->GameLink(), browser->Web()->url(),
+                                  QUrl(QString::fromStdString(startPage)), loginForm->LoginNick(),
+                                  loginForm->LoginPassword());
   };
   links.ExternalLogin = [&externalMode] { return externalMode && externalMode->LoginCommand(); };
   links.Settings = &setups;
@@ -137,7 +138,6 @@ int main(int argc, char** argv) {
   loginForm = &mainForm;
   prompts.SetOwner(&mainForm);
   mainForm.BrowserPanel()->layout()->addWidget(browser);
-  const kronvel::TPageEvents pageEvents(*browser->GameLink(), mainForm, false);
   kronvel::TExternalMode::TParts externalParts;
   externalParts.Embedded = browser->GameLink();
   externalParts.OpenStartPage = [browser, startPage] {
@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
   };
   externalMode = std::make_unique<kronvel::TExternalMode>(mainForm, settings, gameLink,
                                                           externalLink, std::move(externalParts));
+  const kronvel::TPageEvents pageEvents(*browser->GameLink(), mainForm, externalMode.get());
   if (start.TellWhereToSet) {
     // Its text comes with the language, like every control's.
     auto* note = new QLabel(&mainForm);

@@ -30,6 +30,9 @@ TResult<QList<TDevToolsTarget>> ParseTargetList(const QByteArray& json) {
 
 std::optional<TDevToolsTarget> ChooseGameTarget(const QList<TDevToolsTarget>& targets,
                                                 const QString& gamePageAddress) {
+  // Every address contains the empty text: an unset game address names no tab.
+  if (gamePageAddress.isEmpty())
+    return std::nullopt;
   for (const TDevToolsTarget& target : targets) {
     if (target.Type == u"page" && target.Url.contains(gamePageAddress, Qt::CaseSensitive))
       return target;

@@ -30,7 +30,7 @@ QUrl TargetListUrl(quint16 port);
 TResult<QList<TDevToolsTarget>> ParseTargetList(const QByteArray& json);
 
 // The first page target whose address contains gamePageAddress (compared
-// with case), as the list orders them.
+// with case), as the list orders them; an empty gamePageAddress matches none.
 std::optional<TDevToolsTarget> ChooseGameTarget(const QList<TDevToolsTarget>& targets,
                                                 const QString& gamePageAddress);
 

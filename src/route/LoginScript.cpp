@@ -82,8 +82,12 @@ std::string JavaScriptString(std::string_view text) {
   return out;
 }
 
-std::string LoginScript(std::string_view nick, std::string_view password) {
+std::string LoginScript(std::string_view nick, std::string_view password,
+                        std::string_view gameOrigin) {
   return "(function () {\n"
+         "  if (location.origin !== " +
+         JavaScriptString(gameOrigin) +
+         ") return;\n"
          "  var nick = " +
          JavaScriptString(nick) +
          ";\n"

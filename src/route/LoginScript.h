@@ -13,9 +13,13 @@ std::string JavaScriptString(std::string_view text);
 
 // The login script of the game's start page, run in its top document: puts
 // the nick and the password into the first two elements of the first form
-// and calls the page's Login(). A page without a form does nothing; an error
-// of the page ends the script quietly. Nick and password only ever appear as
-// string literals, so they cannot change what the script does.
-std::string LoginScript(std::string_view nick, std::string_view password);
+// and calls the page's Login(). A document whose origin (location.origin:
+// scheme, host and port) is not gameOrigin is left untouched, so the
+// password never reaches another site's form, even when the tab moved on
+// after the caller looked. A page without a form does nothing; an error of
+// the page ends the script quietly. Nick, password and origin only ever
+// appear as string literals, so they cannot change what the script does.
+std::string LoginScript(std::string_view nick, std::string_view password,
+                        std::string_view gameOrigin);
 
 }  // namespace kronvel

@@ -38,6 +38,10 @@ TRouteFinder::TRouteFinder() {
 }
 
 TFindResult TRouteFinder::Search(const TMapStore& store) {
+  // A search asked for while one runs is refused before it changes anything:
+  // the running search keeps its level, and a break asked for stays asked.
+  if (Running)
+    return TFindResult{false, {}, true};
   TrackLevel = store.ShownLevel;
   BreakFind = 0;
   return FindTrack(store, StartCell, FinishCell, IgnoreDoors, !AvoidTraps, Track, true);
@@ -55,7 +59,7 @@ TFindResult TRouteFinder::FindTrack(const TMapStore& store, TGridCell start, TGr
   // The keep-alive turn can deliver another Search while this one runs; the
   // two would share the grid and the queue, so the second is refused.
   if (Running)
-    return {};
+    return TFindResult{false, {}, true};
   Running = true;
   const struct TRunningReset {
     bool& Flag;

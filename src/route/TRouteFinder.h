@@ -24,6 +24,7 @@ struct TGridCell {
 struct TFindResult {
   bool Found = false;
   std::string Message;
+  bool Refused = false;  // a search was running: nothing was searched or changed
 };
 
 // Where a running search is when it lets its caller keep the window alive.

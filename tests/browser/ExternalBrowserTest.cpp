@@ -35,7 +35,8 @@ TEST(DevToolsTargetsTest, TheFirstPageTargetShowingTheGameAddressIsTaken) {
   const struct {
     const char* Address;
     const char* Id;
-  } cases[] = {{"main.php", "first"}, {"MAIN.PHP", "case"}, {"index", "other"}, {"Main.php", ""}};
+  } cases[] = {
+      {"main.php", "first"}, {"MAIN.PHP", "case"}, {"index", "other"}, {"Main.php", ""}, {"", ""}};
   for (const auto& entry : cases) {
     const std::optional<TDevToolsTarget> chosen = ChooseGameTarget(targets, entry.Address);
     EXPECT_EQ(chosen ? chosen->Id : QString(), entry.Id) << entry.Address;

@@ -12,6 +12,7 @@
 #include "core/CodePage1251.h"
 #include "core/FileIo.h"
 #include "map/MapFile.h"
+#include "pages/MobList.h"
 
 namespace kronvel::demogame {
 namespace {
@@ -189,6 +190,22 @@ TEST_F(DemoWorldTest, LootAndMobsLieInTheirCells) {
   for (const TMobEntry& mob : World->Mobs()) {
     EXPECT_NE(std::find(names.begin(), names.end(), mob.Name), names.end());
   }
+}
+
+// The program knows a mob only by the names of its mob file: each mob the
+// demo shows is one the shipped file lists, so hints show it and the attack
+// key finds it.
+TEST_F(DemoWorldTest, EveryMobIsListedInTheShippedMobFile) {
+  TMobList shipped;
+  ASSERT_TRUE(LoadMobList(KRONVEL_SHIPPED_MOB_FILE, shipped));
+  std::set<std::string> shown;
+  for (const TMobEntry& mob : World->Mobs()) {
+    EXPECT_NE(FindMob(shipped, mob.Name), nullptr) << mob.Name;
+    shown.insert(mob.Name);
+  }
+  EXPECT_GT(shown.size(), 5u);
+  for (const std::string& name : TDemoWorld::MobNames())
+    EXPECT_NE(FindMob(shipped, name), nullptr) << name;
 }
 
 TEST_F(DemoWorldTest, DumpedTruthLoadsAsMapFiles) {

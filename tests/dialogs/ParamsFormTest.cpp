@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,9 +19,9 @@
 #include "app/TLabeledEdit.h"
 #include "app/TLanguageWindows.h"
 #include "app/TSampleMapGrid.h"
-#include "app/settings/StartPageChoice.h"
 #include "app/settings/ColorProfileStore.h"
 #include "app/settings/SettingsKeys.h"
+#include "app/settings/StartPageChoice.h"
 #include "view/TMapPainter.h"
 
 namespace kronvel {
@@ -343,6 +344,28 @@ TEST_F(ParamsFormTest, NoStoredStartPageStaysTheDemoGameAfterClosing) {
   EXPECT_EQ(Control<TLabeledEdit>("StartPageEdit")->Text(), "");
   Form->close();
   EXPECT_TRUE(ChooseStartPage(Settings, false).DemoGame);
+}
+
+// The external mode finds the game's tab by the game address; with none
+// stored the interface page says that it is needed.
+TEST_F(ParamsFormTest, InterfacePageSaysWhenTheGameAddressIsMissing) {
+  const struct {
+    const char* Stored;  // null: not stored, the usual address
+    bool Shown;
+  } cases[] = {{"", true}, {nullptr, false}, {"darnea.example/main.php", false}};
+  for (const auto& entry : cases) {
+    if (entry.Stored != nullptr)
+      ASSERT_TRUE(WriteSetting(Settings, setting::URLDarnea, entry.Stored));
+    else
+      ASSERT_TRUE(Settings.DeleteKey(setting::URLDarnea.Section, setting::URLDarnea.Name));
+    Form->show();
+    Control<QListWidget>("ParamsBox")->setCurrentRow(1);
+    auto* note = Control<QLabel>("GameAddressNeededLabel");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->isVisible(), entry.Shown) << (entry.Stored ? entry.Stored : "(none)");
+    EXPECT_TRUE(note->text().contains("URLDarnea"));
+    Form->close();
+  }
 }
 
 TEST_F(ParamsFormTest, ApplyingTheExternalLayoutAndClosingLaysOutTwice) {

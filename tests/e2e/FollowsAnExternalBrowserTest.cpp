@@ -11,6 +11,7 @@
 #include "TDemoServer.h"
 #include "TDemoWorld.h"
 #include "TRecordedDialogs.h"
+#include "TRecordedSounds.h"
 #include "WaitFor.h"
 #include "app/MainUnit.h"
 #include "app/TExternalMode.h"
@@ -132,13 +133,14 @@ TEST_F(FollowsAnExternalBrowser, MapFollowsMovesInTheBrowserAndByKeys) {
   links.Settings = &setups;
   links.Game = &commands;
   links.ApplyLayout = [&mode](bool isExternal) { mode->ApplyLayout(isExternal); };
+  test::TRecordedSounds sounds;
+  links.Sounds = &sounds;
   auto dialogs = std::make_unique<test::TRecordedDialogs>();
   test::TRecordedDialogs& messages = *dialogs;
   TMainForm form(std::move(links), std::move(dialogs));
   form.BrowserPanel()->layout()->addWidget(embedded);
   TExternalMode::TParts parts;
   parts.Embedded = embedded->GameLink();
-  parts.PlayCombatSound = [] {};
   mode = std::make_unique<TExternalMode>(form, settings, commands, external, std::move(parts));
   form.FormCreate();
   form.show();

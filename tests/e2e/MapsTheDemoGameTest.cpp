@@ -53,7 +53,7 @@ TEST(MapsTheDemoGame, PagesFillTheMapAndKeysWalk) {
   links.Game = browser->GameLink();
   TMainForm form(std::move(links));
   form.BrowserPanel()->layout()->addWidget(browser);
-  const TPageEvents events(*browser->GameLink(), form, false);
+  const TPageEvents events(*browser->GameLink(), form);
   form.FormCreate();
   form.show();
   TMapStore& store = form.Store();

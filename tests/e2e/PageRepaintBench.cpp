@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -46,13 +49,19 @@ class TRepaintClock : public QObject {
   double Seconds() const { return static_cast<double>(Nanoseconds) / 1e9; }
   // From the load to the page read into the map.
   double ReadSeconds() const { return static_cast<double>(ReadNanoseconds) / 1e9; }
+  // Called when the clock has stopped.
+  std::function<void()> Stopped;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && PageRead && Armed) {
       Armed = false;
       PaintNanoseconds = Clock.nsecsElapsed();
-      QTimer::singleShot(0, this, [this] { Nanoseconds = Clock.nsecsElapsed(); });
+      QTimer::singleShot(0, this, [this] {
+        Nanoseconds = Clock.nsecsElapsed();
+        if (Stopped)
+          Stopped();
+      });
     }
     return QObject::eventFilter(watched, event);
   }
@@ -68,6 +77,30 @@ class TRepaintClock : public QObject {
  public:
   qint64 PaintNanoseconds = -1;
 };
+
+// Waits for the clock to stop after a page that made the position known,
+// at most limitMs. The event loop sleeps until an event comes: a loop that
+// polled would spend the time the browser engine being measured needs.
+bool WaitForRepaint(TRepaintClock& clock, const TMapStore& store, int limitMs) {
+  const auto repainted = [&] { return clock.Done() && store.PositionKnown == 1; };
+  QEventLoop loop;
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  clock.Stopped = [&loop] { loop.quit(); };
+  limit.start(limitMs);
+  while (!repainted() && limit.isActive())
+    loop.exec();
+  clock.Stopped = nullptr;
+  return repainted();
+}
+
+// CPU time of the calling thread (the user-interface thread), in ms.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // The first side of the player's cell that is a passage, as a key and its
 // way back.
@@ -96,15 +129,18 @@ void GameRefLoadToRepaintedGrid(benchmark::State& state) {
   std::vector<double> times;
   std::vector<double> readTimes;
   std::vector<double> paintTimes;
+  double cpuMs = 0;
   bool forth = true;
   for (auto _ : state) {
+    const double cpuBefore = ThreadCpuMs();
     clock.Arm();
     session.KeyUp(forth ? there : back);
     forth = !forth;
-    if (!WaitFor([&] { return clock.Done() && store.PositionKnown == 1; })) {
+    if (!WaitForRepaint(clock, store, 60000)) {
       state.SkipWithError("no repaint after the page");
       return;
     }
+    cpuMs += ThreadCpuMs() - cpuBefore;
     state.SetIterationTime(clock.Seconds());
     times.push_back(clock.Seconds() * 1000.0);
     readTimes.push_back(clock.ReadSeconds() * 1000.0);
@@ -126,6 +162,10 @@ void GameRefLoadToRepaintedGrid(benchmark::State& state) {
   state.counters["median_read_ms"] = median(readTimes);
   state.counters["grid_repaint_ms"] = median(repaintTimes);
   state.counters["median_paint_start_ms"] = median(paintTimes);
+  // What the user-interface thread spent per step, the wait for the page
+  // included: the program's work, not the measuring's.
+  state.counters["ui_thread_cpu_ms_per_step"] =
+      times.empty() ? 0.0 : cpuMs / static_cast<double>(times.size());
 }
 
 BENCHMARK(GameRefLoadToRepaintedGrid)

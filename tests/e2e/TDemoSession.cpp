@@ -43,10 +43,13 @@ TDemoSession::TDemoSession(const std::string& iniText) {
   links.MobFile = locations.MobFile;
   links.LangFolder = locations.LangFolder;
   links.ApplyLayout = [this](bool) { Browser->Web()->load(QUrl(QString::fromStdString(Start))); };
-  links.Login = [this] { EmbeddedLogin(*Link, Form->LoginNick(), Form->LoginPassword()); };
+  links.Login = [this] {
+    return EmbeddedLogin(*Link, Browser->Web()->url(), QUrl(QString::fromStdString(Start)),
+                         Form->LoginNick(), Form->LoginPassword());
+  };
   Form = std::make_unique<TMainForm>(std::move(links));
   Form->BrowserPanel()->layout()->addWidget(Browser);
-  Events = std::make_unique<TPageEvents>(*Link, *Form, false);
+  Events = std::make_unique<TPageEvents>(*Link, *Form);
   QObject::connect(Events.get(), &TPageEvents::PageApplied, [this] { ++Pages; });
   Form->FormCreate();
   Form->show();

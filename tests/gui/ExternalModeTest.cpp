@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "TRecordedDialogs.h"
+#include "TRecordedSounds.h"
 #include "app/MainUnit.h"
 #include "app/TControlPanel.h"
 #include "app/TExternalMode.h"
@@ -65,8 +66,12 @@ class ExternalModeTest : public ::testing::Test {
     Dialogs = dialogs.get();
     TMainFormLinks links;
     links.Game = &Commands;
-    links.Login = [this] { ++EmbeddedLogins; };
+    links.Login = [this] {
+      ++EmbeddedLogins;
+      return true;
+    };
     links.ExternalLogin = [this] { return Mode->LoginCommand(); };
+    links.Sounds = &Sounds;
     Form = std::make_unique<TMainForm>(std::move(links), std::move(dialogs));
     Form->resize(1000, 700);
     TExternalMode::TParts parts;
@@ -75,7 +80,6 @@ class ExternalModeTest : public ::testing::Test {
       StartPages << QNetworkProxy::applicationProxy().hostName() + ":" +
                         QString::number(QNetworkProxy::applicationProxy().port());
     };
-    parts.PlayCombatSound = [this] { ++Sounds; };
     Mode = std::make_unique<TExternalMode>(*Form, Settings, Commands, External, std::move(parts));
   }
   bool WaitForMessage() {
@@ -96,7 +100,7 @@ class ExternalModeTest : public ::testing::Test {
   test::TRecordedDialogs* Dialogs = nullptr;
   QStringList StartPages;
   int EmbeddedLogins = 0;
-  int Sounds = 0;
+  test::TRecordedSounds Sounds;
 };
 
 TEST_F(ExternalModeTest, StoredModeDecidesOverTheArgument) {
@@ -199,7 +203,8 @@ TEST_F(ExternalModeTest, CombatFramesSoundOnceAfterEachGameFrame) {
                 {"Combat_ref", 1}, {"game_ref", 1}, {"loc", 1},        {"combat_ref", 2}};
   for (const auto& frame : frames) {
     Mode->IEEventsDocumentComplete(frame.Frame, {});
-    EXPECT_EQ(Sounds, frame.Sounds) << frame.Frame;
+    EXPECT_EQ(Sounds.Combat, frame.Sounds) << frame.Frame;
+    EXPECT_EQ(Sounds.StaminaFull, 0);
   }
 }
 

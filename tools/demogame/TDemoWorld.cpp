@@ -4,9 +4,11 @@
 #include <filesystem>
 
 #include "LevelCarver.h"
+#include "ShippedMobs.h"
 #include "core/CodePage1251.h"
 #include "core/FileIo.h"
 #include "map/MapFile.h"
+#include "pages/MobList.h"
 
 namespace kronvel::demogame {
 namespace {
@@ -45,8 +47,14 @@ bool IsPassable(TWallKind wall) {
 }
 
 const std::vector<std::string>& TDemoWorld::MobNames() {
-  static const std::vector<std::string> names = {"Скелет",  "Гоблин-лучник",  "Пещерный тролль",
-                                                 "Призрак", "Каменный голем", "Болотная крыса"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> listed;
+    for (std::string& name : MobListFromText(Cp1251ToUtf8(ShippedMobFileBytes())).Items) {
+      if (!name.empty())
+        listed.push_back(std::move(name));
+    }
+    return listed;
+  }();
   return names;
 }
 

@@ -184,6 +184,7 @@ TEST_F(FindTrackTest, SearchStartedDuringASearchIsRefused) {
     TTrackArray other;
     other.Append({0, 1, 1});
     const TFindResult result = Finder.FindTrack(*Store, {1, 1}, {2, 1}, true, true, other, true);
+    EXPECT_TRUE(result.Refused);
     EXPECT_FALSE(result.Found);
     EXPECT_EQ(result.Message, "");
     EXPECT_EQ(other.Count, 1);
@@ -193,6 +194,36 @@ TEST_F(FindTrackTest, SearchStartedDuringASearchIsRefused) {
   EXPECT_GT(nested, 100);
   EXPECT_EQ(Route, whole);
   EXPECT_FALSE(Finder.Searching());
+}
+
+// "Прервать поиск" followed by another "Искать!" while the first search
+// runs: the second is refused and leaves the break and the level alone.
+TEST_F(FindTrackTest, RefusedSearchCommandChangesNothing) {
+  BuildForestSerpent(*Store);
+  Store->ShownLevel = 0;
+  Finder.SetStart(1, 1);
+  Finder.SetFinish(1, 100);
+  Finder.KeepAliveEvery = 50;
+  int refused = 0;
+  Finder.KeepAlive = [&](TFindStage) {
+    if (refused > 0)
+      return;
+    Finder.Break();
+    Store->ShownLevel = 4;
+    const TFindResult second = Finder.Search(*Store);
+    EXPECT_TRUE(second.Refused);
+    EXPECT_FALSE(second.Found);
+    EXPECT_EQ(second.Message, "");
+    EXPECT_EQ(Finder.TrackLevel, 0);
+    EXPECT_EQ(Finder.BreakFind, 1);
+    ++refused;
+  };
+  const TFindResult first = Finder.Search(*Store);
+  EXPECT_EQ(refused, 1);
+  EXPECT_FALSE(first.Refused);
+  EXPECT_FALSE(first.Found);  // broken during the wave
+  EXPECT_EQ(first.Message, "Путь не найден");
+  EXPECT_EQ(Finder.Track.Count, 0);
 }
 
 TEST_F(FindTrackTest, SearchCommandUsesShownLevelAndTheMenuOptions) {

@@ -15,6 +15,8 @@
 namespace kronvel {
 namespace {
 
+constexpr const char* kGameOrigin = "http://127.0.0.1:8123";
+
 TEST(JavaScriptString, EscapesEverythingThatCouldEndTheLiteral) {
   const std::vector<std::pair<std::string, std::string>> rows = {
       {"", R"("")"},
@@ -37,9 +39,11 @@ TEST(JavaScriptString, EscapesEverythingThatCouldEndTheLiteral) {
 
 // Whatever the nick and the password, the script around them stays the same.
 TEST(LoginScript, NickAndPasswordOnlyAppearAsLiterals) {
-  const auto frame = [](const std::string& nick, const std::string& password) {
-    std::string script = LoginScript(nick, password);
-    for (const std::string& literal : {JavaScriptString(nick), JavaScriptString(password)}) {
+  const auto frame = [](const std::string& nick, const std::string& password,
+                        const std::string& origin) {
+    std::string script = LoginScript(nick, password, origin);
+    for (const std::string& literal :
+         {JavaScriptString(origin), JavaScriptString(nick), JavaScriptString(password)}) {
       const std::size_t at = script.find(literal);
       EXPECT_NE(at, std::string::npos);
       if (at != std::string::npos)
@@ -47,15 +51,18 @@ TEST(LoginScript, NickAndPasswordOnlyAppearAsLiterals) {
     }
     return script;
   };
-  const std::string plain = frame("nick", "secret");
+  const std::string plain = frame("nick", "secret", kGameOrigin);
   EXPECT_NE(plain.find("Login()"), std::string::npos);
-  EXPECT_EQ(frame("\"); Injected(); (\"", "\\\n\"+Injected()+\""), plain);
+  EXPECT_EQ(frame("\"); Injected(); (\"", "\\\n\"+Injected()+\"", "\") || Injected(); (\""), plain);
 }
 
-// Runs the script in node against a fake start page and reports what the
-// page saw: the two field values and the calls made.
-nlohmann::json RunOnFakePage(const std::string& script, int forms, int elements) {
+// Runs the script in node against a fake start page of the origin given and
+// reports what the page saw: the two field values and the calls made.
+nlohmann::json RunOnFakePage(const std::string& script, int forms, int elements,
+                             const std::string& origin = kGameOrigin) {
   const std::string page =
+      "var location = {origin: " + JavaScriptString(origin) +
+      "};\n"
       "var calls = [];\n"
       "var fields = [];\n"
       "for (var i = 0; i < " +
@@ -103,7 +110,7 @@ TEST(LoginScript, FillsTheFirstFormAndLogsInWhateverTheTexts) {
   };
   for (const auto& [nick, password] : rows) {
     SCOPED_TRACE(nick);
-    const nlohmann::json page = RunOnFakePage(LoginScript(nick, password), 1, 2);
+    const nlohmann::json page = RunOnFakePage(LoginScript(nick, password, kGameOrigin), 1, 2);
     EXPECT_EQ(page["fields"], nlohmann::json::array({nick, password}));
     EXPECT_EQ(page["calls"], nlohmann::json::array({"Login"}));
   }
@@ -111,11 +118,33 @@ TEST(LoginScript, FillsTheFirstFormAndLogsInWhateverTheTexts) {
 
 TEST(LoginScript, PageWithoutTheFormDoesNothing) {
   ASSERT_TRUE(HaveNode()) << "node is needed to run the login script (scripts/install-deps)";
-  EXPECT_EQ(RunOnFakePage(LoginScript("a", "b"), 0, 2)["calls"], nlohmann::json::array());
+  EXPECT_EQ(RunOnFakePage(LoginScript("a", "b", kGameOrigin), 0, 2)["calls"],
+            nlohmann::json::array());
   // One field only: the nick is written, then the page's error ends the script.
-  const nlohmann::json page = RunOnFakePage(LoginScript("a", "b"), 1, 1);
+  const nlohmann::json page = RunOnFakePage(LoginScript("a", "b", kGameOrigin), 1, 1);
   EXPECT_EQ(page["fields"], nlohmann::json::array({"a"}));
   EXPECT_EQ(page["calls"], nlohmann::json::array());
+}
+
+// A tab that moved on to another site (another scheme, host or port) keeps
+// its form empty and its Login() uncalled.
+TEST(LoginScript, DocumentOfAnotherOriginIsLeftUntouched) {
+  ASSERT_TRUE(HaveNode()) << "node is needed to run the login script (scripts/install-deps)";
+  const struct {
+    const char* Origin;
+    bool Filled;
+  } rows[] = {{"http://127.0.0.1:8123", true},   {"http://127.0.0.1:8124", false},
+              {"https://127.0.0.1:8123", false}, {"http://127.0.0.2:8123", false},
+              {"http://evil.example", false},    {"null", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Origin);
+    const nlohmann::json page =
+        RunOnFakePage(LoginScript("Ivan", "secret", kGameOrigin), 1, 2, row.Origin);
+    EXPECT_EQ(page["fields"], row.Filled ? nlohmann::json::array({"Ivan", "secret"})
+                                         : nlohmann::json::array({"", ""}));
+    EXPECT_EQ(page["calls"],
+              row.Filled ? nlohmann::json::array({"Login"}) : nlohmann::json::array());
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/TCombatSound.h"
+#include "app/TEventSounds.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -20,7 +20,7 @@ constexpr int kLongestWaitMs = 5000;
 
 #ifdef KRONVEL_HAVE_CANBERRA
 
-struct TCombatSound::TContext {
+struct TThemeSounds::TContext {
   ca_context* Sound = nullptr;
 };
 
@@ -40,8 +40,9 @@ void SoundFinished(ca_context*, std::uint32_t, int error, void* data) {
   delete playing;
 }
 
-// Plays the error sound through the sound system; false when it could not.
-bool PlayThemeSound(ca_context* context) {
+// Plays the error sound through the sound system and waits for its end;
+// false when it could not.
+bool PlayThemeSoundAndWait(ca_context* context) {
   ca_proplist* properties = nullptr;
   if (ca_proplist_create(&properties) != CA_SUCCESS)
     return false;
@@ -65,29 +66,41 @@ bool PlayThemeSound(ca_context* context) {
 
 }  // namespace
 
-TCombatSound::TCombatSound() : Context(std::make_unique<TContext>()) {
+TThemeSounds::TThemeSounds() : Context(std::make_unique<TContext>()) {
   if (ca_context_create(&Context->Sound) != CA_SUCCESS)
     Context->Sound = nullptr;
 }
 
-TCombatSound::~TCombatSound() {
+TThemeSounds::~TThemeSounds() {
   if (Context->Sound != nullptr)
     ca_context_destroy(Context->Sound);
 }
 
-void TCombatSound::Play() {
-  if (Context->Sound == nullptr || !PlayThemeSound(Context->Sound))
+void TThemeSounds::PlayCombat() {
+  if (Context->Sound == nullptr || !PlayThemeSoundAndWait(Context->Sound))
+    QApplication::beep();
+}
+
+void TThemeSounds::PlayStaminaFull() {
+  // Played without waiting: the sound system ends it on its own.
+  if (Context->Sound == nullptr ||
+      ca_context_play(Context->Sound, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
+                      "Stamina", nullptr) != CA_SUCCESS)
     QApplication::beep();
 }
 
 #else
 
-struct TCombatSound::TContext {};
+struct TThemeSounds::TContext {};
 
-TCombatSound::TCombatSound() = default;
-TCombatSound::~TCombatSound() = default;
+TThemeSounds::TThemeSounds() = default;
+TThemeSounds::~TThemeSounds() = default;
 
-void TCombatSound::Play() {
+void TThemeSounds::PlayCombat() {
+  QApplication::beep();
+}
+
+void TThemeSounds::PlayStaminaFull() {
   QApplication::beep();
 }
 

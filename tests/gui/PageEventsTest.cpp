@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include "TRecordedDialogs.h"
+#include "TRecordedSounds.h"
+#include "app/MainUnit.h"
+#include "app/TExternalMode.h"
+#include "app/TModeGameLink.h"
+#include "app/TPageEvents.h"
+#include "app/settings/LangUnit.h"
+#include "browser/TExternalBrowserLink.h"
+
+namespace kronvel {
+namespace {
+
+// The embedded browser with a recorded labyrinth page in it.
+class TPageShowingEmbedded : public TGameLink {
+ public:
+  bool Busy() const override { return BusyNow; }
+  void TakeSnapshot(TSnapshotDone done) override {
+    ++Snapshots;
+    done(Snapshot);
+  }
+  std::optional<TFrameRef> FindMoveFrame() const override { return std::nullopt; }
+  TFrameRef TopDocument() const override { return {}; }
+  void RunScript(const TFrameRef&, const QString&) override {}
+  void Complete(const QString& windowName) { emit FrameCompleted(windowName); }
+
+  QString Snapshot;
+  bool BusyNow = false;
+  int Snapshots = 0;
+};
+
+QString RecordedPage(const char* name) {
+  QFile file(QStringLiteral(KRONVEL_SOURCE_DIR "/tests/data/pages/") + name);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+  return QString::fromUtf8(file.readAll());
+}
+
+class PageEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LangTable() = {{"STR40", "Карта"}, {"STR41", "Силы"}};
+    ASSERT_TRUE(Folder.isValid());
+    QTcpServer closed;  // a loopback port nobody listens on
+    closed.listen(QHostAddress::LocalHost, 0);
+    ASSERT_TRUE(Settings.WriteInteger("Setups", "DebugPort", closed.serverPort()));
+    Embedded.Snapshot = RecordedPage("lab_level3_stairs.json");
+    TMainFormLinks links;
+    links.Game = &Commands;
+    links.Sounds = &Sounds;
+    Form =
+        std::make_unique<TMainForm>(std::move(links), std::make_unique<test::TRecordedDialogs>());
+    Mode = std::make_unique<TExternalMode>(*Form, Settings, Commands, External,
+                                           TExternalMode::TParts{&Embedded, {}});
+    Events = std::make_unique<TPageEvents>(Embedded, *Form, Mode.get());
+  }
+  void TearDown() override {
+    Events.reset();
+    Mode.reset();
+    Form.reset();
+    LangTable().clear();
+  }
+  int KnownCells() const {
+    int known = 0;
+    for (int level = 0; level < kLevelCount; ++level) {
+      for (int x = 1; x <= 30; ++x) {
+        for (int y = 1; y <= 30; ++y)
+          known += Form->Store().CellAt(level, x, y).Known;
+      }
+    }
+    return known;
+  }
+  QString Panel0() const { return Form->StatusPanel(0).text(); }
+
+  QTemporaryDir Folder;
+  TIniFile Settings{Folder.filePath("data.ini").toStdString()};
+  test::TRecordedSounds Sounds;
+  TPageShowingEmbedded Embedded;
+  TExternalBrowserLink External;
+  TModeGameLink Commands{Embedded, External};
+  std::unique_ptr<TMainForm> Form;
+  std::unique_ptr<TExternalMode> Mode;
+  std::unique_ptr<TPageEvents> Events;
+};
+
+TEST_F(PageEventsTest, GameFrameOfTheEmbeddedBrowserIsReadThere) {
+  Embedded.Complete("loc");
+  EXPECT_EQ(Embedded.Snapshots, 0);
+  Embedded.Complete("game_ref");
+  EXPECT_EQ(Embedded.Snapshots, 1);
+  EXPECT_GT(KnownCells(), 0);
+  EXPECT_EQ(Form->Store().PlayerLevel, 3);
+}
+
+// In the external browser mode the embedded browser may still show an old
+// game page; the page read is the external browser's (here none attached).
+TEST_F(PageEventsTest, InTheExternalModeTheEmbeddedGameFrameIsNotReadWithTheEmbeddedReader) {
+  Mode->SetIsSDI(true);
+  Embedded.Complete("game_ref");
+  EXPECT_EQ(Embedded.Snapshots, 0);
+  EXPECT_EQ(KnownCells(), 0);
+  EXPECT_NE(Form->Store().PlayerLevel, 3);
+  EXPECT_EQ(Panel0(), "Карта 0%");
+}
+
+// Status panel 0 follows every game page, also one that wrote no cell.
+TEST_F(PageEventsTest, ExploredShareIsShownAfterEveryGamePage) {
+  const struct {
+    const char* Page;  // null: the browser is busy
+    bool Written;
+  } pages[] = {{"town.json", false}, {nullptr, false}, {"lab_level3_stairs.json", true}};
+  for (const auto& page : pages) {
+    Form->StatusPanel(0).clear();
+    Embedded.BusyNow = page.Page == nullptr;
+    if (page.Page != nullptr)
+      Embedded.Snapshot = RecordedPage(page.Page);
+    Form->Store().ShownLevel = 3;
+    Embedded.Complete("game_ref");
+    EXPECT_EQ(KnownCells() > 0, page.Written) << (page.Page ? page.Page : "busy");
+    EXPECT_TRUE(Panel0().startsWith("Карта ")) << (page.Page ? page.Page : "busy");
+    EXPECT_TRUE(Panel0().endsWith("%")) << Panel0().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace kronvel
