@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QSet>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -160,6 +161,7 @@ class TMainForm : public QMainWindow {
   void ApplyStayOnTop(bool onTop);
   void ShowRoute();
   TKeyOptions KeyOptions() const;
+  TKeyFocus KeyFocus() const;
   void SetKeyOptions(const TKeyOptions& options);
   void RunMoveActions(const TMoveOutcome& move, const std::optional<TFrameRef>& frame);
   QPoint PointedCell() const;
@@ -212,6 +214,8 @@ class TMainForm : public QMainWindow {
   QList<int> ConfigSizes;
   QList<int> MapSizes;
   QPoint GridMousePos{-1, -1};
+  // The keys whose press this window received and whose release is due.
+  QSet<int> KeysPressedHere;
   TCellHintTracker HintCell;
   int MarkerCounter = 0;
   bool Closing = false;
