@@ -49,6 +49,9 @@ TParamsForm::TParamsForm(TIniFile settings, TParamsHost& host, TUserPrompts& pro
 void TParamsForm::ConnectHandlers() {
   connect(QuitButton, &QPushButton::clicked, this, &QDialog::close);
   connect(ParamsBox, &QListWidget::currentRowChanged, this, &TParamsForm::ParamsBoxClick);
+  // A click on the entry already highlighted shows its page too.
+  connect(ParamsBox, &QListWidget::clicked, this,
+          [this](const QModelIndex& entry) { ParamsBoxClick(entry.row()); });
   for (const TColorField& field : ColorFields) {
     connect(field.Box, &TColorBox::ColorChanged, this,
             [this, member = field.Field](TColorRef color) { ColorBoxChange(member, color); });
@@ -121,8 +124,10 @@ void TParamsForm::FormShow() {
   EditProfile = LoadColorProfile(Settings, ProfileName);
   ProfileChanged = false;
   ShowProfile();
+  // The dialog opens on the page it last showed, and the list highlights
+  // that page's entry, so that the two always agree.
   const QSignalBlocker blocker(ParamsBox);
-  ParamsBox->setCurrentRow(0);
+  ParamsBox->setCurrentRow(Pages->currentIndex());
 }
 
 void TParamsForm::FormClose() {
