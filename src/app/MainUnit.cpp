@@ -104,6 +104,17 @@ void TMainForm::TakeStartUpParts() {
     LanguageWindows = OwnLanguages.get();
   }
   LanguageWindows->AddWindow(this);
+  connect(LanguageWindows, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowLanguageTexts);
+}
+
+// The window title and the status panels are built from message keys: they
+// are built again in the language just loaded.
+void TMainForm::ShowLanguageTexts() {
+  QApplication::setApplicationDisplayName(QString::fromStdString(LangText("ApplicationTitle")));
+  setWindowTitle(QApplication::applicationDisplayName());
+  ShowPositionDisplay();
+  if (!StatusPanels[1]->text().isEmpty())
+    ShowStamina();
 }
 
 void TMainForm::BuildLayout() {

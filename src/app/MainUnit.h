@@ -159,6 +159,7 @@ class TMainForm : public QMainWindow {
   void ConnectMenus();
   void ConnectControls();
   void ApplyStayOnTop(bool onTop);
+  void ShowLanguageTexts();
   void ShowRoute();
   TKeyOptions KeyOptions() const;
   TKeyFocus KeyFocus() const;
