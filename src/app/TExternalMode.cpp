@@ -148,7 +148,7 @@ void TExternalMode::AttachAndRead() {
     }
     if (!attached) {
       self->Form.UserDialogs().Message(QGuiApplication::applicationDisplayName(), LangQ("str19"),
-                                       TUserDialogs::diInformation);
+                                       TUserDialogs::diPlain);
       return;
     }
     self->Attached = true;

@@ -127,6 +127,7 @@ TEST_F(ExternalModeTest, ExternalLayoutShowsTheMapAloneAndSaysWhenNoBrowserShows
   EXPECT_EQ(Form->width(), Form->Grid().CellSize() * 32 + 30);
   ASSERT_TRUE(WaitForMessage());
   EXPECT_EQ(Dialogs->Messages, QStringList{"Браузер с игрой не найден"});
+  EXPECT_EQ(Dialogs->Icons, std::vector{TUserDialogs::diPlain});
   EXPECT_FALSE(Mode->ExternalAttached());
   // The commands now go to the external browser, which shows no game frame.
   EXPECT_FALSE(Commands.FindMoveFrame().has_value());

@@ -59,8 +59,9 @@ class TScriptedDialogs : public TUserDialogs {
     Calls.push_back("question " + caption + " " + text + (withCancel ? " +cancel" : ""));
     return Next(Answers, daNo);
   }
-  void Message(const QString& caption, const QString& text, TIcon) override {
+  void Message(const QString& caption, const QString& text, TIcon icon) override {
     Calls.push_back("message " + caption + " " + text);
+    Icons.push_back(icon);
   }
   std::optional<QString> TextPrompt(const QString& caption, const QString& prompt,
                                     const QString& text) override {
@@ -87,6 +88,7 @@ class TScriptedDialogs : public TUserDialogs {
   std::deque<std::optional<QString>> Texts;
   std::deque<std::optional<QString>> Files;
   QStringList Calls;
+  std::vector<TIcon> Icons;
 };
 
 // The game page as the movement commands see it.
@@ -588,6 +590,7 @@ TEST_F(MainFormTest, RouteCommandsSearchDrawAndCopy) {
   Form->FindItemClick();  // the side between them is unknown
   ASSERT_EQ(Dialogs->Calls.size(), 1);
   EXPECT_TRUE(Dialogs->Calls[0].endsWith(QStringLiteral("Путь не найден")));
+  EXPECT_EQ(Dialogs->Icons, std::vector{TUserDialogs::diPlain});
   EXPECT_TRUE(Form->Route().Track.empty());
   Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 2).Bottom = wkPassage;
   Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 3).Top = wkPassage;
