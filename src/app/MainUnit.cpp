@@ -165,6 +165,21 @@ void TMainForm::BuildLayout() {
   StatusPanels[1]->setObjectName(QStringLiteral("StatusPanel1"));
 }
 
+void TMainForm::ShowGameAddressNote() {
+  if (GameAddressNote != nullptr)
+    return;
+  GameAddressNote = new QLabel(this);
+  GameAddressNote->setObjectName(QStringLiteral("GameAddressNote"));
+  statusBar()->addPermanentWidget(GameAddressNote);
+  GameAddressNote->setVisible(!BrowserArea->isHidden());
+}
+
+void TMainForm::SetBrowserPanelShown(bool shown) {
+  BrowserArea->setVisible(shown);
+  if (GameAddressNote != nullptr)
+    GameAddressNote->setVisible(shown);
+}
+
 void TMainForm::ConnectMenus() {
   const TMainMenus& m = Menu;
   const auto on = [this](QAction* action, void (TMainForm::*handler)()) {

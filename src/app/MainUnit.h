@@ -81,6 +81,13 @@ class TMainForm : public QMainWindow {
   TLootTab& Loot() { return *LootTab; }
   const TMainMenus& Menus() const { return Menu; }
   QWidget* BrowserPanel() const { return BrowserArea; }
+  // The browser panel is shown in the embedded layout, hidden in the
+  // external one; the note that no game address is set goes with it, since
+  // the demo game it speaks of opens there.
+  void SetBrowserPanelShown(bool shown);
+  // The status bar's note that no game address is set, so that the demo
+  // game is open; its text comes with the language.
+  void ShowGameAddressNote();
   QTimer& AutoSaveTimer() { return AutoSaveTimerObject; }
   QTimer& StaminaTimer() { return StaminaTimerObject; }
   QLabel& StatusPanel(int index) { return *StatusPanels[index]; }
@@ -209,6 +216,7 @@ class TMainForm : public QMainWindow {
   QSplitter* ConfigSplitter = nullptr;
   QSplitter* MapSplitter = nullptr;
   QLabel* StatusPanels[2] = {nullptr, nullptr};
+  QLabel* GameAddressNote = nullptr;
   QTimer AutoSaveTimerObject;
   QTimer StaminaTimerObject;
 

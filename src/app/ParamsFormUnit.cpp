@@ -107,9 +107,10 @@ void TParamsForm::FormShow() {
   // With no start page stored the program opens its demo game; the box stays
   // empty rather than offering a host that is only a placeholder.
   const TTextKey& startPage = setting::StartPage;
-  StartPageEdit->SetText(Settings.ValueExists(startPage.Section, startPage.Name)
-                             ? FromUtf8(ReadSetting(Settings, startPage))
-                             : QString());
+  ShownStartPage = Settings.ValueExists(startPage.Section, startPage.Name)
+                       ? FromUtf8(ReadSetting(Settings, startPage))
+                       : QString();
+  StartPageEdit->SetText(ShownStartPage);
   if (Settings.SectionExists(kProxySection)) {
     UseProxyCheck->setChecked(ReadSetting(Settings, setting::UseProxy));
     UseProxyCheckClick();
@@ -146,8 +147,13 @@ void TParamsForm::FormClose() {
   }
   Host.SetIsSDI(SDIRadio->isChecked());
   TellIfFailed(Prompts, WriteSetting(Settings, setting::IsSDI, SDIRadio->isChecked()));
+  // A start page left as shown is not written: with none stored, an empty
+  // value would stand for a choice the user never made.
+  const QString startPage = StartPageEdit->Text();
   const TStatus writes[] = {
-      WriteSetting(Settings, setting::StartPage, StartPageEdit->Text().toStdString()),
+      startPage == ShownStartPage
+          ? TStatus::Success()
+          : WriteSetting(Settings, setting::StartPage, startPage.toStdString()),
       WriteSetting(Settings, setting::UseProxy, UseProxyCheck->isChecked()),
       WriteSetting(Settings, setting::ProxyAddress, ProxyAddresEdit->Text().toStdString()),
       WriteSetting(Settings, setting::ProxyPort, ProxyPortEdit->Text().toStdString()),

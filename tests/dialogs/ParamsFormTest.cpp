@@ -379,6 +379,17 @@ TEST_F(ParamsFormTest, NoStoredStartPageStaysTheDemoGameAfterClosing) {
   EXPECT_EQ(Control<TLabeledEdit>("StartPageEdit")->Text(), "");
   Form->close();
   EXPECT_TRUE(ChooseStartPage(Settings, false).DemoGame);
+  EXPECT_FALSE(Settings.ValueExists(kSetupsSection, "StartPage"));
+  // A page typed in is written, and so is the box emptied again.
+  Form->show();
+  Control<TLabeledEdit>("StartPageEdit")->SetText("http://game.lan/");
+  Form->close();
+  EXPECT_EQ(ReadSetting(Settings, setting::StartPage), "http://game.lan/");
+  Form->show();
+  Control<TLabeledEdit>("StartPageEdit")->SetText("");
+  Form->close();
+  EXPECT_TRUE(Settings.ValueExists(kSetupsSection, "StartPage"));
+  EXPECT_TRUE(ChooseStartPage(Settings, false).DemoGame);
 }
 
 TEST_F(ParamsFormTest, ApplyingTheExternalLayoutAndClosingLaysOutTwice) {
