@@ -36,7 +36,6 @@ QString TAboutForm::VersionText() {
 TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AboutForm"));
   setWindowTitle(QStringLiteral("О Кронвеле"));
-  setFixedSize(446, 281);
   auto* image = new QLabel;
   image->setObjectName(QStringLiteral("AboutImage"));
   image->setPixmap(AboutPicture(426, 170));
@@ -55,6 +54,8 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(info);
   layout->addStretch(1);
   layout->addWidget(close, 0, Qt::AlignHCenter);
+  // The box is as large as its picture and texts ask, at any font and scale.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace kronvel
