@@ -1,5 +1,6 @@
 #include "app/AboutUnit.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -13,7 +14,10 @@ namespace {
 // The picture across the top: a strip of the map's own pictures on the
 // map's colours.
 QPixmap AboutPicture(int width, int height) {
-  QPixmap picture(width, height);
+  // Drawn for the screen's pixels, so that it stays sharp at any scale.
+  const qreal ratio = qApp->devicePixelRatio();
+  QPixmap picture(QSize(width, height) * ratio);
+  picture.setDevicePixelRatio(ratio);
   picture.fill(QColor(100, 100, 100));
   QPainter painter(&picture);
   const TLabImageList images;

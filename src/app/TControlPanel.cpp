@@ -51,8 +51,8 @@ TControlPanel::TControlPanel(QWidget* parent) : QWidget(parent) {
   FocusMemo->setStyleSheet(QStringLiteral("QPlainTextEdit { color: lime; background: black; }"));
   FocusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The three lines are the field's whole point: it is tall enough for them,
-  // and the keys it passes on to the map (arrows, End, page keys) never
-  // scroll them out of view.
+  // and the keys that walk the player while it has the focus (arrows, End)
+  // never scroll them out of view, nor do the page keys.
   const int threeLines =
       3 * FocusMemo->fontMetrics().lineSpacing() +
       2 * (FocusMemo->frameWidth() + static_cast<int>(FocusMemo->document()->documentMargin())) + 2;
