@@ -1,5 +1,6 @@
 #include "app/AboutUnit.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -13,7 +14,10 @@ namespace {
 // The picture across the top: a strip of the map's own pictures on the
 // map's colours.
 QPixmap AboutPicture(int width, int height) {
-  QPixmap picture(width, height);
+  // Drawn for the screen's pixels, so that it stays sharp at any scale.
+  const qreal ratio = qApp->devicePixelRatio();
+  QPixmap picture(QSize(width, height) * ratio);
+  picture.setDevicePixelRatio(ratio);
   picture.fill(QColor(100, 100, 100));
   QPainter painter(&picture);
   const TLabImageList images;
@@ -36,7 +40,6 @@ QString TAboutForm::VersionText() {
 TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AboutForm"));
   setWindowTitle(QStringLiteral("О Кронвеле"));
-  setFixedSize(446, 281);
   auto* image = new QLabel;
   image->setObjectName(QStringLiteral("AboutImage"));
   image->setPixmap(AboutPicture(426, 170));
@@ -55,6 +58,8 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(info);
   layout->addStretch(1);
   layout->addWidget(close, 0, Qt::AlignHCenter);
+  // The box is as large as its picture and texts ask, at any font and scale.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace kronvel

@@ -77,6 +77,8 @@ void TLogPassForm::showEvent(QShowEvent* event) {
   // A window brought back from the task bar keeps what is being edited.
   if (event->spontaneous())
     return;
+  // The wrapped warning decides the height: all of its lines are shown.
+  setFixedHeight(heightForWidth(width()));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());

@@ -116,6 +116,17 @@ void TMainForm::TakeStartUpParts() {
     OwnSounds = std::make_unique<TThemeSounds>();
     Sounds = OwnSounds.get();
   }
+  connect(LanguageWindows, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowLanguageTexts);
+}
+
+// The window title and the status panels are built from message keys: they
+// are built again in the language just loaded.
+void TMainForm::ShowLanguageTexts() {
+  QApplication::setApplicationDisplayName(QString::fromStdString(LangText("ApplicationTitle")));
+  setWindowTitle(QApplication::applicationDisplayName());
+  ShowPositionDisplay();
+  if (!StatusPanels[1]->text().isEmpty())
+    ShowStamina();
 }
 
 void TMainForm::BuildLayout() {
@@ -164,6 +175,21 @@ void TMainForm::BuildLayout() {
   }
   StatusPanels[0]->setObjectName(QStringLiteral("StatusPanel0"));
   StatusPanels[1]->setObjectName(QStringLiteral("StatusPanel1"));
+}
+
+void TMainForm::ShowGameAddressNote() {
+  if (GameAddressNote != nullptr)
+    return;
+  GameAddressNote = new QLabel(this);
+  GameAddressNote->setObjectName(QStringLiteral("GameAddressNote"));
+  statusBar()->addPermanentWidget(GameAddressNote);
+  GameAddressNote->setVisible(!BrowserArea->isHidden());
+}
+
+void TMainForm::SetBrowserPanelShown(bool shown) {
+  BrowserArea->setVisible(shown);
+  if (GameAddressNote != nullptr)
+    GameAddressNote->setVisible(shown);
 }
 
 void TMainForm::ConnectMenus() {

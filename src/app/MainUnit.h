@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QSet>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -81,6 +82,13 @@ class TMainForm : public QMainWindow {
   TLootTab& Loot() { return *LootTab; }
   const TMainMenus& Menus() const { return Menu; }
   QWidget* BrowserPanel() const { return BrowserArea; }
+  // The browser panel is shown in the embedded layout, hidden in the
+  // external one; the note that no game address is set goes with it, since
+  // the demo game it speaks of opens there.
+  void SetBrowserPanelShown(bool shown);
+  // The status bar's note that no game address is set, so that the demo
+  // game is open; its text comes with the language.
+  void ShowGameAddressNote();
   QTimer& AutoSaveTimer() { return AutoSaveTimerObject; }
   QTimer& StaminaTimer() { return StaminaTimerObject; }
   QLabel& StatusPanel(int index) { return *StatusPanels[index]; }
@@ -162,8 +170,10 @@ class TMainForm : public QMainWindow {
   void ConnectMenus();
   void ConnectControls();
   void ApplyStayOnTop(bool onTop);
+  void ShowLanguageTexts();
   void ShowRoute();
   TKeyOptions KeyOptions() const;
+  TKeyFocus KeyFocus() const;
   void SetKeyOptions(const TKeyOptions& options);
   void RunMoveActions(const TMoveOutcome& move, const std::optional<TFrameRef>& frame);
   QPoint PointedCell() const;
@@ -212,12 +222,15 @@ class TMainForm : public QMainWindow {
   QSplitter* ConfigSplitter = nullptr;
   QSplitter* MapSplitter = nullptr;
   QLabel* StatusPanels[2] = {nullptr, nullptr};
+  QLabel* GameAddressNote = nullptr;
   QTimer AutoSaveTimerObject;
   QTimer StaminaTimerObject;
 
   QList<int> ConfigSizes;
   QList<int> MapSizes;
   QPoint GridMousePos{-1, -1};
+  // The keys whose press this window received and whose release is due.
+  QSet<int> KeysPressedHere;
   TCellHintTracker HintCell;
   int MarkerCounter = 0;
   bool Closing = false;

@@ -114,17 +114,27 @@ void TMainForm::RunMoveActions(const TMoveOutcome& move, const std::optional<TFr
   }
 }
 
+TKeyFocus TMainForm::KeyFocus() const {
+  const QWidget* focused = focusWidget();
+  if (focused == nullptr)
+    return kfOther;
+  if (focused == SettingsPage->CellSizeSpin || focused->parent() == SettingsPage->CellSizeSpin)
+    return kfCellSizeSpin;
+  if (focused->objectName() == QLatin1String("URLEdit"))
+    return kfURLEdit;
+  const auto within = [focused](const QWidget* area) {
+    return focused == area || area->isAncestorOf(focused);
+  };
+  if (within(MapGrid) || within(ControlPanel->FocusMemo) || within(BrowserArea))
+    return kfOther;
+  return kfArrowControl;
+}
+
 bool TMainForm::FormKeyUp(QKeyEvent* event) {
   TKeyUpInput input;
   input.Key = VirtualKeyOf(*event);
   input.Alt = event->modifiers().testFlag(Qt::AltModifier);
-  const QWidget* focused = focusWidget();
-  if (focused != nullptr &&
-      (focused == SettingsPage->CellSizeSpin || focused->parent() == SettingsPage->CellSizeSpin)) {
-    input.Focus = kfCellSizeSpin;
-  } else if (focused != nullptr && focused->objectName() == QLatin1String("URLEdit")) {
-    input.Focus = kfURLEdit;
-  }
+  input.Focus = KeyFocus();
   input.Options = KeyOptions();
   input.Player = ReadPlayerState(*MapStore);
   const std::optional<TFrameRef> frame =
@@ -170,6 +180,10 @@ bool TMainForm::FieldKeyPress(const QString& text, const QWidget* field) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  // A key held while the window lost the keyboard to another window is
+  // released there, or here without its press.
+  if (event->type() == QEvent::WindowDeactivate && watched == this)
+    KeysPressedHere.clear();
   if (event->type() != QEvent::KeyRelease && event->type() != QEvent::KeyPress)
     return false;
   auto* widget = qobject_cast<QWidget*>(watched);
@@ -180,8 +194,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   const QWidget* focused = focusWidget();
   if (widget != (focused != nullptr ? focused : this))
     return false;
-  if (event->type() == QEvent::KeyPress)
+  if (event->type() == QEvent::KeyPress) {
+    KeysPressedHere.insert(key->key());
     return FieldKeyPress(key->text(), widget);
+  }
+  // The release of a key pressed in a message box, a prompt or a file
+  // dialog (Enter closing it) belongs to that window, not to the game.
+  if (!KeysPressedHere.remove(key->key()))
+    return false;
   return FormKeyUp(key);
 }
 

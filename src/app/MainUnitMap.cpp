@@ -304,7 +304,7 @@ void TMainForm::FindItemClick() {
   ShowRoute();
   if (!result.Found && !result.Message.empty()) {
     Dialogs->Message(QGuiApplication::applicationDisplayName(),
-                     QString::fromStdString(result.Message), TUserDialogs::diInformation);
+                     QString::fromStdString(result.Message), TUserDialogs::diPlain);
   }
 }
 

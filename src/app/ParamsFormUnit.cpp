@@ -49,6 +49,9 @@ TParamsForm::TParamsForm(TIniFile settings, TParamsHost& host, TUserPrompts& pro
 void TParamsForm::ConnectHandlers() {
   connect(QuitButton, &QPushButton::clicked, this, &QDialog::close);
   connect(ParamsBox, &QListWidget::currentRowChanged, this, &TParamsForm::ParamsBoxClick);
+  // A click on the entry already highlighted shows its page too.
+  connect(ParamsBox, &QListWidget::clicked, this,
+          [this](const QModelIndex& entry) { ParamsBoxClick(entry.row()); });
   for (const TColorField& field : ColorFields) {
     connect(field.Box, &TColorBox::ColorChanged, this,
             [this, member = field.Field](TColorRef color) { ColorBoxChange(member, color); });
@@ -104,9 +107,10 @@ void TParamsForm::FormShow() {
   // With no start page stored the program opens its demo game; the box stays
   // empty rather than offering a host that is only a placeholder.
   const TTextKey& startPage = setting::StartPage;
-  StartPageEdit->SetText(Settings.ValueExists(startPage.Section, startPage.Name)
-                             ? FromUtf8(ReadSetting(Settings, startPage))
-                             : QString());
+  ShownStartPage = Settings.ValueExists(startPage.Section, startPage.Name)
+                       ? FromUtf8(ReadSetting(Settings, startPage))
+                       : QString();
+  StartPageEdit->SetText(ShownStartPage);
   if (Settings.SectionExists(kProxySection)) {
     UseProxyCheck->setChecked(ReadSetting(Settings, setting::UseProxy));
     UseProxyCheckClick();
@@ -121,8 +125,10 @@ void TParamsForm::FormShow() {
   EditProfile = LoadColorProfile(Settings, ProfileName);
   ProfileChanged = false;
   ShowProfile();
+  // The dialog opens on the page it last showed, and the list highlights
+  // that page's entry, so that the two always agree.
   const QSignalBlocker blocker(ParamsBox);
-  ParamsBox->setCurrentRow(0);
+  ParamsBox->setCurrentRow(Pages->currentIndex());
 }
 
 void TParamsForm::FormClose() {
@@ -141,8 +147,13 @@ void TParamsForm::FormClose() {
   }
   Host.SetIsSDI(SDIRadio->isChecked());
   TellIfFailed(Prompts, WriteSetting(Settings, setting::IsSDI, SDIRadio->isChecked()));
+  // A start page left as shown is not written: with none stored, an empty
+  // value would stand for a choice the user never made.
+  const QString startPage = StartPageEdit->Text();
   const TStatus writes[] = {
-      WriteSetting(Settings, setting::StartPage, StartPageEdit->Text().toStdString()),
+      startPage == ShownStartPage
+          ? TStatus::Success()
+          : WriteSetting(Settings, setting::StartPage, startPage.toStdString()),
       WriteSetting(Settings, setting::UseProxy, UseProxyCheck->isChecked()),
       WriteSetting(Settings, setting::ProxyAddress, ProxyAddresEdit->Text().toStdString()),
       WriteSetting(Settings, setting::ProxyPort, ProxyPortEdit->Text().toStdString()),

@@ -112,6 +112,8 @@ class TParamsForm : public QDialog {
   TColorProfile EditProfile = DefaultProfile;
   bool ProfileChanged = false;
   std::string ProfileName;
+  // The start page as the dialog showed it: an untouched box writes nothing.
+  QString ShownStartPage;
 
   QListWidget* ParamsBox = nullptr;
   QStackedWidget* Pages = nullptr;

@@ -1,11 +1,15 @@
 #include "app/TControlPanel.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTextDocument>
 
 namespace kronvel {
 namespace {
@@ -45,8 +49,20 @@ TControlPanel::TControlPanel(QWidget* parent) : QWidget(parent) {
   FocusMemo->setReadOnly(true);
   FocusMemo->setPlainText(QStringLiteral("Клик для \n100% работы \nстрелок"));
   FocusMemo->setStyleSheet(QStringLiteral("QPlainTextEdit { color: lime; background: black; }"));
-  FocusMemo->setMaximumSize(110, 52);
   FocusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The three lines are the field's whole point: it is tall enough for them,
+  // and the keys that walk the player while it has the focus (arrows, End)
+  // never scroll them out of view, nor do the page keys.
+  const int threeLines =
+      3 * FocusMemo->fontMetrics().lineSpacing() +
+      2 * (FocusMemo->frameWidth() + static_cast<int>(FocusMemo->document()->documentMargin())) + 2;
+  FocusMemo->setMaximumSize(110, std::max(52, threeLines));
+  FocusMemo->setMinimumHeight(threeLines);
+  QScrollBar* memoScroll = FocusMemo->verticalScrollBar();
+  connect(memoScroll, &QScrollBar::valueChanged, memoScroll, [memoScroll](int value) {
+    if (value != 0)
+      memoScroll->setValue(0);
+  });
   LogButton = Named(new QPushButton(QStringLiteral("Логин")), "LogButton");
   CloseButton = Named(new QPushButton(QStringLiteral("Закрыть")), "CloseButton");
 

@@ -82,7 +82,7 @@ void TExternalMode::ApplyExternalLayout() {
     MapSizes = map != nullptr ? map->sizes() : QList<int>();
   }
   InExternalLayout = true;
-  Form.BrowserPanel()->hide();
+  Form.SetBrowserPanelShown(false);
   const int width = Form.Grid().CellSize() * kExternalColumns + kExternalExtraPixels;
   // The map takes the whole width; the settings pages stay behind their
   // splitter, which can still be dragged open.
@@ -95,7 +95,7 @@ void TExternalMode::ApplyExternalLayout() {
 void TExternalMode::ApplyEmbeddedLayout() {
   ++AttachAttempts;
   External.Detach();
-  Form.BrowserPanel()->show();
+  Form.SetBrowserPanelShown(true);
   if (InExternalLayout) {
     // The window gets back the width and the panels it had beside the game.
     Form.resize(EmbeddedWidth, Form.height());
@@ -148,7 +148,7 @@ void TExternalMode::AttachAndRead() {
     }
     if (!attached) {
       self->Form.UserDialogs().Message(QGuiApplication::applicationDisplayName(), LangQ("str19"),
-                                       TUserDialogs::diInformation);
+                                       TUserDialogs::diPlain);
       return;
     }
     self->Attached = true;

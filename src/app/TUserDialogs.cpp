@@ -44,6 +44,9 @@ void TScreenDialogs::Message(const QString& caption, const QString& text, TIcon 
     case diError:
       QMessageBox::critical(Owner, caption, text);
       break;
+    case diPlain:
+      QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, Owner).exec();
+      break;
   }
 }
 

@@ -12,7 +12,8 @@ namespace kronvel {
 class TUserDialogs {
  public:
   enum TAnswer { daYes, daNo, daCancel };
-  enum TIcon { diInformation, diQuestion, diError };
+  // diPlain: a plain box, with no icon.
+  enum TIcon { diInformation, diQuestion, diError, diPlain };
 
   virtual ~TUserDialogs() = default;
   virtual TAnswer Question(const QString& caption, const QString& text, bool withCancel) = 0;

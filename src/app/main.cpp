@@ -1,9 +1,7 @@
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
-#include <QStatusBar>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -146,12 +144,8 @@ int main(int argc, char** argv) {
   externalMode = std::make_unique<kronvel::TExternalMode>(mainForm, settings, gameLink,
                                                           externalLink, std::move(externalParts));
   const kronvel::TPageEvents pageEvents(*browser->GameLink(), mainForm, externalMode.get());
-  if (start.TellWhereToSet) {
-    // Its text comes with the language, like every control's.
-    auto* note = new QLabel(&mainForm);
-    note->setObjectName(QStringLiteral("GameAddressNote"));
-    mainForm.statusBar()->addPermanentWidget(note);
-  }
+  if (start.TellWhereToSet)
+    mainForm.ShowGameAddressNote();
   windows.Start();
   mainForm.show();
   const int exitCode = QApplication::exec();

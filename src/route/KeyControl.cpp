@@ -30,6 +30,10 @@ TMoveOutcome RunKeyCommand(const TKeyUpInput& input) {
   }
 }
 
+bool IsArrowKey(int key) {
+  return key == kKeyUp || key == kKeyDown || key == kKeyLeft || key == kKeyRight;
+}
+
 const char* Flag(bool value) {
   return value ? "1" : "0";
 }
@@ -41,6 +45,8 @@ TKeyUpDecision DecideKeyUp(const TKeyUpInput& input) {
   decision.ToggleConfigPanel = input.Key == kKeyF1 && input.Alt;
   decision.ToggleMapPanel = input.Key == kKeyF2 && input.Alt;
   if (input.Focus == kfCellSizeSpin || input.Focus == kfURLEdit)
+    return decision;
+  if (input.Focus == kfArrowControl && IsArrowKey(input.Key))
     return decision;
   // The previous command is unanswered: hold the key back.
   if (!input.Options.WaitReplyCheck && input.Player.PositionKnown == 0)

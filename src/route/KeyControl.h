@@ -22,8 +22,11 @@ constexpr int kKeyF1 = 112;
 constexpr int kKeyF2 = 113;
 
 // The control that has the keyboard focus, where it matters: digits and
-// Enter belong to the cell size box and the address line.
-enum TKeyFocus : std::uint8_t { kfOther, kfCellSizeSpin, kfURLEdit };
+// Enter belong to the cell size box and the address line; the arrow keys
+// belong to every control that moves within itself with them (the level
+// box, combo boxes, text fields, the settings panel's controls). Only the
+// map, the focus field and the browser panel leave the arrows to the steps.
+enum TKeyFocus : std::uint8_t { kfOther, kfCellSizeSpin, kfURLEdit, kfArrowControl };
 
 // The options of the settings panel the keyboard reads and changes.
 struct TKeyOptions {

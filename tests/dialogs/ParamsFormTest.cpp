@@ -2,11 +2,13 @@
 
 #include "app/settings/StartPageChoice.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -283,7 +285,7 @@ TEST_F(ParamsFormTest, OpensOnTheInterfacePageAndPagesFollowTheList) {
   auto* pages = Control<QStackedWidget>("Pages");
   auto* list = Control<QListWidget>("ParamsBox");
   EXPECT_EQ(pages->currentWidget()->objectName(), "IntfPage");
-  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_EQ(list->currentRow(), 1);
   const char* names[] = {"ColorPage", "IntfPage", "ProxyPage", "Net"};
   for (int entry : {3, 2, 0, 1}) {
     list->setCurrentRow(entry);
@@ -293,6 +295,40 @@ TEST_F(ParamsFormTest, OpensOnTheInterfacePageAndPagesFollowTheList) {
   Form->close();
   Form->show();
   EXPECT_EQ(pages->currentWidget()->objectName(), "ProxyPage");
+}
+
+// What the user does: clicks an entry of the page list.
+void ClickEntry(QListWidget& list, int row) {
+  const QPoint middle = list.visualItemRect(list.item(row)).center();
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, middle, list.viewport()->mapToGlobal(middle), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &click);
+  }
+}
+
+TEST_F(ParamsFormTest, PageShownAndEntryHighlightedAlwaysAgree) {
+  Form->show();
+  auto* pages = Control<QStackedWidget>("Pages");
+  auto* list = Control<QListWidget>("ParamsBox");
+  const auto shown = [&] {
+    EXPECT_EQ(list->currentRow(), pages->currentIndex());
+    return pages->currentWidget()->objectName();
+  };
+  EXPECT_EQ(shown(), "IntfPage");
+  ClickEntry(*list, 0);
+  EXPECT_EQ(shown(), "ColorPage");
+  // The page changed behind the list's back: a click on the highlighted
+  // entry still shows its page.
+  pages->setCurrentIndex(2);
+  ClickEntry(*list, 0);
+  EXPECT_EQ(shown(), "ColorPage");
+  Windows.Load("English");
+  EXPECT_EQ(shown(), "ColorPage");
+  Form->close();
+  Form->show();
+  EXPECT_EQ(shown(), "ColorPage");
 }
 
 TEST_F(ParamsFormTest, ProxyAndNetworkPages) {
@@ -343,6 +379,17 @@ TEST_F(ParamsFormTest, NoStoredStartPageStaysTheDemoGameAfterClosing) {
   Form->show();
   EXPECT_EQ(Control<TLabeledEdit>("StartPageEdit")->Text(), "");
   Form->close();
+  EXPECT_TRUE(ChooseStartPage(Settings, false).DemoGame);
+  EXPECT_FALSE(Settings.ValueExists(kSetupsSection, "StartPage"));
+  // A page typed in is written, and so is the box emptied again.
+  Form->show();
+  Control<TLabeledEdit>("StartPageEdit")->SetText("http://game.lan/");
+  Form->close();
+  EXPECT_EQ(ReadSetting(Settings, setting::StartPage), "http://game.lan/");
+  Form->show();
+  Control<TLabeledEdit>("StartPageEdit")->SetText("");
+  Form->close();
+  EXPECT_TRUE(Settings.ValueExists(kSetupsSection, "StartPage"));
   EXPECT_TRUE(ChooseStartPage(Settings, false).DemoGame);
 }
 

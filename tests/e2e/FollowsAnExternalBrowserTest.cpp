@@ -173,6 +173,8 @@ TEST_F(FollowsAnExternalBrowser, MapFollowsMovesInTheBrowserAndByKeys) {
           *frame, QStringLiteral("document.querySelector('#%1 a').click();").arg(step->Division));
     } else {
       form.Grid().setFocus();
+      QKeyEvent press(QEvent::KeyPress, step->Key, Qt::NoModifier);
+      QApplication::sendEvent(&form.Grid(), &press);
       QKeyEvent release(QEvent::KeyRelease, step->Key, Qt::NoModifier);
       QApplication::sendEvent(&form.Grid(), &release);
       EXPECT_EQ(store.PositionKnown, 0);

@@ -89,6 +89,8 @@ TEST(MapsTheDemoGame, PagesFillTheMapAndKeysWalk) {
     const int x = store.PlayerX + step.Dx;
     const int y = store.PlayerY + step.Dy;
     form.Grid().setFocus();
+    QKeyEvent press(QEvent::KeyPress, step.Key, Qt::NoModifier);
+    QApplication::sendEvent(&form.Grid(), &press);
     QKeyEvent release(QEvent::KeyRelease, step.Key, Qt::NoModifier);
     QApplication::sendEvent(&form.Grid(), &release);
     EXPECT_EQ(store.PositionKnown, 0);

@@ -78,6 +78,9 @@ bool TDemoSession::LogIn(const std::string& nick, const std::string& password) {
 void TDemoSession::KeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   Form->Grid().setFocus();
   QWidget* target = Form->focusWidget() != nullptr ? Form->focusWidget() : Form.get();
+  // The window acts on the release of a key whose press it received.
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(target, &press);
   QKeyEvent release(QEvent::KeyRelease, key, modifiers);
   QApplication::sendEvent(target, &release);
 }

@@ -49,7 +49,8 @@ class TDemoSession {
   // labyrinth page was read.
   bool LogIn(const std::string& nick, const std::string& password);
 
-  // A key released at the control that has the focus (the map grid).
+  // A key pressed and released at the control that has the focus (the map
+  // grid).
   void KeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
   std::string SettingsFile() const;

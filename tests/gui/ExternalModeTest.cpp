@@ -123,6 +123,27 @@ TEST_F(ExternalModeTest, StoredModeDecidesOverTheArgument) {
   }
 }
 
+// "No game address is set, the demo game is open" speaks of the embedded
+// browser: the external layout, which hides it, hides the note too.
+TEST_F(ExternalModeTest, DemoGameNoteGoesWithTheBrowserPanel) {
+  for (const bool noteFirst : {true, false}) {
+    SCOPED_TRACE(noteFirst);
+    Create();
+    Form->show();
+    if (noteFirst)
+      Form->ShowGameAddressNote();
+    Mode->ApplyLayout(true);
+    if (!noteFirst)
+      Form->ShowGameAddressNote();
+    auto* note = Form->findChild<QLabel*>(QStringLiteral("GameAddressNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    ASSERT_TRUE(WaitForMessage());  // no browser shows the game
+    Mode->ApplyLayout(false);
+    EXPECT_TRUE(note->isVisible());
+  }
+}
+
 TEST_F(ExternalModeTest, ExternalLayoutShowsTheMapAloneAndSaysWhenNoBrowserShowsTheGame) {
   Create();
   Form->show();
@@ -131,6 +152,7 @@ TEST_F(ExternalModeTest, ExternalLayoutShowsTheMapAloneAndSaysWhenNoBrowserShows
   EXPECT_EQ(Form->width(), Form->Grid().CellSize() * 32 + 30);
   ASSERT_TRUE(WaitForMessage());
   EXPECT_EQ(Dialogs->Messages, QStringList{"Браузер с игрой не найден"});
+  EXPECT_EQ(Dialogs->Icons, std::vector{TUserDialogs::diPlain});
   EXPECT_FALSE(Mode->ExternalAttached());
   // The commands now go to the external browser, which shows no game frame.
   EXPECT_FALSE(Commands.FindMoveFrame().has_value());

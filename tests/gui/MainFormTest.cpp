@@ -6,16 +6,21 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
 #include <QTreeWidget>
 #include <deque>
+#include <functional>
 #include <map>
 
 #include "app/MainUnit.h"
@@ -56,8 +61,9 @@ class TScriptedDialogs : public TUserDialogs {
     Calls.push_back("question " + caption + " " + text + (withCancel ? " +cancel" : ""));
     return Next(Answers, daNo);
   }
-  void Message(const QString& caption, const QString& text, TIcon) override {
+  void Message(const QString& caption, const QString& text, TIcon icon) override {
     Calls.push_back("message " + caption + " " + text);
+    Icons.push_back(icon);
   }
   std::optional<QString> TextPrompt(const QString& caption, const QString& prompt,
                                     const QString& text) override {
@@ -84,6 +90,7 @@ class TScriptedDialogs : public TUserDialogs {
   std::deque<std::optional<QString>> Texts;
   std::deque<std::optional<QString>> Files;
   QStringList Calls;
+  std::vector<TIcon> Icons;
 };
 
 // The game page as the movement commands see it.
@@ -135,10 +142,25 @@ class MainFormTest : public ::testing::Test {
     Form->MapGridMouseMove(position);
     return position;
   }
+  // A key stroke at the control: its press, then its release.
   void KeyUp(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     target->setFocus();
-    QKeyEvent event(QEvent::KeyRelease, key, modifiers);
-    QApplication::sendEvent(target, &event);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    Release(target, key, modifiers);
+  }
+  static void Release(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &release);
+  }
+  // The player on an exit cell of a maze page: Enter leaves the labyrinth.
+  void StandOnTheExit() {
+    TMapStore& store = Form->Store();
+    store.InMaze = 1;
+    store.PositionKnown = 1;
+    store.PlayerX = 5;
+    store.PlayerY = 5;
+    store.CellAt(mkLabyrinth, 0, 0, 5, 5).Exit = 1;
   }
   void Type(QWidget* target, const QString& text) {
     target->setFocus();
@@ -151,6 +173,8 @@ class MainFormTest : public ::testing::Test {
     QApplication::sendEvent(Form.get(), &event);
     return event.isAccepted();
   }
+
+  TMapStore& store() { return Form->Store(); }
 
   TFileSetups Settings;
   TScriptedDialogs* Dialogs = nullptr;
@@ -383,6 +407,105 @@ TEST_F(MainFormTest, OnlyKeypadZeroPicksUpTheLoot) {
   EXPECT_EQ(list.topLevelItem(0)->text(1), QStringLiteral("2"));
 }
 
+// The box takes the press of Enter and closes; the release then reaches the
+// main window, which must not take it for the use-passage key.
+TEST_F(MainFormTest, EnterThatClosesABoxIsNotTakenByTheWindow) {
+  QTemporaryDir folder;
+  const QString mapFile = folder.filePath(QStringLiteral("maps.qrx"));
+  QFile(mapFile).open(QIODevice::WriteOnly);
+  const QString previousFolder = QDir::currentPath();
+  StandOnTheExit();
+  Form->show();
+  Form->Grid().setFocus();
+  TScreenDialogs screen(Form.get());
+  const std::pair<const char*, std::function<void()>> boxes[] = {
+      {"message", [&] { screen.Message("c", "Путь не найден!", TUserDialogs::diInformation); }},
+      {"question", [&] { screen.Question("c", "?", true); }},
+      {"prompt", [&] { screen.TextPrompt("c", "p", "text"); }},
+      {"open dialog", [&] { screen.OpenMapFile(); }},
+      {"save dialog", [&] { screen.SaveMapFile(mapFile); }},
+  };
+  for (const auto& [name, open] : boxes) {
+    SCOPED_TRACE(name);
+    bool pressed = false;
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr || pressed)
+        return;
+      if (auto* files = qobject_cast<QFileDialog*>(box))
+        files->selectFile(mapFile);
+      pressed = true;
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(box->focusWidget() != nullptr ? box->focusWidget() : box, &press);
+    });
+    enter.start(5);
+    open();
+    enter.stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    Release(Form->focusWidget() != nullptr ? Form->focusWidget() : Form.get(), Qt::Key_Return);
+    EXPECT_TRUE(Game.Scripts.isEmpty()) << Game.Scripts.join(' ').toStdString();
+  }
+  QDir::setCurrent(previousFolder);
+  KeyUp(&Form->Grid(), Qt::Key_Return);  // a whole stroke on the map takes the exit
+  EXPECT_EQ(Game.Scripts, QStringList{"goTo(7)"});
+}
+
+// Arrows belong to the control that has them; only the map, the focus field
+// and the browser panel step.
+TEST_F(MainFormTest, ArrowsInOtherControlsDoNotStep) {
+  StandOnTheExit();
+  TMapStore& store = Form->Store();
+  store.CellAt(mkLabyrinth, 0, 0, 5, 5).Bottom = wkPassage;
+  store.CellAt(mkLabyrinth, 0, 0, 5, 6).Top = wkPassage;
+  Form->show();
+  QApplication::processEvents();
+  auto* browserField = new QLineEdit(Form->BrowserPanel());
+  browserField->setObjectName(QStringLiteral("a field of the game page"));
+  browserField->show();
+  const std::pair<QWidget*, bool> controls[] = {
+      {Form->Controls().LvlSpin, false},
+      {Form->Setups().LabComboBox, false},
+      {Form->Setups().WhiteCheckBox, false},
+      {Form->Setups().BlendTrackBar, false},
+      {Form->Controls().LabExitEdit, false},
+      {Form->Controls().LabDownMemo, false},
+      {browserField, true},
+      {Form->Controls().FocusMemo, true},
+      {&Form->Grid(), true},
+  };
+  for (const auto& [control, steps] : controls) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    Game.Scripts.clear();
+    store.PlayerY = 5;
+    store.PositionKnown = 1;
+    KeyUp(control, Qt::Key_Down);
+    EXPECT_EQ(Game.Scripts, steps ? QStringList{"goTo(4)"} : QStringList{});
+    EXPECT_EQ(store.PlayerY, steps ? 6 : 5);
+  }
+  EXPECT_EQ(Form->Controls().LvlSpin->value(), 0);  // the box took Down itself
+}
+
+// The black field keeps its three lines in view whatever keys it takes.
+TEST_F(MainFormTest, FocusFieldTextStaysInView) {
+  StandOnTheExit();
+  Form->show();
+  QApplication::processEvents();
+  QPlainTextEdit* memo = Form->Controls().FocusMemo;
+  for (const int key :
+       {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Right}) {
+    store().PositionKnown = 1;
+    KeyUp(memo, key);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
+  const QRect lastLine = memo->cursorRect(QTextCursor(memo->document()->lastBlock()));
+  const QRect firstLine = memo->cursorRect(QTextCursor(memo->document()->firstBlock()));
+  EXPECT_GE(firstLine.top(), 0);
+  EXPECT_LE(lastLine.bottom(), memo->viewport()->height());
+}
+
 TEST_F(MainFormTest, CharacterKeysToggleTheOptionsAndSaveThem) {
   QPlainTextEdit* memo = Form->Controls().FocusMemo;
   Type(memo, QStringLiteral("5"));
@@ -486,6 +609,7 @@ TEST_F(MainFormTest, RouteCommandsSearchDrawAndCopy) {
   Form->FindItemClick();  // the side between them is unknown
   ASSERT_EQ(Dialogs->Calls.size(), 1);
   EXPECT_TRUE(Dialogs->Calls[0].endsWith(QStringLiteral("Путь не найден")));
+  EXPECT_EQ(Dialogs->Icons, std::vector{TUserDialogs::diPlain});
   EXPECT_TRUE(Form->Route().Track.empty());
   Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 2).Bottom = wkPassage;
   Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 3).Top = wkPassage;

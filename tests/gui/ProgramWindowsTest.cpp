@@ -177,12 +177,19 @@ TEST_F(ProgramWindowsTest, LanguageSwitchRetranslatesEveryWindow) {
   auto* quitButton = Windows->ParamsForm()->findChild<QPushButton*>("QuitButton");
   auto* aboutButton = Windows->AboutForm()->findChild<QPushButton*>("Button1");
   ASSERT_TRUE(cellSizeLabel && quitButton && aboutButton);
+  Form().ShowStamina();
   struct TCase {
-    QString Language, CellSize, Close, Title;
+    QString Language, CellSize, Close, Title, Explored, Stamina;
   };
-  for (const TCase& c : {TCase{"English", "Cell size", "Close", "Kronvel of the Labyrinth"},
-                         TCase{"Русский", "Размер клетки", "Закрыть", "Кронвел Лабиринта"}}) {
+  for (const TCase& c : {TCase{"English", "Cell size", "Close", "Kronvel of the Labyrinth",
+                               "Explored: 0%", "Stamina: 100%"},
+                         TCase{"Русский", "Размер клетки", "Закрыть", "Кронвел Лабиринта",
+                               "Исследовано: 0%", "Выносливость: 100%"}}) {
     ChooseLanguage(c.Language);
+    // The texts built from message keys follow the language too.
+    EXPECT_EQ(Form().windowTitle(), c.Title);
+    EXPECT_EQ(Form().StatusPanel(0).text(), c.Explored);
+    EXPECT_EQ(Form().StatusPanel(1).text(), c.Stamina);
     EXPECT_EQ(cellSizeLabel->text(), c.CellSize);
     EXPECT_EQ(quitButton->text(), c.Close);
     EXPECT_EQ(aboutButton->text(), c.Close);

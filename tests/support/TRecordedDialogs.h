@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "app/TUserDialogs.h"
 
@@ -12,13 +13,17 @@ namespace kronvel::test {
 class TRecordedDialogs : public TUserDialogs {
  public:
   TAnswer Question(const QString&, const QString&, bool) override { return daNo; }
-  void Message(const QString&, const QString& text, TIcon) override { Messages << text; }
+  void Message(const QString&, const QString& text, TIcon icon) override {
+    Messages << text;
+    Icons.push_back(icon);
+  }
   std::optional<QString> TextPrompt(const QString&, const QString&, const QString&) override {
     return std::nullopt;
   }
   std::optional<QString> OpenMapFile() override { return std::nullopt; }
   std::optional<QString> SaveMapFile(const QString&) override { return std::nullopt; }
   QStringList Messages;
+  std::vector<TIcon> Icons;
 };
 
 }  // namespace kronvel::test

@@ -84,6 +84,10 @@ TEST(DecideKeyUp, KeysHeldBackOrRefused) {
   rows.back().Input.Focus = kfCellSizeSpin;
   rows.push_back({"address line has the focus", Ready(kKeyEnter), false});
   rows.back().Input.Focus = kfURLEdit;
+  for (const int arrow : {kKeyUp, kKeyDown, kKeyLeft, kKeyRight}) {
+    rows.push_back({"a control that takes the arrows has the focus", Ready(arrow), false});
+    rows.back().Input.Focus = kfArrowControl;
+  }
   rows.push_back({"previous step unanswered", Ready(kKeyUp), false});
   rows.back().Input.Player.PositionKnown = 0;
   rows.push_back({"no maze page read", Ready(kKeyUp), true});
@@ -106,6 +110,10 @@ TEST(DecideKeyUp, KeysHeldBackOrRefused) {
   focused.Focus = kfURLEdit;
   EXPECT_TRUE(DecideKeyUp(focused).ToggleMapPanel);
   EXPECT_FALSE(DecideKeyUp(focused).Consumed);
+  // Such a control keeps only the arrows: the other keys still act.
+  TKeyUpInput enter = Ready(kKeyEnter);
+  enter.Focus = kfArrowControl;
+  EXPECT_EQ(Scripts(DecideKeyUp(enter)), std::vector<std::string>{"goTo(6)"});
 }
 
 // Two quick presses of Up: the second waits for the game's answer unless
