@@ -72,6 +72,29 @@ TEST(DevToolsTargetsTest, ATargetListThatIsNoListIsRefused) {
   EXPECT_EQ((*list)[0].WebSocketUrl, QUrl("ws://127.0.0.1:1/devtools/page/A"));
 }
 
+TEST(DevToolsTargetsTest, ARedirectFromTheDebuggingPortIsNeverFollowed) {
+  TFixtureServer port(QStringLiteral(KRONVEL_BROWSER_FIXTURES));
+  TFixtureServer elsewhere(QStringLiteral(KRONVEL_BROWSER_FIXTURES));
+  ASSERT_TRUE(port.Listen());
+  ASSERT_TRUE(elsewhere.Listen());
+  // The redirect's own body looks like a list with a window on the port.
+  const QByteArray list =
+      QStringLiteral(R"([{"id":"A","type":"page","url":"http://g/main.php",)"
+                     R"("webSocketDebuggerUrl":"ws://127.0.0.1:%1/devtools/page/A"}])")
+          .arg(port.Port())
+          .toUtf8();
+  port.SetRedirect(QStringLiteral("/json/list"), elsewhere.Url("/json/list"), list);
+  TExternalBrowserLink link;
+  std::optional<TStatus> result;
+  link.AttachExternalBrowser(port.Port(), QStringLiteral("main.php"),
+                             [&](const TStatus& status) { result = status; });
+  ASSERT_TRUE(WaitFor([&] { return result.has_value(); }));
+  EXPECT_FALSE(result->Ok());
+  EXPECT_FALSE(link.Attached());
+  EXPECT_EQ(port.Requested(), QStringList{"/json/list"});
+  EXPECT_TRUE(elsewhere.Requested().isEmpty()) << elsewhere.Requested().join(',').toStdString();
+}
+
 class ExternalBrowserTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
