@@ -23,6 +23,8 @@ std::optional<TFrameTree::TState> StateNamed(const QString& name) {
     return TFrameTree::TState::Complete;
   if (name == u"leaving")
     return TFrameTree::TState::Leaving;
+  if (name == u"stayed")
+    return TFrameTree::TState::Stayed;
   if (name == u"gone")
     return TFrameTree::TState::Gone;
   return std::nullopt;
@@ -50,6 +52,8 @@ TGameBrowserLink::TGameBrowserLink(QWebEngineView* view, QObject* parent)
             if (download->page() == Page)
               Tree.StayAfterLeaving();
           });
+  LeavingTimer.setSingleShot(true);
+  connect(&LeavingTimer, &QTimer::timeout, this, &TGameBrowserLink::EndLongLeaving);
   connect(Page, &QWebEnginePage::loadStarted, this, [this] { Loading = true; });
   connect(Page, &QWebEnginePage::loadFinished, this, [this] { Loading = false; });
   view->setPage(Page);
@@ -69,9 +73,19 @@ bool TGameBrowserLink::TakeReport(const QString& message) {
   const QString name = report.value(u"name").toString();
   Tree.Apply(*state, path, report.value(u"document").toString(), name,
              report.value(u"url").toString());
+  if (*state == TFrameTree::TState::Leaving && !LeavingTimer.isActive())
+    LeavingTimer.start(LeavingWait);
   if (*state == TFrameTree::TState::Complete && !path.isEmpty())
     emit FrameCompleted(name);
   return true;
+}
+
+void TGameBrowserLink::EndLongLeaving() {
+  const TFrameTree::TClock::time_point now = TFrameTree::TClock::now();
+  Tree.StayAfterLeavingSince(now - LeavingWait);
+  // A frame left later than the others gets its own full wait.
+  if (Tree.AnyLeaving())
+    LeavingTimer.start(LeavingWait / 4);
 }
 
 bool TGameBrowserLink::Busy() const {
