@@ -10,27 +10,10 @@
 #include <QWebEngineView>
 
 #include "browser/BrowserScripts.h"
+#include "browser/FrameReports.h"
 #include "browser/TGamePage.h"
 
 namespace kronvel {
-
-namespace {
-
-std::optional<TFrameTree::TState> StateNamed(const QString& name) {
-  if (name == u"created")
-    return TFrameTree::TState::Created;
-  if (name == u"complete")
-    return TFrameTree::TState::Complete;
-  if (name == u"leaving")
-    return TFrameTree::TState::Leaving;
-  if (name == u"stayed")
-    return TFrameTree::TState::Stayed;
-  if (name == u"gone")
-    return TFrameTree::TState::Gone;
-  return std::nullopt;
-}
-
-}  // namespace
 
 TGameBrowserLink::TGameBrowserLink(QWebEngineView* view, QObject* parent)
     : TGameLink(parent), GameView(view), ReportToken(NewReportToken()) {
@@ -62,21 +45,14 @@ TGameBrowserLink::TGameBrowserLink(QWebEngineView* view, QObject* parent)
 bool TGameBrowserLink::TakeReport(const QString& message) {
   if (!message.startsWith(ReportToken))
     return false;
-  const QJsonObject report =
-      QJsonDocument::fromJson(message.mid(ReportToken.size()).toUtf8()).object();
-  const std::optional<TFrameTree::TState> state = StateNamed(report.value(u"state").toString());
-  if (!state)
+  const std::optional<TFrameReport> report = ParseFrameReport(message.mid(ReportToken.size()));
+  if (!report)
     return true;
-  QList<int> path;
-  for (const QJsonValue& index : report.value(u"path").toArray())
-    path.append(index.toInt(-1));
-  const QString name = report.value(u"name").toString();
-  Tree.Apply(*state, path, report.value(u"document").toString(), name,
-             report.value(u"url").toString());
-  if (*state == TFrameTree::TState::Leaving && !LeavingTimer.isActive())
+  Tree.Apply(report->State, report->Path, report->DocumentId, report->Name, report->Url);
+  if (report->State == TFrameTree::TState::Leaving && !LeavingTimer.isActive())
     LeavingTimer.start(LeavingWait);
-  if (*state == TFrameTree::TState::Complete && !path.isEmpty())
-    emit FrameCompleted(name);
+  if (report->State == TFrameTree::TState::Complete && !report->Path.isEmpty())
+    emit FrameCompleted(report->Name);
   return true;
 }
 

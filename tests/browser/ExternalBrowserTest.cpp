@@ -95,6 +95,27 @@ TEST(DevToolsTargetsTest, ARedirectFromTheDebuggingPortIsNeverFollowed) {
   EXPECT_TRUE(elsewhere.Requested().isEmpty()) << elsewhere.Requested().join(',').toStdString();
 }
 
+TEST(IEEventsTest, AFrameWithoutAnIdIsNotTaken) {
+  TIEEvents events;
+  events.TakeFrameTree(QJsonDocument::fromJson(R"({"frameTree": {
+      "frame": {"id": "T", "name": "", "url": "http://g/main.php"},
+      "childFrames": [{"frame": {"id": "L", "parentId": "T", "name": "loc", "url": "http://g/loc.php"},
+                       "childFrames": [{"frame": {"parentId": "L", "name": "no_combat"}},
+                                       {"frame": {"id": "N", "parentId": "L", "name": "no_combat"}}]}]}})")
+                           .object());
+  for (
+      const char* message :
+      {R"({"method": "Page.frameAttached", "params": {"parentFrameId": "L"}})",
+       R"({"method": "Page.frameStartedLoading", "params": {"frameId": ""}})",
+       R"({"method": "Page.frameNavigated", "params": {"frame": {"parentId": "L", "name": "no_combat"}}})"})
+    events.Receive(QString::fromUtf8(message));
+  EXPECT_EQ(events.Frames().keys(), (QStringList{"L", "N", "T"}));
+  EXPECT_EQ(events.TopFrameId(), "T");
+  EXPECT_EQ(events.ChildFrameNamed(events.ChildFrameNamed("T", "loc"), "no_combat"), "N");
+  for (const TProtocolFrame& frame : events.Frames())
+    EXPECT_FALSE(frame.Loading);
+}
+
 class ExternalBrowserTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
