@@ -228,6 +228,18 @@ TEST_F(ExternalBrowserTest, ScriptsRunInTheMoveFrameAndItsReloadsAreReportedByNa
   EXPECT_TRUE(WaitFor([&] { return completed.contains("chat"); }));
 }
 
+// The protocol itself tells when a frame stops loading, however it ends.
+TEST_F(ExternalBrowserTest, AFrameNavigationThatEndsWithoutADocumentEndsTheBusyMark) {
+  AttachToGame();
+  for (const char* address : {"/nocontent", "/drop"}) {
+    SCOPED_TRACE(address);
+    const int requests = static_cast<int>(Site->Requested().count(address));
+    Link.RunScript(*Link.FindMoveFrame(), QStringLiteral("location.href = '%1'").arg(address));
+    ASSERT_TRUE(WaitFor([&] { return Site->Requested().count(address) > requests; }));
+    EXPECT_TRUE(WaitFor([&] { return !Link.Busy(); }, 10000));
+  }
+}
+
 TEST_F(ExternalBrowserTest, AnAddressShownNowhereIsNotAttached) {
   ASSERT_TRUE(WaitFor([&] { return Attach(QStringLiteral("main.php")).Ok(); }));
   for (const char* address : {"MAIN.PHP", "no-such-page"}) {
