@@ -14,7 +14,7 @@ TIEEvents::TIEEvents(QObject* parent) : QObject(parent) {
         DisconnectSink();
         return;
       }
-      ReadFrameTree(result.value(u"frameTree").toObject(), QString());
+      TakeFrameTree(result);
       IsConnected = true;
       Opening = false;
       AskTitle();
@@ -127,6 +127,9 @@ void TIEEvents::HandleEvent(const QString& method, const QJsonObject& params) {
 
 void TIEEvents::HandleFrameEvent(const QString& method, const QJsonObject& params) {
   const QString frameId = params.value(u"frameId").toString();
+  // A frame is known by its id: an event of a frame without one is dropped.
+  if (frameId.isEmpty() && method != u"Page.frameNavigated")
+    return;
   if (method == u"Page.frameAttached") {
     FrameTree[frameId].ParentId = params.value(u"parentFrameId").toString();
   } else if (method == u"Page.frameDetached") {
@@ -134,6 +137,8 @@ void TIEEvents::HandleFrameEvent(const QString& method, const QJsonObject& param
   } else if (method == u"Page.frameNavigated") {
     const QJsonObject frame = params.value(u"frame").toObject();
     const QString id = frame.value(u"id").toString();
+    if (id.isEmpty())
+      return;
     TProtocolFrame& entry = FrameTree[id];
     entry.ParentId = frame.value(u"parentId").toString();
     entry.Name = frame.value(u"name").toString();
@@ -163,9 +168,15 @@ void TIEEvents::HandleFrameEvent(const QString& method, const QJsonObject& param
   }
 }
 
+void TIEEvents::TakeFrameTree(const QJsonObject& result) {
+  ReadFrameTree(result.value(u"frameTree").toObject(), QString());
+}
+
 void TIEEvents::ReadFrameTree(const QJsonObject& tree, const QString& parentId) {
   const QJsonObject frame = tree.value(u"frame").toObject();
   const QString id = frame.value(u"id").toString();
+  if (id.isEmpty())
+    return;  // nor can the frames below it be placed
   TProtocolFrame& entry = FrameTree[id];
   entry.ParentId = parentId;
   entry.Name = frame.value(u"name").toString();

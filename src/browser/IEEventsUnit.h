@@ -78,6 +78,13 @@ class TIEEvents : public QObject {
   // The id of the page's own script context of a frame; 0 when none.
   int DefaultContextOf(const QString& frameId) const { return DefaultContexts.value(frameId); }
 
+  // One text message of the protocol as the browser sent it: a reply to a
+  // command or an event. Anything else in it is dropped.
+  void Receive(const QString& text);
+  // Takes the page's frame tree as Page.getFrameTree answers it into the
+  // frames known (events may have told of some already).
+  void TakeFrameTree(const QJsonObject& result);
+
  signals:
   void SinkConnected();
   void DownloadBegin();
@@ -89,7 +96,6 @@ class TIEEvents : public QObject {
   void OnQuit();
 
  private:
-  void Receive(const QString& text);
   void HandleEvent(const QString& method, const QJsonObject& params);
   void HandleFrameEvent(const QString& method, const QJsonObject& params);
   void ReadFrameTree(const QJsonObject& tree, const QString& parentId);

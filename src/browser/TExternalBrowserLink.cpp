@@ -26,6 +26,10 @@ void TExternalBrowserLink::AttachExternalBrowser(quint16 port, const QString& ga
   const quint64 generation = ++AttachGeneration;
   QNetworkRequest request(TargetListUrl(port));
   request.setTransferTimeout(kTargetListTimeoutMs);
+  // Only the debugging port itself answers: a redirect is never followed,
+  // whichever address it names.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
   // The list comes from the debugging port itself, never through a proxy.
   Network.setProxy(QNetworkProxy::NoProxy);
   QNetworkReply* reply = Network.get(request);
@@ -37,6 +41,11 @@ void TExternalBrowserLink::AttachExternalBrowser(quint16 port, const QString& ga
             if (reply->error() != QNetworkReply::NoError)
               return done(TError{"No browser answers on the debugging port " +
                                  std::to_string(port) + ": " + reply->errorString().toStdString()});
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status != 200)
+              return done(TError{"The debugging port " + std::to_string(port) +
+                                 " answered with HTTP status " + std::to_string(status) +
+                                 " instead of the target list; nothing is followed from there."});
             if (reply->bytesAvailable() > kTargetListMaxBytes)
               return done(TError{"The browser's target list is too large."});
             const TResult<QList<TDevToolsTarget>> targets = ParseTargetList(reply->readAll());

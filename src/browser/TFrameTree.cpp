@@ -22,19 +22,24 @@ void TFrameTree::EraseFrom(const QList<int>& path) {
 }
 
 void TFrameTree::Apply(TState state, const QList<int>& path, const QString& documentId,
-                       const QString& name, const QString& url) {
+                       const QString& name, const QString& url, TClock::time_point now) {
   switch (state) {
     case TState::Created:
       EraseFrom(path);
-      Frames[path] = TFrame{documentId, name, url, false};
+      Frames[path] = TFrame{documentId, name, url, false, false, {}};
       break;
     case TState::Complete:
-    case TState::Leaving: {
+    case TState::Leaving:
+    case TState::Stayed: {
       const auto found = Frames.find(path);
-      if (found != Frames.end() && found->second.DocumentId == documentId) {
-        found->second.Complete = state == TState::Complete;
-        found->second.Leaving = state == TState::Leaving;
-      }
+      if (found == Frames.end() || found->second.DocumentId != documentId)
+        break;
+      TFrame& frame = found->second;
+      if (state == TState::Complete)
+        frame.Complete = true;
+      if (state == TState::Leaving && !frame.Leaving)
+        frame.LeavingSince = now;
+      frame.Leaving = state == TState::Leaving;
       break;
     }
     case TState::Gone: {
@@ -46,18 +51,24 @@ void TFrameTree::Apply(TState state, const QList<int>& path, const QString& docu
   }
 }
 
-void TFrameTree::StayAfterLeaving() {
+void TFrameTree::StayAfterLeavingSince(TClock::time_point since) {
   for (auto& [path, frame] : Frames) {
-    if (frame.Leaving) {
+    if (frame.Leaving && frame.LeavingSince <= since)
       frame.Leaving = false;
-      frame.Complete = true;
-    }
   }
+}
+
+bool TFrameTree::AnyLeaving() const {
+  for (const auto& [path, frame] : Frames) {
+    if (frame.Leaving)
+      return true;
+  }
+  return false;
 }
 
 bool TFrameTree::AnyIncomplete() const {
   for (const auto& [path, frame] : Frames) {
-    if (!frame.Complete)
+    if (!frame.Complete || frame.Leaving)
       return true;
   }
   return false;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <map>
 #include <optional>
 
@@ -12,7 +13,10 @@ namespace kronvel {
 // holds, its window name, address and whether that document has completed.
 class TFrameTree {
  public:
-  enum class TState { Created, Complete, Leaving, Gone };
+  // Stayed: the navigation away from the document ended without a new
+  // document (it was cancelled or stopped); the document stays.
+  enum class TState { Created, Complete, Leaving, Stayed, Gone };
+  using TClock = std::chrono::steady_clock;
 
   struct TFrame {
     QString DocumentId;
@@ -20,18 +24,28 @@ class TFrameTree {
     QString Url;
     bool Complete = false;
     bool Leaving = false;
+    TClock::time_point LeavingSince;
   };
 
   // A new document in the frame at path replaces it and everything below it;
   // a document that is gone takes its frame and everything below it along,
   // unless a newer document has already taken the frame. A document that is
-  // being left counts as not complete until its successor arrives.
+  // being left counts as not complete until its successor arrives, or until
+  // it stays after all.
   void Apply(TState state, const QList<int>& path, const QString& documentId, const QString& name,
-             const QString& url);
+             const QString& url, TClock::time_point now = TClock::now());
 
   // The navigations away from the frames being left came to nothing (the
   // answer was a download): those documents stay, complete as before.
-  void StayAfterLeaving();
+  void StayAfterLeaving() { StayAfterLeavingSince(TClock::time_point::max()); }
+
+  // The navigations away that began at or before since came to nothing: an
+  // answer without content (204, 205) gives the document being left no sign
+  // at all, so a document still in place a while after it was left stays.
+  void StayAfterLeavingSince(TClock::time_point since);
+
+  // Some frame is being left.
+  bool AnyLeaving() const;
 
   // Forgets every frame (a new top document is on its way).
   void Clear() { Frames.clear(); }

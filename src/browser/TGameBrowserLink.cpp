@@ -10,25 +10,10 @@
 #include <QWebEngineView>
 
 #include "browser/BrowserScripts.h"
+#include "browser/FrameReports.h"
 #include "browser/TGamePage.h"
 
 namespace kronvel {
-
-namespace {
-
-std::optional<TFrameTree::TState> StateNamed(const QString& name) {
-  if (name == u"created")
-    return TFrameTree::TState::Created;
-  if (name == u"complete")
-    return TFrameTree::TState::Complete;
-  if (name == u"leaving")
-    return TFrameTree::TState::Leaving;
-  if (name == u"gone")
-    return TFrameTree::TState::Gone;
-  return std::nullopt;
-}
-
-}  // namespace
 
 TGameBrowserLink::TGameBrowserLink(QWebEngineView* view, QObject* parent)
     : TGameLink(parent), GameView(view), ReportToken(NewReportToken()) {
@@ -50,6 +35,8 @@ TGameBrowserLink::TGameBrowserLink(QWebEngineView* view, QObject* parent)
             if (download->page() == Page)
               Tree.StayAfterLeaving();
           });
+  LeavingTimer.setSingleShot(true);
+  connect(&LeavingTimer, &QTimer::timeout, this, &TGameBrowserLink::EndLongLeaving);
   connect(Page, &QWebEnginePage::loadStarted, this, [this] { Loading = true; });
   connect(Page, &QWebEnginePage::loadFinished, this, [this] { Loading = false; });
   view->setPage(Page);
@@ -58,20 +45,23 @@ TGameBrowserLink::TGameBrowserLink(QWebEngineView* view, QObject* parent)
 bool TGameBrowserLink::TakeReport(const QString& message) {
   if (!message.startsWith(ReportToken))
     return false;
-  const QJsonObject report =
-      QJsonDocument::fromJson(message.mid(ReportToken.size()).toUtf8()).object();
-  const std::optional<TFrameTree::TState> state = StateNamed(report.value(u"state").toString());
-  if (!state)
+  const std::optional<TFrameReport> report = ParseFrameReport(message.mid(ReportToken.size()));
+  if (!report)
     return true;
-  QList<int> path;
-  for (const QJsonValue& index : report.value(u"path").toArray())
-    path.append(index.toInt(-1));
-  const QString name = report.value(u"name").toString();
-  Tree.Apply(*state, path, report.value(u"document").toString(), name,
-             report.value(u"url").toString());
-  if (*state == TFrameTree::TState::Complete && !path.isEmpty())
-    emit FrameCompleted(name);
+  Tree.Apply(report->State, report->Path, report->DocumentId, report->Name, report->Url);
+  if (report->State == TFrameTree::TState::Leaving && !LeavingTimer.isActive())
+    LeavingTimer.start(LeavingWait);
+  if (report->State == TFrameTree::TState::Complete && !report->Path.isEmpty())
+    emit FrameCompleted(report->Name);
   return true;
+}
+
+void TGameBrowserLink::EndLongLeaving() {
+  const TFrameTree::TClock::time_point now = TFrameTree::TClock::now();
+  Tree.StayAfterLeavingSince(now - LeavingWait);
+  // A frame left later than the others gets its own full wait.
+  if (Tree.AnyLeaving())
+    LeavingTimer.start(LeavingWait / 4);
 }
 
 bool TGameBrowserLink::Busy() const {

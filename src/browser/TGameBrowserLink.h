@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "browser/TFrameTree.h"
@@ -31,13 +32,21 @@ class TGameBrowserLink : public TGameLink {
 
   const TFrameTree& Frames() const { return Tree; }
 
+  // How long a document that is being left, and still in place, counts as
+  // leaving: an answer without content leaves no other sign.
+  static constexpr std::chrono::milliseconds kLeavingWait{8000};
+  void SetLeavingWait(std::chrono::milliseconds wait) { LeavingWait = wait; }
+
  private:
   bool TakeReport(const QString& message);
+  void EndLongLeaving();
 
   QPointer<QWebEngineView> GameView;
   QPointer<TGamePage> Page;
   QString ReportToken;
   TFrameTree Tree;
+  QTimer LeavingTimer;
+  std::chrono::milliseconds LeavingWait = kLeavingWait;
   bool Loading = false;
 };
 

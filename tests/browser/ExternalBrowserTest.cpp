@@ -73,6 +73,50 @@ TEST(DevToolsTargetsTest, ATargetListThatIsNoListIsRefused) {
   EXPECT_EQ((*list)[0].WebSocketUrl, QUrl("ws://127.0.0.1:1/devtools/page/A"));
 }
 
+TEST(DevToolsTargetsTest, ARedirectFromTheDebuggingPortIsNeverFollowed) {
+  TFixtureServer port(QStringLiteral(KRONVEL_BROWSER_FIXTURES));
+  TFixtureServer elsewhere(QStringLiteral(KRONVEL_BROWSER_FIXTURES));
+  ASSERT_TRUE(port.Listen());
+  ASSERT_TRUE(elsewhere.Listen());
+  // The redirect's own body looks like a list with a window on the port.
+  const QByteArray list =
+      QStringLiteral(R"([{"id":"A","type":"page","url":"http://g/main.php",)"
+                     R"("webSocketDebuggerUrl":"ws://127.0.0.1:%1/devtools/page/A"}])")
+          .arg(port.Port())
+          .toUtf8();
+  port.SetRedirect(QStringLiteral("/json/list"), elsewhere.Url("/json/list"), list);
+  TExternalBrowserLink link;
+  std::optional<TStatus> result;
+  link.AttachExternalBrowser(port.Port(), QStringLiteral("main.php"),
+                             [&](const TStatus& status) { result = status; });
+  ASSERT_TRUE(WaitFor([&] { return result.has_value(); }));
+  EXPECT_FALSE(result->Ok());
+  EXPECT_FALSE(link.Attached());
+  EXPECT_EQ(port.Requested(), QStringList{"/json/list"});
+  EXPECT_TRUE(elsewhere.Requested().isEmpty()) << elsewhere.Requested().join(',').toStdString();
+}
+
+TEST(IEEventsTest, AFrameWithoutAnIdIsNotTaken) {
+  TIEEvents events;
+  events.TakeFrameTree(QJsonDocument::fromJson(R"({"frameTree": {
+      "frame": {"id": "T", "name": "", "url": "http://g/main.php"},
+      "childFrames": [{"frame": {"id": "L", "parentId": "T", "name": "loc", "url": "http://g/loc.php"},
+                       "childFrames": [{"frame": {"parentId": "L", "name": "no_combat"}},
+                                       {"frame": {"id": "N", "parentId": "L", "name": "no_combat"}}]}]}})")
+                           .object());
+  for (
+      const char* message :
+      {R"({"method": "Page.frameAttached", "params": {"parentFrameId": "L"}})",
+       R"({"method": "Page.frameStartedLoading", "params": {"frameId": ""}})",
+       R"({"method": "Page.frameNavigated", "params": {"frame": {"parentId": "L", "name": "no_combat"}}})"})
+    events.Receive(QString::fromUtf8(message));
+  EXPECT_EQ(events.Frames().keys(), (QStringList{"L", "N", "T"}));
+  EXPECT_EQ(events.TopFrameId(), "T");
+  EXPECT_EQ(events.ChildFrameNamed(events.ChildFrameNamed("T", "loc"), "no_combat"), "N");
+  for (const TProtocolFrame& frame : events.Frames())
+    EXPECT_FALSE(frame.Loading);
+}
+
 class ExternalBrowserTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -183,6 +227,18 @@ TEST_F(ExternalBrowserTest, ScriptsRunInTheMoveFrameAndItsReloadsAreReportedByNa
   completed.clear();
   Link.RunScript(Link.TopDocument(), QStringLiteral("frames['chat'].location.reload()"));
   EXPECT_TRUE(WaitFor([&] { return completed.contains("chat"); }));
+}
+
+// The protocol itself tells when a frame stops loading, however it ends.
+TEST_F(ExternalBrowserTest, AFrameNavigationThatEndsWithoutADocumentEndsTheBusyMark) {
+  AttachToGame();
+  for (const char* address : {"/nocontent", "/drop"}) {
+    SCOPED_TRACE(address);
+    const int requests = static_cast<int>(Site->Requested().count(address));
+    Link.RunScript(*Link.FindMoveFrame(), QStringLiteral("location.href = '%1'").arg(address));
+    ASSERT_TRUE(WaitFor([&] { return Site->Requested().count(address) > requests; }));
+    EXPECT_TRUE(WaitFor([&] { return !Link.Busy(); }, 10000));
+  }
 }
 
 TEST_F(ExternalBrowserTest, AnAddressShownNowhereIsNotAttached) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "browser/TFrameTree.h"
 
 namespace kronvel {
@@ -59,6 +61,41 @@ TEST(FrameTreeTest, AFrameBeingLeftIsIncompleteAndAGoneOneIsForgotten) {
   EXPECT_FALSE(tree.AnyIncomplete());
   tree.Apply(TState::Created, {}, "top2", "", "http://h/other.php");
   EXPECT_EQ(tree.Find({0}), nullptr);
+}
+
+TEST(FrameTreeTest, ALeftDocumentThatStaysIsNoLongerBusyAndKeepsItsCompleteness) {
+  using namespace std::chrono_literals;
+  TFrameTree tree = GameFrames();
+  const TFrameTree::TClock::time_point start{};
+  tree.Apply(TState::Leaving, {1, 1}, "n", "", "", start);
+  tree.Apply(TState::Stayed, {1, 1}, "other", "", "");  // another document's end
+  EXPECT_TRUE(tree.AnyIncomplete());
+  tree.Apply(TState::Stayed, {1, 1}, "n", "", "");
+  EXPECT_FALSE(tree.AnyIncomplete());
+
+  // A document left before it loaded stays incomplete until it loads.
+  tree.Apply(TState::Created, {1, 0}, "g2", "game_ref", "http://h/maze_ref.php", start);
+  tree.Apply(TState::Leaving, {1, 0}, "g2", "", "", start);
+  tree.Apply(TState::Stayed, {1, 0}, "g2", "", "");
+  EXPECT_TRUE(tree.AnyIncomplete());
+  tree.Apply(TState::Complete, {1, 0}, "g2", "", "");
+  EXPECT_FALSE(tree.AnyIncomplete());
+
+  // Only a document left at or before the given time stays.
+  tree.Apply(TState::Leaving, {1, 0}, "g2", "", "", start + 10s);
+  tree.Apply(TState::Leaving, {1, 1}, "n", "", "", start + 20s);
+  const struct {
+    std::chrono::seconds Since;
+    bool GameLeaving;
+    bool MoveLeaving;
+  } cases[] = {{9s, true, true}, {10s, false, true}, {19s, false, true}, {20s, false, false}};
+  for (const auto& entry : cases) {
+    TFrameTree copy = tree;
+    copy.StayAfterLeavingSince(start + entry.Since);
+    EXPECT_EQ(copy.Find({1, 0})->Leaving, entry.GameLeaving) << entry.Since.count();
+    EXPECT_EQ(copy.Find({1, 1})->Leaving, entry.MoveLeaving) << entry.Since.count();
+    EXPECT_EQ(copy.AnyLeaving(), entry.MoveLeaving);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "TFixtureServer.h"
@@ -243,6 +245,55 @@ TEST_F(GameBrowserLinkTest, AFrameWhoseNavigationEndsInADownloadIsNotLeftBusy) {
   Link->RunScript(TFrameRef{{1, 1}, {}}, QStringLiteral("location.href = '/file.bin'"));
   ASSERT_TRUE(WaitFor([&] { return downloaded; }));
   EXPECT_TRUE(WaitFor([this] { return !Link->Busy(); }, 5000));
+  EXPECT_EQ(Link->FindMoveFrame()->IndexPath, (QList<int>{1, 1}));
+}
+
+// However the navigation of a frame ends, the frame is no longer busy, and
+// only its end makes it so: the wait for a sign from it is far longer here.
+TEST_F(GameBrowserLinkTest, AFrameNavigationThatEndsInAnyWayEndsTheBusyMark) {
+  const QString goTo = QStringLiteral("location.href = '%1'");
+  const struct {
+    const char* Case;
+    const char* Address;
+    std::function<void()> End;
+  } cases[] = {
+      {"failed", "/drop", {}},
+      {"cancelled", "/slow/no_combat.php",
+       [this] {
+         Link->RunScript(TFrameRef{{1, 1}, {}}, QStringLiteral("window.stop()"));
+       }},
+      {"stopped", "/slow/no_combat.php", [this] { View->stop(); }},
+      {"replaced", "/slow/no_combat.php",
+       [this, goTo] {
+         Link->RunScript(TFrameRef{{1, 1}, {}}, goTo.arg("/no_combat.php?again"));
+       }},
+      // Held requests are answered at once from here on.
+      {"committed", "/slow/no_combat.php", [this] { Site.ReleaseSlow(); }},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.Case);
+    Open(QStringLiteral("/main.php"));
+    Link->SetLeavingWait(std::chrono::minutes(10));
+    const int held = Site.HeldRequests();
+    Link->RunScript(TFrameRef{{1, 1}, {}}, goTo.arg(entry.Address));
+    if (entry.End) {
+      ASSERT_TRUE(WaitFor([&] { return Site.HeldRequests() > held && Link->Busy(); }));
+      entry.End();
+    }
+    EXPECT_TRUE(WaitFor([this] { return !Link->Busy(); }, 10000));
+    Link->SetLeavingWait(TGameBrowserLink::kLeavingWait);
+  }
+}
+
+// An answer without content leaves the frame's document with no sign at all:
+// a document still in place a while after it was left is taken to stay.
+TEST_F(GameBrowserLinkTest, AFrameNavigationAnsweredWithNoContentEndsTheBusyMark) {
+  Open(QStringLiteral("/main.php"));
+  Link->SetLeavingWait(std::chrono::milliseconds(1500));
+  Link->RunScript(TFrameRef{{1, 1}, {}}, QStringLiteral("location.href = '/nocontent'"));
+  ASSERT_TRUE(WaitFor([this] { return Link->Busy(); }));
+  EXPECT_TRUE(WaitFor([this] { return !Link->Busy(); }));
+  EXPECT_EQ(Site.Requested().count("/nocontent"), 1);
   EXPECT_EQ(Link->FindMoveFrame()->IndexPath, (QList<int>{1, 1}));
 }
 

@@ -38,6 +38,7 @@ void TFixtureServer::ReadRequest(QTcpSocket* socket) {
     path = url.path();
   }
   path = path.left(path.indexOf(u'?') < 0 ? path.size() : path.indexOf(u'?'));
+  RequestedPaths.append(path);
   if (path.startsWith(u"/slow/")) {
     path = path.mid(5);
     if (!SlowReleased) {
@@ -48,7 +49,29 @@ void TFixtureServer::ReadRequest(QTcpSocket* socket) {
   Answer(socket, path);
 }
 
+void TFixtureServer::SetRedirect(const QString& path, const QString& location,
+                                 const QByteArray& body) {
+  Redirects.insert(path, {location, body});
+}
+
 void TFixtureServer::Answer(QTcpSocket* socket, const QString& path) {
+  if (path == u"/drop") {
+    socket->abort();
+    return;
+  }
+  if (path == u"/nocontent") {
+    socket->write("HTTP/1.1 204 No Content\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+    socket->disconnectFromHost();
+    return;
+  }
+  if (Redirects.contains(path)) {
+    const auto& [location, body] = Redirects[path];
+    socket->write("HTTP/1.1 302 Found\r\nLocation: " + location.toUtf8() +
+                  "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    socket->disconnectFromHost();
+    return;
+  }
   QFile file(Folder + path);
   QByteArray body;
   QByteArray status = "200 OK";

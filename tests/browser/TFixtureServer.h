@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,8 @@ namespace kronvel::test {
 // files of a fixture folder (the text @OTHER_ORIGIN@ in them replaced by the
 // address of a second server, so a page can hold another site's frame).
 // Requests for /slow/... are held until ReleaseSlow, and answered at once
-// from then on.
+// from then on. A path given a redirect is answered with it; /nocontent is
+// answered with 204 No Content, /drop with a closed connection and no answer.
 class TFixtureServer : public QObject {
  public:
   explicit TFixtureServer(const QString& folder);
@@ -26,6 +28,10 @@ class TFixtureServer : public QObject {
 
   void SetOtherOrigin(const QString& origin) { OtherOrigin = origin; }
   void ReleaseSlow();
+  // Answers path with a 302 redirect to location, whose body is body.
+  void SetRedirect(const QString& path, const QString& location, const QByteArray& body = {});
+  // The paths of every request so far, in order.
+  const QStringList& Requested() const { return RequestedPaths; }
   int HeldRequests() const { return static_cast<int>(Held.size()); }
   // The hosts of the requests that came through this server as a proxy.
   const QStringList& Proxied() const { return ProxiedHosts; }
@@ -38,6 +44,8 @@ class TFixtureServer : public QObject {
   QString OtherOrigin;
   bool SlowReleased = false;
   QStringList ProxiedHosts;
+  QStringList RequestedPaths;
+  QMap<QString, QPair<QString, QByteArray>> Redirects;
   QTcpServer Server;
   QList<QPair<QPointer<QTcpSocket>, QString>> Held;
 };

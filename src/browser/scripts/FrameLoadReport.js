@@ -1,6 +1,7 @@
 // Runs in an isolated world of every frame as its document is created and
 // reports the document's life: created, loaded, leaving (a navigation away
-// has begun) and gone, with the frame's
+// has begun), stayed (that navigation was cancelled or stopped, and the
+// document stays) and gone, with the frame's
 // place (index path from the top document), window name and address. The
 // reports go out as console messages that begin with a token the page never
 // sees, so the page cannot forge them.
@@ -38,8 +39,27 @@
     console.log(token + JSON.stringify(message));
   }
 
+  // Every navigation counts (its event comes before the document's
+  // beforeunload), so that the end of one that another has replaced is not
+  // taken for the end of them all.
+  var navigations = 0;
+
+  function watchNavigation(event) {
+    var begun = ++navigations;
+    event.signal.addEventListener("abort", function () {
+      // A navigation that replaces this one aborts it first; the events of
+      // the new one come in the same turn, so look once they are through.
+      setTimeout(function () {
+        if (navigations === begun)
+          report("stayed");
+      }, 0);
+    });
+  }
+
   report("created");
   window.addEventListener("load", function () { report("complete"); });
   window.addEventListener("beforeunload", function () { report("leaving"); });
   window.addEventListener("pagehide", function () { report("gone"); });
+  if (window.navigation && window.navigation.addEventListener)
+    window.navigation.addEventListener("navigate", watchNavigation);
 })();
