@@ -241,6 +241,27 @@ TStatus WriteFileAtomically(const std::string& path, const std::string& bytes) {
                               bytes.size());
 }
 
+TStatus EnsurePrivateFolder(const std::string& folder) {
+  if (folder.empty())
+    return TStatus::Success();
+  std::string partial;
+  std::size_t position = 0;
+  while (position != std::string::npos) {
+    position = folder.find('/', position + 1);
+    partial = folder.substr(0, position);
+    if (partial.empty())
+      continue;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+      return TError{"Cannot create folder \"" + partial + "\". " + std::strerror(errno)};
+    }
+  }
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    return TError{"\"" + folder + "\" is not a folder."};
+  }
+  return TStatus::Success();
+}
+
 bool IsTemporaryFileOf(const std::string& fileName, const std::string& targetName) {
   const std::string prefix = "." + targetName + kTemporaryMark;
   return fileName.size() == prefix.size() + kTemporaryRandomChars &&

@@ -31,6 +31,10 @@ TResult<std::string> SaveTargetOf(const std::string& path);
 TStatus WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 TStatus WriteFileAtomically(const std::string& path, const std::string& bytes);
 
+// Creates a folder and its parents that are missing, new ones readable only
+// by the user.
+TStatus EnsurePrivateFolder(const std::string& folder);
+
 // Whether fileName is a temporary file of a save of the file targetName in
 // the same folder: "." targetName ".kronvel-" and six characters.
 bool IsTemporaryFileOf(const std::string& fileName, const std::string& targetName);
