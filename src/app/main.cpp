@@ -16,6 +16,7 @@
 #include "app/QtLangText.h"
 #include "app/TExternalMode.h"
 #include "app/TIniSetupsAccess.h"
+#include "app/TLibraryFolders.h"
 #include "app/TModeGameLink.h"
 #include "app/TPageEvents.h"
 #include "app/TProgramWindows.h"
@@ -44,6 +45,8 @@ std::string InstalledDataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything of the toolkit runs: --settings keeps its files too.
+  kronvel::KeepLibraryFilesBesideSettings(argc, argv);
   // The browser engine shares the graphics contexts of the application.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
@@ -113,6 +116,7 @@ int main(int argc, char** argv) {
   links.Settings = &setups;
   links.MobFile = locations.MobFile;
   links.LangFolder = locations.LangFolder;
+  links.MapsFolder = locations.MapsFolder;
   kronvel::TMainForm* mainWindow = nullptr;
   links.BuildFavourites = [browser, &mainWindow] {
     browser->RefershMrkIEItemClick(mainWindow->Menus().IEItem, kronvel::LangQ("str10"));

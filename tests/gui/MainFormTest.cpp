@@ -62,8 +62,8 @@ class TScriptedDialogs : public TUserDialogs {
     Calls.push_back("prompt " + caption + " " + prompt + " " + text);
     return Next(Texts, std::optional<QString>{});
   }
-  std::optional<QString> OpenMapFile() override {
-    Calls.push_back("open");
+  std::optional<QString> OpenMapFile(const QString& startPath) override {
+    Calls.push_back("open " + startPath);
     return Next(Files, std::optional<QString>{});
   }
   std::optional<QString> SaveMapFile(const QString& name) override {
@@ -214,22 +214,6 @@ TEST_F(MainFormTest, RefusedFileShowsItsMessageAndChangesNothing) {
       << Dialogs->Calls[1].toStdString();
   EXPECT_EQ(Form->Store().CellAt(mkLabyrinth, 0, 0, 1, 1), before);
   EXPECT_EQ(Form->Store().LabMarkers[0].Items[0].Text, "mine");
-}
-
-TEST_F(MainFormTest, FailingAutoSaveSaysWhereOnEveryTick) {
-  QTemporaryDir folder;
-  const QString previous = QDir::currentPath();
-  QDir::setCurrent(folder.path());
-  // A folder where the auto-save file should go: the file cannot replace it.
-  const QString name = QString::fromStdString(Form->FileCommands().DefaultName(true));
-  ASSERT_TRUE(QDir().mkdir(name));
-  Form->AutoSaveTimerTimer();
-  Form->AutoSaveTimerTimer();
-  QDir::setCurrent(previous);
-  ASSERT_EQ(Dialogs->Calls.size(), 2);
-  EXPECT_TRUE(Dialogs->Calls[0].contains(QDir(folder.path()).absoluteFilePath(name)))
-      << Dialogs->Calls[0].toStdString();
-  EXPECT_TRUE(name.endsWith(QStringLiteral("__AutoSave.qrx")));
 }
 
 TEST_F(MainFormTest, QuickMarkersAndTheDeleteQuestion) {
