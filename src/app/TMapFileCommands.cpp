@@ -42,7 +42,9 @@ bool UsableFolder(const QString& folder) {
 }  // namespace
 
 TMapFileCommands::TMapFileCommands(TMapStore& store, TUserDialogs& dialogs, QString mapsFolder)
-    : Store(store), Dialogs(dialogs), MapsFolderPath(std::move(mapsFolder)) {}
+    : Store(store),
+      Dialogs(dialogs),
+      MapsFolderPath(mapsFolder.isEmpty() ? QDir::currentPath() : std::move(mapsFolder)) {}
 
 std::string TMapFileCommands::DefaultName(bool autoSave) const {
   const QLocale locale;

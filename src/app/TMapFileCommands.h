@@ -27,7 +27,8 @@ struct TAutoSaveReport {
 // maps folder.
 class TMapFileCommands {
  public:
-  // `mapsFolder` is created when a save or a dialog needs it.
+  // `mapsFolder` is created when a save or a dialog needs it; empty: the
+  // current folder.
   TMapFileCommands(TMapStore& store, TUserDialogs& dialogs, QString mapsFolder);
 
   // The nick the file names carry: the one in force at start-up.
