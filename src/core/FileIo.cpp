@@ -137,20 +137,17 @@ TStatus WriteBytesAtomically(const std::string& path, const std::uint8_t* data, 
   const TResult<std::string> target = SaveTargetOf(path);
   if (!target)
     return target.Error();
-  RemoveStaleTemporaries(*target);
-  std::string temporary = Join(FolderOf(*target), "." + NameOf(*target) + kTemporaryMark +
-                                                      std::string(kTemporaryRandomChars, 'X'));
-  // The lock marks the file as a save in progress until it is renamed.
-  TDescriptor descriptor(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (descriptor.Value < 0)
-    return CannotCreate(path, SystemReason(errno));
-  const bool written = ::flock(descriptor.Value, LOCK_EX) == 0 &&
-                       ::fchmod(descriptor.Value, NewFileMode(*target)) == 0 &&
+  TResult<TTemporaryFile> temporary = CreateTemporaryFileFor(*target);
+  if (!temporary)
+    return CannotCreate(path, temporary.Message());
+  TDescriptor descriptor(temporary->Descriptor);
+  // The file stays locked until it is renamed into place.
+  const bool written = ::fchmod(descriptor.Value, NewFileMode(*target)) == 0 &&
                        WriteAll(descriptor.Value, data, size) && ::fsync(descriptor.Value) == 0 &&
-                       ::rename(temporary.c_str(), target->c_str()) == 0;
+                       ::rename(temporary->Path.c_str(), target->c_str()) == 0;
   if (!written) {
     const int error = errno;
-    ::unlink(temporary.c_str());
+    ::unlink(temporary->Path.c_str());
     return CannotCreate(path, SystemReason(error));
   }
   // The rename itself reaches the disk with the folder.
@@ -165,6 +162,23 @@ bool UnderFolder(const std::string& path, const std::string& folder) {
 }
 
 }  // namespace
+
+TResult<TTemporaryFile> CreateTemporaryFileFor(const std::string& target) {
+  RemoveStaleTemporaries(target);
+  TTemporaryFile temporary;
+  temporary.Path = Join(FolderOf(target), "." + NameOf(target) + kTemporaryMark +
+                                              std::string(kTemporaryRandomChars, 'X'));
+  temporary.Descriptor = ::mkostemp(temporary.Path.data(), O_CLOEXEC);
+  if (temporary.Descriptor < 0)
+    return TError{SystemReason(errno)};
+  if (::flock(temporary.Descriptor, LOCK_EX) != 0) {
+    const int error = errno;
+    ::close(temporary.Descriptor);
+    ::unlink(temporary.Path.c_str());
+    return TError{SystemReason(error)};
+  }
+  return temporary;
+}
 
 TStatus CheckRegularFile(const std::string& path) {
   struct stat status {};

@@ -35,6 +35,17 @@ TStatus WriteFileAtomically(const std::string& path, const std::string& bytes);
 // by the user.
 TStatus EnsurePrivateFolder(const std::string& folder);
 
+// A temporary file beside target for a write in progress, created new and
+// locked until its descriptor is closed, named as IsTemporaryFileOf tells.
+// The temporary files an interrupted write of the same target left behind
+// are removed first. The open descriptor and the file's path, or an error
+// that names target.
+struct TTemporaryFile {
+  int Descriptor = -1;
+  std::string Path;
+};
+TResult<TTemporaryFile> CreateTemporaryFileFor(const std::string& target);
+
 // Whether fileName is a temporary file of a save of the file targetName in
 // the same folder: "." targetName ".kronvel-" and six characters.
 bool IsTemporaryFileOf(const std::string& fileName, const std::string& targetName);
