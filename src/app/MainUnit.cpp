@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -34,6 +33,7 @@
 #include "app/TEventSounds.h"
 #include "app/TIniSetupsAccess.h"
 #include "app/TLanguageWindows.h"
+#include "app/TLibraryFolders.h"
 #include "app/TLootTab.h"
 #include "app/TMainStartUpWindow.h"
 #include "app/TMapFileCommands.h"
@@ -77,7 +77,9 @@ TMainForm::TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs
   ConnectMenus();
   ConnectControls();
   TakeStartUpParts();
-  Files = std::make_unique<TMapFileCommands>(*MapStore, *Dialogs, Nick);
+  Files = std::make_unique<TMapFileCommands>(*MapStore, *Dialogs,
+                                             QString::fromStdString(Links.MapsFolder));
+  connect(LanguageWindows, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowAutoSaveNote);
   AutoSaveTimerObject.setInterval(120000);
   StaminaTimerObject.setInterval(1000);
   connect(&AutoSaveTimerObject, &QTimer::timeout, this, &TMainForm::AutoSaveTimerTimer);
@@ -175,6 +177,12 @@ void TMainForm::BuildLayout() {
   }
   StatusPanels[0]->setObjectName(QStringLiteral("StatusPanel0"));
   StatusPanels[1]->setObjectName(QStringLiteral("StatusPanel1"));
+  AutoSaveNoteLabel = new QLabel;
+  AutoSaveNoteLabel->setObjectName(QStringLiteral("AutoSaveNote"));
+  // It takes the room the panels leave and clips; its tip holds the whole text.
+  AutoSaveNoteLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusBar()->addPermanentWidget(AutoSaveNoteLabel, 1);
+  AutoSaveNoteLabel->hide();
 }
 
 void TMainForm::ShowGameAddressNote() {
@@ -297,9 +305,9 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::SetLoginValues(const std::string& nick, const std::string& password) {
+  // The file names keep the nick of the start-up (TMainStartUpWindow).
   Nick = nick;
   Password = password;
-  Files->SetNick(nick);
 }
 
 void TMainForm::SetLoginControlsEnabled(bool enabled) {
@@ -411,7 +419,32 @@ void TMainForm::SyncButtonClick() {
 }
 
 void TMainForm::AutoSaveTimerTimer() {
-  Files->AutoSave();
+  // A failure is told once, and again when it changes: not at every tick.
+  const TAutoSaveReport report = Files->AutoSave();
+  if (report == LastAutoSave)
+    return;
+  LastAutoSave = report;
+  ShowAutoSaveNote();
+}
+
+void TMainForm::ShowAutoSaveNote() {
+  QString text;
+  const QString reason = QString::fromStdString(LastAutoSave.Reason);
+  switch (LastAutoSave.Kind) {
+    case TAutoSaveReport::arSaved:
+      break;
+    case TAutoSaveReport::arSavedWithoutBackup:
+      text = LangQ("MainForm.AutoSaveBackupFailed",
+                   "Автосохранение записано, но прежний файл не сохранён в копию: %1")
+                 .arg(reason);
+      break;
+    case TAutoSaveReport::arFailed:
+      text = LangQ("MainForm.AutoSaveFailed", "Автосохранение не удалось: %1").arg(reason);
+      break;
+  }
+  AutoSaveNoteLabel->setText(text);
+  AutoSaveNoteLabel->setToolTip(text);
+  AutoSaveNoteLabel->setVisible(!text.isEmpty());
 }
 
 void TMainForm::ApplyStayOnTop(bool onTop) {
@@ -438,7 +471,7 @@ void TMainForm::HelpItemClick() {
                                    program + QStringLiteral("/../share/kronvel/help/index.html"),
                                    QStringLiteral(KRONVEL_DATA_DIR "/help/index.html")}) {
     if (QFileInfo::exists(candidate)) {
-      QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath()));
+      OpenWithDesktop(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath()));
       return;
     }
   }

@@ -9,6 +9,7 @@
 
 #include "app/TMainFormLinks.h"
 #include "app/TMainMenus.h"
+#include "app/TMapFileCommands.h"
 #include "app/TUserDialogs.h"
 #include "app/settings/TColorProfile.h"
 #include "browser/TGameLink.h"
@@ -36,7 +37,6 @@ class TKeyChain;
 class TLanguageWindows;
 class TLootTab;
 class TMainStartUpWindow;
-class TMapFileCommands;
 class TMapGrid;
 class TMessageBoxPrompts;
 class TSettingsPage;
@@ -92,6 +92,8 @@ class TMainForm : public QMainWindow {
   QTimer& AutoSaveTimer() { return AutoSaveTimerObject; }
   QTimer& StaminaTimer() { return StaminaTimerObject; }
   QLabel& StatusPanel(int index) { return *StatusPanels[index]; }
+  // What the status bar says of a failing auto-save; hidden while they succeed.
+  QLabel& AutoSaveNote() { return *AutoSaveNoteLabel; }
   int MarkerCounterValue() const { return MarkerCounter; }
   TMapFileCommands& FileCommands() { return *Files; }
   TUserDialogs& UserDialogs() { return *Dialogs; }
@@ -180,6 +182,7 @@ class TMainForm : public QMainWindow {
   void ApplyWrites(const std::vector<TCellWrite>& writes);
   bool Ask(const char* captionKey, const char* textKey);
   void FormClose();
+  void ShowAutoSaveNote();
 
   friend class TMainStartUpWindow;
   void TakeStartUpParts();
@@ -223,6 +226,8 @@ class TMainForm : public QMainWindow {
   QSplitter* MapSplitter = nullptr;
   QLabel* StatusPanels[2] = {nullptr, nullptr};
   QLabel* GameAddressNote = nullptr;
+  QLabel* AutoSaveNoteLabel = nullptr;
+  TAutoSaveReport LastAutoSave;
   QTimer AutoSaveTimerObject;
   QTimer StaminaTimerObject;
 

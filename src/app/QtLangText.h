@@ -12,6 +12,14 @@ inline QString LangQ(const char* key) {
   return QString::fromStdString(LangText(key));
 }
 
+// The language text of a key that an older language file may lack: the
+// designed text then.
+inline QString LangQ(const char* key, const char* designed) {
+  constexpr std::string_view kNotFound = "--- Not Found ---";
+  const std::string text = LangText(key);
+  return text == kNotFound ? QString::fromUtf8(designed) : QString::fromStdString(text);
+}
+
 inline QString WidgetText(const std::string& text) {
   QString result = QString::fromStdString(text);
   result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

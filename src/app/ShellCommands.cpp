@@ -1,7 +1,8 @@
 #include "app/ShellCommands.h"
 
-#include <QDesktopServices>
 #include <QDir>
+
+#include "app/TLibraryFolders.h"
 
 namespace kronvel {
 
@@ -20,7 +21,7 @@ QUrl HelpFileUrl(const QString& dataFolder) {
 }
 
 void HelpItemClick(const QString& dataFolder) {
-  QDesktopServices::openUrl(HelpFileUrl(dataFolder));
+  OpenWithDesktop(HelpFileUrl(dataFolder));
 }
 
 }  // namespace kronvel

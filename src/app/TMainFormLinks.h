@@ -42,6 +42,9 @@ struct TMainFormLinks {
   // The mob name file and the language folder; empty: not read.
   std::string MobFile;
   std::string LangFolder;
+  // Where map files and auto-saves go first (created when needed) and the
+  // auto-saves' backups always; empty: the current folder.
+  std::string MapsFolder;
   // The browser that shows the game: the frame the movement scripts go to.
   TGameLink* Game = nullptr;
   // The map server: the own player's position after a key command.

@@ -59,6 +59,8 @@ void TMainStartUpWindow::SetStartValues(const std::string& startPage, const std:
                                         const std::string& password) {
   Form.StartPageAddress = startPage;
   Form.SetLoginValues(nick, password);
+  // Later nick changes do not rename the map files.
+  Form.Files->SetNick(nick);
 }
 
 void TMainStartUpWindow::SetIsSDI(bool isSDI) {

@@ -2,15 +2,20 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 
 #include "app/TUserDialogs.h"
+#include "core/FileIo.h"
+#include "map/MapBackups.h"
 #include "map/MapFile.h"
 #include "map/MapMerge.h"
 
 namespace kronvel {
 namespace {
+
+constexpr const char* kBackupFolderName = "backups";
 
 // The characters of the short date format that separate its fields.
 std::string DateSeparators(const QString& format) {
@@ -25,13 +30,40 @@ std::string DateSeparators(const QString& format) {
   return separators;
 }
 
+// A dialog's start: the folder, and the name in it (which may be empty).
+QString StartPath(const QString& folder, const QString& name) {
+  return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+bool UsableFolder(const QString& folder) {
+  return !folder.isEmpty() && QFileInfo(folder).isDir() && !IsSystemFolder(folder.toStdString());
+}
+
 }  // namespace
+
+TMapFileCommands::TMapFileCommands(TMapStore& store, TUserDialogs& dialogs, QString mapsFolder)
+    : Store(store),
+      Dialogs(dialogs),
+      MapsFolderPath(mapsFolder.isEmpty() ? QDir::currentPath() : std::move(mapsFolder)) {}
 
 std::string TMapFileCommands::DefaultName(bool autoSave) const {
   const QLocale locale;
   const QString format = locale.dateFormat(QLocale::ShortFormat);
   const std::string date = locale.toString(QDate::currentDate(), format).toStdString();
   return MapFileName(Store.MapKind, autoSave, Nick, date, DateSeparators(format));
+}
+
+QString TMapFileCommands::SaveFolder() const {
+  if (UsableFolder(ChosenFolder))
+    return ChosenFolder;
+  EnsurePrivateFolder(MapsFolderPath.toStdString());  // a failure shows when the file is written
+  return MapsFolderPath;
+}
+
+void TMapFileCommands::Chosen(const QString& path) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!IsSystemFolder(folder.toStdString()))
+    ChosenFolder = folder;
 }
 
 void TMapFileCommands::ShowError(const std::string& message) const {
@@ -41,9 +73,10 @@ void TMapFileCommands::ShowError(const std::string& message) const {
 
 bool TMapFileCommands::Save() {
   LastFileName = QString::fromStdString(DefaultName(false));
-  const auto path = Dialogs.SaveMapFile(LastFileName);
+  const auto path = Dialogs.SaveMapFile(StartPath(SaveFolder(), LastFileName));
   if (!path)
     return false;
+  Chosen(*path);
   const TStatus written = WriteMapFile(Store, Store.MapKind, path->toStdString());
   if (!written) {
     ShowError(written.Message());
@@ -52,8 +85,17 @@ bool TMapFileCommands::Save() {
   return true;
 }
 
+std::optional<QString> TMapFileCommands::ChooseFileToRead() {
+  const auto path = Dialogs.OpenMapFile(StartPath(SaveFolder(), LastOpenedName));
+  if (path) {
+    Chosen(*path);
+    LastOpenedName = QFileInfo(*path).fileName();
+  }
+  return path;
+}
+
 bool TMapFileCommands::Load() {
-  const auto path = Dialogs.OpenMapFile();
+  const auto path = ChooseFileToRead();
   if (!path)
     return false;
   const TStatus loaded = LoadMapFile(Store, Store.MapKind, path->toStdString());
@@ -65,7 +107,7 @@ bool TMapFileCommands::Load() {
 }
 
 bool TMapFileCommands::FileSync() {
-  const auto path = Dialogs.OpenMapFile();
+  const auto path = ChooseFileToRead();
   if (!path)
     return false;
   const TStatus merged = MergeMapFile(Store, Store.MapKind, path->toStdString());
@@ -76,15 +118,17 @@ bool TMapFileCommands::FileSync() {
   return true;
 }
 
-bool TMapFileCommands::AutoSave() {
+TAutoSaveReport TMapFileCommands::AutoSave() {
   LastFileName = QString::fromStdString(DefaultName(true));
-  const QString path = QDir::current().absoluteFilePath(LastFileName);
-  const TStatus written = WriteMapFile(Store, Store.MapKind, path.toStdString());
-  if (!written) {
-    ShowError(written.Message());
-    return false;
-  }
-  return true;
+  const QString path = QDir(SaveFolder()).absoluteFilePath(LastFileName);
+  const QString backups = QDir(MapsFolderPath).absoluteFilePath(QLatin1String(kBackupFolderName));
+  const TAutoSaveResult result =
+      WriteAutoSave(Store, Store.MapKind, path.toStdString(), backups.toStdString());
+  if (!result.Saved)
+    return {TAutoSaveReport::arFailed, result.Saved.Message()};
+  if (!result.BackedUp)
+    return {TAutoSaveReport::arSavedWithoutBackup, result.BackedUp.Message()};
+  return {};
 }
 
 }  // namespace kronvel

@@ -9,37 +9,60 @@ namespace kronvel {
 
 class TUserDialogs;
 
+// What the last auto-save met, as the window tells it.
+struct TAutoSaveReport {
+  enum TKind { arSaved, arSavedWithoutBackup, arFailed };
+  TKind Kind = arSaved;
+  std::string Reason;  // the system's words, for the two failures
+  bool operator==(const TAutoSaveReport&) const = default;
+};
+
 // "Сохранить", "Загрузить", "Файл-синхр." and the auto-save: the map files
 // of the active kind through the window's dialogs. A refused file shows its
 // message and changes nothing.
+//
+// Saves start in the maps folder; a folder chosen in the save or open dialog
+// becomes the folder of later saves and dialogs. No dialog starts in, and no
+// save goes to, a folder of the kernel's file systems: they fall back to the
+// maps folder.
 class TMapFileCommands {
  public:
-  TMapFileCommands(TMapStore& store, TUserDialogs& dialogs, std::string nick)
-      : Store(store), Dialogs(dialogs), Nick(std::move(nick)) {}
+  // `mapsFolder` is created when a save or a dialog needs it; empty: the
+  // current folder.
+  TMapFileCommands(TMapStore& store, TUserDialogs& dialogs, QString mapsFolder);
 
-  // The nick the file names carry, when it was entered or changed.
+  // The nick the file names carry: the one in force at start-up.
   void SetNick(std::string nick) { Nick = std::move(nick); }
 
   // Each is true when the maps or the file changed.
   bool Save();
   bool Load();
   bool FileSync();
-  // Writes the auto-save file into the current folder; a failure is shown
-  // with the full path it tried, at every failing call.
-  bool AutoSave();
+  // Writes the auto-save file into the folder of saves, keeping the file it
+  // replaces in the maps folder's "backups"; no message box, the window
+  // shows the report.
+  TAutoSaveReport AutoSave();
 
   // The default name of the active kind's file, dated today.
   std::string DefaultName(bool autoSave) const;
   // The folder-less name of the last save dialog or auto-save.
   const QString& LastName() const { return LastFileName; }
+  // Where the next save goes and the next dialog starts.
+  QString SaveFolder() const;
+  const QString& MapsFolder() const { return MapsFolderPath; }
 
  private:
   void ShowError(const std::string& message) const;
+  void Chosen(const QString& path);
+  std::optional<QString> ChooseFileToRead();
 
   TMapStore& Store;
   TUserDialogs& Dialogs;
+  QString MapsFolderPath;
+  QString ChosenFolder;  // empty: the maps folder
   std::string Nick;
   QString LastFileName;
+  QString LastOpenedName;  // the open dialog's file name between uses
 };
 
 }  // namespace kronvel

@@ -1,12 +1,14 @@
 #include "app/TPageEvents.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 
 #include "app/MainUnit.h"
+#include "app/TMapFileCommands.h"
 #include "browser/TGameLink.h"
 #include "core/FileIo.h"
 #include "pages/PageUpdate.h"
@@ -16,15 +18,17 @@
 namespace kronvel {
 namespace {
 
-TPageEvents::TSnapshotDialogs ScreenDialogs(QWidget* owner) {
+TPageEvents::TSnapshotDialogs ScreenDialogs(TMainForm* owner) {
   TPageEvents::TSnapshotDialogs dialogs;
   dialogs.ChooseFile = [owner]() -> std::optional<QString> {
     // The dialog is named after the command, in the language in use.
     const auto* command = owner->findChild<QAction*>(QStringLiteral("SaveSnapshotItem"));
     const QString caption =
         command != nullptr ? command->text().remove(QLatin1Char('&')) : QString();
-    const QString path = QFileDialog::getSaveFileName(owner, caption, QStringLiteral("page.json"),
-                                                      QStringLiteral("JSON (*.json)"));
+    // It starts where the map files go, never in a folder of the kernel's.
+    const QString start = QDir(owner->FileCommands().SaveFolder()).filePath("page.json");
+    const QString path =
+        QFileDialog::getSaveFileName(owner, caption, start, QStringLiteral("JSON (*.json)"));
     if (path.isEmpty())
       return std::nullopt;
     return path;

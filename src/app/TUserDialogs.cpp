@@ -1,6 +1,5 @@
 #include "app/TUserDialogs.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -11,11 +10,23 @@ namespace {
 
 const QString kMapFilter = QStringLiteral("Карта лабиринта Дарнеи (*.qrx)");
 
-// The map file dialogs do not keep the current folder: the folder of a
-// chosen file becomes the current one, where auto-saves land.
-QString Chosen(const QString& path) {
-  QDir::setCurrent(QFileInfo(path).absolutePath());
-  return path;
+// The open and save dialogs: the folder and the file name they start with
+// come from the map file commands.
+std::optional<QString> MapFileDialog(QWidget* owner, const QString& startPath,
+                                     QFileDialog::AcceptMode mode) {
+  const QFileInfo start(startPath);
+  QFileDialog dialog(owner, {}, start.path(), kMapFilter);
+  dialog.setAcceptMode(mode);
+  if (mode == QFileDialog::AcceptOpen) {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  } else {
+    dialog.setDefaultSuffix(QStringLiteral("qrx"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  }
+  dialog.selectFile(start.fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  return dialog.selectedFiles().first();
 }
 
 }  // namespace
@@ -60,22 +71,12 @@ std::optional<QString> TScreenDialogs::TextPrompt(const QString& caption, const 
   return entered;
 }
 
-std::optional<QString> TScreenDialogs::OpenMapFile() {
-  const QString path = QFileDialog::getOpenFileName(Owner, {}, QStringLiteral("."), kMapFilter);
-  if (path.isEmpty())
-    return std::nullopt;
-  return Chosen(path);
+std::optional<QString> TScreenDialogs::OpenMapFile(const QString& startPath) {
+  return MapFileDialog(Owner, startPath, QFileDialog::AcceptOpen);
 }
 
-std::optional<QString> TScreenDialogs::SaveMapFile(const QString& defaultName) {
-  QFileDialog dialog(Owner, {}, QStringLiteral("."), kMapFilter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("qrx"));
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  dialog.selectFile(defaultName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-    return std::nullopt;
-  return Chosen(dialog.selectedFiles().first());
+std::optional<QString> TScreenDialogs::SaveMapFile(const QString& startPath) {
+  return MapFileDialog(Owner, startPath, QFileDialog::AcceptSave);
 }
 
 }  // namespace kronvel

@@ -21,9 +21,11 @@ class TUserDialogs {
   // A one-line text prompt; nothing when cancelled.
   virtual std::optional<QString> TextPrompt(const QString& caption, const QString& prompt,
                                             const QString& text) = 0;
-  // The map file dialogs; nothing when cancelled.
-  virtual std::optional<QString> OpenMapFile() = 0;
-  virtual std::optional<QString> SaveMapFile(const QString& defaultName) = 0;
+  // The map file dialogs, opened on a folder and a file name in it
+  // (startPath: folder "/" name, the name may be empty); the chosen path,
+  // nothing when cancelled.
+  virtual std::optional<QString> OpenMapFile(const QString& startPath) = 0;
+  virtual std::optional<QString> SaveMapFile(const QString& startPath) = 0;
 };
 
 // The dialogs on the screen, owned by the main window.
@@ -34,8 +36,8 @@ class TScreenDialogs : public TUserDialogs {
   void Message(const QString& caption, const QString& text, TIcon icon) override;
   std::optional<QString> TextPrompt(const QString& caption, const QString& prompt,
                                     const QString& text) override;
-  std::optional<QString> OpenMapFile() override;
-  std::optional<QString> SaveMapFile(const QString& defaultName) override;
+  std::optional<QString> OpenMapFile(const QString& startPath) override;
+  std::optional<QString> SaveMapFile(const QString& startPath) override;
 
  private:
   QWidget* Owner;

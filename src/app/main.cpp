@@ -15,6 +15,7 @@
 #include "app/QtLangText.h"
 #include "app/TExternalMode.h"
 #include "app/TIniSetupsAccess.h"
+#include "app/TLibraryFolders.h"
 #include "app/TModeGameLink.h"
 #include "app/TPageEvents.h"
 #include "app/TProgramWindows.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     std::fputs(answer->Text.c_str(), stdout);
     return answer->ExitCode;
   }
+  // Before anything of the toolkit runs: --settings keeps its files too.
+  kronvel::KeepLibraryFilesBesideSettings(argc, argv);
   // The browser engine shares the graphics contexts of the application.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
@@ -120,6 +123,7 @@ int main(int argc, char** argv) {
   links.Settings = &setups;
   links.MobFile = locations.MobFile;
   links.LangFolder = locations.LangFolder;
+  links.MapsFolder = locations.MapsFolder;
   kronvel::TMainForm* mainWindow = nullptr;
   links.BuildFavourites = [browser, &mainWindow] {
     browser->RefershMrkIEItemClick(mainWindow->Menus().IEItem, kronvel::LangQ("str10"));

@@ -8,14 +8,50 @@
 
 namespace kronvel {
 
-// Reads a whole file. Files larger than maxBytes are refused unread.
+// Refuses a path that is not a regular file (a folder, a named pipe, a
+// device, a socket), looked at through symbolic links and without opening
+// it: opening a pipe or a device can wait for ever or act on the device.
+TStatus CheckRegularFile(const std::string& path);
+
+// Reads a whole regular file. Anything else, and files larger than
+// maxBytes, are refused unread.
 TResult<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t maxBytes);
 
+// The file a save to path replaces: path itself, or, through symbolic links,
+// the file they name (which need not exist yet). Refused when that is a
+// folder, a device, a named pipe or a socket.
+TResult<std::string> SaveTargetOf(const std::string& path);
+
 // Replaces the file at path with bytes, or leaves it as it was: the bytes go
-// to a temporary file in the same folder, which is flushed to disk and then
-// renamed over the target. A new file gets the usual permissions (0666 less
-// the umask), a replaced one keeps its own.
+// to a temporary file beside the target, which is flushed to disk and then
+// renamed over it. A symbolic link at path stays and the file it names is
+// replaced. A new file gets the usual permissions (0666 less the umask), a
+// replaced one keeps its own. Temporary files that an interrupted save of the
+// same target left behind are removed first.
 TStatus WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 TStatus WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// Creates a folder and its parents that are missing, new ones readable only
+// by the user.
+TStatus EnsurePrivateFolder(const std::string& folder);
+
+// A temporary file beside target for a write in progress, created new and
+// locked until its descriptor is closed, named as IsTemporaryFileOf tells.
+// The temporary files an interrupted write of the same target left behind
+// are removed first. The open descriptor and the file's path, or an error
+// that names target.
+struct TTemporaryFile {
+  int Descriptor = -1;
+  std::string Path;
+};
+TResult<TTemporaryFile> CreateTemporaryFileFor(const std::string& target);
+
+// Whether fileName is a temporary file of a save of the file targetName in
+// the same folder: "." targetName ".kronvel-" and six characters.
+bool IsTemporaryFileOf(const std::string& fileName, const std::string& targetName);
+
+// Folders of the kernel's own file systems (/proc, /sys, /dev), where no map
+// file belongs and whose files may block or act when they are read.
+bool IsSystemFolder(const std::string& folder);
 
 }  // namespace kronvel

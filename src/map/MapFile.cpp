@@ -190,4 +190,8 @@ std::string MapFileName(TMapKind kind, bool autoSave, std::string_view nick,
   return date + "_" + shortNick + NameSuffix(kind, autoSave);
 }
 
+std::string_view MapFileSuffix(TMapKind kind, bool autoSave) {
+  return NameSuffix(kind, autoSave);
+}
+
 }  // namespace kronvel

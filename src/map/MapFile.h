@@ -43,4 +43,7 @@ TStatus LoadMapFile(TMapStore& store, TMapKind kind, const std::string& path);
 std::string MapFileName(TMapKind kind, bool autoSave, std::string_view nick,
                         std::string_view dateText, std::string_view dateSeparators);
 
+// The end of the default file name of a kind: ".qrx", "_AutoSave.qrx", ...
+std::string_view MapFileSuffix(TMapKind kind, bool autoSave);
+
 }  // namespace kronvel

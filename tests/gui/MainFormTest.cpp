@@ -70,8 +70,8 @@ class TScriptedDialogs : public TUserDialogs {
     Calls.push_back("prompt " + caption + " " + prompt + " " + text);
     return Next(Texts, std::optional<QString>{});
   }
-  std::optional<QString> OpenMapFile() override {
-    Calls.push_back("open");
+  std::optional<QString> OpenMapFile(const QString& startPath) override {
+    Calls.push_back("open " + startPath);
     return Next(Files, std::optional<QString>{});
   }
   std::optional<QString> SaveMapFile(const QString& name) override {
@@ -242,22 +242,6 @@ TEST_F(MainFormTest, RefusedFileShowsItsMessageAndChangesNothing) {
   EXPECT_EQ(Form->Store().LabMarkers[0].Items[0].Text, "mine");
 }
 
-TEST_F(MainFormTest, FailingAutoSaveSaysWhereOnEveryTick) {
-  QTemporaryDir folder;
-  const QString previous = QDir::currentPath();
-  QDir::setCurrent(folder.path());
-  // A folder where the auto-save file should go: the file cannot replace it.
-  const QString name = QString::fromStdString(Form->FileCommands().DefaultName(true));
-  ASSERT_TRUE(QDir().mkdir(name));
-  Form->AutoSaveTimerTimer();
-  Form->AutoSaveTimerTimer();
-  QDir::setCurrent(previous);
-  ASSERT_EQ(Dialogs->Calls.size(), 2);
-  EXPECT_TRUE(Dialogs->Calls[0].contains(QDir(folder.path()).absoluteFilePath(name)))
-      << Dialogs->Calls[0].toStdString();
-  EXPECT_TRUE(name.endsWith(QStringLiteral("__AutoSave.qrx")));
-}
-
 TEST_F(MainFormTest, QuickMarkersAndTheDeleteQuestion) {
   Form->MapGridDblClick(Over(3, 4));
   Form->MapGridDblClick(Over(5, 4));
@@ -422,7 +406,7 @@ TEST_F(MainFormTest, EnterThatClosesABoxIsNotTakenByTheWindow) {
       {"message", [&] { screen.Message("c", "Путь не найден!", TUserDialogs::diInformation); }},
       {"question", [&] { screen.Question("c", "?", true); }},
       {"prompt", [&] { screen.TextPrompt("c", "p", "text"); }},
-      {"open dialog", [&] { screen.OpenMapFile(); }},
+      {"open dialog", [&] { screen.OpenMapFile(folder.path()); }},
       {"save dialog", [&] { screen.SaveMapFile(mapFile); }},
   };
   for (const auto& [name, open] : boxes) {

@@ -20,7 +20,7 @@ class TRecordedDialogs : public TUserDialogs {
   std::optional<QString> TextPrompt(const QString&, const QString&, const QString&) override {
     return std::nullopt;
   }
-  std::optional<QString> OpenMapFile() override { return std::nullopt; }
+  std::optional<QString> OpenMapFile(const QString&) override { return std::nullopt; }
   std::optional<QString> SaveMapFile(const QString&) override { return std::nullopt; }
   QStringList Messages;
   std::vector<TIcon> Icons;

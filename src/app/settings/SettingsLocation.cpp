@@ -18,6 +18,10 @@ constexpr const char* kMobFileName = "mobs.txt";
 constexpr const char* kProgramFolderName = "kronvel";
 constexpr const char* kKeyFileName = "password.key";
 constexpr const char* kSettingsOption = "--settings";
+constexpr const char* kMapsFolderName = "maps";
+// Beside a --settings file: the folder of the desktop locations the
+// libraries write to.
+constexpr const char* kLibraryFilesFolderName = "qt";
 
 std::string Join(const std::string& folder, const std::string& name) {
   if (folder.empty())
@@ -47,6 +51,29 @@ std::string UserConfigFolderOf(const TLocationInputs& inputs) {
   return Join(Join(inputs.Home, ".config"), kProgramFolderName);
 }
 
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos)
+    return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string Absolute(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
+// A relative $XDG_DATA_HOME is invalid and ignored, as the configuration's.
+std::string MapsFolderOf(const TLocationInputs& inputs) {
+  if (inputs.SettingsOption)
+    return Join(FolderOf(*inputs.SettingsOption), kMapsFolderName);
+  const std::string dataHome = !inputs.DataHome.empty() && inputs.DataHome.front() == '/'
+                                   ? inputs.DataHome
+                                   : Join(inputs.Home, ".local/share");
+  return Join(Join(dataHome, kProgramFolderName), kMapsFolderName);
+}
+
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
@@ -57,7 +84,10 @@ std::string Environment(const char* name) {
 TDataLocations ResolveDataLocations(const TLocationInputs& inputs) {
   TDataLocations locations;
   locations.UserConfigFolder = UserConfigFolderOf(inputs);
-  locations.KeyFile = Join(locations.UserConfigFolder, kKeyFileName);
+  locations.KeyFile =
+      Join(inputs.SettingsOption ? FolderOf(*inputs.SettingsOption) : locations.UserConfigFolder,
+           kKeyFileName);
+  locations.MapsFolder = MapsFolderOf(inputs);
   locations.Portable = inputs.ExecutableFolderWritable && !inputs.SettingsOption;
   if (inputs.SettingsOption) {
     locations.SettingsFile = *inputs.SettingsOption;
@@ -78,10 +108,20 @@ TLocationInputs LocationInputsOfProcess(const std::string& executableFolder,
   inputs.ExecutableFolder = executableFolder;
   inputs.ExecutableFolderWritable = ::access(executableFolder.c_str(), W_OK) == 0;
   inputs.InstalledDataFolder = installedDataFolder;
-  inputs.SettingsOption = std::move(settingsOption);
+  if (settingsOption)
+    inputs.SettingsOption = Absolute(*settingsOption);
   inputs.ConfigHome = Environment("XDG_CONFIG_HOME");
+  inputs.DataHome = Environment("XDG_DATA_HOME");
   inputs.Home = Environment("HOME");
   return inputs;
+}
+
+std::vector<TEnvironmentValue> FolderEnvironmentBeside(const std::string& settingsFile) {
+  const std::string folder = Join(FolderOf(Absolute(settingsFile)), kLibraryFilesFolderName);
+  return {{"XDG_CONFIG_HOME", Join(folder, "config")},
+          {"XDG_DATA_HOME", Join(folder, "data")},
+          {"XDG_CACHE_HOME", Join(folder, "cache")},
+          {"XDG_STATE_HOME", Join(folder, "state")}};
 }
 
 TResult<std::optional<std::string>> SettingsOptionOf(const std::vector<std::string>& arguments) {
@@ -102,27 +142,6 @@ TResult<std::optional<std::string>> SettingsOptionOf(const std::vector<std::stri
     }
   }
   return path;
-}
-
-TStatus EnsurePrivateFolder(const std::string& folder) {
-  if (folder.empty())
-    return TStatus::Success();
-  std::string partial;
-  std::size_t position = 0;
-  while (position != std::string::npos) {
-    position = folder.find('/', position + 1);
-    partial = folder.substr(0, position);
-    if (partial.empty())
-      continue;
-    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-      return TError{"Cannot create folder \"" + partial + "\". " + std::strerror(errno)};
-    }
-  }
-  struct stat status {};
-  if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-    return TError{"\"" + folder + "\" is not a folder."};
-  }
-  return TStatus::Success();
 }
 
 }  // namespace kronvel

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileIo.h"
 #include "core/Result.h"
 
 namespace kronvel {
@@ -16,8 +17,9 @@ struct TLocationInputs {
   std::string InstalledDataFolder;
   // The --settings PATH of the command line.
   std::optional<std::string> SettingsOption;
-  // $XDG_CONFIG_HOME and $HOME; empty when unset.
+  // $XDG_CONFIG_HOME, $XDG_DATA_HOME and $HOME; empty when unset.
   std::string ConfigHome;
+  std::string DataHome;
   std::string Home;
 };
 
@@ -29,6 +31,8 @@ struct TDataLocations {
   std::string UserConfigFolder;
   // The password key of desktops without a keyring, in that folder.
   std::string KeyFile;
+  // Where map files, auto-saves and their backups go first.
+  std::string MapsFolder;
   // data.ini lies beside the executable.
   bool Portable = false;
 };
@@ -36,7 +40,9 @@ struct TDataLocations {
 // data.ini beside the executable when that folder is writable (a portable
 // install), otherwise in the user's configuration folder; --settings names
 // another file. Lang/ and mobs.txt beside the executable when they are there,
-// otherwise in the installed data folder.
+// otherwise in the installed data folder. The maps folder is the user's data
+// folder's "kronvel/maps". With --settings the program keeps its files
+// together in that file's folder: the key file and the maps folder are there.
 TDataLocations ResolveDataLocations(const TLocationInputs& inputs);
 
 // The inputs of this process: environment and folder rights.
@@ -44,12 +50,18 @@ TLocationInputs LocationInputsOfProcess(const std::string& executableFolder,
                                         const std::string& installedDataFolder,
                                         std::optional<std::string> settingsOption);
 
+// The folders of the desktop's own file locations ($XDG_CONFIG_HOME and the
+// like) that keep every file the program's libraries write (the toolkit's
+// settings and caches, the browser engine's profile) in the folder of the
+// settings file given with --settings: each variable with its value.
+struct TEnvironmentValue {
+  std::string Name;
+  std::string Value;
+};
+std::vector<TEnvironmentValue> FolderEnvironmentBeside(const std::string& settingsFile);
+
 // The PATH of "--settings PATH" or "--settings=PATH"; nothing when the option
 // is not given; an error when it has no path.
 TResult<std::optional<std::string>> SettingsOptionOf(const std::vector<std::string>& arguments);
-
-// Creates a folder and its parents that are missing, new ones readable only
-// by the user.
-TStatus EnsurePrivateFolder(const std::string& folder);
 
 }  // namespace kronvel

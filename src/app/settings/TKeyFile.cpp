@@ -70,21 +70,22 @@ TStatus TKeyFile::StoreKey(const TSecretKey& key) {
   // Written whole under a temporary name, then linked into place: the key
   // file appears complete or not at all, and an existing one is never
   // replaced.
-  std::string temporary = FilePath + ".XXXXXX";
-  const int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0)
-    return KeyFileError(FilePath, errno);
+  TResult<TTemporaryFile> temporary = CreateTemporaryFileFor(FilePath);
+  if (!temporary)
+    return TError{"Cannot use the key file \"" + FilePath + "\". " + temporary.Message()};
+  const int descriptor = temporary->Descriptor;
   const bool written = ::fchmod(descriptor, S_IRUSR | S_IWUSR) == 0 &&
                        WriteAll(descriptor, key.Data(), key.Size()) && ::fsync(descriptor) == 0;
   const int writeError = errno;
-  ::close(descriptor);
   if (!written) {
-    ::unlink(temporary.c_str());
+    ::unlink(temporary->Path.c_str());
+    ::close(descriptor);
     return KeyFileError(FilePath, writeError);
   }
-  const int linked = ::link(temporary.c_str(), FilePath.c_str());
+  const int linked = ::link(temporary->Path.c_str(), FilePath.c_str());
   const int linkError = errno;
-  ::unlink(temporary.c_str());
+  ::unlink(temporary->Path.c_str());
+  ::close(descriptor);
   if (linked != 0)
     return KeyFileError(FilePath, linkError);
   return TStatus::Success();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "TFifoWatchdog.h"
 #include "TTempFolder.h"
 
 #include "RunProcess.h"
@@ -97,6 +98,27 @@ TEST_F(MapToolTest, RefusedInputsExitOneAndWriteNothing) {
     EXPECT_NE(result.Err.find(".qrx"), std::string::npos) << result.Err;
     EXPECT_FALSE(fs::exists(PathOf("out.qrx")));
   }
+}
+
+TEST_F(MapToolTest, PipesAndDevicesAreRefusedWithoutWaiting) {
+  test::TFifoWatchdog pipe(PathOf("pipe"));
+  ASSERT_TRUE(pipe.Made);
+  ASSERT_EQ(Tool({"new", "--kind", "lab", "-o", PathOf("lab.qrx")}).ExitCode, 0);
+  const std::string snapshot = KRONVEL_TEST_DATA "/pages/lab_level3_stairs.json";
+  const std::vector<std::vector<std::string>> refused = {
+      {"info", "--kind", "lab", PathOf("pipe")},
+      {"info", "--kind", "lab", "/dev/zero"},
+      {"merge", "--kind", "lab", PathOf("lab.qrx"), PathOf("pipe"), "-o", PathOf("out.qrx")},
+      {"read-page", "--kind", "lab", PathOf("pipe")},
+      {"read-page", "--kind", "lab", "--mobs", PathOf("pipe"), snapshot},
+      {"read-page", "--kind", "lab", "--in", PathOf("pipe"), snapshot},
+  };
+  for (const auto& arguments : refused) {
+    SCOPED_TRACE(arguments[0] + " " + arguments[arguments.size() - 2]);
+    EXPECT_EQ(Tool(arguments).ExitCode, 1);
+    EXPECT_FALSE(fs::exists(PathOf("out.qrx")));
+  }
+  EXPECT_FALSE(pipe.Released()) << "the tool waited on the pipe";
 }
 
 TEST_F(MapToolTest, UsageErrorsExitTwo) {

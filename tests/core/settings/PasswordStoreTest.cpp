@@ -1,8 +1,10 @@
 #include "app/settings/PasswordStore.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <zlib.h>
+#include <filesystem>
 
 #include "TTempFolder.h"
 #include "app/settings/SettingsKeys.h"
@@ -187,6 +189,17 @@ TEST(KeyFile, IsCreatedForTheUserOnlyAndNeverReplaced) {
   EXPECT_EQ(OpenSealedPassword(sealed, **file.FindKey()), "p");
   folder.Write("config/kronvel/password.key", "short");
   EXPECT_FALSE(file.FindKey());
+}
+
+TEST(KeyFile, AKeyLeftInATemporaryFileByAnInterruptedStoreIsRemoved) {
+  TTempFolder folder;
+  folder.Write("config/.password.key.kronvel-Ab12Cd", "a key a killed store left");
+  TKeyFile file(folder.Path("config/password.key"));
+  ASSERT_TRUE(file.StoreKey(KeyOf(3)));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path("config")))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"password.key"});
 }
 
 }  // namespace

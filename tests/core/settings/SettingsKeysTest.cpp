@@ -81,29 +81,57 @@ TEST(SettingsLocation, PortableInstallKeepsDataIniBesideTheExecutable) {
     bool Writable;
     std::optional<std::string> Option;
     std::string ConfigHome;
+    std::string DataHome;
     std::string SettingsFile;
+    std::string KeyFile;
+    std::string MapsFolder;
   } cases[] = {
-      {true, std::nullopt, "", folder.Path("bin") + "/data.ini"},
-      {false, std::nullopt, "", "/home/player/.config/kronvel/data.ini"},
-      {false, std::nullopt, "/xdg", "/xdg/kronvel/data.ini"},
-      {false, std::nullopt, "relative", "/home/player/.config/kronvel/data.ini"},
-      {true, std::string("/tmp/other.ini"), "", "/tmp/other.ini"},
+      {true, std::nullopt, "", "", folder.Path("bin") + "/data.ini",
+       "/home/player/.config/kronvel/password.key", "/home/player/.local/share/kronvel/maps"},
+      {false, std::nullopt, "", "/data", "/home/player/.config/kronvel/data.ini",
+       "/home/player/.config/kronvel/password.key", "/data/kronvel/maps"},
+      {false, std::nullopt, "/xdg", "relative", "/xdg/kronvel/data.ini",
+       "/xdg/kronvel/password.key", "/home/player/.local/share/kronvel/maps"},
+      {false, std::nullopt, "relative", "", "/home/player/.config/kronvel/data.ini",
+       "/home/player/.config/kronvel/password.key", "/home/player/.local/share/kronvel/maps"},
+      // A settings file of its own keeps every file of the program beside it.
+      {true, std::string("/stick/other.ini"), "/xdg", "/data", "/stick/other.ini",
+       "/stick/password.key", "/stick/maps"},
   };
   for (const TCase& c : cases) {
+    SCOPED_TRACE(c.SettingsFile);
     inputs.ExecutableFolderWritable = c.Writable;
     inputs.SettingsOption = c.Option;
     inputs.ConfigHome = c.ConfigHome;
+    inputs.DataHome = c.DataHome;
     const TDataLocations locations = ResolveDataLocations(inputs);
     EXPECT_EQ(locations.SettingsFile, c.SettingsFile);
     EXPECT_EQ(locations.Portable, c.Writable && !c.Option);
     // Lang/ is beside the executable, mobs.txt is not.
     EXPECT_EQ(locations.LangFolder, folder.Path("bin") + "/Lang");
     EXPECT_EQ(locations.MobFile, folder.Path("share") + "/mobs.txt");
-    // The key file stays with the user wherever data.ini is.
-    EXPECT_EQ(locations.KeyFile,
-              (c.ConfigHome == "/xdg" ? "/xdg/kronvel" : "/home/player/.config/kronvel") +
-                  std::string("/password.key"));
+    EXPECT_EQ(locations.KeyFile, c.KeyFile);
+    EXPECT_EQ(locations.MapsFolder, c.MapsFolder);
   }
+}
+
+TEST(SettingsLocation, ARelativeSettingsFileIsTakenFromTheFolderOfTheStart) {
+  const TDataLocations locations =
+      ResolveDataLocations(LocationInputsOfProcess("/bin", "/share", std::string("stick/a.ini")));
+  const std::string folder = std::filesystem::current_path().string() + "/stick";
+  EXPECT_EQ(locations.SettingsFile, folder + "/a.ini");
+  EXPECT_EQ(locations.MapsFolder, folder + "/maps");
+}
+
+TEST(SettingsLocation, TheLibrariesFilesStayBesideASettingsFileOfItsOwn) {
+  const std::vector<TEnvironmentValue> values = FolderEnvironmentBeside("/stick/kronvel/data.ini");
+  std::vector<std::string> lines;
+  for (const TEnvironmentValue& value : values)
+    lines.push_back(value.Name + "=" + value.Value);
+  EXPECT_EQ(lines, (std::vector<std::string>{"XDG_CONFIG_HOME=/stick/kronvel/qt/config",
+                                             "XDG_DATA_HOME=/stick/kronvel/qt/data",
+                                             "XDG_CACHE_HOME=/stick/kronvel/qt/cache",
+                                             "XDG_STATE_HOME=/stick/kronvel/qt/state"}));
 }
 
 TEST(SettingsLocation, SettingsOptionNamesAPath) {

@@ -1,0 +1,104 @@
+#include "map/MapBackups.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <vector>
+
+#include "core/FileIo.h"
+#include "map/MapFile.h"
+
+namespace kronvel {
+namespace {
+
+// "YYYY-MM-DD_hh-mm-ss_": digits with "-" and "_" where the pattern has them.
+constexpr std::string_view kStampPattern = "0000-00-00_00-00-00_";
+
+bool HasStamp(std::string_view fileName) {
+  if (fileName.size() <= kStampPattern.size())
+    return false;
+  for (std::size_t i = 0; i < kStampPattern.size(); ++i) {
+    const bool digit = std::isdigit(static_cast<unsigned char>(fileName[i])) != 0;
+    if (kStampPattern[i] == '0' ? !digit : fileName[i] != kStampPattern[i])
+      return false;
+  }
+  return true;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+std::string NameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void RemoveOldestBackups(const std::string& backupFolder, TMapKind kind, std::size_t keep) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  std::vector<fs::path> backups;
+  for (const fs::directory_entry& entry : fs::directory_iterator(backupFolder, error)) {
+    if (entry.is_regular_file(error) && !entry.is_symlink(error) &&
+        IsAutoSaveBackupOf(entry.path().filename().string(), kind))
+      backups.push_back(entry.path());
+  }
+  if (backups.size() <= keep)
+    return;
+  std::sort(backups.begin(), backups.end());
+  for (std::size_t i = 0; i < backups.size() - keep; ++i)
+    fs::remove(backups[i], error);
+}
+
+// Keeps the file the auto-save replaces, unless there is none or it holds
+// the new image already.
+TStatus KeepReplacedFile(const std::string& target, const std::vector<std::uint8_t>& image,
+                         const std::string& backupFolder, TMapKind kind, std::size_t keep) {
+  // No file, or none that a save could replace: nothing to keep; the save
+  // itself tells what is wrong.
+  struct stat status {};
+  if (::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    return TStatus::Success();
+  const auto previous = ReadWholeFile(target, kMapFileMaxBytes);
+  if (!previous)
+    return previous.Error();
+  if (*previous == image)
+    return TStatus::Success();
+  if (TStatus folder = EnsurePrivateFolder(backupFolder); !folder)
+    return folder;
+  const std::string copy = backupFolder + "/" + BackupName(NameOf(target), status.st_mtime);
+  if (TStatus written = WriteFileAtomically(copy, *previous); !written)
+    return written;
+  RemoveOldestBackups(backupFolder, kind, keep);
+  return TStatus::Success();
+}
+
+}  // namespace
+
+std::string BackupName(std::string_view fileName, std::time_t written) {
+  std::tm local{};
+  ::localtime_r(&written, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S_", &local);
+  return stamp + std::string(fileName);
+}
+
+bool IsAutoSaveBackupOf(std::string_view fileName, TMapKind kind) {
+  if (!HasStamp(fileName) || !EndsWith(fileName, MapFileSuffix(kind, true)))
+    return false;
+  // A forest's auto-save name ends like a labyrinth's, and more.
+  return kind != mkLabyrinth || !EndsWith(fileName, MapFileSuffix(mkForest, true));
+}
+
+TAutoSaveResult WriteAutoSave(TMapStore& store, TMapKind kind, const std::string& target,
+                              const std::string& backupFolder, std::size_t keep) {
+  const std::vector<std::uint8_t> image = BuildMapFileImage(store, kind);
+  TAutoSaveResult result;
+  result.BackedUp = KeepReplacedFile(target, image, backupFolder, kind, keep);
+  result.Saved = WriteFileAtomically(target, image);
+  return result;
+}
+
+}  // namespace kronvel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "core/Result.h"
+#include "map/TMapStore.h"
+
+namespace kronvel {
+
+// How many dated copies of a kind's auto-saves the backup folder keeps.
+constexpr std::size_t kAutoSaveBackups = 20;
+
+// The dated copy of a file: the time the file was last written, local time
+// "YYYY-MM-DD_hh-mm-ss", "_" and the file's name. Names sort by that time.
+std::string BackupName(std::string_view fileName, std::time_t written);
+
+// Whether a file of the backup folder is a dated copy of an auto-save of
+// the kind.
+bool IsAutoSaveBackupOf(std::string_view fileName, TMapKind kind);
+
+// What an auto-save did: whether the file was written, and whether the file
+// it replaced was kept as a dated copy.
+struct TAutoSaveResult {
+  TStatus Saved;
+  TStatus BackedUp;
+};
+
+// Writes the kind's map file to target. The file it replaces is first kept
+// as a dated copy in backupFolder (created when needed) unless it holds the
+// same bytes already; of the kind's copies there the newest `keep` stay. A
+// copy that cannot be made does not stop the save.
+TAutoSaveResult WriteAutoSave(TMapStore& store, TMapKind kind, const std::string& target,
+                              const std::string& backupFolder, std::size_t keep = kAutoSaveBackups);
+
+}  // namespace kronvel

@@ -1,0 +1,197 @@
+// The main window's map files: where saves go and dialogs start, the
+// auto-save and what the status bar says of it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <deque>
+
+#include "TFifoWatchdog.h"
+#include "TRecordedDialogs.h"
+#include "app/MainUnit.h"
+#include "app/TMapFileCommands.h"
+#include "app/settings/LangUnit.h"
+#include "app/settings/TIniFile.h"
+#include "map/MapFile.h"
+
+namespace kronvel {
+namespace {
+
+// The file dialogs answer from a queue and record where they started.
+class TFileDialogs : public test::TRecordedDialogs {
+ public:
+  std::optional<QString> OpenMapFile(const QString& startPath) override {
+    Starts << QStringLiteral("open ") + startPath;
+    return Next();
+  }
+  std::optional<QString> SaveMapFile(const QString& startPath) override {
+    Starts << QStringLiteral("save ") + startPath;
+    return Next();
+  }
+  std::optional<QString> Next() {
+    if (Files.empty())
+      return std::nullopt;
+    const std::optional<QString> file = Files.front();
+    Files.pop_front();
+    return file;
+  }
+  std::deque<std::optional<QString>> Files;
+  QStringList Starts;
+};
+
+class MapFilesWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LangTable() = {{"MAINFORM.AUTOSAVEFAILED", "Сбой автосохранения: %1"}};
+    ASSERT_TRUE(Settings.WriteString("Login", "Nick", "Hero"));
+    auto dialogs = std::make_unique<TFileDialogs>();
+    Dialogs = dialogs.get();
+    TMainFormLinks links;
+    links.SettingsFile = &Settings;
+    links.MapsFolder = Maps.toStdString();
+    Form = std::make_unique<TMainForm>(std::move(links), std::move(dialogs));
+    Form->FormCreate();
+  }
+  void TearDown() override {
+    Form.reset();
+    LangTable().clear();
+  }
+  QString In(const QString& name) const { return Folder.filePath(name); }
+  QString AutoSaveName() const {
+    return QString::fromStdString(Form->FileCommands().DefaultName(true));
+  }
+  void WriteMapFileAt(const QString& path) {
+    ASSERT_TRUE(WriteMapFile(Form->Store(), mkLabyrinth, path.toStdString()));
+  }
+  QStringList Backups() const {
+    return QDir(Maps + QStringLiteral("/backups")).entryList(QDir::Files);
+  }
+
+  QTemporaryDir Folder;
+  TIniFile Settings{In(QStringLiteral("data.ini")).toStdString()};
+  const QString Maps = In(QStringLiteral("share/kronvel/maps"));
+  TFileDialogs* Dialogs = nullptr;
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(MapFilesWindowTest, AutoSavesGoToTheMapsFolderAndKeepTheFileTheyReplace) {
+  QTemporaryDir started;  // the folder the program was started from
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(started.path());
+  Form->AutoSaveTimerTimer();
+  Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 2).Known = 1;
+  Form->AutoSaveTimerTimer();
+  QDir::setCurrent(previous);
+  EXPECT_TRUE(QDir(started.path()).isEmpty());
+  const QString saved = QDir(Maps).filePath(AutoSaveName());
+  auto loaded = TMapStore::Create();
+  ASSERT_TRUE(LoadMapFile(*loaded, mkLabyrinth, saved.toStdString()));
+  EXPECT_EQ(loaded->CellAt(mkLabyrinth, 0, 0, 2, 2).Known, 1);
+  ASSERT_EQ(Backups().size(), 1);
+  EXPECT_TRUE(Backups()[0].endsWith(QStringLiteral("_") + AutoSaveName()))
+      << Backups()[0].toStdString();
+  EXPECT_TRUE(Dialogs->Messages.isEmpty());
+  EXPECT_FALSE(Form->AutoSaveNote().isVisibleTo(Form.get()));
+}
+
+TEST_F(MapFilesWindowTest, AFolderChosenInADialogBecomesTheFolderOfLaterSaves) {
+  ASSERT_TRUE(QDir().mkpath(In(QStringLiteral("mine"))));
+  const QString chosen = In(QStringLiteral("mine/maps.qrx"));
+  Dialogs->Files = {chosen};
+  Form->SaveButtonClick();
+  Form->AutoSaveTimerTimer();
+  Form->SaveButtonClick();
+  Form->LoadButtonClick();
+  EXPECT_TRUE(QFileInfo::exists(chosen));
+  EXPECT_TRUE(QFileInfo::exists(In(QStringLiteral("mine/")) + AutoSaveName()));
+  EXPECT_FALSE(QFileInfo::exists(QDir(Maps).filePath(AutoSaveName())));
+  const QString name = QString::fromStdString(Form->FileCommands().DefaultName(false));
+  EXPECT_EQ(Dialogs->Starts, (QStringList{"save " + QDir(Maps).filePath(name),
+                                          "save " + In(QStringLiteral("mine/")) + name,
+                                          "open " + In(QStringLiteral("mine/"))}));
+}
+
+TEST_F(MapFilesWindowTest, NoDialogStartsInAFolderOfTheKernel) {
+  for (const QString& system : {QStringLiteral("/proc/self"), QStringLiteral("/sys/kernel")}) {
+    SCOPED_TRACE(system.toStdString());
+    Dialogs->Starts.clear();
+    Dialogs->Files = {system + QStringLiteral("/maps.qrx"), system + QStringLiteral("/maps.qrx")};
+    Form->SaveButtonClick();  // refused: the message tells why
+    Form->LoadButtonClick();
+    Form->SaveButtonClick();
+    ASSERT_EQ(Dialogs->Starts.size(), 3);
+    for (const QString& start : Dialogs->Starts) {
+      EXPECT_TRUE(start.contains(QStringLiteral(" ") + Maps + QStringLiteral("/")))
+          << start.toStdString();
+    }
+    Form->AutoSaveTimerTimer();
+    EXPECT_TRUE(QFileInfo::exists(QDir(Maps).filePath(AutoSaveName())));
+  }
+  EXPECT_EQ(Dialogs->Messages.size(), 4);
+}
+
+TEST_F(MapFilesWindowTest, TheOpenDialogKeepsItsLastFileName) {
+  const QString first = In(QStringLiteral("first.qrx"));
+  WriteMapFileAt(first);
+  Dialogs->Files = {first, std::nullopt};
+  Form->LoadButtonClick();
+  Form->FileSyncItemClick();  // cancelled
+  Form->LoadButtonClick();
+  EXPECT_EQ(Dialogs->Starts, (QStringList{"open " + Maps + "/", "open " + first, "open " + first}));
+}
+
+TEST_F(MapFilesWindowTest, FileNamesKeepTheNickOfTheStartUp) {
+  Form->SetLoginValues("Other", "");  // what the nick dialog does later
+  Form->SaveButtonClick();
+  ASSERT_EQ(Dialogs->Starts.size(), 1);
+  EXPECT_TRUE(Dialogs->Starts[0].endsWith(QStringLiteral("_Hero.qrx")))
+      << Dialogs->Starts[0].toStdString();
+  EXPECT_TRUE(AutoSaveName().endsWith(QStringLiteral("_Hero_AutoSave.qrx")));
+  EXPECT_EQ(Form->LoginNick(), "Other");  // the login uses the new one
+}
+
+TEST_F(MapFilesWindowTest, AFailingAutoSaveIsToldOnceInTheStatusBarWithoutABox) {
+  // A folder where the auto-save file should go: the file cannot replace it.
+  ASSERT_TRUE(QDir().mkpath(QDir(Maps).filePath(AutoSaveName())));
+  Form->AutoSaveTimerTimer();
+  Form->AutoSaveTimerTimer();
+  EXPECT_TRUE(Dialogs->Messages.isEmpty());
+  const QLabel& note = Form->AutoSaveNote();
+  EXPECT_TRUE(note.isVisibleTo(Form.get()));
+  const QString path = QDir(Maps).filePath(AutoSaveName());
+  EXPECT_EQ(note.text(), "Сбой автосохранения: Cannot create file \"" + path +
+                             "\". It is a folder, not a regular file.");
+
+  ASSERT_TRUE(QDir(path).removeRecursively());
+  Form->AutoSaveTimerTimer();
+  EXPECT_FALSE(note.isVisibleTo(Form.get()));
+
+  // The copy of the replaced file fails, the save does not. The language
+  // file lacks the text: the designed one stands in.
+  Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 2).Known = 1;
+  QFile blocker(Maps + QStringLiteral("/backups"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  Form->AutoSaveTimerTimer();
+  EXPECT_TRUE(note.isVisibleTo(Form.get()));
+  EXPECT_TRUE(note.text().startsWith(
+      QStringLiteral("Автосохранение записано, но прежний файл не сохранён в копию: ")))
+      << note.text().toStdString();
+  EXPECT_TRUE(Dialogs->Messages.isEmpty());
+}
+
+TEST_F(MapFilesWindowTest, APipeChosenToLoadOrMergeIsRefusedWithoutWaiting) {
+  test::TFifoWatchdog pipe(In(QStringLiteral("maps.qrx")).toStdString());
+  ASSERT_TRUE(pipe.Made);
+  Dialogs->Files = {In(QStringLiteral("maps.qrx")), In(QStringLiteral("maps.qrx"))};
+  Form->LoadButtonClick();
+  Form->FileSyncItemClick();
+  ASSERT_EQ(Dialogs->Messages.size(), 2);
+  for (const QString& message : Dialogs->Messages)
+    EXPECT_TRUE(message.contains(QStringLiteral("named pipe"))) << message.toStdString();
+  EXPECT_FALSE(pipe.Released());
+}
+
+}  // namespace
+}  // namespace kronvel
