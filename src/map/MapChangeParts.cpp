@@ -1,0 +1,87 @@
+#include "map/MapChangeParts.h"
+
+#include "pages/CellUpdate.h"
+
+namespace kronvel::change_parts {
+
+void AddClaims(TChangeSet& out, TClaims claims) {
+  if (!claims.Empty())
+    out.Claims.push_back(std::move(claims));
+}
+
+TUndoRecord RecordOf(TMapKind kind, TStepName name) {
+  TUndoRecord record;
+  record.Kind = kind;
+  record.Name = std::move(name);
+  return record;
+}
+
+void AddRecord(TChangeSet& out, TUndoRecord record) {
+  if (record.Empty())
+    return;
+  out.Changed = true;
+  out.Undo.push_back(std::move(record));
+}
+
+void TakeCellAndNeighbours(TSpotCapture& capture, TMapStore& store, TMapKind kind, int map,
+                           int level, int x, int y) {
+  const int size = TMapStore::MapSize(kind);
+  const auto take = [&](int atX, int atY) {
+    capture.AddRange(CellPlaneOffset(store, kind, map, level, atX, atY), sizeof(TMapCell));
+  };
+  take(x, y);
+  if (x > 1)
+    take(x - 1, y);
+  if (x < size)
+    take(x + 1, y);
+  if (y > 1)
+    take(x, y - 1);
+  if (y < size)
+    take(x, y + 1);
+}
+
+TCellWrites::TCellWrites(TMapStore& store)
+    : Store(store),
+      Kind(store.MapKind),
+      Map(store.SelectedIndex(store.MapKind)),
+      Cells(store, Kind, plCells),
+      Visits(store, Kind, plVisits) {}
+
+void TCellWrites::Write(TChangeSet& out, int level, int x, int y, const TMapCell& cell) {
+  if (!TMapStore::InBounds(Kind, level, x, y))
+    return;
+  const int at = LevelIndex(Kind, level);
+  TakeCellAndNeighbours(Cells, Store, Kind, Map, at, x, y);
+  Visits.AddRange(VisitPlaneOffset(Store, Kind, Map, at, x, y), 1);
+  const TCellUpdateResult written = CellUpdate(Store, level, x, y, cell);
+  out.Cells.push_back({Kind, Map, at, x, y});
+  out.ShownLevel = out.ShownLevel || written.OnShownLevel;
+  out.PositionDisplay = true;
+}
+
+void TCellWrites::Finish(TChangeSet& out, const std::optional<TStepName>& edit) {
+  TByteSwap cells = Cells.Changed();
+  TByteSwap visits = Visits.Changed();
+  out.Changed = out.Changed || !cells.Offsets.empty() || !visits.Offsets.empty();
+  TClaims claims{Kind, {}, std::move(visits.Offsets), {}};
+  if (edit) {
+    TUndoRecord record = RecordOf(Kind, *edit);
+    if (!cells.Offsets.empty())
+      record.Bytes.push_back(std::move(cells));
+    AddRecord(out, std::move(record));
+  } else {
+    claims.Cells = std::move(cells.Offsets);
+  }
+  AddClaims(out, std::move(claims));
+}
+
+TStepName CellStep(const TMapStore& store, TStepKind what, int x, int y) {
+  const TActiveMap active = store.ActiveMap();
+  return {what, active.Kind, active.Index, LevelIndex(active.Kind, store.ShownLevel), x, y, {}};
+}
+
+TStepName KindStep(TStepKind what, TMapKind kind, std::string file) {
+  return {what, kind, -1, -1, -1, -1, std::move(file)};
+}
+
+}  // namespace kronvel::change_parts
