@@ -1,5 +1,8 @@
 #include "map/MapChangeParts.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "pages/CellUpdate.h"
 
 namespace kronvel::change_parts {
@@ -52,6 +55,13 @@ void TCellWrites::Write(TChangeSet& out, int level, int x, int y, const TMapCell
     return;
   const int at = LevelIndex(Kind, level);
   TakeCellAndNeighbours(Cells, Store, Kind, Map, at, x, y);
+  const std::uint32_t offset = CellPlaneOffset(Store, Kind, Map, at, x, y);
+  for (std::size_t field :
+       {offsetof(TMapCell, Top), offsetof(TMapCell, Right), offsetof(TMapCell, Bottom),
+        offsetof(TMapCell, Left), offsetof(TMapCell, WayUp), offsetof(TMapCell, WayDown),
+        offsetof(TMapCell, Exit), offsetof(TMapCell, Known)}) {
+    Asserted.push_back(offset + static_cast<std::uint32_t>(field));
+  }
   Visits.AddRange(VisitPlaneOffset(Store, Kind, Map, at, x, y), 1);
   const TCellUpdateResult written = CellUpdate(Store, level, x, y, cell);
   out.Cells.push_back({Kind, Map, at, x, y});
@@ -70,7 +80,11 @@ void TCellWrites::Finish(TChangeSet& out, const std::optional<TStepName>& edit) 
       record.Bytes.push_back(std::move(cells));
     AddRecord(out, std::move(record));
   } else {
+    claims.CellsChanged = !cells.Offsets.empty();
     claims.Cells = std::move(cells.Offsets);
+    claims.Cells.insert(claims.Cells.end(), Asserted.begin(), Asserted.end());
+    std::sort(claims.Cells.begin(), claims.Cells.end());
+    claims.Cells.erase(std::unique(claims.Cells.begin(), claims.Cells.end()), claims.Cells.end());
   }
   AddClaims(out, std::move(claims));
 }

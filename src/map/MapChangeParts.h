@@ -34,8 +34,10 @@ class TCellWrites {
  public:
   explicit TCellWrites(TMapStore& store);
   void Write(TChangeSet& out, int level, int x, int y, const TMapCell& cell);
-  // An observation (no step name) claims every byte it changed; an edit
-  // keeps its cell bytes for undo and claims only the visits.
+  // An observation (no step name) claims every byte it changed, and the
+  // bytes of each written cell the record itself says (sides, ways, exit,
+  // known state) even where they were already so; an edit keeps its cell
+  // bytes for undo and claims only the visits.
   void Finish(TChangeSet& out, const std::optional<TStepName>& edit);
 
  private:
@@ -44,6 +46,7 @@ class TCellWrites {
   int Map;
   TSpotCapture Cells;
   TSpotCapture Visits;
+  std::vector<std::uint32_t> Asserted;
 };
 
 // The step name of a cell command on the active map's shown level.

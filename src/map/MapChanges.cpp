@@ -39,7 +39,7 @@ TChangeSet SeeMark(TMapStore& store, int level, int x, int y,
   out.PositionDisplay = out.Changed;
   out.ShownLevel = out.Changed && at == LevelIndex(active.Kind, store.ShownLevel);
   out.Cells.push_back({active.Kind, active.Index, at, x, y});
-  TClaims claims{active.Kind, {}, {}, {}};
+  TClaims claims{active.Kind, {}, {}, {}, out.Changed};
   const std::uint32_t offset = CellPlaneOffset(store, active.Kind, active.Index, at, x, y);
   for (std::size_t field : fields)
     claims.Cells.push_back(offset + static_cast<std::uint32_t>(field));
@@ -128,7 +128,7 @@ TChangeSet Do(TMapStore& store, TRouteEnds&, const TServerCellReceived& change) 
   const bool onScreen = store.MapKind == mkLabyrinth && store.LabIndex == change.Map;
   out.PositionDisplay = onScreen && out.Changed;
   out.ShownLevel = onScreen && store.ShownLevel == change.Level;
-  AddClaims(out, {mkLabyrinth, std::move(changed.Offsets), {}, {}});
+  AddClaims(out, {mkLabyrinth, std::move(changed.Offsets), {}, {}, out.Changed});
   return out;
 }
 

@@ -65,15 +65,15 @@ struct TPageTextsRead {
 // stamina timer, the level box and start-up set these; what is left out
 // stays.
 struct TPageStateChanged {
-  std::optional<std::int32_t> ShownLevel;
-  std::optional<std::int32_t> PlayerLevel;
-  std::optional<std::int32_t> PlayerX;
-  std::optional<std::int32_t> PlayerY;
-  std::optional<std::uint8_t> PositionKnown;
-  std::optional<std::int32_t> LastPageLevel;
-  std::optional<std::uint8_t> InMaze;
-  std::optional<std::int32_t> Stamina;
-  std::optional<std::uint8_t> StaminaRising;
+  std::optional<std::int32_t> ShownLevel = std::nullopt;
+  std::optional<std::int32_t> PlayerLevel = std::nullopt;
+  std::optional<std::int32_t> PlayerX = std::nullopt;
+  std::optional<std::int32_t> PlayerY = std::nullopt;
+  std::optional<std::uint8_t> PositionKnown = std::nullopt;
+  std::optional<std::int32_t> LastPageLevel = std::nullopt;
+  std::optional<std::uint8_t> InMaze = std::nullopt;
+  std::optional<std::int32_t> Stamina = std::nullopt;
+  std::optional<std::uint8_t> StaminaRising = std::nullopt;
 };
 
 // A cell another player saw (ptUpdateCell): his labyrinth, level and cell.

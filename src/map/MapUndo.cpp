@@ -20,8 +20,9 @@ std::size_t VisitBlockBytes(TMapKind kind) {
   return kind == mkForest ? kForestCount * sizeof(TForestVisits) : kLabCount * sizeof(TLabVisits);
 }
 
-// Changes of more bytes than this keep the whole old plane, compressed.
-constexpr std::size_t kSparseLimit = 16384;
+// Changes of more bytes than this keep the whole old plane compressed when
+// that is smaller than the changed bytes with their offsets.
+constexpr std::size_t kSparseLimit = 2048;
 
 template <class T>
 std::span<std::uint8_t> BytesOf(T& object) {
@@ -233,15 +234,21 @@ bool TPlaneCapture::AddChanged(TUndoRecord& record) const {
   for (std::size_t i = 0; i < now.size(); ++i) {
     if (now[i] == Before[i])
       continue;
-    if (sparse.Offsets.size() == kSparseLimit) {
-      record.Packed.push_back({Plane, Pack(Before), {}});
-      return true;
-    }
     sparse.Offsets.push_back(static_cast<std::uint32_t>(i));
     sparse.Bytes.push_back(Before[i]);
   }
   if (sparse.Offsets.empty())
     return false;
+  // Many changed bytes: the old plane compressed is the smaller keep.
+  if (sparse.Offsets.size() > kSparseLimit) {
+    std::vector<std::uint8_t> packed = Pack(Before);
+    if (!packed.empty() && packed.size() < sparse.Offsets.size() * 5) {
+      record.Packed.push_back({Plane, std::move(packed), {}});
+      return true;
+    }
+  }
+  sparse.Offsets.shrink_to_fit();
+  sparse.Bytes.shrink_to_fit();
   record.Bytes.push_back(std::move(sparse));
   return true;
 }

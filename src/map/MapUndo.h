@@ -122,6 +122,7 @@ struct TClaims {
   std::vector<std::uint32_t> Cells;   // sorted offsets in the cell plane
   std::vector<std::uint32_t> Visits;  // sorted offsets in the visit plane
   std::vector<std::uint32_t> Texts;   // sorted text keys
+  bool CellsChanged = false;          // a cell byte (what map files keep) changed
 
   bool Empty() const { return Cells.empty() && Visits.empty() && Texts.empty(); }
 };

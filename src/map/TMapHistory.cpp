@@ -7,7 +7,7 @@ TMapHistory::TMapHistory(int depth) : Depth(depth < 1 ? 1 : depth) {}
 void TMapHistory::Record(TChangeSet& change) {
   for (const TClaims& claims : change.Claims) {
     TKindHistory& history = Kinds[claims.Kind];
-    if (!claims.Cells.empty())
+    if (claims.CellsChanged)
       history.ObservedSinceSave = true;
     for (TStep& step : history.Undo)
       Claim(step.Record, claims);
