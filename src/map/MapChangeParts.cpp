@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 
 #include "pages/CellUpdate.h"
 
@@ -43,6 +44,26 @@ void TakeCellAndNeighbours(TSpotCapture& capture, TMapStore& store, TMapKind kin
     take(x, y + 1);
 }
 
+void AddFacingSides(std::vector<std::uint32_t>& offsets, TMapStore& store, TMapKind kind, int map,
+                    int level, int x, int y) {
+  const int size = TMapStore::MapSize(kind);
+  const TMapCell& cell = store.CellAt(kind, map, level, x, y);
+  const auto facing = [&](int atX, int atY, std::size_t field, TWallKind side) {
+    const std::uint32_t offset = CellPlaneOffset(store, kind, map, level, atX, atY);
+    const std::span<std::uint8_t> plane = PlaneBytes(store, kind, plCells);
+    if (plane[offset + field] == side)
+      offsets.push_back(offset + static_cast<std::uint32_t>(field));
+  };
+  if (x > 1)
+    facing(x - 1, y, offsetof(TMapCell, Right), cell.Left);
+  if (x < size)
+    facing(x + 1, y, offsetof(TMapCell, Left), cell.Right);
+  if (y > 1)
+    facing(x, y - 1, offsetof(TMapCell, Bottom), cell.Top);
+  if (y < size)
+    facing(x, y + 1, offsetof(TMapCell, Top), cell.Bottom);
+}
+
 TCellWrites::TCellWrites(TMapStore& store)
     : Store(store),
       Kind(store.MapKind),
@@ -64,6 +85,7 @@ void TCellWrites::Write(TChangeSet& out, int level, int x, int y, const TMapCell
   }
   Visits.AddRange(VisitPlaneOffset(Store, Kind, Map, at, x, y), 1);
   const TCellUpdateResult written = CellUpdate(Store, level, x, y, cell);
+  AddFacingSides(Asserted, Store, Kind, Map, at, x, y);
   out.Cells.push_back({Kind, Map, at, x, y});
   out.ShownLevel = out.ShownLevel || written.OnShownLevel;
   out.PositionDisplay = true;

@@ -29,6 +29,11 @@ void AddRecord(TChangeSet& out, TUndoRecord record);
 void TakeCellAndNeighbours(TSpotCapture& capture, TMapStore& store, TMapKind kind, int map,
                            int level, int x, int y);
 
+// The neighbours' sides that face the cell at (level, x, y) and, after a
+// write, hold the cell's own sides: what the write said about them.
+void AddFacingSides(std::vector<std::uint32_t>& offsets, TMapStore& store, TMapKind kind, int map,
+                    int level, int x, int y);
+
 // Cell updates of the active map, with the bytes they change taken first.
 class TCellWrites {
  public:

@@ -124,6 +124,15 @@ TChangeSet Do(TMapStore& store, TRouteEnds&, const TServerCellReceived& change) 
   StoreReceivedCell(store, change.Map, change.Level, change.X, change.Y, change.Cell);
   TByteSwap changed = cells.Changed();
   out.Changed = !changed.Offsets.empty();
+  // The whole record is what the other player saw, changed here or not.
+  const std::uint32_t offset =
+      CellPlaneOffset(store, mkLabyrinth, change.Map, change.Level, change.X, change.Y);
+  for (std::uint32_t i = 0; i < sizeof(TMapCell); ++i)
+    changed.Offsets.push_back(offset + i);
+  AddFacingSides(changed.Offsets, store, mkLabyrinth, change.Map, change.Level, change.X, change.Y);
+  std::sort(changed.Offsets.begin(), changed.Offsets.end());
+  changed.Offsets.erase(std::unique(changed.Offsets.begin(), changed.Offsets.end()),
+                        changed.Offsets.end());
   out.Cells.push_back({mkLabyrinth, change.Map, change.Level, change.X, change.Y});
   const bool onScreen = store.MapKind == mkLabyrinth && store.LabIndex == change.Map;
   out.PositionDisplay = onScreen && out.Changed;
