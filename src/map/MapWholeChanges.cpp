@@ -97,6 +97,22 @@ TChangeSet ClearKindState(TMapStore& store, bool wholeKind, bool explored) {
   return out;
 }
 
+using TFileReader = TStatus (*)(TMapStore&, TMapKind, const std::vector<std::uint8_t>&,
+                                const std::string&);
+
+// A map or merge file read into the kind's maps; a refused file changes
+// nothing and says why.
+TChangeSet ReadFile(TMapStore& store, TMapKind kind, TStepName name, bool markers,
+                    TFileReader reader, const std::vector<std::uint8_t>& image,
+                    const std::string& fileName) {
+  return ChangeBlock(store, kind, std::move(name), markers, [&](TChangeSet& out) {
+    TStatus read = reader(store, kind, image, fileName);
+    if (!read)
+      out.Refused = read.Error();
+    return read.Ok();
+  });
+}
+
 // The kind a whole-map reply names, read from its start; none when the
 // reply cannot name one.
 std::optional<TMapKind> ReplyKind(const std::vector<std::uint8_t>& body) {
@@ -152,27 +168,15 @@ TChangeSet Do(TMapStore& store, TRouteEnds&, const TExploredCleared& change) {
 TChangeSet Do(TMapStore& store, TRouteEnds&, const TKindLoaded& change) {
   if (!change.Image)
     return {};
-  return ChangeBlock(store, change.Kind, KindStep(skKindLoaded, change.Kind, change.FileName), true,
-                     [&](TChangeSet& out) {
-                       TStatus loaded =
-                           LoadMapImage(store, change.Kind, *change.Image, change.FileName);
-                       if (!loaded)
-                         out.Refused = loaded.Error();
-                       return loaded.Ok();
-                     });
+  return ReadFile(store, change.Kind, KindStep(skKindLoaded, change.Kind, change.FileName), true,
+                  LoadMapImage, *change.Image, change.FileName);
 }
 
 TChangeSet Do(TMapStore& store, TRouteEnds&, const TKindMerged& change) {
   if (!change.Image)
     return {};
-  return ChangeBlock(store, change.Kind, KindStep(skKindMerged, change.Kind, change.FileName),
-                     false, [&](TChangeSet& out) {
-                       TStatus merged =
-                           MergeImage(store, change.Kind, *change.Image, change.FileName);
-                       if (!merged)
-                         out.Refused = merged.Error();
-                       return merged.Ok();
-                     });
+  return ReadFile(store, change.Kind, KindStep(skKindMerged, change.Kind, change.FileName), false,
+                  MergeImage, *change.Image, change.FileName);
 }
 
 TChangeSet Do(TMapStore& store, TRouteEnds&, const TWholeMapReceived& change) {

@@ -54,28 +54,24 @@ TChangeSet TMapHistory::Told(const TUndoRecord& record) {
   return told;
 }
 
-TChangeSet TMapHistory::Undo(TMapStore& store, TRouteEnds& route, TMapKind kind) {
-  TKindHistory& history = Kinds[kind];
-  if (history.Undo.empty())
+TChangeSet TMapHistory::Move(TMapStore& store, TRouteEnds& route, std::deque<TStep>& from,
+                             std::deque<TStep>& to) {
+  if (from.empty())
     return {};
-  TStep step = std::move(history.Undo.back());
-  history.Undo.pop_back();
+  TStep step = std::move(from.back());
+  from.pop_back();
   Swap(store, route, step.Record);
   TChangeSet told = Told(step.Record);
-  history.Redo.push_back(std::move(step));
+  to.push_back(std::move(step));
   return told;
 }
 
+TChangeSet TMapHistory::Undo(TMapStore& store, TRouteEnds& route, TMapKind kind) {
+  return Move(store, route, Kinds[kind].Undo, Kinds[kind].Redo);
+}
+
 TChangeSet TMapHistory::Redo(TMapStore& store, TRouteEnds& route, TMapKind kind) {
-  TKindHistory& history = Kinds[kind];
-  if (history.Redo.empty())
-    return {};
-  TStep step = std::move(history.Redo.back());
-  history.Redo.pop_back();
-  Swap(store, route, step.Record);
-  TChangeSet told = Told(step.Record);
-  history.Undo.push_back(std::move(step));
-  return told;
+  return Move(store, route, Kinds[kind].Redo, Kinds[kind].Undo);
 }
 
 void TMapHistory::MarkSaved(TMapKind kind) {

@@ -67,6 +67,9 @@ class TMapHistory {
 
   void Push(TUndoRecord record);
   static TChangeSet Told(const TUndoRecord& record);
+  // Swaps the last step of `from` into the store and moves it onto `to`.
+  static TChangeSet Move(TMapStore& store, TRouteEnds& route, std::deque<TStep>& from,
+                         std::deque<TStep>& to);
 
   int Depth;
   std::uint64_t NextId = 1;
