@@ -127,6 +127,22 @@ TEST_F(MapHistoryTest, UndoingALoadKeepsTheCellsWalkedSince) {
   EXPECT_TRUE(StoreImage(*Store, Route) == StoreImage(*expected, Route));
 }
 
+TEST_F(MapHistoryTest, UndoingAClearingKeepsTextsAndVisitsSeenSince) {
+  PageWrites(2, 5, 9, kPage);
+  PageWrites(2, 6, 9, kPage);
+  Do(TPageTextsRead{2, 5, 9, TLut{"Меч", "pickUp(1)"}, std::nullopt});
+  Do(TPageTextsRead{2, 6, 9, TLut{"Лук", "pickUp(2)"}, std::nullopt});
+  Do(TExploredCleared{true});
+  Do(TPageTextsRead{2, 5, 9, TLut{"Щит", "pickUp(3)"}, std::nullopt});
+  Do(TPageCellWritten{2, 7, 9, kPage});
+  Undo();
+  EXPECT_EQ(Store->LutAt(2, 5, 9).Loot.Text, "Щит");
+  EXPECT_EQ(Store->LutAt(2, 6, 9).Loot.Text, "Лук");
+  EXPECT_EQ(Cell(2, 6, 9).Known, 1);
+  EXPECT_EQ(Store->VisitAt(2, 6, 9), 1);
+  EXPECT_EQ(Store->VisitAt(2, 7, 9), 1);
+}
+
 TEST_F(MapHistoryTest, StepsAreNamedForTheMenu) {
   EXPECT_FALSE(History.UndoName(mkLabyrinth));
   Do(TMarkerSet{2, 5, 9, "Здесь"});
