@@ -145,6 +145,11 @@ TWholeMapApplied ApplyWholeMap(TMapStore& store, const std::uint8_t* body, std::
   return applied;
 }
 
+void StoreReceivedCell(TMapStore& store, int map, int level, int x, int y, const TMapCell& cell) {
+  store.CellAt(mkLabyrinth, map, level, x, y) = cell;
+  CopySidesToNeighbours(store, map, level, x, y);
+}
+
 TCellUpdateApplied ApplyUpdateCell(TMapStore& store, std::vector<TNetPlayer>& players,
                                    const std::uint8_t* body, std::size_t size) {
   TCellUpdateApplied applied;
@@ -166,8 +171,7 @@ TCellUpdateApplied ApplyUpdateCell(TMapStore& store, std::vector<TNetPlayer>& pl
     return applied;
   }
   const TMapCell cell = UnpackCell(ReadUInt32LE(body + kNetPlayerBytes));
-  store.CellAt(mkLabyrinth, player.LabNo, player.Level, player.X, player.Y) = cell;
-  CopySidesToNeighbours(store, player.LabNo, player.Level, player.X, player.Y);
+  StoreReceivedCell(store, player.LabNo, player.Level, player.X, player.Y, cell);
   applied.CellWritten = true;
   applied.Shown = store.MapKind == mkLabyrinth && store.LabIndex == player.LabNo &&
                   store.ShownLevel == player.Level;

@@ -55,6 +55,11 @@ struct TCellUpdateApplied {
 TCellUpdateApplied ApplyUpdateCell(TMapStore& store, std::vector<TNetPlayer>& players,
                                    const std::uint8_t* body, std::size_t size);
 
+// The cell part of ptUpdateCell: writes the cell into the labyrinth `map` at
+// (level, x, y), which must be inside the playable area, and its sides onto
+// the neighbours there.
+void StoreReceivedCell(TMapStore& store, int map, int level, int x, int y, const TMapCell& cell);
+
 // ptSendPlayerList: the list is replaced by the records the body holds.
 // False when not even the count was there (the list is then unchanged) or
 // fewer records than it announces.

@@ -1,0 +1,192 @@
+#include "map/MapChanges.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "map/MapChangeParts.h"
+#include "map/MapClearing.h"
+
+namespace kronvel {
+namespace change_parts {
+namespace {
+
+bool SameTexts(const TLut& a, const TLut& b) {
+  return a.Text == b.Text && a.Script == b.Script;
+}
+
+template <class T>
+bool Assign(T& field, const std::optional<T>& value) {
+  if (!value || field == *value)
+    return false;
+  field = *value;
+  return true;
+}
+
+// A mark the page shows owns its bytes from then on, changed or not: an
+// undo of an earlier hand mark must not take away what the page saw.
+template <class Mark>
+TChangeSet SeeMark(TMapStore& store, int level, int x, int y,
+                   std::initializer_list<std::size_t> fields, const Mark& mark) {
+  TChangeSet out;
+  const TActiveMap active = store.ActiveMap();
+  if (!TMapStore::InBounds(active.Kind, level, x, y))
+    return out;
+  const int at = LevelIndex(active.Kind, level);
+  TMapCell& cell = store.CellAt(active.Kind, active.Index, at, x, y);
+  const TMapCell before = cell;
+  mark(cell);
+  out.Changed = !(cell == before);
+  out.PositionDisplay = out.Changed;
+  out.ShownLevel = out.Changed && at == LevelIndex(active.Kind, store.ShownLevel);
+  out.Cells.push_back({active.Kind, active.Index, at, x, y});
+  TClaims claims{active.Kind, {}, {}, {}, out.Changed};
+  const std::uint32_t offset = CellPlaneOffset(store, active.Kind, active.Index, at, x, y);
+  for (std::size_t field : fields)
+    claims.Cells.push_back(offset + static_cast<std::uint32_t>(field));
+  std::sort(claims.Cells.begin(), claims.Cells.end());
+  AddClaims(out, std::move(claims));
+  return out;
+}
+
+}  // namespace
+
+// ---- Observations.
+
+TChangeSet Do(TMapStore& store, TRouteEnds&, const TPageCellWritten& change) {
+  TChangeSet out;
+  TCellWrites cells(store);
+  cells.Write(out, change.Level, change.X, change.Y, change.Cell);
+  cells.Finish(out, std::nullopt);
+  return out;
+}
+
+TChangeSet Do(TMapStore& store, TRouteEnds&, const TPageTrapSeen& change) {
+  if (store.MapKind == mkForest)
+    return {};
+  return SeeMark(store, change.Level, change.X, change.Y,
+                 {offsetof(TMapCell, Trap), offsetof(TMapCell, TrapKind)}, [&](TMapCell& cell) {
+                   cell.Trap = 1;
+                   cell.TrapKind = change.TrapKind;
+                 });
+}
+
+TChangeSet Do(TMapStore& store, TRouteEnds&, const TPageFlagSeen& change) {
+  if (store.MapKind != mkCastle)
+    return {};
+  return SeeMark(store, change.Level, change.X, change.Y, {offsetof(TMapCell, Flag)},
+                 [](TMapCell& cell) { cell.Flag = 1; });
+}
+
+TChangeSet Do(TMapStore& store, TRouteEnds&, const TPageTextsRead& change) {
+  TChangeSet out;
+  const TActiveMap active = store.ActiveMap();
+  if (!TMapStore::InBounds(active.Kind, change.Level, change.X, change.Y))
+    return out;
+  const int at = LevelIndex(active.Kind, change.Level);
+  TCellTexts texts = store.LutAt(active.Kind, active.Index, at, change.X, change.Y);
+  const auto put = [&out](TLut& target, const std::optional<TLut>& value) {
+    if (value && !SameTexts(target, *value)) {
+      target = *value;
+      out.Changed = out.Texts = true;
+    }
+  };
+  put(texts.Loot, change.Loot);
+  if (texts.Mob != nullptr)
+    put(*texts.Mob, change.Mob);
+  AddClaims(out, {active.Kind, {}, {}, {TextKey(active.Index, at, change.X, change.Y)}});
+  return out;
+}
+
+TChangeSet Do(TMapStore& store, TRouteEnds&, const TPageStateChanged& change) {
+  TChangeSet out;
+  bool shown = Assign(store.ShownLevel, change.ShownLevel);
+  shown = Assign(store.PlayerX, change.PlayerX) || shown;
+  shown = Assign(store.PlayerY, change.PlayerY) || shown;
+  bool other = Assign(store.PlayerLevel, change.PlayerLevel);
+  other = Assign(store.PositionKnown, change.PositionKnown) || other;
+  other = Assign(store.LastPageLevel, change.LastPageLevel) || other;
+  other = Assign(store.InMaze, change.InMaze) || other;
+  other = Assign(store.Stamina, change.Stamina) || other;
+  other = Assign(store.StaminaRising, change.StaminaRising) || other;
+  out.Changed = out.PageState = shown || other;
+  out.PositionDisplay = shown;
+  return out;
+}
+
+TChangeSet Do(TMapStore& store, TRouteEnds&, const TServerCellReceived& change) {
+  TChangeSet out;
+  if (change.Map < 0 || change.Map >= kLabCount ||
+      !TMapStore::InBounds(mkLabyrinth, change.Level, change.X, change.Y)) {
+    return out;
+  }
+  TSpotCapture cells(store, mkLabyrinth, plCells);
+  TakeCellAndNeighbours(cells, store, mkLabyrinth, change.Map, change.Level, change.X, change.Y);
+  StoreReceivedCell(store, change.Map, change.Level, change.X, change.Y, change.Cell);
+  TByteSwap changed = cells.Changed();
+  out.Changed = !changed.Offsets.empty();
+  // The whole record is what the other player saw, changed here or not.
+  const std::uint32_t offset =
+      CellPlaneOffset(store, mkLabyrinth, change.Map, change.Level, change.X, change.Y);
+  for (std::uint32_t i = 0; i < sizeof(TMapCell); ++i)
+    changed.Offsets.push_back(offset + i);
+  AddFacingSides(changed.Offsets, store, mkLabyrinth, change.Map, change.Level, change.X, change.Y);
+  std::sort(changed.Offsets.begin(), changed.Offsets.end());
+  changed.Offsets.erase(std::unique(changed.Offsets.begin(), changed.Offsets.end()),
+                        changed.Offsets.end());
+  out.Cells.push_back({mkLabyrinth, change.Map, change.Level, change.X, change.Y});
+  const bool onScreen = store.MapKind == mkLabyrinth && store.LabIndex == change.Map;
+  out.PositionDisplay = onScreen && out.Changed;
+  out.ShownLevel = onScreen && store.ShownLevel == change.Level;
+  AddClaims(out, {mkLabyrinth, std::move(changed.Offsets), {}, {}, out.Changed});
+  return out;
+}
+
+// ---- Selection.
+
+TChangeSet Do(TMapStore& store, TRouteEnds&, const TMapKindSelected& change) {
+  TChangeSet out;
+  const std::int32_t shownLevel = store.ShownLevel;
+  const std::int32_t playerLevel = store.PlayerLevel;
+  if (store.MapKind == change.Kind &&
+      (change.Kind != mkForest || (shownLevel == 0 && playerLevel == 0)))
+    return out;
+  SelectMapKind(store, change.Kind);
+  out.Changed = out.Selection = out.PositionDisplay = true;
+  out.PageState = store.ShownLevel != shownLevel || store.PlayerLevel != playerLevel;
+  return out;
+}
+
+TChangeSet Do(TMapStore& store, TRouteEnds&, const TMapIndexSelected& change) {
+  TChangeSet out;
+  if (change.Index < 0 || change.Index >= TMapStore::MapCount(change.Kind) ||
+      store.SelectedIndex(change.Kind) == change.Index) {
+    return out;
+  }
+  store.SetSelectedIndex(change.Kind, change.Index);
+  out.Changed = out.Selection = true;
+  out.PositionDisplay = store.MapKind == change.Kind;
+  return out;
+}
+
+TChangeSet Do(TMapStore& store, TRouteEnds&, const TMarkerListsEmptied& change) {
+  TChangeSet out;
+  for (int map = 0; map < TMapStore::MapCount(change.Kind); ++map) {
+    if (change.Map >= 0 && map != change.Map)
+      continue;
+    TLevelMarkers& markers = store.MarkersOf(change.Kind, map);
+    if (markers == TLevelMarkers{})
+      continue;
+    markers = TLevelMarkers{};
+    out.Changed = out.Markers = true;
+  }
+  return out;
+}
+
+}  // namespace change_parts
+
+TChangeSet Apply(TMapStore& store, TRouteEnds& route, const TMapChange& change) {
+  return std::visit([&](const auto& typed) { return change_parts::Do(store, route, typed); },
+                    change);
+}
+
+}  // namespace kronvel
