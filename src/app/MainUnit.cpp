@@ -370,10 +370,6 @@ void TMainForm::LangComboChange() {
   kronvel::LangComboChange(*SetupsFile, *LanguageWindows, SettingsPage->LangCombo->currentText());
 }
 
-void TMainForm::FollowPlayer() {
-  MapGrid->FollowPlayer(MapStore->PlayerX, MapStore->PlayerY);
-}
-
 void TMainForm::ShowStamina() {
   StatusPanels[1]->setText(QString::fromStdString(StaminaPanelText(MapStore->Stamina)));
 }

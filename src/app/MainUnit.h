@@ -62,18 +62,14 @@ class TMainForm : public QMainWindow {
   const std::string& LoginPassword() const { return Password; }
   void SetLoginValues(const std::string& nick, const std::string& password);
   void SetLoginControlsEnabled(bool enabled);
-  const std::string& GamePageAddress() const { return GamePage; }
-  const std::string& StartPage() const { return StartPageAddress; }
   // The browser mode: false embedded, true the external browser.
   bool IsSDI() const { return SDI; }
   void SetIsSDI(bool isSDI) { SDI = isSDI; }
   const TMapPainter& MapPainter() const { return Painter; }
   TIniFile& SettingsFile() { return *SetupsFile; }
-  TLanguageWindows& Languages() { return *LanguageWindows; }
 
   TMapStore& Store() { return *MapStore; }
   const TRoutePicture& Route() const { return RoutePicture; }
-  TRouteFinder& RouteFinder() { return Finder; }
   TPageState& PageState() { return Pages; }
   TColorProfile& ActiveProfile() { return Profile; }
   TMapGrid& Grid() { return *MapGrid; }
@@ -94,12 +90,10 @@ class TMainForm : public QMainWindow {
   QLabel& StatusPanel(int index) { return *StatusPanels[index]; }
   // What the status bar says of a failing auto-save; hidden while they succeed.
   QLabel& AutoSaveNote() { return *AutoSaveNoteLabel; }
-  int MarkerCounterValue() const { return MarkerCounter; }
   TMapFileCommands& FileCommands() { return *Files; }
   TUserDialogs& UserDialogs() { return *Dialogs; }
   TEventSounds& EventSounds() { return *Sounds; }
 
-  // The nick and the password the login command sends.
   // Shows what a game page changed: the level box, the stamina panel (with
   // the timer restarted), the lists under the map, the grid and its scroll;
   // an error that ended the page is shown in the error box.
@@ -108,10 +102,8 @@ class TMainForm : public QMainWindow {
   // What other parts call after they changed the maps or the position.
   void RepaintGrid();
   void ShowPositionDisplay();
-  void ShowPositionTexts(const TPositionTexts& texts);
   // Status panel 0: the explored share of the shown level.
   void ShowKnownPercent();
-  void FollowPlayer();
   void ShowStamina();
   void RefreshLootList();
   void LangComboChange();
@@ -183,6 +175,7 @@ class TMainForm : public QMainWindow {
   bool Ask(const char* captionKey, const char* textKey);
   void FormClose();
   void ShowAutoSaveNote();
+  void ShowPositionTexts(const TPositionTexts& texts);
 
   friend class TMainStartUpWindow;
   void TakeStartUpParts();
@@ -201,8 +194,6 @@ class TMainForm : public QMainWindow {
   TUserPrompts* Prompts = nullptr;
   TLanguageWindows* LanguageWindows = nullptr;
   TEventSounds* Sounds = nullptr;
-  std::string GamePage;
-  std::string StartPageAddress;
   std::string Password;
   bool SDI = false;
   std::unique_ptr<TMapStore> MapStore;

@@ -58,9 +58,6 @@ struct TMainFormLinks {
   std::function<void(const std::string& netNick, const std::string& address)> SetOwnPlayer;
   // The map server: the player's labyrinth cell a page update wrote.
   std::function<void(int level, int x, int y)> ShareCell;
-  // The collected loot: the tally in order of first appearance, and "Очистить".
-  std::function<std::vector<std::pair<std::string, int>>()> CollectedLoot;
-  std::function<void()> ClearCollectedLoot;
   // Start-up steps of other parts, in the order the window runs them.
   std::function<void()> ShowNickDialog;                           // unless switched off
   std::function<void(TColorProfile& profile)> ApplyColorProfile;  // Setups/CurProfile

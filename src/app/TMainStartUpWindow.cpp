@@ -37,10 +37,6 @@ void TMainStartUpWindow::InitialiseMaps() {
   Form.ResetMaps();
 }
 
-void TMainStartUpWindow::SetGamePageAddress(const std::string& address) {
-  Form.GamePage = address;
-}
-
 bool TMainStartUpWindow::LoadMobNames() {
   return Form.Links.MobFile.empty() || LoadMobList(Form.Links.MobFile, Form.Pages.MobList);
 }
@@ -55,9 +51,7 @@ void TMainStartUpWindow::ShowNickDialog() {
     Form.Links.ShowNickDialog();
 }
 
-void TMainStartUpWindow::SetStartValues(const std::string& startPage, const std::string& nick,
-                                        const std::string& password) {
-  Form.StartPageAddress = startPage;
+void TMainStartUpWindow::SetStartValues(const std::string& nick, const std::string& password) {
   Form.SetLoginValues(nick, password);
   // Later nick changes do not rename the map files.
   Form.Files->SetNick(nick);

@@ -17,12 +17,10 @@ class TMainStartUpWindow : public TStartUpWindow {
 
   void StartTimers() override;
   void InitialiseMaps() override;
-  void SetGamePageAddress(const std::string& address) override;
   bool LoadMobNames() override;
   void FillLangCombo(const std::string& langName) override;
   void ShowNickDialog() override;
-  void SetStartValues(const std::string& startPage, const std::string& nick,
-                      const std::string& password) override;
+  void SetStartValues(const std::string& nick, const std::string& password) override;
   void SetIsSDI(bool isSDI) override;
   bool OptionState(TOptionControl control) const override;
   void RestoreOption(TOptionControl control, bool state) override;

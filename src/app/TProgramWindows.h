@@ -39,7 +39,6 @@ class TProgramWindows {
 
   TMainForm& MainForm() { return *Form; }
   TNetObj& NetObj() { return *Net; }
-  TLanguageWindows& Languages() { return *LanguageWindows; }
   // Null before Start.
   TParamsForm* ParamsForm() { return Params.get(); }
   TAboutForm* AboutForm() { return About.get(); }

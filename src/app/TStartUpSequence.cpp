@@ -53,14 +53,12 @@ std::string TStartUpSequence::NetNickOf(const std::string& nick) {
 void TStartUpSequence::Run(TStartUpWindow& window) {
   window.StartTimers();
   window.InitialiseMaps();
-  window.SetGamePageAddress(ReadSetting(Settings, setting::URLDarnea));
   const bool mobFileMissing = !window.LoadMobNames();
   const bool dontShow = ReadSetting(Settings, setting::DontShow);
   LoadLanguage(window, mobFileMissing);
   if (!dontShow)
     window.ShowNickDialog();
-  window.SetStartValues(ReadSetting(Settings, setting::StartPage),
-                        ReadSetting(Settings, setting::Nick), ReadStoredPassword(Settings, Keys));
+  window.SetStartValues(ReadSetting(Settings, setting::Nick), ReadStoredPassword(Settings, Keys));
   const bool isSDI = ReadSetting(Settings, setting::IsSDI);
   window.SetIsSDI(isSDI);
 

@@ -52,7 +52,6 @@ class TStartUpWindow {
   // the hint timing, a 32 x 32 grid, no net players, no markers, and every
   // map blank with no route (ResetMaps).
   virtual void InitialiseMaps() = 0;
-  virtual void SetGamePageAddress(const std::string& address) = 0;
   // Loads the mob names; false when the file is missing (the list stays
   // empty).
   virtual bool LoadMobNames() = 0;
@@ -61,8 +60,7 @@ class TStartUpWindow {
   virtual void FillLangCombo(const std::string& langName) = 0;
   // The nick and password dialog, modally.
   virtual void ShowNickDialog() = 0;
-  virtual void SetStartValues(const std::string& startPage, const std::string& nick,
-                              const std::string& password) = 0;
+  virtual void SetStartValues(const std::string& nick, const std::string& password) = 0;
   virtual void SetIsSDI(bool isSDI) = 0;
 
   // An option control's state now, and setting it: the window sets the box

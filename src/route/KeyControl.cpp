@@ -73,7 +73,6 @@ TKeyUpDecision DecideKeyUp(const TKeyUpInput& input) {
 TCharDecision DecideCharacter(char character, TCharSource source, const TKeyOptions& options) {
   TCharDecision decision;
   decision.Options = options;
-  decision.DoorBoxesEnabled = !options.Doors.AllDoorCheck;
   if (source == csOther)
     return decision;
   TKeyOptions& next = decision.Options;
@@ -106,24 +105,18 @@ TCharDecision DecideCharacter(char character, TCharSource source, const TKeyOpti
       break;
     case '*':
       next.BlendCheck = !next.BlendCheck;
-      decision.BlendClick = true;
-      decision.SaveSettings = true;
       break;
     case '+':
     case '-': {
       const int step = character == '+' ? kBlendPageSize : -kBlendPageSize;
       next.BlendTrackBar = std::clamp(next.BlendTrackBar + step, 0, kBlendMax);
-      decision.BlendChange = true;
       break;
     }
     default:
       return decision;
   }
-  if (door != nullptr) {
+  if (door != nullptr)
     *door = !*door;
-    decision.SaveSettings = true;
-  }
-  decision.DoorBoxesEnabled = !doors.AllDoorCheck;
   decision.Changed = true;
   return decision;
 }

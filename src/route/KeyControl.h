@@ -72,18 +72,14 @@ enum TCharSource : std::uint8_t {
   csLabOblomMemo,
 };
 
-// What a typed character changes. Every toggled box runs its click handler:
-// a settings save; "every door" first enables the door boxes exactly when it
-// is off; the blend box runs the transparency handler, which ends with the
-// save. "+" and "-" move the track bar by its page size and run its change
-// handler, which does not save.
+// What a typed character changes. The window sets the new states on its
+// boxes, and each toggled box runs its click handler: a settings save; "every
+// door" enables the door boxes exactly when it is off; the blend box runs the
+// transparency handler, which ends with the save. "+" and "-" move the track
+// bar by its page size and run its change handler, which does not save.
 struct TCharDecision {
   bool Changed = false;
   TKeyOptions Options;  // the states after the character
-  bool DoorBoxesEnabled = true;
-  bool SaveSettings = false;
-  bool BlendClick = false;
-  bool BlendChange = false;
 };
 
 constexpr int kBlendPageSize = 2;

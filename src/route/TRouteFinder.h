@@ -82,10 +82,6 @@ class TRouteFinder {
   TFindResult FindTrack(const TMapStore& store, TGridCell start, TGridCell finish, bool passDoors,
                         bool passTraps, TTrackArray& route, bool showNotFound);
 
-  // True while a search runs (its keep-alive turns included): the window can
-  // hold back the route commands meanwhile. A search started then is refused.
-  bool Searching() const { return Running; }
-
   // The distance grid of the last search (1-based x, y within the searched
   // map; kWaveOutside beyond it). Values 0 .. the finish's distance - 1 are
   // exact; farther cells may hold their distance or kWaveUnreached.

@@ -29,17 +29,14 @@ class TFakeMainWindow : public TStartUpWindow {
 
   void StartTimers() override { Call("timers"); }
   void InitialiseMaps() override { Call("maps"); }
-  void SetGamePageAddress(const std::string& address) override { GamePage = address; }
   bool LoadMobNames() override {
     Call("mobs");
     return MobFileThere;
   }
   void FillLangCombo(const std::string& langName) override { Call("lang combo " + langName); }
   void ShowNickDialog() override { Call("nick dialog"); }
-  void SetStartValues(const std::string& startPage, const std::string& nick,
-                      const std::string& password) override {
+  void SetStartValues(const std::string& nick, const std::string& password) override {
     Call("start values");
-    StartPage = startPage;
     Nick = nick;
     Password = password;
   }
@@ -101,7 +98,7 @@ class TFakeMainWindow : public TStartUpWindow {
   std::array<int, kMapCombos> MapIndex{-9, -9, -9};
   bool OnTopBox = false;
   bool MobFileThere = true;
-  std::string GamePage, StartPage, Nick, Password, Title;
+  std::string Nick, Password, Title;
   std::vector<std::string> Calls;
 
  private:
@@ -141,8 +138,6 @@ TEST_F(StartUpSequenceTest, FirstRunWithoutSettingsFile) {
   EXPECT_TRUE(Window.Called("nick dialog"));
   EXPECT_EQ(Window.Title, "Кронвел Лабиринта");
   EXPECT_EQ(StayOnTopLabel->text(), "Размер клетки");
-  EXPECT_EQ(Window.GamePage, "darnea.example/main.php");
-  EXPECT_EQ(Window.StartPage, "http://darnea.example/");
   EXPECT_EQ(Window.Password, "");
   // Every saved state equals the designed one: no handler runs.
   EXPECT_TRUE(Window.CallsStartingWith("restore").empty());

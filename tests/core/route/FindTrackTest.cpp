@@ -180,7 +180,6 @@ TEST_F(FindTrackTest, SearchStartedDuringASearchIsRefused) {
   Finder.KeepAliveEvery = 50;
   int nested = 0;
   Finder.KeepAlive = [&](TFindStage) {
-    EXPECT_TRUE(Finder.Searching());
     TTrackArray other;
     other.Append({0, 1, 1});
     const TFindResult result = Finder.FindTrack(*Store, {1, 1}, {2, 1}, true, true, other, true);
@@ -193,7 +192,6 @@ TEST_F(FindTrackTest, SearchStartedDuringASearchIsRefused) {
   ASSERT_TRUE(Find({1, 1}, {1, 100}).Found);
   EXPECT_GT(nested, 100);
   EXPECT_EQ(Route, whole);
-  EXPECT_FALSE(Finder.Searching());
 }
 
 // "Прервать поиск" followed by another "Искать!" while the first search

@@ -160,15 +160,11 @@ TEST(DecideCharacter, DigitsToggleTheirDoorBoxAndSave) {
     expected.Doors.*box = !(before.Doors.*box);
     EXPECT_EQ(decision.Options, expected);
     EXPECT_TRUE(decision.Changed);
-    EXPECT_TRUE(decision.SaveSettings);
-    EXPECT_FALSE(decision.BlendClick);
-    EXPECT_EQ(decision.DoorBoxesEnabled, character != '9');
     EXPECT_EQ(DecideCharacter(character, csOther, before).Options, before);
   }
   for (const char ignored : {'8', '0', 'a', ' '}) {
     const TCharDecision decision = DecideCharacter(ignored, csLabOblomMemo, before);
     EXPECT_FALSE(decision.Changed);
-    EXPECT_FALSE(decision.SaveSettings);
     EXPECT_EQ(decision.Options, before);
   }
 }
@@ -177,16 +173,14 @@ TEST(DecideCharacter, BlendKeysStayWithinTheTrackBar) {
   TKeyOptions options;
   const TCharDecision star = DecideCharacter('*', csLabExitEdit, options);
   EXPECT_TRUE(star.Options.BlendCheck);
-  EXPECT_TRUE(star.BlendClick);
-  EXPECT_TRUE(star.SaveSettings);
+  EXPECT_TRUE(star.Changed);
   const std::vector<std::tuple<char, int, int>> moves = {
       {'+', 100, 102}, {'+', 254, 255}, {'+', 255, 255}, {'-', 100, 98}, {'-', 1, 0}, {'-', 0, 0}};
   for (const auto& [character, position, expected] : moves) {
     options.BlendTrackBar = position;
     const TCharDecision decision = DecideCharacter(character, csLabDownMemo, options);
     EXPECT_EQ(decision.Options.BlendTrackBar, expected) << character << position;
-    EXPECT_TRUE(decision.BlendChange);
-    EXPECT_FALSE(decision.SaveSettings);
+    EXPECT_TRUE(decision.Changed) << character << position;
   }
 }
 
