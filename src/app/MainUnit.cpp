@@ -31,18 +31,16 @@
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
 #include "app/TEventSounds.h"
-#include "app/TIniSetupsAccess.h"
 #include "app/TLanguageWindows.h"
 #include "app/TLibraryFolders.h"
 #include "app/TLootTab.h"
 #include "app/TMainStartUpWindow.h"
 #include "app/TMapFileCommands.h"
 #include "app/TSettingsPage.h"
-#include "app/TSetupsAccess.h"
 #include "app/TStartUpSequence.h"
 #include "app/TUserDialogs.h"
 #include "app/TUserPrompts.h"
-#include "app/settings/TSecretKey.h"
+#include "app/settings/SettingsKeys.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
 #include "pages/CellUpdate.h"
@@ -59,10 +57,8 @@ constexpr int kLoginRefusedShownMs = 10000;
 
 }  // namespace
 
-TMainForm::TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs)
-    : Links(std::move(links)),
-      Dialogs(dialogs ? std::move(dialogs) : std::make_unique<TScreenDialogs>(this)),
-      MapStore(TMapStore::Create()) {
+TMainForm::TMainForm(TMainFormParts parts)
+    : Parts(std::move(parts)), MapStore(TMapStore::Create()) {
   setObjectName(QStringLiteral("MainForm"));
   resize(669, 585);
   // The window opens in the middle of the screen.
@@ -76,10 +72,11 @@ TMainForm::TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs
   Menu = BuildMainMenus(menuBar(), this);
   ConnectMenus();
   ConnectControls();
-  TakeStartUpParts();
-  Files = std::make_unique<TMapFileCommands>(*MapStore, *Dialogs,
-                                             QString::fromStdString(Links.MapsFolder));
-  connect(LanguageWindows, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowAutoSaveNote);
+  Parts.Languages.AddWindow(this);
+  connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowLanguageTexts);
+  Files = std::make_unique<TMapFileCommands>(*MapStore, Parts.Dialogs,
+                                             QString::fromStdString(Parts.MapsFolder));
+  connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowAutoSaveNote);
   AutoSaveTimerObject.setInterval(120000);
   StaminaTimerObject.setInterval(1000);
   connect(&AutoSaveTimerObject, &QTimer::timeout, this, &TMainForm::AutoSaveTimerTimer);
@@ -87,39 +84,6 @@ TMainForm::TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs
 }
 
 TMainForm::~TMainForm() = default;
-
-void TMainForm::TakeStartUpParts() {
-  SetupsFile = Links.SettingsFile;
-  if (SetupsFile == nullptr) {
-    OwnSetupsFile = std::make_unique<TIniFile>(std::string());
-    SetupsFile = OwnSetupsFile.get();
-  } else if (Links.Settings == nullptr) {
-    OwnSetups = std::make_unique<TIniSetupsAccess>(*SetupsFile);
-    Links.Settings = OwnSetups.get();
-  }
-  Keys = Links.Keys;
-  if (Keys == nullptr) {
-    OwnKeys = std::make_unique<TKeyChain>(std::vector<TSecretKeySource*>{});
-    Keys = OwnKeys.get();
-  }
-  Prompts = Links.Prompts;
-  if (Prompts == nullptr) {
-    OwnPrompts = std::make_unique<TMessageBoxPrompts>(this);
-    Prompts = OwnPrompts.get();
-  }
-  LanguageWindows = Links.Languages;
-  if (LanguageWindows == nullptr) {
-    OwnLanguages = std::make_unique<TLanguageWindows>(Links.LangFolder, *Prompts);
-    LanguageWindows = OwnLanguages.get();
-  }
-  LanguageWindows->AddWindow(this);
-  Sounds = Links.Sounds;
-  if (Sounds == nullptr) {
-    OwnSounds = std::make_unique<TThemeSounds>();
-    Sounds = OwnSounds.get();
-  }
-  connect(LanguageWindows, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowLanguageTexts);
-}
 
 // The window title and the status panels are built from message keys: they
 // are built again in the language just loaded.
@@ -211,19 +175,11 @@ void TMainForm::ConnectMenus() {
   on(m.FileSyncItem, &TMainForm::FileSyncItemClick);
   connect(m.ExitItem, &QAction::triggered, this, &QWidget::close);
   connect(m.LoginItem, &QAction::triggered, this, [this] {
-    if (Links.ExternalLogin && Links.ExternalLogin())
-      return;
-    if (Links.Login && !Links.Login())
+    if (!Parts.Program.Login())
       statusBar()->showMessage(LangQ("MainForm.LoginNotGamePage"), kLoginRefusedShownMs);
   });
-  connect(m.LogPassItem, &QAction::triggered, this, [this] {
-    if (Links.NickAndPassword)
-      Links.NickAndPassword();
-  });
-  connect(m.ParamItem, &QAction::triggered, this, [this] {
-    if (Links.Parameters)
-      Links.Parameters();
-  });
+  connect(m.LogPassItem, &QAction::triggered, this, [this] { Parts.Program.NickAndPassword(); });
+  connect(m.ParamItem, &QAction::triggered, this, [this] { Parts.Program.Parameters(); });
   on(m.FindMainItem, &TMainForm::FindItemClick);
   on(m.FindItem, &TMainForm::FindItemClick);
   on(m.ClearMainItem, &TMainForm::ClearRouteClick);
@@ -287,10 +243,7 @@ void TMainForm::ConnectControls() {
   }
   connect(s.AllDoorCheck, &QCheckBox::toggled, this, &TMainForm::AllDoorCheckClick);
   connect(s.StayOnTopCheckBox, &QCheckBox::toggled, this, &TMainForm::StayOnTopCheckBoxClick);
-  connect(s.LoadImagesCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
-    if (Links.LoadImagesCheckBoxClick)
-      Links.LoadImagesCheckBoxClick(checked);
-  });
+  connect(s.LoadImagesCheckBox, &QCheckBox::toggled, this, &TMainForm::LoadImagesCheckBoxClick);
   connect(s.LangCombo, &QComboBox::activated, this, &TMainForm::LangComboChange);
   connect(LootTab->ClearLutButton, &QPushButton::clicked, this, &TMainForm::ClearLutButtonClick);
   connect(ControlPanel->LogButton, &QPushButton::clicked, Menu.LoginItem, &QAction::trigger);
@@ -300,8 +253,8 @@ void TMainForm::ConnectControls() {
 }
 
 void TMainForm::FormCreate() {
-  TMainStartUpWindow window(*this);
-  TStartUpSequence(*SetupsFile, *Keys, *LanguageWindows, *Prompts).Run(window);
+  TMainStartUpWindow window(*this, Parts);
+  TStartUpSequence(Parts.Settings, Parts.Keys, Parts.Languages, Parts.Prompts).Run(window);
 }
 
 void TMainForm::SetLoginValues(const std::string& nick, const std::string& password) {
@@ -354,20 +307,20 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   }
   if (result.Display)
     ShowPositionTexts(*result.Display);
-  if (result.CellWritten && !result.Written.empty() && Links.ShareCell)
-    Links.ShareCell(result.Written[0].Level, result.Written[0].X, result.Written[0].Y);
+  if (result.CellWritten && !result.Written.empty())
+    Parts.MapServer.ShareCell(result.Written[0].Level, result.Written[0].X, result.Written[0].Y);
   if (result.RepaintGrid)
     RepaintGrid();
   if (result.Scroll)
     MapGrid->SetView(*result.Scroll);
   if (result.Error) {
-    Dialogs->Message(QGuiApplication::applicationDisplayName(),
-                     QString::fromStdString(result.Error->Message), TUserDialogs::diError);
+    Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(),
+                          QString::fromStdString(result.Error->Message), TUserDialogs::diError);
   }
 }
 
 void TMainForm::LangComboChange() {
-  kronvel::LangComboChange(*SetupsFile, *LanguageWindows, SettingsPage->LangCombo->currentText());
+  kronvel::LangComboChange(Parts.Settings, Parts.Languages, SettingsPage->LangCombo->currentText());
 }
 
 void TMainForm::ShowStamina() {
@@ -379,7 +332,7 @@ void TMainForm::StaminaTimerTimer() {
   if (tick.PanelChanged)
     StatusPanels[1]->setText(QString::fromStdString(tick.PanelText));
   if (tick.PlaySound)
-    Sounds->PlayStaminaFull();
+    Parts.Sounds.PlayStaminaFull();
 }
 
 void TMainForm::RefreshLootList() {
@@ -410,8 +363,7 @@ void TMainForm::FileSyncItemClick() {
 }
 
 void TMainForm::SyncButtonClick() {
-  if (Links.RequestMap)
-    Links.RequestMap(MapStore->MapKind, MapStore->SelectedIndex(MapStore->MapKind));
+  Parts.MapServer.RequestMap(MapStore->MapKind, MapStore->SelectedIndex(MapStore->MapKind));
 }
 
 void TMainForm::AutoSaveTimerTimer() {
@@ -454,10 +406,20 @@ void TMainForm::ApplyStayOnTop(bool onTop) {
 
 void TMainForm::StayOnTopCheckBoxClick() {
   ApplyStayOnTop(SettingsPage->StayOnTopCheckBox->isChecked());
-  if (Links.Settings != nullptr) {
-    Links.Settings->WriteBool("Setups", "StayOnTopCheckBox",
-                              SettingsPage->StayOnTopCheckBox->isChecked());
-  }
+  Remember(setting::StayOnTopCheckBox, SettingsPage->StayOnTopCheckBox->isChecked());
+}
+
+void TMainForm::LoadImagesCheckBoxClick(bool checked) {
+  Parts.Program.LoadImages(checked);
+  Remember(setting::LoadImagesCheckBox, checked);
+}
+
+void TMainForm::Remember(const TBoolKey& key, bool value) {
+  (void)WriteSetting(Parts.Settings, key, value);
+}
+
+void TMainForm::Remember(const TIntegerKey& key, int value) {
+  (void)WriteSetting(Parts.Settings, key, value);
 }
 
 void TMainForm::HelpItemClick() {
@@ -483,7 +445,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  const auto answer = Dialogs->Question(LangQ("str21"), LangQ("str20"), true);
+  const auto answer = Parts.Dialogs.Question(LangQ("str21"), LangQ("str20"), true);
   if (answer == TUserDialogs::daCancel) {
     event->ignore();
     return;
@@ -498,11 +460,9 @@ void TMainForm::FormClose() {
   Closing = true;
   AutoSaveTimerObject.stop();
   StaminaTimerObject.stop();
-  if (Links.ReleaseNickDialog)
-    Links.ReleaseNickDialog();
+  Parts.Program.ReleaseNickDialog();
   ResetMaps();
-  if (Links.DisconnectServer)
-    Links.DisconnectServer();
+  Parts.MapServer.DisconnectServer();
   for (TLevelMarkers& markers : MapStore->LabMarkers)
     markers = TLevelMarkers{};
   for (TLevelMarkers& markers : MapStore->CastleMarkers)

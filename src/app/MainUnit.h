@@ -7,13 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "app/TMainFormLinks.h"
+#include "app/TMainFormParts.h"
 #include "app/TMainMenus.h"
 #include "app/TMapFileCommands.h"
 #include "app/TUserDialogs.h"
 #include "app/settings/TColorProfile.h"
 #include "browser/TGameLink.h"
 #include "map/CellHint.h"
+#include "map/MapEditing.h"
 #include "map/TMapStore.h"
 #include "pages/PageUpdate.h"
 #include "pages/TPageState.h"
@@ -30,28 +31,21 @@ class QTabWidget;
 namespace kronvel {
 
 class TControlPanel;
-class TEventSounds;
-class TIniFile;
-class TIniSetupsAccess;
-class TKeyChain;
-class TLanguageWindows;
+struct TBoolKey;
+struct TIntegerKey;
 class TLootTab;
-class TMainStartUpWindow;
 class TMapGrid;
-class TMessageBoxPrompts;
 class TSettingsPage;
-class TUserPrompts;
 
 // The main window: the settings and loot pages on the left, the browser and
 // the map on the right, the control panel at the bottom and the status bar.
 // It owns the map store, the route and the colours in use; the handlers
-// translate events into calls of the core and of the linked parts.
+// translate events into calls of the core and of the parts it was given.
 class TMainForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  // `dialogs` null: the dialogs on the screen.
-  explicit TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs = nullptr);
+  explicit TMainForm(TMainFormParts parts);
   ~TMainForm() override;
 
   // The start-up sequence: settings, blank maps, restored controls.
@@ -66,7 +60,9 @@ class TMainForm : public QMainWindow {
   bool IsSDI() const { return SDI; }
   void SetIsSDI(bool isSDI) { SDI = isSDI; }
   const TMapPainter& MapPainter() const { return Painter; }
-  TIniFile& SettingsFile() { return *SetupsFile; }
+  TIniFile& SettingsFile() { return Parts.Settings; }
+  TUserDialogs& UserDialogs() { return Parts.Dialogs; }
+  TEventSounds& EventSounds() { return Parts.Sounds; }
 
   TMapStore& Store() { return *MapStore; }
   const TRoutePicture& Route() const { return RoutePicture; }
@@ -91,8 +87,6 @@ class TMainForm : public QMainWindow {
   // What the status bar says of a failing auto-save; hidden while they succeed.
   QLabel& AutoSaveNote() { return *AutoSaveNoteLabel; }
   TMapFileCommands& FileCommands() { return *Files; }
-  TUserDialogs& UserDialogs() { return *Dialogs; }
-  TEventSounds& EventSounds() { return *Sounds; }
 
   // Shows what a game page changed: the level box, the stamina panel (with
   // the timer restarted), the lists under the map, the grid and its scroll;
@@ -108,7 +102,9 @@ class TMainForm : public QMainWindow {
   void RefreshLootList();
   void LangComboChange();
   void ApplyGridColours();
-
+  void ApplyStayOnTop(bool onTop);
+  // The cell the last hint spoke of is forgotten: the next hint is shown.
+  void ForgetHintedCell() { HintCell.Forget(); }
   // Handlers, named after their control and event.
   void MapGridMouseMove(QPoint position);
   void MapGridMouseUp(Qt::MouseButton button, QPoint position);
@@ -134,6 +130,7 @@ class TMainForm : public QMainWindow {
   void OptionCheckClick();
   void AllDoorCheckClick();
   void StayOnTopCheckBoxClick();
+  void LoadImagesCheckBoxClick(bool checked);
   void SetStartItemClick();
   void SetFinishItemClick();
   void FindItemClick();
@@ -163,7 +160,6 @@ class TMainForm : public QMainWindow {
   void BuildLayout();
   void ConnectMenus();
   void ConnectControls();
-  void ApplyStayOnTop(bool onTop);
   void ShowLanguageTexts();
   void ShowRoute();
   TKeyOptions KeyOptions() const;
@@ -175,25 +171,12 @@ class TMainForm : public QMainWindow {
   bool Ask(const char* captionKey, const char* textKey);
   void FormClose();
   void ShowAutoSaveNote();
+  // A control's state kept in data.ini.
+  void Remember(const TBoolKey& key, bool value);
+  void Remember(const TIntegerKey& key, int value);
   void ShowPositionTexts(const TPositionTexts& texts);
 
-  friend class TMainStartUpWindow;
-  void TakeStartUpParts();
-
-  TMainFormLinks Links;
-  std::unique_ptr<TUserDialogs> Dialogs;
-  // The start-up parts the links did not bring.
-  std::unique_ptr<TIniFile> OwnSetupsFile;
-  std::unique_ptr<TIniSetupsAccess> OwnSetups;
-  std::unique_ptr<TKeyChain> OwnKeys;
-  std::unique_ptr<TMessageBoxPrompts> OwnPrompts;
-  std::unique_ptr<TLanguageWindows> OwnLanguages;
-  std::unique_ptr<TEventSounds> OwnSounds;
-  TIniFile* SetupsFile = nullptr;
-  TKeyChain* Keys = nullptr;
-  TUserPrompts* Prompts = nullptr;
-  TLanguageWindows* LanguageWindows = nullptr;
-  TEventSounds* Sounds = nullptr;
+  TMainFormParts Parts;
   std::string Password;
   bool SDI = false;
   std::unique_ptr<TMapStore> MapStore;

@@ -99,9 +99,8 @@ void TMainForm::RunMoveActions(const TMoveOutcome& move, const std::optional<TFr
   for (const TMoveAction& action : move.Actions) {
     switch (action.Kind) {
       case TMoveAction::akRunScript:
-        if (Links.Game != nullptr && frame) {
-          Links.Game->RunScript(*frame, QString::fromStdString(action.Text));
-        }
+        if (frame)
+          Parts.Game.RunScript(*frame, QString::fromStdString(action.Text));
         break;
       case TMoveAction::akShiftShownLevel:
         ControlPanel->LvlSpin->setValue(ControlPanel->LvlSpin->value() + action.Delta);
@@ -137,8 +136,7 @@ bool TMainForm::FormKeyUp(QKeyEvent* event) {
   input.Focus = KeyFocus();
   input.Options = KeyOptions();
   input.Player = ReadPlayerState(*MapStore);
-  const std::optional<TFrameRef> frame =
-      Links.Game != nullptr ? Links.Game->FindMoveFrame() : std::nullopt;
+  const std::optional<TFrameRef> frame = Parts.Game.FindMoveFrame();
   input.HasMoveDocument = frame.has_value();
   const TKeyUpDecision decision = DecideKeyUp(input);
   if (decision.ToggleConfigPanel)
@@ -152,8 +150,7 @@ bool TMainForm::FormKeyUp(QKeyEvent* event) {
   }
   ApplyPosition(*MapStore, decision.Move);
   RunMoveActions(decision.Move, frame);
-  if (Links.OwnPlayerMoved)
-    Links.OwnPlayerMoved(decision.OwnPlayerX, decision.OwnPlayerY);
+  Parts.MapServer.OwnPlayerMoved(decision.OwnPlayerX, decision.OwnPlayerY);
   RepaintGrid();
   ShowPositionDisplay();
   return true;

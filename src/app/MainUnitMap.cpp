@@ -20,8 +20,8 @@
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
 #include "app/TSettingsPage.h"
-#include "app/TSetupsAccess.h"
 #include "app/TUserDialogs.h"
+#include "app/settings/SettingsKeys.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
 #include "pages/CellUpdate.h"
@@ -50,7 +50,7 @@ void TMainForm::ApplyWrites(const std::vector<TCellWrite>& writes) {
 }
 
 bool TMainForm::Ask(const char* captionKey, const char* textKey) {
-  return Dialogs->Question(LangQ(captionKey), LangQ(textKey), false) == TUserDialogs::daYes;
+  return Parts.Dialogs.Question(LangQ(captionKey), LangQ(textKey), false) == TUserDialogs::daYes;
 }
 
 void TMainForm::MapGridMouseMove(QPoint position) {
@@ -60,8 +60,7 @@ void TMainForm::MapGridMouseMove(QPoint position) {
   if (!HintCell.Enter(MapStore->MapKind, cell.x(), cell.y()))
     return;
   QToolTip::hideText();
-  const std::vector<TPlayerSpot> players =
-      Links.NetPlayers ? Links.NetPlayers() : std::vector<TPlayerSpot>{};
+  const std::vector<TPlayerSpot> players = Parts.MapServer.NetPlayers();
   MapGrid->SetHintText(WidgetText(CellHint(*MapStore, cell.x(), cell.y(), players)));
 }
 
@@ -83,7 +82,7 @@ void TMainForm::MapGridDblClick(QPoint position) {
   std::string text = MarkerTextAt(markers, level, cell.x(), cell.y());
   if (!text.empty()) {
     const auto entered =
-        Dialogs->TextPrompt(LangQ("str22"), LangQ("str23"), QString::fromStdString(text));
+        Parts.Dialogs.TextPrompt(LangQ("str22"), LangQ("str23"), QString::fromStdString(text));
     if (!entered)
       return;
     text = entered->toStdString();
@@ -98,9 +97,9 @@ void TMainForm::SetMarkerItemClick() {
     return;
   const int level = MapStore->ShownLevel;
   TLevelMarkers& markers = MapStore->MarkersOf();
-  const auto entered =
-      Dialogs->TextPrompt(LangQ("str16"), LangQ("str17"),
-                          QString::fromStdString(MarkerTextAt(markers, level, cell.x(), cell.y())));
+  const auto entered = Parts.Dialogs.TextPrompt(
+      LangQ("str16"), LangQ("str17"),
+      QString::fromStdString(MarkerTextAt(markers, level, cell.x(), cell.y())));
   if (!entered)
     return;
   SetMarker(markers, level, cell.x(), cell.y(), entered->toStdString());
@@ -117,7 +116,7 @@ void TMainForm::DelMarkerItemClick() {
     return;
   const std::string question =
       DeleteMarkerQuestion(LangText("str18"), MarkerTextAt(markers, level, cell.x(), cell.y()));
-  if (Dialogs->Question(LangQ("str9"), WidgetText(question), false) == TUserDialogs::daYes) {
+  if (Parts.Dialogs.Question(LangQ("str9"), WidgetText(question), false) == TUserDialogs::daYes) {
     DeleteMarker(markers, level, cell.x(), cell.y());
   }
   RepaintGrid();
@@ -176,24 +175,21 @@ void TMainForm::MapKindClick(TMapKind kind) {
   HintCell.Forget();
   MapGrid->SetSide(GridSideOf(kind));
   RepaintGrid();
-  if (Links.Settings != nullptr) {
-    Links.Settings->WriteBool("Setups", "LabRadioButton", s.LabRadioButton->isChecked());
-    Links.Settings->WriteBool("Setups", "CastleRadioButton", s.CastleRadioButton->isChecked());
-    Links.Settings->WriteBool("Setups", "ForestRadioButton", s.ForestRadioButton->isChecked());
-  }
+  Remember(setting::LabRadioButton, s.LabRadioButton->isChecked());
+  Remember(setting::CastleRadioButton, s.CastleRadioButton->isChecked());
+  Remember(setting::ForestRadioButton, s.ForestRadioButton->isChecked());
 }
 
 void TMainForm::MapComboBoxChange(TMapKind kind, int index) {
   if (index < 0)
     return;
-  static constexpr const char* kKeys[] = {"LabComboBox", "CastleComboBox", "ForestComboBox"};
+  static constexpr const TIntegerKey* kKeys[] = {&setting::LabComboBox, &setting::CastleComboBox,
+                                                 &setting::ForestComboBox};
   MapStore->SetSelectedIndex(kind, index);
-  if (Links.SelectMap)
-    Links.SelectMap(kind, index);
+  Parts.MapServer.SelectMap(kind, index);
   RepaintGrid();
   ShowPositionDisplay();
-  if (Links.Settings != nullptr)
-    Links.Settings->WriteInteger("Setups", kKeys[kind], index);
+  Remember(*kKeys[kind], index);
 }
 
 void TMainForm::LvlSpinChange() {
@@ -230,8 +226,7 @@ void TMainForm::CellSizeSpinChange() {
   if (!CellSizeFromText(SettingsPage->CellSizeSpin->text().toStdString(), size))
     return;
   MapGrid->SetCellSize(size);
-  if (Links.Settings != nullptr)
-    Links.Settings->WriteInteger("Setups", "CellSizeSpin", size);
+  Remember(setting::CellSizeSpin, size);
 }
 
 void TMainForm::BlendCheckClick() {
@@ -249,16 +244,16 @@ void TMainForm::BlendTrackBarChange() {
 }
 
 void TMainForm::OptionCheckClick() {
-  TSetupsAccess* ini = Links.Settings;
-  if (ini == nullptr)
-    return;
   const TSettingsPage& s = *SettingsPage;
-  for (const QCheckBox* box :
-       {s.WaitReplyCheck, s.WhiteCheckBox, s.RedCheckBox, s.BlueCheckBox, s.GreenCheckBox,
-        s.GoldCheckBox, s.SimpleCheckBox, s.MetatlCheckBox, s.AllDoorCheck, s.BlendCheck}) {
-    ini->WriteBool("Setups", box->objectName().toStdString(), box->isChecked());
-  }
-  ini->WriteInteger("Setups", "BlendTrackBar", s.BlendTrackBar->value());
+  const std::pair<const QCheckBox*, const TBoolKey*> boxes[] = {
+      {s.WaitReplyCheck, &setting::WaitReplyCheck}, {s.WhiteCheckBox, &setting::WhiteCheckBox},
+      {s.RedCheckBox, &setting::RedCheckBox},       {s.BlueCheckBox, &setting::BlueCheckBox},
+      {s.GreenCheckBox, &setting::GreenCheckBox},   {s.GoldCheckBox, &setting::GoldCheckBox},
+      {s.SimpleCheckBox, &setting::SimpleCheckBox}, {s.MetatlCheckBox, &setting::MetatlCheckBox},
+      {s.AllDoorCheck, &setting::AllDoorCheck},     {s.BlendCheck, &setting::BlendCheck}};
+  for (const auto& [box, key] : boxes)
+    Remember(*key, box->isChecked());
+  Remember(setting::BlendTrackBar, s.BlendTrackBar->value());
 }
 
 void TMainForm::AllDoorCheckClick() {
@@ -303,8 +298,8 @@ void TMainForm::FindItemClick() {
     return;  // the running search goes on and draws its own route
   ShowRoute();
   if (!result.Found && !result.Message.empty()) {
-    Dialogs->Message(QGuiApplication::applicationDisplayName(),
-                     QString::fromStdString(result.Message), TUserDialogs::diPlain);
+    Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(),
+                          QString::fromStdString(result.Message), TUserDialogs::diPlain);
   }
 }
 

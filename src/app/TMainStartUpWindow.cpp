@@ -11,7 +11,9 @@
 #include "app/MainUnit.h"
 #include "app/TControlPanel.h"
 #include "app/TLanguageWindows.h"
+#include "app/TMainFormParts.h"
 #include "app/TSettingsPage.h"
+#include "app/settings/ColorProfileStore.h"
 #include "map/MapClearing.h"
 #include "pages/MobList.h"
 #include "view/TMapGrid.h"
@@ -19,50 +21,49 @@
 namespace kronvel {
 
 void TMainStartUpWindow::StartTimers() {
-  Form.AutoSaveTimerObject.start();
-  Form.StaminaTimerObject.start();
+  Form.AutoSaveTimer().start();
+  Form.StaminaTimer().start();
 }
 
 void TMainStartUpWindow::InitialiseMaps() {
-  TMapStore& store = *Form.MapStore;
+  TMapStore& store = Form.Store();
   store.Stamina = 100;
   store.MapKind = mkLabyrinth;
   store.LabIndex = store.CastleIndex = store.ForestIndex = 0;
-  Form.ControlPanel->LvlSpin->setRange(0, 9);
+  Form.Controls().LvlSpin->setRange(0, 9);
   store.LastPageLevel = 0;
   store.InMaze = 0;
-  Form.HintCell.Forget();
-  Form.MapGrid->SetSide(GridSideOf(mkLabyrinth));
+  Form.ForgetHintedCell();
+  Form.Grid().SetSide(GridSideOf(mkLabyrinth));
   store.LabMarkers[0] = TLevelMarkers{};
   Form.ResetMaps();
 }
 
 bool TMainStartUpWindow::LoadMobNames() {
-  return Form.Links.MobFile.empty() || LoadMobList(Form.Links.MobFile, Form.Pages.MobList);
+  return Parts.MobFile.empty() || LoadMobList(Parts.MobFile, Form.PageState().MobList);
 }
 
 void TMainStartUpWindow::FillLangCombo(const std::string& langName) {
-  kronvel::FillLangCombo(*Form.SettingsPage->LangCombo, Form.LanguageWindows->LangFolder(),
+  kronvel::FillLangCombo(*Form.Setups().LangCombo, Parts.Languages.LangFolder(),
                          QString::fromStdString(langName));
 }
 
 void TMainStartUpWindow::ShowNickDialog() {
-  if (Form.Links.ShowNickDialog)
-    Form.Links.ShowNickDialog();
+  Parts.Program.ShowNickDialog();
 }
 
 void TMainStartUpWindow::SetStartValues(const std::string& nick, const std::string& password) {
   Form.SetLoginValues(nick, password);
   // Later nick changes do not rename the map files.
-  Form.Files->SetNick(nick);
+  Form.FileCommands().SetNick(nick);
 }
 
 void TMainStartUpWindow::SetIsSDI(bool isSDI) {
-  Form.SDI = isSDI;
+  Form.SetIsSDI(isSDI);
 }
 
 QAbstractButton* TMainStartUpWindow::Option(TOptionControl control) const {
-  const TSettingsPage& s = *Form.SettingsPage;
+  const TSettingsPage& s = Form.Setups();
   QAbstractButton* const options[kOptionControls] = {
       s.WaitReplyCheck,    s.WhiteCheckBox,     s.RedCheckBox,    s.BlueCheckBox,
       s.GreenCheckBox,     s.GoldCheckBox,      s.SimpleCheckBox, s.MetatlCheckBox,
@@ -81,15 +82,15 @@ void TMainStartUpWindow::RestoreOption(TOptionControl control, bool state) {
 }
 
 int TMainStartUpWindow::BlendPosition() const {
-  return Form.SettingsPage->BlendTrackBar->value();
+  return Form.Setups().BlendTrackBar->value();
 }
 
 void TMainStartUpWindow::SetBlendPosition(int position) {
-  Form.SettingsPage->BlendTrackBar->setValue(position);
+  Form.Setups().BlendTrackBar->setValue(position);
 }
 
 QComboBox* TMainStartUpWindow::Combo(TMapCombo combo) const {
-  const TSettingsPage& s = *Form.SettingsPage;
+  const TSettingsPage& s = Form.Setups();
   QComboBox* const boxes[kMapCombos] = {s.LabComboBox, s.CastleComboBox, s.ForestComboBox};
   return boxes[combo];
 }
@@ -108,23 +109,23 @@ void TMainStartUpWindow::SelectComboItem(TMapCombo combo, int index) {
 }
 
 void TMainStartUpWindow::SetMapIndex(TMapCombo combo, int index) {
-  TMapStore& store = *Form.MapStore;
+  TMapStore& store = Form.Store();
   int* const indices[kMapCombos] = {&store.LabIndex, &store.CastleIndex, &store.ForestIndex};
   *indices[combo] = index;
 }
 
 bool TMainStartUpWindow::StayOnTop() const {
-  return Form.SettingsPage->StayOnTopCheckBox->isChecked();
+  return Form.Setups().StayOnTopCheckBox->isChecked();
 }
 
 void TMainStartUpWindow::RestoreStayOnTop(bool state) {
-  Form.SettingsPage->StayOnTopCheckBox->setChecked(state);
+  Form.Setups().StayOnTopCheckBox->setChecked(state);
 }
 
 void TMainStartUpWindow::SetCellSize(int cellSize) {
   {
-    const QSignalBlocker quiet(Form.SettingsPage->CellSizeSpin);
-    Form.SettingsPage->CellSizeSpin->setValue(cellSize);
+    const QSignalBlocker quiet(Form.Setups().CellSizeSpin);
+    Form.Setups().CellSizeSpin->setValue(cellSize);
   }
   Form.CellSizeSpinChange();  // once, also when the value did not change
 }
@@ -135,19 +136,16 @@ void TMainStartUpWindow::SetApplicationTitle(const std::string& title) {
 }
 
 void TMainStartUpWindow::ApplyColorProfile() {
-  if (Form.Links.ApplyColorProfile)
-    Form.Links.ApplyColorProfile(Form.Profile);
+  Form.ActiveProfile() = CurrentColorProfile(Parts.Settings);
   Form.ApplyGridColours();
 }
 
 void TMainStartUpWindow::RunLoadImagesHandler() {
-  if (Form.Links.LoadImagesCheckBoxClick)
-    Form.Links.LoadImagesCheckBoxClick(Form.SettingsPage->LoadImagesCheckBox->isChecked());
+  Form.LoadImagesCheckBoxClick(Form.Setups().LoadImagesCheckBox->isChecked());
 }
 
 void TMainStartUpWindow::ApplyLayout(bool isSDI) {
-  if (Form.Links.ApplyLayout)
-    Form.Links.ApplyLayout(isSDI);
+  Parts.Program.ApplyLayout(isSDI);
 }
 
 void TMainStartUpWindow::PositionDisplay() {
@@ -155,22 +153,20 @@ void TMainStartUpWindow::PositionDisplay() {
 }
 
 void TMainStartUpWindow::SetDoorInset(int inset) {
-  Form.MapGrid->Scene().DoorInset = inset;
+  Form.Grid().Scene().DoorInset = inset;
   Form.RepaintGrid();
 }
 
 void TMainStartUpWindow::SetOwnPlayer(const std::string& netNick, const std::string& address) {
-  if (Form.Links.SetOwnPlayer)
-    Form.Links.SetOwnPlayer(netNick, address);
+  Parts.MapServer.SetOwnPlayer(netNick, address);
 }
 
 void TMainStartUpWindow::SetPositionKnown() {
-  Form.MapStore->PositionKnown = 1;
+  Form.Store().PositionKnown = 1;
 }
 
 void TMainStartUpWindow::BuildFavoritesMenu() {
-  if (Form.Links.BuildFavourites)
-    Form.Links.BuildFavourites();
+  Parts.Program.BuildFavourites();
 }
 
 void TMainStartUpWindow::SetWindowStaysOnTop(bool onTop) {

@@ -8,12 +8,13 @@ class QComboBox;
 namespace kronvel {
 
 class TMainForm;
+struct TMainFormParts;
 
 // The main window's controls and handlers as the start-up sequence drives
 // them: every step of the sequence becomes the window's own call.
 class TMainStartUpWindow : public TStartUpWindow {
  public:
-  explicit TMainStartUpWindow(TMainForm& form) : Form(form) {}
+  TMainStartUpWindow(TMainForm& form, const TMainFormParts& parts) : Form(form), Parts(parts) {}
 
   void StartTimers() override;
   void InitialiseMaps() override;
@@ -49,6 +50,7 @@ class TMainStartUpWindow : public TStartUpWindow {
   QComboBox* Combo(TMapCombo combo) const;
 
   TMainForm& Form;
+  const TMainFormParts& Parts;
 };
 
 }  // namespace kronvel

@@ -1,6 +1,7 @@
 #include "app/TMainWindowHosts.h"
 
 #include "app/MainUnit.h"
+#include "app/TMainFormParts.h"
 #include "app/TUserPrompts.h"
 #include "app/settings/ColorProfileStore.h"
 #include "browser/SetProxy.h"
@@ -31,8 +32,7 @@ void TMainParamsHost::SetIsSDI(bool isSDI) {
 
 void TMainParamsHost::ApplyLayout(bool isSDI) {
   Form.SetIsSDI(isSDI);
-  if (LayOut)
-    LayOut(isSDI);
+  Program.ApplyLayout(isSDI);
 }
 
 void TMainParamsHost::SetProxy(const std::string& proxy) {

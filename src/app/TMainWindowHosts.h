@@ -11,6 +11,7 @@ namespace kronvel {
 class TIniFile;
 class TMainForm;
 class TNetObj;
+class TProgramCommands;
 class TUserPrompts;
 
 // The main window as the map server client sees it: the grid repaints, the
@@ -32,12 +33,8 @@ class TMainNetWindow : public TNetObjWindow {
 class TMainParamsHost : public TParamsHost {
  public:
   TMainParamsHost(TMainForm& form, TNetObj& net, TIniFile& settings, TUserPrompts& prompts,
-                  std::function<void(bool external)> applyLayout)
-      : Form(form),
-        Net(net),
-        Settings(settings),
-        Prompts(prompts),
-        LayOut(std::move(applyLayout)) {}
+                  TProgramCommands& program)
+      : Form(form), Net(net), Settings(settings), Prompts(prompts), Program(program) {}
   bool IsSDI() const override;
   void SetIsSDI(bool isSDI) override;
   void ApplyLayout(bool isSDI) override;
@@ -51,7 +48,7 @@ class TMainParamsHost : public TParamsHost {
   TNetObj& Net;
   TIniFile& Settings;
   TUserPrompts& Prompts;
-  std::function<void(bool external)> LayOut;
+  TProgramCommands& Program;
 };
 
 // The main window after the nick and password dialog.

@@ -4,10 +4,11 @@
 #include "app/LogPassUnit.h"
 #include "app/MainUnit.h"
 #include "app/ParamsFormUnit.h"
+#include "app/QtLangText.h"
+#include "app/TEventSounds.h"
 #include "app/TLanguageWindows.h"
 #include "app/TMainWindowHosts.h"
 #include "app/TUserDialogs.h"
-#include "app/settings/ColorProfileStore.h"
 #include "app/settings/TIniFile.h"
 #include "net/client/TNetObj.h"
 
@@ -16,36 +17,32 @@ namespace {
 
 constexpr const char* kShareCellsKey = "ShareCells";
 
-std::vector<TPlayerSpot> PlayerSpotsOf(const std::vector<TNetPlayer>& players) {
-  std::vector<TPlayerSpot> spots;
-  spots.reserve(players.size());
-  for (const TNetPlayer& player : players)
-    spots.push_back({player.NetNick, player.Level, player.LabNo, player.X, player.Y});
-  return spots;
-}
-
 }  // namespace
 
 TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserPrompts& prompts,
-                                 TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs)
-    : Settings(settings), Keys(keys), Prompts(prompts), LayOut(links.ApplyLayout) {
-  LanguageWindows = std::make_unique<TLanguageWindows>(links.LangFolder, prompts);
-  links.SettingsFile = &settings;
-  links.Keys = &keys;
-  links.Prompts = &prompts;
-  links.Languages = LanguageWindows.get();
-  if (!links.ApplyColorProfile) {
-    links.ApplyColorProfile = [this](TColorProfile& profile) {
-      profile = CurrentColorProfile(Settings);
-    };
-  }
-  LinkDialogs(links);
-  LinkMapServer(links);
-  Form = std::make_unique<TMainForm>(std::move(links), std::move(dialogs));
+                                 TBrowserCommands& browser, TGameLink& game, TFiles files,
+                                 std::unique_ptr<TUserDialogs> dialogs,
+                                 std::unique_ptr<TEventSounds> sounds)
+    : Settings(settings),
+      Keys(keys),
+      Prompts(prompts),
+      Browser(browser),
+      Dialogs(std::move(dialogs)),
+      Sounds(sounds ? std::move(sounds) : std::make_unique<TThemeSounds>()) {
+  LanguageWindows = std::make_unique<TLanguageWindows>(files.LangFolder, prompts);
+  auto* screenDialogs = Dialogs ? nullptr : new TScreenDialogs(nullptr);
+  if (screenDialogs != nullptr)
+    Dialogs.reset(screenDialogs);
+  Form = std::make_unique<TMainForm>(TMainFormParts{settings, keys, prompts, *Dialogs,
+                                                    *LanguageWindows, *Sounds, game, *this, *this,
+                                                    files.MobFile, files.MapsFolder});
+  if (screenDialogs != nullptr)
+    screenDialogs->SetOwner(Form.get());
   NetWindow = std::make_unique<TMainNetWindow>(*Form, prompts);
   Net = std::make_unique<TNetObj>(Form->Store(), *NetWindow);
   Net->ShareCells = settings.ReadBool("Setups", kShareCellsKey, true);
-  ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, prompts, LayOut);
+  ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, prompts,
+                                                 static_cast<TProgramCommands&>(*this));
   LoginHost = std::make_unique<TMainLoginHost>(*Form);
   LogPass = std::make_unique<TLogPassForm>(settings, keys, prompts, Form.get());
 }
@@ -58,43 +55,6 @@ TProgramWindows::~TProgramWindows() {
   Net.reset();
 }
 
-void TProgramWindows::LinkDialogs(TMainFormLinks& links) {
-  links.ShowNickDialog = [this] {
-    if (LogPass)
-      LogPass->exec();
-  };
-  links.NickAndPassword = [this] {
-    if (LogPass)
-      LogPassItemClick(*LogPass, Settings, Keys, *LoginHost);
-  };
-  links.ReleaseNickDialog = [this] { LogPass.reset(); };
-  links.Parameters = [this] {
-    if (Params)
-      ParamItemClick(*Params, *ParamsHost);
-  };
-}
-
-void TProgramWindows::LinkMapServer(TMainFormLinks& links) {
-  links.RequestMap = [this](TMapKind kind, int map) { Net->RequestMap(kind, map); };
-  links.SelectMap = [this](TMapKind kind, int map) { Net->SelectMap(kind, map); };
-  links.NetPlayers = [this] { return PlayerSpotsOf(Net->NetPlayers); };
-  links.DisconnectServer = [this] {
-    Net->NetPlayers.clear();
-    Net->DisconnectServer();
-  };
-  links.OwnPlayerMoved = [this](std::uint8_t x, std::uint8_t y) {
-    Net->OwnPlayer.X = x;
-    Net->OwnPlayer.Y = y;
-  };
-  links.SetOwnPlayer = [this](const std::string& netNick, const std::string& address) {
-    Net->SetOwnNick(netNick);
-    Net->OwnPlayer.NetAddress = address;
-    // Start-up has restored the map selection by now.
-    Net->TakeSelectedMaps();
-  };
-  links.ShareCell = [this](int level, int x, int y) { Net->ShareCell(level, x, y); };
-}
-
 void TProgramWindows::Start() {
   Form->FormCreate();
   // The settings dialog applies the language again as it is created; the
@@ -104,6 +64,78 @@ void TProgramWindows::Start() {
   About = std::make_unique<TAboutForm>(Form.get());
   LanguageWindows->AddWindow(About.get());
   Form->SetAboutForm(About.get());
+}
+
+void TProgramWindows::RequestMap(TMapKind kind, int map) {
+  Net->RequestMap(kind, map);
+}
+
+void TProgramWindows::SelectMap(TMapKind kind, int map) {
+  Net->SelectMap(kind, map);
+}
+
+std::vector<TPlayerSpot> TProgramWindows::NetPlayers() const {
+  std::vector<TPlayerSpot> spots;
+  spots.reserve(Net->NetPlayers.size());
+  for (const TNetPlayer& player : Net->NetPlayers)
+    spots.push_back({player.NetNick, player.Level, player.LabNo, player.X, player.Y});
+  return spots;
+}
+
+void TProgramWindows::DisconnectServer() {
+  Net->NetPlayers.clear();
+  Net->DisconnectServer();
+}
+
+void TProgramWindows::SetOwnPlayer(const std::string& netNick, const std::string& address) {
+  Net->SetOwnNick(netNick);
+  Net->OwnPlayer.NetAddress = address;
+  // Start-up has restored the map selection by now.
+  Net->TakeSelectedMaps();
+}
+
+void TProgramWindows::OwnPlayerMoved(std::uint8_t x, std::uint8_t y) {
+  Net->OwnPlayer.X = x;
+  Net->OwnPlayer.Y = y;
+}
+
+void TProgramWindows::ShareCell(int level, int x, int y) {
+  Net->ShareCell(level, x, y);
+}
+
+bool TProgramWindows::Login() {
+  return Browser.Login(Form->LoginNick(), Form->LoginPassword());
+}
+
+void TProgramWindows::ShowNickDialog() {
+  if (LogPass)
+    LogPass->exec();
+}
+
+void TProgramWindows::NickAndPassword() {
+  if (LogPass)
+    LogPassItemClick(*LogPass, Settings, Keys, *LoginHost);
+}
+
+void TProgramWindows::ReleaseNickDialog() {
+  LogPass.reset();
+}
+
+void TProgramWindows::Parameters() {
+  if (Params)
+    ParamItemClick(*Params, *ParamsHost);
+}
+
+void TProgramWindows::ApplyLayout(bool external) {
+  Browser.ApplyLayout(external);
+}
+
+void TProgramWindows::BuildFavourites() {
+  Browser.BuildFavourites(*Form->Menus().IEItem);
+}
+
+void TProgramWindows::LoadImages(bool load) {
+  Browser.LoadImages(load);
 }
 
 }  // namespace kronvel

@@ -2,12 +2,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "app/TMainFormLinks.h"
+#include "app/TMainFormParts.h"
+
+class QMenu;
 
 namespace kronvel {
 
 class TAboutForm;
+class TEventSounds;
+class TGameLink;
 class TIniFile;
 class TKeyChain;
 class TLanguageWindows;
@@ -21,17 +26,41 @@ class TParamsForm;
 class TUserDialogs;
 class TUserPrompts;
 
+// What the browsers do for the windows' commands.
+class TBrowserCommands {
+ public:
+  virtual ~TBrowserCommands() = default;
+  // The embedded login with the nick and password of the main window (in
+  // the external browser mode: attaching to that browser); false: nothing
+  // was sent.
+  virtual bool Login(const std::string& nick, const std::string& password) = 0;
+  // The layout for the browser mode (true: the external browser).
+  virtual void ApplyLayout(bool external) = 0;
+  // Fills the favourites menu.
+  virtual void BuildFavourites(QMenu& favourites) = 0;
+  // The browsers follow the image option.
+  virtual void LoadImages(bool load) = 0;
+};
+
 // The program's windows and what runs between them: the main window with
 // its start-up, the nick and password dialog, the settings dialog, the about
 // box and the map server client, linked to one another.
-class TProgramWindows {
+class TProgramWindows : private TMapServerPort, private TProgramCommands {
  public:
-  // links: what the browser layer brings (the game link, the layout, the
-  // image option, the favourites); the settings, the dialogs and the map
-  // server links are filled here. dialogs null: on the screen.
-  TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserPrompts& prompts, TMainFormLinks links,
-                  std::unique_ptr<TUserDialogs> dialogs = nullptr);
-  ~TProgramWindows();
+  // The files the windows read: the language folder, the mob names and the
+  // map files' folder.
+  struct TFiles {
+    std::string LangFolder;
+    std::string MobFile;
+    std::string MapsFolder;
+  };
+
+  // dialogs null: on the screen; sounds null: the desktop sound theme's.
+  TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserPrompts& prompts,
+                  TBrowserCommands& browser, TGameLink& game, TFiles files,
+                  std::unique_ptr<TUserDialogs> dialogs = nullptr,
+                  std::unique_ptr<TEventSounds> sounds = nullptr);
+  ~TProgramWindows() override;
 
   // The main window's start-up (with the nick dialog unless switched off),
   // then the settings dialog and the about box, hidden.
@@ -46,13 +75,29 @@ class TProgramWindows {
   TLogPassForm* LogPassForm() { return LogPass.get(); }
 
  private:
-  void LinkDialogs(TMainFormLinks& links);
-  void LinkMapServer(TMainFormLinks& links);
+  void RequestMap(TMapKind kind, int map) override;
+  void SelectMap(TMapKind kind, int map) override;
+  std::vector<TPlayerSpot> NetPlayers() const override;
+  void DisconnectServer() override;
+  void SetOwnPlayer(const std::string& netNick, const std::string& address) override;
+  void OwnPlayerMoved(std::uint8_t x, std::uint8_t y) override;
+  void ShareCell(int level, int x, int y) override;
+
+  bool Login() override;
+  void ShowNickDialog() override;
+  void NickAndPassword() override;
+  void ReleaseNickDialog() override;
+  void Parameters() override;
+  void ApplyLayout(bool external) override;
+  void BuildFavourites() override;
+  void LoadImages(bool load) override;
 
   TIniFile& Settings;
   TKeyChain& Keys;
   TUserPrompts& Prompts;
-  std::function<void(bool external)> LayOut;
+  TBrowserCommands& Browser;
+  std::unique_ptr<TUserDialogs> Dialogs;
+  std::unique_ptr<TEventSounds> Sounds;
   std::unique_ptr<TLanguageWindows> LanguageWindows;
   std::unique_ptr<TMainForm> Form;
   std::unique_ptr<TMainNetWindow> NetWindow;

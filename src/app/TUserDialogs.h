@@ -32,6 +32,7 @@ class TUserDialogs {
 class TScreenDialogs : public TUserDialogs {
  public:
   explicit TScreenDialogs(QWidget* owner) : Owner(owner) {}
+  void SetOwner(QWidget* owner) { Owner = owner; }
   TAnswer Question(const QString& caption, const QString& text, bool withCancel) override;
   void Message(const QString& caption, const QString& text, TIcon icon) override;
   std::optional<QString> TextPrompt(const QString& caption, const QString& prompt,

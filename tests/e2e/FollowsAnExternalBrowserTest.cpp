@@ -10,12 +10,10 @@
 #include "TChromium.h"
 #include "TDemoServer.h"
 #include "TDemoWorld.h"
-#include "TRecordedDialogs.h"
-#include "TRecordedSounds.h"
+#include "TMainFormFakes.h"
 #include "WaitFor.h"
 #include "app/MainUnit.h"
 #include "app/TExternalMode.h"
-#include "app/TIniSetupsAccess.h"
 #include "app/TModeGameLink.h"
 #include "app/TUserDialogs.h"
 #include "browser/TBrowserTabs.h"
@@ -123,21 +121,15 @@ TEST_F(FollowsAnExternalBrowser, MapFollowsMovesInTheBrowserAndByKeys) {
   const QString ini = folder.filePath("data.ini");
   WriteSettings(ini);
   TIniFile settings(ini.toStdString());
-  TIniSetupsAccess setups(settings);
 
   auto* embedded = new TBrowserTabs;
   TExternalBrowserLink external;
   TModeGameLink commands(*embedded->GameLink(), external);
   std::unique_ptr<TExternalMode> mode;
-  TMainFormLinks links;
-  links.Settings = &setups;
-  links.Game = &commands;
-  links.ApplyLayout = [&mode](bool isExternal) { mode->ApplyLayout(isExternal); };
-  test::TRecordedSounds sounds;
-  links.Sounds = &sounds;
-  auto dialogs = std::make_unique<test::TRecordedDialogs>();
-  test::TRecordedDialogs& messages = *dialogs;
-  TMainForm form(std::move(links), std::move(dialogs));
+  test::TMainFormFakes fakes(&settings);
+  fakes.Program.Browser.OnLayout = [&mode](bool isExternal) { mode->ApplyLayout(isExternal); };
+  const test::TRecordedDialogs& messages = fakes.Dialogs;
+  TMainForm form(fakes.Parts(nullptr, &commands));
   form.BrowserPanel()->layout()->addWidget(embedded);
   TExternalMode::TParts parts;
   parts.Embedded = embedded->GameLink();

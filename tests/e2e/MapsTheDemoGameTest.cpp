@@ -8,6 +8,7 @@
 
 #include "TDemoServer.h"
 #include "TDemoWorld.h"
+#include "TMainFormFakes.h"
 #include "app/MainUnit.h"
 #include "app/TPageEvents.h"
 #include "browser/TBrowserTabs.h"
@@ -49,9 +50,8 @@ TEST(MapsTheDemoGame, PagesFillTheMapAndKeysWalk) {
   ASSERT_TRUE(port) << port.Message();
 
   auto* browser = new TBrowserTabs;
-  TMainFormLinks links;
-  links.Game = browser->GameLink();
-  TMainForm form(std::move(links));
+  test::TMainFormFakes fakes;
+  TMainForm form(fakes.Parts(nullptr, browser->GameLink()));
   form.BrowserPanel()->layout()->addWidget(browser);
   const TPageEvents events(*browser->GameLink(), form);
   form.FormCreate();

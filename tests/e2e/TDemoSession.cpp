@@ -26,7 +26,6 @@ TDemoSession::TDemoSession(const std::string& iniText) {
   const TDataLocations locations = ResolveDataLocations(LocationInputsOfProcess(
       QApplication::applicationDirPath().toStdString(), KRONVEL_DATA_DIR, *option));
   Settings = std::make_unique<TIniFile>(locations.SettingsFile);
-  Setups = std::make_unique<TIniSetupsAccess>(*Settings);
 
   World = demogame::TDemoWorld::Generate(1);
   Server = std::make_unique<demogame::TDemoServer>(*World);
@@ -37,17 +36,15 @@ TDemoSession::TDemoSession(const std::string& iniText) {
 
   Browser = new TBrowserTabs;
   Link = std::make_unique<TRecordingLink>(*Browser->GameLink());
-  TMainFormLinks links;
-  links.Game = Link.get();
-  links.Settings = Setups.get();
-  links.MobFile = locations.MobFile;
-  links.LangFolder = locations.LangFolder;
-  links.ApplyLayout = [this](bool) { Browser->Web()->load(QUrl(QString::fromStdString(Start))); };
-  links.Login = [this] {
+  Fakes = std::make_unique<TMainFormFakes>(Settings.get(), locations.LangFolder);
+  Fakes->MobFile = locations.MobFile;
+  TRecordedBrowser& browser = Fakes->Program.Browser;
+  browser.OnLayout = [this](bool) { Browser->Web()->load(QUrl(QString::fromStdString(Start))); };
+  browser.OnLogin = [this] {
     return EmbeddedLogin(*Link, Browser->Web()->url(), QUrl(QString::fromStdString(Start)),
                          Form->LoginNick(), Form->LoginPassword());
   };
-  Form = std::make_unique<TMainForm>(std::move(links));
+  Form = std::make_unique<TMainForm>(Fakes->Parts(nullptr, Link.get()));
   Form->BrowserPanel()->layout()->addWidget(Browser);
   Events = std::make_unique<TPageEvents>(*Link, *Form);
   QObject::connect(Events.get(), &TPageEvents::PageApplied, [this] { ++Pages; });

@@ -10,9 +10,9 @@
 
 #include "TDemoServer.h"
 #include "TDemoWorld.h"
+#include "TMainFormFakes.h"
 #include "TRecordingLink.h"
 #include "app/MainUnit.h"
-#include "app/TIniSetupsAccess.h"
 #include "app/TPageEvents.h"
 #include "app/settings/TIniFile.h"
 
@@ -61,7 +61,7 @@ class TDemoSession {
   TBrowserTabs* Browser = nullptr;
   std::unique_ptr<TRecordingLink> Link;
   std::unique_ptr<TIniFile> Settings;
-  std::unique_ptr<TIniSetupsAccess> Setups;
+  std::unique_ptr<TMainFormFakes> Fakes;
   std::unique_ptr<TMainForm> Form;
   std::unique_ptr<TPageEvents> Events;
   int Pages = 0;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "DialogFakes.h"
+#include "TMainFormFakes.h"
 #include "app/AboutUnit.h"
 #include "app/LogPassUnit.h"
 #include "app/MainUnit.h"
@@ -79,9 +80,9 @@ class DialogTextsTest : public ::testing::TestWithParam<const char*> {
   void SetUp() override {
     LangTable().clear();
     ASSERT_TRUE(Settings.WriteString("Login", "DontShow", "1"));
-    TMainFormLinks links;
-    links.LangFolder = test::LangFolderOfSources();
-    Windows = std::make_unique<TProgramWindows>(Settings, Keys, Prompts, std::move(links));
+    Windows = std::make_unique<TProgramWindows>(
+        Settings, Keys, Prompts, Browser, Game,
+        TProgramWindows::TFiles{test::LangFolderOfSources(), {}, {}});
     Windows->Start();
     QComboBox* languages = Windows->MainForm().Setups().LangCombo;
     const int chosen = languages->findText(QString::fromUtf8(GetParam()));
@@ -101,6 +102,8 @@ class DialogTextsTest : public ::testing::TestWithParam<const char*> {
   test::TMemoryKeySource KeyPlace;
   TKeyChain Keys{{&KeyPlace}};
   test::TScriptedPrompts Prompts;
+  test::TRecordedBrowser Browser;
+  test::TNoGameLink Game;
   std::unique_ptr<TProgramWindows> Windows;
 };
 

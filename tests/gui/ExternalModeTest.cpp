@@ -11,8 +11,7 @@
 #include <QTemporaryDir>
 #include <optional>
 
-#include "TRecordedDialogs.h"
-#include "TRecordedSounds.h"
+#include "TMainFormFakes.h"
 #include "app/MainUnit.h"
 #include "app/TControlPanel.h"
 #include "app/TExternalMode.h"
@@ -62,17 +61,16 @@ class ExternalModeTest : public ::testing::Test {
     file.write(ini.toUtf8());
   }
   void Create() {
-    auto dialogs = std::make_unique<test::TRecordedDialogs>();
-    Dialogs = dialogs.get();
-    TMainFormLinks links;
-    links.Game = &Commands;
-    links.Login = [this] {
-      ++EmbeddedLogins;
+    Mode.reset();
+    Form.reset();
+    Fakes = std::make_unique<test::TMainFormFakes>();
+    Dialogs = &Fakes->Dialogs;
+    Fakes->Program.Browser.OnLogin = [this] {
+      if (!Mode->LoginCommand())
+        ++EmbeddedLogins;
       return true;
     };
-    links.ExternalLogin = [this] { return Mode->LoginCommand(); };
-    links.Sounds = &Sounds;
-    Form = std::make_unique<TMainForm>(std::move(links), std::move(dialogs));
+    Form = std::make_unique<TMainForm>(Fakes->Parts(nullptr, &Commands));
     Form->resize(1000, 700);
     TExternalMode::TParts parts;
     parts.Embedded = &Embedded;
@@ -95,12 +93,12 @@ class ExternalModeTest : public ::testing::Test {
   TFakeEmbedded Embedded;
   TExternalBrowserLink External;
   TModeGameLink Commands{Embedded, External};
+  std::unique_ptr<test::TMainFormFakes> Fakes;
   std::unique_ptr<TMainForm> Form;
   std::unique_ptr<TExternalMode> Mode;
   test::TRecordedDialogs* Dialogs = nullptr;
   QStringList StartPages;
   int EmbeddedLogins = 0;
-  test::TRecordedSounds Sounds;
 };
 
 TEST_F(ExternalModeTest, StoredModeDecidesOverTheArgument) {
@@ -225,8 +223,8 @@ TEST_F(ExternalModeTest, CombatFramesSoundOnceAfterEachGameFrame) {
                 {"Combat_ref", 1}, {"game_ref", 1}, {"loc", 1},        {"combat_ref", 2}};
   for (const auto& frame : frames) {
     Mode->IEEventsDocumentComplete(frame.Frame, {});
-    EXPECT_EQ(Sounds.Combat, frame.Sounds) << frame.Frame;
-    EXPECT_EQ(Sounds.StaminaFull, 0);
+    EXPECT_EQ(Fakes->Sounds.Combat, frame.Sounds) << frame.Frame;
+    EXPECT_EQ(Fakes->Sounds.StaminaFull, 0);
   }
 }
 

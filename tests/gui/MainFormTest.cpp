@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 
+#include "TMainFormFakes.h"
 #include "app/MainUnit.h"
 #include "app/TControlPanel.h"
 #include "app/TLootTab.h"
@@ -123,15 +124,9 @@ class MainFormTest : public ::testing::Test {
   }
   void Create() {
     Form.reset();
-    auto dialogs = std::make_unique<TScriptedDialogs>();
-    Dialogs = dialogs.get();
-    TMainFormLinks links;
-    links.SettingsFile = &Settings.File;
-    links.Game = &Game;
-    links.OwnPlayerMoved = [this](std::uint8_t x, std::uint8_t y) { OwnPlayer = {x, y}; };
-    links.RequestMap = [this](TMapKind kind, int map) { Requests.push_back({kind, map}); };
-    links.SelectMap = [this](TMapKind kind, int map) { Selections.push_back({kind, map}); };
-    Form = std::make_unique<TMainForm>(std::move(links), std::move(dialogs));
+    OwnDialogs = std::make_unique<TScriptedDialogs>();
+    Dialogs = OwnDialogs.get();
+    Form = std::make_unique<TMainForm>(Fakes.Parts(Dialogs, &Game));
     Form->resize(900, 700);
     Form->FormCreate();
   }
@@ -177,12 +172,14 @@ class MainFormTest : public ::testing::Test {
   TMapStore& store() { return Form->Store(); }
 
   TFileSetups Settings;
+  test::TMainFormFakes Fakes{&Settings.File};
+  std::unique_ptr<TScriptedDialogs> OwnDialogs;
   TScriptedDialogs* Dialogs = nullptr;
-  std::unique_ptr<TMainForm> Form;
   TFakeGame Game;
-  std::pair<int, int> OwnPlayer{0, 0};
-  std::vector<std::pair<TMapKind, int>> Requests;
-  std::vector<std::pair<TMapKind, int>> Selections;
+  std::unique_ptr<TMainForm> Form;
+  std::pair<int, int>& OwnPlayer = Fakes.MapServer.OwnPlayer;
+  std::vector<std::pair<TMapKind, int>>& Requests = Fakes.MapServer.Requests;
+  std::vector<std::pair<TMapKind, int>>& Selections = Fakes.MapServer.Selections;
 };
 
 TEST_F(MainFormTest, CloseQuestionCancelKeepsTheWindowAndTheMaps) {
@@ -531,9 +528,8 @@ namespace {
 
 // The language files of the program name the window's controls.
 TEST(MainFormLanguage, ControlKeysReachTheirControls) {
-  TMainFormLinks links;
-  links.LangFolder = KRONVEL_SOURCE_DIR "/data/Lang";
-  TMainForm form(std::move(links));
+  test::TMainFormFakes fakes(nullptr, KRONVEL_SOURCE_DIR "/data/Lang");
+  TMainForm form(fakes.Parts());
   form.FormCreate();
   EXPECT_EQ(form.Setups().LabComboBox->count(), 4);
   EXPECT_EQ(form.Setups().ForestComboBox->count(), 8);

@@ -7,6 +7,7 @@
 
 #include "DialogFakes.h"
 #include "NetTestSupport.h"
+#include "TMainFormFakes.h"
 #include "app/MainUnit.h"
 #include "app/TMainMenus.h"
 #include "app/TProgramWindows.h"
@@ -55,7 +56,8 @@ class MainNetWindowTest : public ::testing::Test {
     if (shareCells != nullptr) {
       ASSERT_TRUE(Settings.WriteString("Setups", "ShareCells", shareCells));
     }
-    Windows = std::make_unique<TProgramWindows>(Settings, Keys, Prompts, TMainFormLinks{});
+    Windows = std::make_unique<TProgramWindows>(Settings, Keys, Prompts, Browser, Game,
+                                                TProgramWindows::TFiles{});
     Windows->Start();
     Windows->MainForm().show();
     Windows->MainForm().Grid().viewport()->installEventFilter(&Counter);
@@ -87,6 +89,8 @@ class MainNetWindowTest : public ::testing::Test {
   TKeyChain Keys{{}};
   test::TScriptedPrompts Prompts;
   TPaintCounter Counter;
+  test::TRecordedBrowser Browser;
+  test::TNoGameLink Game;
   std::unique_ptr<TProgramWindows> Windows;
   test::TScriptedServer Server;
   TPacketPeer* Peer = nullptr;

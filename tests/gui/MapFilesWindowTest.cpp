@@ -8,7 +8,7 @@
 #include <deque>
 
 #include "TFifoWatchdog.h"
-#include "TRecordedDialogs.h"
+#include "TMainFormFakes.h"
 #include "app/MainUnit.h"
 #include "app/TMapFileCommands.h"
 #include "app/settings/LangUnit.h"
@@ -45,12 +45,8 @@ class MapFilesWindowTest : public ::testing::Test {
   void SetUp() override {
     LangTable() = {{"MAINFORM.AUTOSAVEFAILED", "Сбой автосохранения: %1"}};
     ASSERT_TRUE(Settings.WriteString("Login", "Nick", "Hero"));
-    auto dialogs = std::make_unique<TFileDialogs>();
-    Dialogs = dialogs.get();
-    TMainFormLinks links;
-    links.SettingsFile = &Settings;
-    links.MapsFolder = Maps.toStdString();
-    Form = std::make_unique<TMainForm>(std::move(links), std::move(dialogs));
+    Fakes.MapsFolder = Maps.toStdString();
+    Form = std::make_unique<TMainForm>(Fakes.Parts(&Dialogs));
     Form->FormCreate();
   }
   void TearDown() override {
@@ -71,7 +67,8 @@ class MapFilesWindowTest : public ::testing::Test {
   QTemporaryDir Folder;
   TIniFile Settings{In(QStringLiteral("data.ini")).toStdString()};
   const QString Maps = In(QStringLiteral("share/kronvel/maps"));
-  TFileDialogs* Dialogs = nullptr;
+  test::TMainFormFakes Fakes{&Settings};
+  TFileDialogs Dialogs;
   std::unique_ptr<TMainForm> Form;
 };
 
@@ -91,14 +88,14 @@ TEST_F(MapFilesWindowTest, AutoSavesGoToTheMapsFolderAndKeepTheFileTheyReplace) 
   ASSERT_EQ(Backups().size(), 1);
   EXPECT_TRUE(Backups()[0].endsWith(QStringLiteral("_") + AutoSaveName()))
       << Backups()[0].toStdString();
-  EXPECT_TRUE(Dialogs->Messages.isEmpty());
+  EXPECT_TRUE(Dialogs.Messages.isEmpty());
   EXPECT_FALSE(Form->AutoSaveNote().isVisibleTo(Form.get()));
 }
 
 TEST_F(MapFilesWindowTest, AFolderChosenInADialogBecomesTheFolderOfLaterSaves) {
   ASSERT_TRUE(QDir().mkpath(In(QStringLiteral("mine"))));
   const QString chosen = In(QStringLiteral("mine/maps.qrx"));
-  Dialogs->Files = {chosen};
+  Dialogs.Files = {chosen};
   Form->SaveButtonClick();
   Form->AutoSaveTimerTimer();
   Form->SaveButtonClick();
@@ -107,46 +104,46 @@ TEST_F(MapFilesWindowTest, AFolderChosenInADialogBecomesTheFolderOfLaterSaves) {
   EXPECT_TRUE(QFileInfo::exists(In(QStringLiteral("mine/")) + AutoSaveName()));
   EXPECT_FALSE(QFileInfo::exists(QDir(Maps).filePath(AutoSaveName())));
   const QString name = QString::fromStdString(Form->FileCommands().DefaultName(false));
-  EXPECT_EQ(Dialogs->Starts, (QStringList{"save " + QDir(Maps).filePath(name),
-                                          "save " + In(QStringLiteral("mine/")) + name,
-                                          "open " + In(QStringLiteral("mine/"))}));
+  EXPECT_EQ(Dialogs.Starts, (QStringList{"save " + QDir(Maps).filePath(name),
+                                         "save " + In(QStringLiteral("mine/")) + name,
+                                         "open " + In(QStringLiteral("mine/"))}));
 }
 
 TEST_F(MapFilesWindowTest, NoDialogStartsInAFolderOfTheKernel) {
   for (const QString& system : {QStringLiteral("/proc/self"), QStringLiteral("/sys/kernel")}) {
     SCOPED_TRACE(system.toStdString());
-    Dialogs->Starts.clear();
-    Dialogs->Files = {system + QStringLiteral("/maps.qrx"), system + QStringLiteral("/maps.qrx")};
+    Dialogs.Starts.clear();
+    Dialogs.Files = {system + QStringLiteral("/maps.qrx"), system + QStringLiteral("/maps.qrx")};
     Form->SaveButtonClick();  // refused: the message tells why
     Form->LoadButtonClick();
     Form->SaveButtonClick();
-    ASSERT_EQ(Dialogs->Starts.size(), 3);
-    for (const QString& start : Dialogs->Starts) {
+    ASSERT_EQ(Dialogs.Starts.size(), 3);
+    for (const QString& start : Dialogs.Starts) {
       EXPECT_TRUE(start.contains(QStringLiteral(" ") + Maps + QStringLiteral("/")))
           << start.toStdString();
     }
     Form->AutoSaveTimerTimer();
     EXPECT_TRUE(QFileInfo::exists(QDir(Maps).filePath(AutoSaveName())));
   }
-  EXPECT_EQ(Dialogs->Messages.size(), 4);
+  EXPECT_EQ(Dialogs.Messages.size(), 4);
 }
 
 TEST_F(MapFilesWindowTest, TheOpenDialogKeepsItsLastFileName) {
   const QString first = In(QStringLiteral("first.qrx"));
   WriteMapFileAt(first);
-  Dialogs->Files = {first, std::nullopt};
+  Dialogs.Files = {first, std::nullopt};
   Form->LoadButtonClick();
   Form->FileSyncItemClick();  // cancelled
   Form->LoadButtonClick();
-  EXPECT_EQ(Dialogs->Starts, (QStringList{"open " + Maps + "/", "open " + first, "open " + first}));
+  EXPECT_EQ(Dialogs.Starts, (QStringList{"open " + Maps + "/", "open " + first, "open " + first}));
 }
 
 TEST_F(MapFilesWindowTest, FileNamesKeepTheNickOfTheStartUp) {
   Form->SetLoginValues("Other", "");  // what the nick dialog does later
   Form->SaveButtonClick();
-  ASSERT_EQ(Dialogs->Starts.size(), 1);
-  EXPECT_TRUE(Dialogs->Starts[0].endsWith(QStringLiteral("_Hero.qrx")))
-      << Dialogs->Starts[0].toStdString();
+  ASSERT_EQ(Dialogs.Starts.size(), 1);
+  EXPECT_TRUE(Dialogs.Starts[0].endsWith(QStringLiteral("_Hero.qrx")))
+      << Dialogs.Starts[0].toStdString();
   EXPECT_TRUE(AutoSaveName().endsWith(QStringLiteral("_Hero_AutoSave.qrx")));
   EXPECT_EQ(Form->LoginNick(), "Other");  // the login uses the new one
 }
@@ -156,7 +153,7 @@ TEST_F(MapFilesWindowTest, AFailingAutoSaveIsToldOnceInTheStatusBarWithoutABox) 
   ASSERT_TRUE(QDir().mkpath(QDir(Maps).filePath(AutoSaveName())));
   Form->AutoSaveTimerTimer();
   Form->AutoSaveTimerTimer();
-  EXPECT_TRUE(Dialogs->Messages.isEmpty());
+  EXPECT_TRUE(Dialogs.Messages.isEmpty());
   const QLabel& note = Form->AutoSaveNote();
   EXPECT_TRUE(note.isVisibleTo(Form.get()));
   const QString path = QDir(Maps).filePath(AutoSaveName());
@@ -178,17 +175,17 @@ TEST_F(MapFilesWindowTest, AFailingAutoSaveIsToldOnceInTheStatusBarWithoutABox) 
   EXPECT_TRUE(note.text().startsWith(
       QStringLiteral("Автосохранение записано, но прежний файл не сохранён в копию: ")))
       << note.text().toStdString();
-  EXPECT_TRUE(Dialogs->Messages.isEmpty());
+  EXPECT_TRUE(Dialogs.Messages.isEmpty());
 }
 
 TEST_F(MapFilesWindowTest, APipeChosenToLoadOrMergeIsRefusedWithoutWaiting) {
   test::TFifoWatchdog pipe(In(QStringLiteral("maps.qrx")).toStdString());
   ASSERT_TRUE(pipe.Made);
-  Dialogs->Files = {In(QStringLiteral("maps.qrx")), In(QStringLiteral("maps.qrx"))};
+  Dialogs.Files = {In(QStringLiteral("maps.qrx")), In(QStringLiteral("maps.qrx"))};
   Form->LoadButtonClick();
   Form->FileSyncItemClick();
-  ASSERT_EQ(Dialogs->Messages.size(), 2);
-  for (const QString& message : Dialogs->Messages)
+  ASSERT_EQ(Dialogs.Messages.size(), 2);
+  for (const QString& message : Dialogs.Messages)
     EXPECT_TRUE(message.contains(QStringLiteral("named pipe"))) << message.toStdString();
   EXPECT_FALSE(pipe.Released());
 }

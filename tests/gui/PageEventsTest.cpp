@@ -5,8 +5,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
-#include "TRecordedDialogs.h"
-#include "TRecordedSounds.h"
+#include "TMainFormFakes.h"
 #include "app/MainUnit.h"
 #include "app/TExternalMode.h"
 #include "app/TModeGameLink.h"
@@ -50,11 +49,7 @@ class PageEventsTest : public ::testing::Test {
     closed.listen(QHostAddress::LocalHost, 0);
     ASSERT_TRUE(Settings.WriteInteger("Setups", "DebugPort", closed.serverPort()));
     Embedded.Snapshot = RecordedPage("lab_level3_stairs.json");
-    TMainFormLinks links;
-    links.Game = &Commands;
-    links.Sounds = &Sounds;
-    Form =
-        std::make_unique<TMainForm>(std::move(links), std::make_unique<test::TRecordedDialogs>());
+    Form = std::make_unique<TMainForm>(Fakes.Parts(nullptr, &Commands));
     Mode = std::make_unique<TExternalMode>(*Form, Settings, Commands, External,
                                            TExternalMode::TParts{&Embedded, {}});
     Events = std::make_unique<TPageEvents>(Embedded, *Form, Mode.get());
@@ -79,7 +74,7 @@ class PageEventsTest : public ::testing::Test {
 
   QTemporaryDir Folder;
   TIniFile Settings{Folder.filePath("data.ini").toStdString()};
-  test::TRecordedSounds Sounds;
+  test::TMainFormFakes Fakes;
   TPageShowingEmbedded Embedded;
   TExternalBrowserLink External;
   TModeGameLink Commands{Embedded, External};

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "DialogFakes.h"
+#include "TMainFormFakes.h"
 #include "app/AboutUnit.h"
 #include "app/LogPassUnit.h"
 #include "app/MainUnit.h"
@@ -47,14 +48,14 @@ class ProgramWindowsTest : public ::testing::Test {
     ASSERT_TRUE(Settings.WriteString(section, key, value));
   }
   void Start() {
-    TMainFormLinks links;
-    links.LangFolder = test::LangFolderOfSources();
-    links.ApplyLayout = [this](bool) {
+    Browser.OnLayout = [this](bool) {
       ++Layouts;
       // The embedded layout builds the window anew, which drops its style.
       Windows->MainForm().setWindowFlag(Qt::WindowStaysOnTopHint, false);
     };
-    Windows = std::make_unique<TProgramWindows>(Settings, Keys, Prompts, std::move(links));
+    Windows = std::make_unique<TProgramWindows>(
+        Settings, Keys, Prompts, Browser, Game,
+        TProgramWindows::TFiles{test::LangFolderOfSources(), {}, {}});
     WatchNickDialog();
     Windows->Start();
     Watcher.stop();
@@ -86,6 +87,8 @@ class ProgramWindowsTest : public ::testing::Test {
   test::TMemoryKeySource KeyPlace;
   TKeyChain Keys{{&KeyPlace}};
   TScriptedPrompts Prompts;
+  test::TRecordedBrowser Browser;
+  test::TNoGameLink Game;
   std::unique_ptr<TProgramWindows> Windows;
   QTimer Watcher;
   int NickDialogShown = 0;

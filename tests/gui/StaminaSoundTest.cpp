@@ -2,8 +2,7 @@
 
 #include <QLabel>
 
-#include "TRecordedDialogs.h"
-#include "TRecordedSounds.h"
+#include "TMainFormFakes.h"
 #include "app/MainUnit.h"
 #include "app/settings/LangUnit.h"
 
@@ -14,10 +13,9 @@ namespace {
 // sounds, as the combat sound does, not the plain beep.
 TEST(StaminaSoundTest, FallingBackToFullAfterRisingPlaysTheStaminaSoundOnce) {
   LangTable() = {{"STR41", "Силы"}};
-  test::TRecordedSounds sounds;
-  TMainFormLinks links;
-  links.Sounds = &sounds;
-  TMainForm form(std::move(links), std::make_unique<test::TRecordedDialogs>());
+  test::TMainFormFakes fakes;
+  const test::TRecordedSounds& sounds = fakes.Sounds;
+  TMainForm form(fakes.Parts());
   TMapStore& store = form.Store();
   store.Stamina = 97;
   const struct {

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "map/CellHint.h"
+
+namespace kronvel {
+
+class TEventSounds;
+class TGameLink;
+class TIniFile;
+class TKeyChain;
+class TLanguageWindows;
+class TUserDialogs;
+class TUserPrompts;
+
+// The map server as the main window uses it.
+class TMapServerPort {
+ public:
+  virtual ~TMapServerPort() = default;
+  // A whole map of the server, and a map box's new selection.
+  virtual void RequestMap(TMapKind kind, int map) = 0;
+  virtual void SelectMap(TMapKind kind, int map) = 0;
+  // The other players the map shows.
+  virtual std::vector<TPlayerSpot> NetPlayers() const = 0;
+  virtual void DisconnectServer() = 0;
+  // The own record's nick and address, once start-up restored the maps.
+  virtual void SetOwnPlayer(const std::string& netNick, const std::string& address) = 0;
+  // The own player's position after a key command.
+  virtual void OwnPlayerMoved(std::uint8_t x, std::uint8_t y) = 0;
+  // The player's labyrinth cell a page update wrote.
+  virtual void ShareCell(int level, int x, int y) = 0;
+};
+
+// What the other windows and the browsers do for the main window's commands.
+class TProgramCommands {
+ public:
+  virtual ~TProgramCommands() = default;
+  // The login command; false: the embedded browser shows another site than
+  // the start page's, and nothing was sent. In the external browser mode it
+  // attaches to that browser instead.
+  virtual bool Login() = 0;
+  // The nick and password dialog: modally at start-up (unless switched
+  // off), its menu command, and its end when the main window closes.
+  virtual void ShowNickDialog() = 0;
+  virtual void NickAndPassword() = 0;
+  virtual void ReleaseNickDialog() = 0;
+  // The settings dialog.
+  virtual void Parameters() = 0;
+  // The layout for the browser mode (true: the external browser): the one
+  // entry point of the start-up and of the settings dialog.
+  virtual void ApplyLayout(bool external) = 0;
+  virtual void BuildFavourites() = 0;
+  // The browsers follow the image option.
+  virtual void LoadImages(bool load) = 0;
+};
+
+// Everything the main window works with and does not own.
+struct TMainFormParts {
+  // data.ini.
+  TIniFile& Settings;
+  // The password key places.
+  TKeyChain& Keys;
+  // The start-up messages and the settings writes' failures.
+  TUserPrompts& Prompts;
+  // The commands' questions, messages and file dialogs.
+  TUserDialogs& Dialogs;
+  // The windows a language is applied to.
+  TLanguageWindows& Languages;
+  TEventSounds& Sounds;
+  // The browser that shows the game: the frame the movement scripts go to.
+  TGameLink& Game;
+  TMapServerPort& MapServer;
+  TProgramCommands& Program;
+  // The mob name file; empty: not read.
+  std::string MobFile;
+  // Where map files and auto-saves go first (created when needed) and the
+  // auto-saves' backups always; empty: the current folder.
+  std::string MapsFolder;
+};
+
+}  // namespace kronvel

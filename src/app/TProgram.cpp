@@ -1,0 +1,144 @@
+#include "app/TProgram.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLayout>
+#include <QMessageBox>
+#include <QUrl>
+#include <algorithm>
+
+#include "TDemoServer.h"
+#include "TDemoWorld.h"
+#include "app/GameLogin.h"
+#include "app/MainUnit.h"
+#include "app/QtLangText.h"
+#include "app/TEventSounds.h"
+#include "app/TExternalMode.h"
+#include "app/TModeGameLink.h"
+#include "app/TPageEvents.h"
+#include "app/TUserPrompts.h"
+#include "app/keyring/TKeyringKeySource.h"
+#include "app/settings/SettingsLocation.h"
+#include "app/settings/StartPageChoice.h"
+#include "app/settings/TIniFile.h"
+#include "app/settings/TKeyFile.h"
+#include "app/settings/TSecretKey.h"
+#include "browser/TBrowserTabs.h"
+#include "browser/TBrowserView.h"
+#include "browser/TExternalBrowserLink.h"
+#include "browser/TGameBrowserLink.h"
+
+namespace kronvel {
+namespace {
+
+// Read-only data of the program: the source tree's in a build, else the
+// installed one.
+std::string InstalledDataFolder() {
+  if (QDir(QStringLiteral(KRONVEL_DATA_DIR)).exists())
+    return KRONVEL_DATA_DIR;
+  return KRONVEL_SHARE_DIR;
+}
+
+void TellFailure(const std::string& message) {
+  QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+                        QString::fromStdString(message));
+}
+
+}  // namespace
+
+TProgram::TProgram(std::vector<std::string> arguments) : Arguments(std::move(arguments)) {}
+
+TProgram::~TProgram() {
+  // The parts that follow the windows go first, the windows before the
+  // links and keys they use.
+  PageEvents.reset();
+  ExternalMode.reset();
+  Windows.reset();
+}
+
+bool TProgram::StartDemoGame() {
+  DemoWorld = demogame::TDemoWorld::Generate(1);
+  DemoServer = std::make_unique<demogame::TDemoServer>(*DemoWorld);
+  const TResult<int> port = DemoServer->Start(0);
+  if (!port) {
+    TellFailure(port.Message());
+    return false;
+  }
+  StartPage = DemoStartPage(*port);
+  return true;
+}
+
+int TProgram::Run() {
+  const auto settingsOption = SettingsOptionOf(Arguments);
+  if (!settingsOption) {
+    TellFailure(settingsOption.Message());
+    return 2;
+  }
+  const TDataLocations locations = ResolveDataLocations(LocationInputsOfProcess(
+      QApplication::applicationDirPath().toStdString(), InstalledDataFolder(), *settingsOption));
+  Settings = std::make_unique<TIniFile>(locations.SettingsFile);
+
+  // The built-in demo game on a loopback port is the start page with --demo
+  // (the saved start page stays) and while no start page is set.
+  const TStartPageChoice start = ChooseStartPage(
+      *Settings, std::find(Arguments.begin(), Arguments.end(), "--demo") != Arguments.end());
+  StartPage = start.Page;
+  if (start.DemoGame && !StartDemoGame())
+    return 1;
+
+  // The browser panel with the game browser; the external browser mode
+  // follows a browser with a debugging port, and the commands go to
+  // whichever browser the mode names.
+  Browser = new TBrowserTabs;
+  Browser->setObjectName(QStringLiteral("BrowserTabs"));
+  ExternalLink = std::make_unique<TExternalBrowserLink>();
+  GameLink = std::make_unique<TModeGameLink>(*Browser->GameLink(), *ExternalLink);
+
+  // The password key: the desktop keyring, else a key file of the user's.
+  Keyring = std::make_unique<TKeyringKeySource>();
+  KeyFile = std::make_unique<TKeyFile>(locations.KeyFile);
+  Keys = std::make_unique<TKeyChain>(std::vector<TSecretKeySource*>{Keyring.get(), KeyFile.get()});
+  Prompts = std::make_unique<TMessageBoxPrompts>(nullptr);
+  Windows = std::make_unique<TProgramWindows>(
+      *Settings, *Keys, *Prompts, static_cast<TBrowserCommands&>(*this), *GameLink,
+      TProgramWindows::TFiles{locations.LangFolder, locations.MobFile, locations.MapsFolder});
+  TMainForm& mainForm = Windows->MainForm();
+  Prompts->SetOwner(&mainForm);
+  mainForm.BrowserPanel()->layout()->addWidget(Browser);
+  TExternalMode::TParts externalParts;
+  externalParts.Embedded = Browser->GameLink();
+  externalParts.OpenStartPage = [this] {
+    Browser->Web()->load(QUrl(QString::fromStdString(StartPage)));
+  };
+  ExternalMode = std::make_unique<TExternalMode>(mainForm, *Settings, *GameLink, *ExternalLink,
+                                                 std::move(externalParts));
+  PageEvents = std::make_unique<TPageEvents>(*Browser->GameLink(), mainForm, ExternalMode.get());
+  if (start.TellWhereToSet)
+    mainForm.ShowGameAddressNote();
+  Windows->Start();
+  mainForm.show();
+  const int exitCode = QApplication::exec();
+  ExternalMode.reset();
+  return exitCode;
+}
+
+bool TProgram::Login(const std::string& nick, const std::string& password) {
+  if (ExternalMode->LoginCommand())
+    return true;
+  return EmbeddedLogin(*Browser->GameLink(), Browser->Web()->url(),
+                       QUrl(QString::fromStdString(StartPage)), nick, password);
+}
+
+void TProgram::ApplyLayout(bool external) {
+  ExternalMode->ApplyLayout(external);
+}
+
+void TProgram::BuildFavourites(QMenu& favourites) {
+  Browser->RefershMrkIEItemClick(&favourites, LangQ("str10"));
+}
+
+void TProgram::LoadImages(bool load) {
+  Browser->SetLoadImages(load);
+}
+
+}  // namespace kronvel

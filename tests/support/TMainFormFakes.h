@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QMenu>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DialogFakes.h"
+#include "TRecordedDialogs.h"
+#include "TRecordedSounds.h"
+#include "app/MainUnit.h"
+#include "app/TLanguageWindows.h"
+#include "app/TMainFormParts.h"
+#include "app/TProgramWindows.h"
+#include "app/settings/TIniFile.h"
+#include "app/settings/TSecretKey.h"
+#include "browser/TGameLink.h"
+
+namespace kronvel::test {
+
+// A game link with no game: no frame to move in, no page to read.
+class TNoGameLink : public TGameLink {
+ public:
+  bool Busy() const override { return false; }
+  void TakeSnapshot(TSnapshotDone done) override { done(QString()); }
+  std::optional<TFrameRef> FindMoveFrame() const override { return std::nullopt; }
+  TFrameRef TopDocument() const override { return {}; }
+  void RunScript(const TFrameRef&, const QString&) override {}
+};
+
+// The map server as a list of what the window asked of it.
+class TRecordedMapServer : public TMapServerPort {
+ public:
+  void RequestMap(TMapKind kind, int map) override { Requests.push_back({kind, map}); }
+  void SelectMap(TMapKind kind, int map) override { Selections.push_back({kind, map}); }
+  std::vector<TPlayerSpot> NetPlayers() const override { return Players; }
+  void DisconnectServer() override { ++Disconnections; }
+  void SetOwnPlayer(const std::string& netNick, const std::string&) override { OwnNick = netNick; }
+  void OwnPlayerMoved(std::uint8_t x, std::uint8_t y) override { OwnPlayer = {x, y}; }
+  void ShareCell(int level, int x, int y) override { Shared.push_back({level, x, y}); }
+
+  std::vector<std::pair<TMapKind, int>> Requests;
+  std::vector<std::pair<TMapKind, int>> Selections;
+  std::vector<TPlayerSpot> Players;
+  int Disconnections = 0;
+  std::string OwnNick;
+  std::pair<int, int> OwnPlayer{0, 0};
+  std::vector<std::tuple<int, int, int>> Shared;
+};
+
+// The browsers as the windows' commands reach them: the login and the
+// layout do what the test gives them; what was asked is counted.
+class TRecordedBrowser : public TBrowserCommands {
+ public:
+  bool Login(const std::string& nick, const std::string& password) override {
+    Logins.push_back(nick + "/" + password);
+    return OnLogin ? OnLogin() : true;
+  }
+  void ApplyLayout(bool external) override {
+    Layouts.push_back(external);
+    if (OnLayout)
+      OnLayout(external);
+  }
+  void BuildFavourites(QMenu&) override { ++FavouriteBuilds; }
+  void LoadImages(bool load) override { Images.push_back(load); }
+
+  std::function<bool()> OnLogin;
+  std::function<void(bool external)> OnLayout;
+  std::vector<std::string> Logins;
+  std::vector<bool> Layouts;
+  std::vector<bool> Images;
+  int FavouriteBuilds = 0;
+};
+
+// The other windows as the main window's commands reach them, over a
+// recorded browser.
+class TRecordedProgram : public TProgramCommands {
+ public:
+  bool Login() override { return Browser.Login(Nick, Password); }
+  void ShowNickDialog() override { ++NickDialogs; }
+  void NickAndPassword() override { ++NickDialogs; }
+  void ReleaseNickDialog() override {}
+  void Parameters() override { ++ParameterDialogs; }
+  void ApplyLayout(bool external) override { Browser.ApplyLayout(external); }
+  void BuildFavourites() override { ++Browser.FavouriteBuilds; }
+  void LoadImages(bool load) override { Browser.LoadImages(load); }
+
+  TRecordedBrowser Browser;
+  std::string Nick, Password;
+  int NickDialogs = 0;
+  int ParameterDialogs = 0;
+};
+
+// Everything a main window is built with, as fakes: data.ini where the test
+// says (none: in memory), no key places, the dialogs and sounds recorded,
+// the languages of a folder (none: the built-in texts), no game unless the
+// test gives one.
+class TMainFormFakes {
+ public:
+  explicit TMainFormFakes(TIniFile* settings = nullptr, std::string langFolder = {})
+      : Settings(settings != nullptr ? *settings : OwnSettings),
+        Languages(std::move(langFolder), Prompts) {}
+
+  TMainFormParts Parts(TUserDialogs* dialogs = nullptr, TGameLink* game = nullptr) {
+    return TMainFormParts{Settings,
+                          Keys,
+                          Prompts,
+                          dialogs != nullptr ? *dialogs : Dialogs,
+                          Languages,
+                          Sounds,
+                          game != nullptr ? *game : NoGame,
+                          MapServer,
+                          Program,
+                          MobFile,
+                          MapsFolder};
+  }
+
+  TIniFile OwnSettings{std::string()};
+  TIniFile& Settings;
+  TKeyChain Keys{std::vector<TSecretKeySource*>{}};
+  TScriptedPrompts Prompts;
+  TRecordedDialogs Dialogs;
+  TLanguageWindows Languages;
+  TRecordedSounds Sounds;
+  TNoGameLink NoGame;
+  TRecordedMapServer MapServer;
+  TRecordedProgram Program;
+  std::string MobFile;
+  std::string MapsFolder;
+};
+
+}  // namespace kronvel::test
