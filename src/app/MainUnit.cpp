@@ -27,6 +27,7 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
@@ -54,6 +55,19 @@ namespace {
 
 // How long the status bar says that the login was not sent.
 constexpr int kLoginRefusedShownMs = 10000;
+
+// The map-only window: 32 grid columns and room for the rulers and frame.
+constexpr int kExternalColumns = 32;
+constexpr int kExternalExtraPixels = 30;
+
+// Gives the panels of a splitter the sizes kept when every panel had room;
+// otherwise (kept before the window was laid out, or a panel pushed shut)
+// the panels get shares in the proportions given, so that all are seen.
+void RestoreSizes(QSplitter& splitter, const QList<int>& kept, const QList<int>& shares) {
+  const bool allSeen =
+      !kept.isEmpty() && std::all_of(kept.begin(), kept.end(), [](int size) { return size > 0; });
+  splitter.setSizes(allSeen ? kept : shares);
+}
 
 }  // namespace
 
@@ -162,6 +176,32 @@ void TMainForm::SetBrowserPanelShown(bool shown) {
   BrowserArea->setVisible(shown);
   if (GameAddressNote != nullptr)
     GameAddressNote->setVisible(shown);
+}
+
+void TMainForm::ApplyBrowserLayout(bool external) {
+  if (external) {
+    if (!InExternalLayout) {
+      EmbeddedWidth = width();
+      EmbeddedConfigSizes = ConfigSplitter->sizes();
+      EmbeddedMapSizes = MapSplitter->sizes();
+    }
+    InExternalLayout = true;
+    SetBrowserPanelShown(false);
+    const int mapWidth = MapGrid->CellSize() * kExternalColumns + kExternalExtraPixels;
+    ConfigSplitter->setSizes({0, mapWidth});
+    resize(mapWidth, height());
+    return;
+  }
+  SetBrowserPanelShown(true);
+  if (InExternalLayout) {
+    resize(EmbeddedWidth, height());
+    const int pages = ConfigSplitter->widget(0)->sizeHint().width();
+    RestoreSizes(*ConfigSplitter, EmbeddedConfigSizes, {pages, std::max(1, EmbeddedWidth - pages)});
+    RestoreSizes(*MapSplitter, EmbeddedMapSizes, {1, 1});
+  }
+  InExternalLayout = false;
+  ApplyStayOnTop(false);
+  SetLoginControlsEnabled(true);
 }
 
 void TMainForm::ConnectMenus() {

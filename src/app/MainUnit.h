@@ -56,9 +56,6 @@ class TMainForm : public QMainWindow {
   const std::string& LoginPassword() const { return Password; }
   void SetLoginValues(const std::string& nick, const std::string& password);
   void SetLoginControlsEnabled(bool enabled);
-  // The browser mode: false embedded, true the external browser.
-  bool IsSDI() const { return SDI; }
-  void SetIsSDI(bool isSDI) { SDI = isSDI; }
   const TMapPainter& MapPainter() const { return Painter; }
   TIniFile& SettingsFile() { return Parts.Settings; }
   TUserDialogs& UserDialogs() { return Parts.Dialogs; }
@@ -78,6 +75,12 @@ class TMainForm : public QMainWindow {
   // external one; the note that no game address is set goes with it, since
   // the demo game it speaks of opens there.
   void SetBrowserPanelShown(bool shown);
+  // The layout of a browser mode. External: the map alone, 32 grid columns
+  // wide, the settings pages behind their splitter (which can still be
+  // dragged open). Embedded: the browser beside the map, with the width and
+  // the panels the window had before the external layout, never on top, the
+  // login commands enabled.
+  void ApplyBrowserLayout(bool external);
   // The status bar's note that no game address is set, so that the demo
   // game is open; its text comes with the language.
   void ShowGameAddressNote();
@@ -178,7 +181,6 @@ class TMainForm : public QMainWindow {
 
   TMainFormParts Parts;
   std::string Password;
-  bool SDI = false;
   std::unique_ptr<TMapStore> MapStore;
   TPageState Pages;
   TRouteFinder Finder;
@@ -207,6 +209,11 @@ class TMainForm : public QMainWindow {
 
   QList<int> ConfigSizes;
   QList<int> MapSizes;
+  // The embedded layout as the external one found it.
+  bool InExternalLayout = false;
+  int EmbeddedWidth = 0;
+  QList<int> EmbeddedConfigSizes;
+  QList<int> EmbeddedMapSizes;
   QPoint GridMousePos{-1, -1};
   // The keys whose press this window received and whose release is due.
   QSet<int> KeysPressedHere;

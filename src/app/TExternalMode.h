@@ -52,19 +52,18 @@ class TExternalMode : public QObject, public TExternalPages {
   // A frame of the external browser finished loading.
   void IEEventsDocumentComplete(const QString& windowName, const QString& url);
 
-  bool IsSDI() const override { return ExternalOn; }
+  // The browser mode, kept by the commands' game link.
+  bool IsSDI() const override;
   // The page update on a snapshot taken in the external browser; then runs
   // after (when given).
   void ExternalPageUpdate(std::function<void()> after) override { PageUpdate(std::move(after)); }
-  void SetIsSDI(bool isSDI) { ExternalOn = isSDI; }
+  void SetIsSDI(bool isSDI);
   bool ExternalAttached() const { return Attached; }
   bool CombatSoundArmed() const { return SoundArmed; }
   // Setups/"DebugPort": the debugging port of the external browser.
   quint16 DebugPort() const;
 
  private:
-  void ApplyExternalLayout();
-  void ApplyEmbeddedLayout();
   void AttachAndRead();
   // The page update on a snapshot taken in the external browser; then runs
   // after (when given).
@@ -75,15 +74,9 @@ class TExternalMode : public QObject, public TExternalPages {
   TModeGameLink& Commands;
   TExternalBrowserLink& External;
   TParts Parts;
-  bool ExternalOn = false;
   bool Attached = false;
   bool SoundArmed = false;
-  bool InExternalLayout = false;
   quint64 AttachAttempts = 0;
-  // The embedded layout as the external one found it.
-  int EmbeddedWidth = 0;
-  QList<int> ConfigSizes;
-  QList<int> MapSizes;
 };
 
 }  // namespace kronvel

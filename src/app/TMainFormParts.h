@@ -49,6 +49,9 @@ class TProgramCommands {
   virtual void ReleaseNickDialog() = 0;
   // The settings dialog.
   virtual void Parameters() = 0;
+  // The browser mode: false embedded, true the external browser.
+  virtual bool IsSDI() const = 0;
+  virtual void SetIsSDI(bool isSDI) = 0;
   // The layout for the browser mode (true: the external browser): the one
   // entry point of the start-up and of the settings dialog.
   virtual void ApplyLayout(bool external) = 0;

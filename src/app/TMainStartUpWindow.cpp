@@ -59,7 +59,7 @@ void TMainStartUpWindow::SetStartValues(const std::string& nick, const std::stri
 }
 
 void TMainStartUpWindow::SetIsSDI(bool isSDI) {
-  Form.SetIsSDI(isSDI);
+  Parts.Program.SetIsSDI(isSDI);
 }
 
 QAbstractButton* TMainStartUpWindow::Option(TOptionControl control) const {

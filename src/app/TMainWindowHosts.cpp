@@ -23,15 +23,15 @@ bool TMainNetWindow::AskNetQuestion(const QString& caption, const QString& text)
 }
 
 bool TMainParamsHost::IsSDI() const {
-  return Form.IsSDI();
+  return Program.IsSDI();
 }
 
 void TMainParamsHost::SetIsSDI(bool isSDI) {
-  Form.SetIsSDI(isSDI);
+  Program.SetIsSDI(isSDI);
 }
 
 void TMainParamsHost::ApplyLayout(bool isSDI) {
-  Form.SetIsSDI(isSDI);
+  Program.SetIsSDI(isSDI);
   Program.ApplyLayout(isSDI);
 }
 
@@ -55,7 +55,7 @@ void TMainParamsHost::ApplyColorProfile() {
 }
 
 bool TMainLoginHost::IsSDI() const {
-  return Form.IsSDI();
+  return Program.IsSDI();
 }
 
 void TMainLoginHost::SetLoginValues(const std::string& nick, const std::string& password) {

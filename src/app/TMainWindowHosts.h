@@ -54,13 +54,14 @@ class TMainParamsHost : public TParamsHost {
 // The main window after the nick and password dialog.
 class TMainLoginHost : public TLoginHost {
  public:
-  explicit TMainLoginHost(TMainForm& form) : Form(form) {}
+  TMainLoginHost(TMainForm& form, const TProgramCommands& program) : Form(form), Program(program) {}
   bool IsSDI() const override;
   void SetLoginValues(const std::string& nick, const std::string& password) override;
   void SetLoginControlsEnabled(bool enabled) override;
 
  private:
   TMainForm& Form;
+  const TProgramCommands& Program;
 };
 
 }  // namespace kronvel

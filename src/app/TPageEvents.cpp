@@ -8,12 +8,10 @@
 #include <QPointer>
 
 #include "app/MainUnit.h"
+#include "app/TGamePageReader.h"
 #include "app/TMapFileCommands.h"
 #include "browser/TGameLink.h"
 #include "core/FileIo.h"
-#include "pages/PageUpdate.h"
-#include "pages/TPageSnapshot.h"
-#include "view/TMapGrid.h"
 
 namespace kronvel {
 namespace {
@@ -22,9 +20,7 @@ TPageEvents::TSnapshotDialogs ScreenDialogs(TMainForm* owner) {
   TPageEvents::TSnapshotDialogs dialogs;
   dialogs.ChooseFile = [owner]() -> std::optional<QString> {
     // The dialog is named after the command, in the language in use.
-    const auto* command = owner->findChild<QAction*>(QStringLiteral("SaveSnapshotItem"));
-    const QString caption =
-        command != nullptr ? command->text().remove(QLatin1Char('&')) : QString();
+    const QString caption = owner->Menus().SaveSnapshotItem->text().remove(QLatin1Char('&'));
     // It starts where the map files go, never in a folder of the kernel's.
     const QString start = QDir(owner->FileCommands().SaveFolder()).filePath("page.json");
     const QString path =
@@ -75,14 +71,8 @@ void TPageEvents::FrameCompleted(const QString& windowName) {
 }
 
 void TPageEvents::PageUpdate(const QString& snapshotJson) {
-  if (snapshotJson.isEmpty())
-    return;  // a page that could not be read
-  const TResult<TPageSnapshot> snapshot = ParsePageSnapshot(snapshotJson.toStdString());
-  if (!snapshot)
-    return;
-  const TPageUpdateInput input = PageUpdateInputOf(*snapshot, false, Form.Grid().View());
-  Form.ApplyPageUpdate(kronvel::PageUpdate(Form.Store(), Form.PageState(), input));
-  emit PageApplied();
+  if (TGamePageReader(Form).Read(snapshotJson, {}))
+    emit PageApplied();
 }
 
 void TPageEvents::SaveSnapshotItemClick() {

@@ -129,6 +129,14 @@ bool TProgram::Login(const std::string& nick, const std::string& password) {
                        QUrl(QString::fromStdString(StartPage)), nick, password);
 }
 
+bool TProgram::IsSDI() const {
+  return ExternalMode->IsSDI();
+}
+
+void TProgram::SetIsSDI(bool isSDI) {
+  ExternalMode->SetIsSDI(isSDI);
+}
+
 void TProgram::ApplyLayout(bool external) {
   ExternalMode->ApplyLayout(external);
 }

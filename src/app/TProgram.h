@@ -41,6 +41,8 @@ class TProgram : private TBrowserCommands {
 
  private:
   bool Login(const std::string& nick, const std::string& password) override;
+  bool IsSDI() const override;
+  void SetIsSDI(bool isSDI) override;
   void ApplyLayout(bool external) override;
   void BuildFavourites(QMenu& favourites) override;
   void LoadImages(bool load) override;

@@ -43,7 +43,7 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserPromp
   Net->ShareCells = settings.ReadBool("Setups", kShareCellsKey, true);
   ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, prompts,
                                                  static_cast<TProgramCommands&>(*this));
-  LoginHost = std::make_unique<TMainLoginHost>(*Form);
+  LoginHost = std::make_unique<TMainLoginHost>(*Form, static_cast<TProgramCommands&>(*this));
   LogPass = std::make_unique<TLogPassForm>(settings, keys, prompts, Form.get());
 }
 
@@ -124,6 +124,14 @@ void TProgramWindows::ReleaseNickDialog() {
 void TProgramWindows::Parameters() {
   if (Params)
     ParamItemClick(*Params, *ParamsHost);
+}
+
+bool TProgramWindows::IsSDI() const {
+  return Browser.IsSDI();
+}
+
+void TProgramWindows::SetIsSDI(bool isSDI) {
+  Browser.SetIsSDI(isSDI);
 }
 
 void TProgramWindows::ApplyLayout(bool external) {

@@ -34,6 +34,9 @@ class TBrowserCommands {
   // the external browser mode: attaching to that browser); false: nothing
   // was sent.
   virtual bool Login(const std::string& nick, const std::string& password) = 0;
+  // The browser mode: false embedded, true the external browser.
+  virtual bool IsSDI() const = 0;
+  virtual void SetIsSDI(bool isSDI) = 0;
   // The layout for the browser mode (true: the external browser).
   virtual void ApplyLayout(bool external) = 0;
   // Fills the favourites menu.
@@ -88,6 +91,8 @@ class TProgramWindows : private TMapServerPort, private TProgramCommands {
   void NickAndPassword() override;
   void ReleaseNickDialog() override;
   void Parameters() override;
+  bool IsSDI() const override;
+  void SetIsSDI(bool isSDI) override;
   void ApplyLayout(bool external) override;
   void BuildFavourites() override;
   void LoadImages(bool load) override;

@@ -158,7 +158,7 @@ TEST_F(ProgramWindowsTest, StayOnTopOutlastsTheEmbeddedLayout) {
   Set("Setups", "IsSDI", "0");
   Start();
   EXPECT_EQ(Layouts, 1);
-  EXPECT_FALSE(Form().IsSDI());
+  EXPECT_FALSE(Browser.External);
   EXPECT_TRUE(Setups().StayOnTopCheckBox->isChecked());
   EXPECT_TRUE(Form().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }

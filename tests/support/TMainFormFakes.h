@@ -64,9 +64,12 @@ class TRecordedBrowser : public TBrowserCommands {
     if (OnLayout)
       OnLayout(external);
   }
+  bool IsSDI() const override { return External; }
+  void SetIsSDI(bool isSDI) override { External = isSDI; }
   void BuildFavourites(QMenu&) override { ++FavouriteBuilds; }
   void LoadImages(bool load) override { Images.push_back(load); }
 
+  bool External = false;
   std::function<bool()> OnLogin;
   std::function<void(bool external)> OnLayout;
   std::vector<std::string> Logins;
@@ -84,6 +87,8 @@ class TRecordedProgram : public TProgramCommands {
   void NickAndPassword() override { ++NickDialogs; }
   void ReleaseNickDialog() override {}
   void Parameters() override { ++ParameterDialogs; }
+  bool IsSDI() const override { return Browser.IsSDI(); }
+  void SetIsSDI(bool isSDI) override { Browser.SetIsSDI(isSDI); }
   void ApplyLayout(bool external) override { Browser.ApplyLayout(external); }
   void BuildFavourites() override { ++Browser.FavouriteBuilds; }
   void LoadImages(bool load) override { Browser.LoadImages(load); }

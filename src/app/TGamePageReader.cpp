@@ -1,0 +1,29 @@
+#include "app/TGamePageReader.h"
+
+#include "app/MainUnit.h"
+#include "pages/PageUpdate.h"
+#include "pages/TPageSnapshot.h"
+#include "view/TMapGrid.h"
+
+namespace kronvel {
+
+bool TGamePageReader::Read(const QString& snapshotJson, const TOrigin& origin) {
+  const TResult<TPageSnapshot> snapshot = snapshotJson.isEmpty()
+                                              ? TResult<TPageSnapshot>(TError{"unread"})
+                                              : ParsePageSnapshot(snapshotJson.toStdString());
+  if (!snapshot && !origin.External)
+    return false;
+  TPageUpdateInput input;
+  input.ExternalMode = origin.External;
+  if (origin.External) {
+    input.Busy = origin.EmbeddedBusy;
+    input.Document = origin.Attached && snapshot ? &snapshot->Document : nullptr;
+  } else {
+    input = PageUpdateInputOf(*snapshot, false, {});
+  }
+  input.Grid = Form.Grid().View();
+  Form.ApplyPageUpdate(PageUpdate(Form.Store(), Form.PageState(), input));
+  return true;
+}
+
+}  // namespace kronvel
