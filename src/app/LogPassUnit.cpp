@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/TLabeledEdit.h"
-#include "app/TUserPrompts.h"
+#include "app/TUserDialogs.h"
 #include "app/settings/PasswordStore.h"
 #include "app/settings/SettingsKeys.h"
 
@@ -27,7 +27,7 @@ const char* const kWarningText =
 
 }  // namespace
 
-TLogPassForm::TLogPassForm(TIniFile settings, TKeyChain& keys, TUserPrompts& prompts,
+TLogPassForm::TLogPassForm(TIniFile settings, TKeyChain& keys, TUserDialogs& prompts,
                            QWidget* parent)
     : QDialog(parent), Settings(std::move(settings)), Keys(keys), Prompts(prompts) {
   setObjectName("LogPassForm");

@@ -13,7 +13,7 @@ namespace kronvel {
 
 class TKeyChain;
 class TLabeledEdit;
-class TUserPrompts;
+class TUserDialogs;
 
 // The nick and password dialog. It shows what Login holds when it is shown;
 // "Изменить" writes the three values and closes, "Закрыть" closes without
@@ -22,7 +22,7 @@ class TLogPassForm : public QDialog {
   Q_OBJECT
 
  public:
-  TLogPassForm(TIniFile settings, TKeyChain& keys, TUserPrompts& prompts,
+  TLogPassForm(TIniFile settings, TKeyChain& keys, TUserDialogs& prompts,
                QWidget* parent = nullptr);
 
  protected:
@@ -34,7 +34,7 @@ class TLogPassForm : public QDialog {
 
   TIniFile Settings;
   TKeyChain& Keys;
-  TUserPrompts& Prompts;
+  TUserDialogs& Prompts;
 
   TLabeledEdit* NickEdit = nullptr;
   TLabeledEdit* PassEdit = nullptr;

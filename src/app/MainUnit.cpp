@@ -40,7 +40,6 @@
 #include "app/TSettingsPage.h"
 #include "app/TStartUpSequence.h"
 #include "app/TUserDialogs.h"
-#include "app/TUserPrompts.h"
 #include "app/settings/SettingsKeys.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
@@ -294,7 +293,7 @@ void TMainForm::ConnectControls() {
 
 void TMainForm::FormCreate() {
   TMainStartUpWindow window(*this, Parts);
-  TStartUpSequence(Parts.Settings, Parts.Keys, Parts.Languages, Parts.Prompts).Run(window);
+  TStartUpSequence(Parts.Settings, Parts.Keys, Parts.Languages, Parts.Dialogs).Run(window);
 }
 
 void TMainForm::SetLoginValues(const std::string& nick, const std::string& password) {

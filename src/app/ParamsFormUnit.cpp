@@ -13,7 +13,7 @@
 #include "app/TLabeledEdit.h"
 #include "app/TLanguageWindows.h"
 #include "app/TSampleMapGrid.h"
-#include "app/TUserPrompts.h"
+#include "app/TUserDialogs.h"
 #include "app/settings/ColorProfileStore.h"
 #include "app/settings/LangUnit.h"
 #include "app/settings/SettingsKeys.h"
@@ -35,7 +35,7 @@ QString FromUtf8(const std::string& text) {
 
 }  // namespace
 
-TParamsForm::TParamsForm(TIniFile settings, TParamsHost& host, TUserPrompts& prompts,
+TParamsForm::TParamsForm(TIniFile settings, TParamsHost& host, TUserDialogs& prompts,
                          TLanguageWindows& windows, const TMapPainter& painter, QWidget* parent)
     : QDialog(parent), Settings(std::move(settings)), Host(host), Prompts(prompts) {
   BuildControls(painter);
@@ -141,8 +141,7 @@ void TParamsForm::FormClose() {
   TellIfFailed(Prompts, WriteSetting(Settings, setting::CurProfile, name));
   // The colours just stored as "Default" need no question.
   if (ProfileChanged && !storedAsDefault &&
-      Prompts.Ask(QMessageBox::Question, Text("str26"), Text("str25"),
-                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+      Prompts.Question(Text("str26"), Text("str25"), false) == TUserDialogs::daYes) {
     TellIfFailed(Prompts, WriteColorProfile(Settings, name, EditProfile));
   }
   Host.SetIsSDI(SDIRadio->isChecked());
@@ -210,13 +209,14 @@ void TParamsForm::ProfileComboBoxChange() {
 }
 
 void TParamsForm::SaveColorProfileButtonClick() {
-  const std::optional<QString> name = Prompts.AskText(Text("str29"), Text("str30"), Text("str11"));
+  const std::optional<QString> name =
+      Prompts.TextPrompt(Text("str29"), Text("str30"), Text("str11"));
   if (!name)
     return;
   const std::string key = name->toStdString();
   if (ColorProfileExists(Settings, key) &&
-      Prompts.Ask(QMessageBox::Warning, Text("str26"), Text("str31"),
-                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) != QMessageBox::Yes)
+      Prompts.Question(Text("str26"), Text("str31"), true, TUserDialogs::diWarning) !=
+          TUserDialogs::daYes)
     return;
   if (!WriteProfile(*name))
     return;
@@ -229,8 +229,7 @@ void TParamsForm::DeleteColorProfileButtonClick() {
   if (name.isEmpty())
     return;
   const QString question = Text("str26") + "\"" + name + "\"?";
-  if (Prompts.Ask(QMessageBox::Question, Text("str27"), question,
-                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+  if (Prompts.Question(Text("str27"), question, false) != TUserDialogs::daYes)
     return;
   TellIfFailed(Prompts, DeleteColorProfile(Settings, name.toStdString()));
   FillProfileList();

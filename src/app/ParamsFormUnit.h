@@ -22,7 +22,7 @@ class TLabeledEdit;
 class TLanguageWindows;
 class TMapPainter;
 class TSampleMapGrid;
-class TUserPrompts;
+class TUserDialogs;
 
 // What the settings dialog changes in the main window. The main window
 // implements it; the browser layer and the map server client do the work.
@@ -54,7 +54,7 @@ class TParamsForm : public QDialog {
   // The wall kinds WallCombo offers; the last one has no colour.
   static constexpr int kWallKinds = 11;
 
-  TParamsForm(TIniFile settings, TParamsHost& host, TUserPrompts& prompts,
+  TParamsForm(TIniFile settings, TParamsHost& host, TUserDialogs& prompts,
               TLanguageWindows& windows, const TMapPainter& painter, QWidget* parent = nullptr);
 
   const TColorProfile& EditedProfile() const { return EditProfile; }
@@ -107,7 +107,7 @@ class TParamsForm : public QDialog {
 
   TIniFile Settings;
   TParamsHost& Host;
-  TUserPrompts& Prompts;
+  TUserDialogs& Prompts;
 
   TColorProfile EditProfile = DefaultProfile;
   bool ProfileChanged = false;

@@ -14,7 +14,7 @@
 #include <type_traits>
 
 #include "app/TLabeledEdit.h"
-#include "app/TUserPrompts.h"
+#include "app/TUserDialogs.h"
 #include "app/settings/SettingsKeys.h"
 
 namespace kronvel {
@@ -83,7 +83,7 @@ void ApplyToControl(QObject& object, const TControlText& text) {
 
 }  // namespace
 
-TLanguageWindows::TLanguageWindows(std::string langFolder, TUserPrompts& prompts, QObject* parent)
+TLanguageWindows::TLanguageWindows(std::string langFolder, TUserDialogs& prompts, QObject* parent)
     : QObject(parent), Folder(std::move(langFolder)), MessagePrompts(prompts) {}
 
 void TLanguageWindows::AddWindow(QWidget* window) {
@@ -93,8 +93,8 @@ void TLanguageWindows::AddWindow(QWidget* window) {
 bool TLanguageWindows::Load(const QString& displayName) {
   const TStatus status = LoadLanguage(Folder, displayName.toStdString(), *this);
   if (!status) {
-    MessagePrompts.Tell(QMessageBox::Critical, QString::fromUtf8(kLanguageNotFoundCaption),
-                        QString::fromUtf8(kLanguageNotFoundText));
+    MessagePrompts.Message(QString::fromUtf8(kLanguageNotFoundCaption),
+                           QString::fromUtf8(kLanguageNotFoundText), TUserDialogs::diError);
     return false;
   }
   emit LanguageLoaded();

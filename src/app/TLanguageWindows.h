@@ -13,7 +13,7 @@ class QComboBox;
 
 namespace kronvel {
 
-class TUserPrompts;
+class TUserDialogs;
 
 // The windows owned by the application, as the language files name them
 // ("MainForm", "ParamsForm", "AboutForm"), and the loading of a language into
@@ -25,11 +25,11 @@ class TLanguageWindows : public QObject, public TLanguageTarget {
 
  public:
   // Messages of a failed load go to prompts, which should have no owner.
-  TLanguageWindows(std::string langFolder, TUserPrompts& prompts, QObject* parent = nullptr);
+  TLanguageWindows(std::string langFolder, TUserDialogs& prompts, QObject* parent = nullptr);
 
   void AddWindow(QWidget* window);
   const std::string& LangFolder() const { return Folder; }
-  TUserPrompts& Prompts() const { return MessagePrompts; }
+  TUserDialogs& Prompts() const { return MessagePrompts; }
 
   // Loads the language of that display name into the table and applies it to
   // every window that exists; "Can't find language file!" when there is no
@@ -50,7 +50,7 @@ class TLanguageWindows : public QObject, public TLanguageTarget {
   QWidget* FindWindow(const QString& name) const;
 
   std::string Folder;
-  TUserPrompts& MessagePrompts;
+  TUserDialogs& MessagePrompts;
   std::vector<QPointer<QWidget>> Windows;
 };
 

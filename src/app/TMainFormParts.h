@@ -14,7 +14,7 @@ class TIniFile;
 class TKeyChain;
 class TLanguageWindows;
 class TUserDialogs;
-class TUserPrompts;
+class TUserDialogs;
 
 // The map server as the main window uses it.
 class TMapServerPort {
@@ -66,9 +66,7 @@ struct TMainFormParts {
   TIniFile& Settings;
   // The password key places.
   TKeyChain& Keys;
-  // The start-up messages and the settings writes' failures.
-  TUserPrompts& Prompts;
-  // The commands' questions, messages and file dialogs.
+  // The questions, messages, prompts and file dialogs.
   TUserDialogs& Dialogs;
   // The windows a language is applied to.
   TLanguageWindows& Languages;

@@ -2,7 +2,7 @@
 
 #include "app/MainUnit.h"
 #include "app/TMainFormParts.h"
-#include "app/TUserPrompts.h"
+#include "app/TUserDialogs.h"
 #include "app/settings/ColorProfileStore.h"
 #include "browser/SetProxy.h"
 #include "net/client/TNetObj.h"
@@ -14,12 +14,11 @@ void TMainNetWindow::RepaintMapGrid() {
 }
 
 void TMainNetWindow::ShowNetError(const QString& caption, const QString& text) {
-  Prompts.Tell(QMessageBox::Critical, caption, text);
+  Prompts.Message(caption, text, TUserDialogs::diError);
 }
 
 bool TMainNetWindow::AskNetQuestion(const QString& caption, const QString& text) {
-  return Prompts.Ask(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
+  return Prompts.Question(caption, text, false) == TUserDialogs::daYes;
 }
 
 bool TMainParamsHost::IsSDI() const {

@@ -12,27 +12,27 @@ class TIniFile;
 class TMainForm;
 class TNetObj;
 class TProgramCommands;
-class TUserPrompts;
+class TUserDialogs;
 
 // The main window as the map server client sees it: the grid repaints, the
 // messages and the reconnect question are boxes on the main window.
 class TMainNetWindow : public TNetObjWindow {
  public:
-  TMainNetWindow(TMainForm& form, TUserPrompts& prompts) : Form(form), Prompts(prompts) {}
+  TMainNetWindow(TMainForm& form, TUserDialogs& prompts) : Form(form), Prompts(prompts) {}
   void RepaintMapGrid() override;
   void ShowNetError(const QString& caption, const QString& text) override;
   bool AskNetQuestion(const QString& caption, const QString& text) override;
 
  private:
   TMainForm& Form;
-  TUserPrompts& Prompts;
+  TUserDialogs& Prompts;
 };
 
 // The main window as the settings dialog changes it: the browser mode and
 // its layout, the proxy, the map server connection and the colours.
 class TMainParamsHost : public TParamsHost {
  public:
-  TMainParamsHost(TMainForm& form, TNetObj& net, TIniFile& settings, TUserPrompts& prompts,
+  TMainParamsHost(TMainForm& form, TNetObj& net, TIniFile& settings, TUserDialogs& prompts,
                   TProgramCommands& program)
       : Form(form), Net(net), Settings(settings), Prompts(prompts), Program(program) {}
   bool IsSDI() const override;
@@ -47,7 +47,7 @@ class TMainParamsHost : public TParamsHost {
   TMainForm& Form;
   TNetObj& Net;
   TIniFile& Settings;
-  TUserPrompts& Prompts;
+  TUserDialogs& Prompts;
   TProgramCommands& Program;
 };
 

@@ -2,44 +2,20 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPointer>
 
 #include "app/MainUnit.h"
 #include "app/TGamePageReader.h"
 #include "app/TMapFileCommands.h"
+#include "app/TUserDialogs.h"
 #include "browser/TGameLink.h"
 #include "core/FileIo.h"
 
 namespace kronvel {
-namespace {
-
-TPageEvents::TSnapshotDialogs ScreenDialogs(TMainForm* owner) {
-  TPageEvents::TSnapshotDialogs dialogs;
-  dialogs.ChooseFile = [owner]() -> std::optional<QString> {
-    // The dialog is named after the command, in the language in use.
-    const QString caption = owner->Menus().SaveSnapshotItem->text().remove(QLatin1Char('&'));
-    // It starts where the map files go, never in a folder of the kernel's.
-    const QString start = QDir(owner->FileCommands().SaveFolder()).filePath("page.json");
-    const QString path =
-        QFileDialog::getSaveFileName(owner, caption, start, QStringLiteral("JSON (*.json)"));
-    if (path.isEmpty())
-      return std::nullopt;
-    return path;
-  };
-  dialogs.Tell = [owner](const QString& text) {
-    QMessageBox::warning(owner, QGuiApplication::applicationDisplayName(), text);
-  };
-  return dialogs;
-}
-
-}  // namespace
-
 TPageEvents::TPageEvents(TGameLink& game, TMainForm& form, TExternalPages* external,
                          QObject* parent)
-    : QObject(parent), Game(game), Form(form), External(external), Dialogs(ScreenDialogs(&form)) {
+    : QObject(parent), Game(game), Form(form), External(external) {
   connect(&Game, &TGameLink::FrameCompleted, this, &TPageEvents::FrameCompleted);
   connect(Form.Menus().SaveSnapshotItem, &QAction::triggered, this,
           &TPageEvents::SaveSnapshotItemClick);
@@ -84,18 +60,24 @@ void TPageEvents::SaveSnapshotItemClick() {
 }
 
 void TPageEvents::WriteSnapshot(const QString& snapshotJson) {
+  TUserDialogs& dialogs = Form.UserDialogs();
+  const QString caption = QGuiApplication::applicationDisplayName();
   if (snapshotJson.isEmpty()) {
-    if (Dialogs.Tell)
-      Dialogs.Tell(QStringLiteral("Страницу не удалось прочитать: снимок не сохранён."));
+    dialogs.Message(caption, QStringLiteral("Страницу не удалось прочитать: снимок не сохранён."),
+                    TUserDialogs::diWarning);
     return;
   }
-  const std::optional<QString> path = Dialogs.ChooseFile ? Dialogs.ChooseFile() : std::nullopt;
+  // The dialog is named after the command, in the language in use; it
+  // starts where the map files go, never in a folder of the kernel's.
+  const std::optional<QString> path =
+      dialogs.SaveFile(Form.Menus().SaveSnapshotItem->text().remove(QLatin1Char('&')),
+                       QDir(Form.FileCommands().SaveFolder()).filePath("page.json"),
+                       QStringLiteral("JSON (*.json)"));
   if (!path)
     return;
   const TStatus written = WriteFileAtomically(path->toStdString(), snapshotJson.toStdString());
   if (!written) {
-    if (Dialogs.Tell)
-      Dialogs.Tell(QString::fromStdString(written.Message()));
+    dialogs.Message(caption, QString::fromStdString(written.Message()), TUserDialogs::diWarning);
     return;
   }
   emit SnapshotSaved(*path);

@@ -31,13 +31,6 @@ class TPageEvents : public QObject {
   Q_OBJECT
 
  public:
-  // The file the snapshot goes to (nothing: cancelled), and a failure to
-  // report. By default the save dialog and a message box.
-  struct TSnapshotDialogs {
-    std::function<std::optional<QString>()> ChooseFile;
-    std::function<void(const QString& text)> Tell;
-  };
-
   // external null: the embedded browser's pages are always read with the
   // embedded reader.
   TPageEvents(TGameLink& game, TMainForm& form, TExternalPages* external = nullptr,
@@ -47,9 +40,9 @@ class TPageEvents : public QObject {
   void FrameCompleted(const QString& windowName);
 
   // "Сохранить снимок страницы": takes the snapshot of the page shown now and
-  // writes it, atomically, to the file chosen.
+  // writes it, atomically, to the file chosen in the main window's save
+  // dialog; a failure is told there.
   void SaveSnapshotItemClick();
-  void SetSnapshotDialogs(TSnapshotDialogs dialogs) { Dialogs = std::move(dialogs); }
 
  signals:
   // A game page was read and the window shows what it changed.
@@ -64,7 +57,6 @@ class TPageEvents : public QObject {
   TGameLink& Game;
   TMainForm& Form;
   TExternalPages* External;
-  TSnapshotDialogs Dialogs;
 };
 
 }  // namespace kronvel

@@ -16,7 +16,7 @@
 #include "app/TExternalMode.h"
 #include "app/TModeGameLink.h"
 #include "app/TPageEvents.h"
-#include "app/TUserPrompts.h"
+#include "app/TUserDialogs.h"
 #include "app/keyring/TKeyringKeySource.h"
 #include "app/settings/SettingsLocation.h"
 #include "app/settings/StartPageChoice.h"
@@ -98,12 +98,12 @@ int TProgram::Run() {
   Keyring = std::make_unique<TKeyringKeySource>();
   KeyFile = std::make_unique<TKeyFile>(locations.KeyFile);
   Keys = std::make_unique<TKeyChain>(std::vector<TSecretKeySource*>{Keyring.get(), KeyFile.get()});
-  Prompts = std::make_unique<TMessageBoxPrompts>(nullptr);
+  Dialogs = std::make_unique<TScreenDialogs>(nullptr);
   Windows = std::make_unique<TProgramWindows>(
-      *Settings, *Keys, *Prompts, static_cast<TBrowserCommands&>(*this), *GameLink,
+      *Settings, *Keys, *Dialogs, static_cast<TBrowserCommands&>(*this), *GameLink,
       TProgramWindows::TFiles{locations.LangFolder, locations.MobFile, locations.MapsFolder});
   TMainForm& mainForm = Windows->MainForm();
-  Prompts->SetOwner(&mainForm);
+  Dialogs->SetOwner(&mainForm);
   mainForm.BrowserPanel()->layout()->addWidget(Browser);
   TExternalMode::TParts externalParts;
   externalParts.Embedded = Browser->GameLink();

@@ -15,7 +15,7 @@ class TIniFile;
 class TKeyChain;
 class TKeyFile;
 class TKeyringKeySource;
-class TMessageBoxPrompts;
+class TScreenDialogs;
 class TModeGameLink;
 class TPageEvents;
 
@@ -59,7 +59,7 @@ class TProgram : private TBrowserCommands {
   std::unique_ptr<TKeyringKeySource> Keyring;
   std::unique_ptr<TKeyFile> KeyFile;
   std::unique_ptr<TKeyChain> Keys;
-  std::unique_ptr<TMessageBoxPrompts> Prompts;
+  std::unique_ptr<TScreenDialogs> Dialogs;
   std::unique_ptr<TProgramWindows> Windows;
   std::unique_ptr<TExternalMode> ExternalMode;
   std::unique_ptr<TPageEvents> PageEvents;

@@ -19,32 +19,25 @@ constexpr const char* kShareCellsKey = "ShareCells";
 
 }  // namespace
 
-TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserPrompts& prompts,
+TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialogs& dialogs,
                                  TBrowserCommands& browser, TGameLink& game, TFiles files,
-                                 std::unique_ptr<TUserDialogs> dialogs,
                                  std::unique_ptr<TEventSounds> sounds)
     : Settings(settings),
       Keys(keys),
-      Prompts(prompts),
+      Dialogs(dialogs),
       Browser(browser),
-      Dialogs(std::move(dialogs)),
       Sounds(sounds ? std::move(sounds) : std::make_unique<TThemeSounds>()) {
-  LanguageWindows = std::make_unique<TLanguageWindows>(files.LangFolder, prompts);
-  auto* screenDialogs = Dialogs ? nullptr : new TScreenDialogs(nullptr);
-  if (screenDialogs != nullptr)
-    Dialogs.reset(screenDialogs);
-  Form = std::make_unique<TMainForm>(TMainFormParts{settings, keys, prompts, *Dialogs,
-                                                    *LanguageWindows, *Sounds, game, *this, *this,
-                                                    files.MobFile, files.MapsFolder});
-  if (screenDialogs != nullptr)
-    screenDialogs->SetOwner(Form.get());
-  NetWindow = std::make_unique<TMainNetWindow>(*Form, prompts);
+  LanguageWindows = std::make_unique<TLanguageWindows>(files.LangFolder, dialogs);
+  Form = std::make_unique<TMainForm>(TMainFormParts{settings, keys, dialogs, *LanguageWindows,
+                                                    *Sounds, game, *this, *this, files.MobFile,
+                                                    files.MapsFolder});
+  NetWindow = std::make_unique<TMainNetWindow>(*Form, dialogs);
   Net = std::make_unique<TNetObj>(Form->Store(), *NetWindow);
   Net->ShareCells = settings.ReadBool("Setups", kShareCellsKey, true);
-  ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, prompts,
+  ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, dialogs,
                                                  static_cast<TProgramCommands&>(*this));
   LoginHost = std::make_unique<TMainLoginHost>(*Form, static_cast<TProgramCommands&>(*this));
-  LogPass = std::make_unique<TLogPassForm>(settings, keys, prompts, Form.get());
+  LogPass = std::make_unique<TLogPassForm>(settings, keys, dialogs, Form.get());
 }
 
 TProgramWindows::~TProgramWindows() {
@@ -59,7 +52,7 @@ void TProgramWindows::Start() {
   Form->FormCreate();
   // The settings dialog applies the language again as it is created; the
   // about box keeps its designed texts until the language changes.
-  Params = std::make_unique<TParamsForm>(Settings, *ParamsHost, Prompts, *LanguageWindows,
+  Params = std::make_unique<TParamsForm>(Settings, *ParamsHost, Dialogs, *LanguageWindows,
                                          Form->MapPainter(), Form.get());
   About = std::make_unique<TAboutForm>(Form.get());
   LanguageWindows->AddWindow(About.get());

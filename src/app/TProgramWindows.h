@@ -24,7 +24,7 @@ class TMainParamsHost;
 class TNetObj;
 class TParamsForm;
 class TUserDialogs;
-class TUserPrompts;
+class TUserDialogs;
 
 // What the browsers do for the windows' commands.
 class TBrowserCommands {
@@ -58,10 +58,9 @@ class TProgramWindows : private TMapServerPort, private TProgramCommands {
     std::string MapsFolder;
   };
 
-  // dialogs null: on the screen; sounds null: the desktop sound theme's.
-  TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserPrompts& prompts,
+  // sounds null: the desktop sound theme's.
+  TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialogs& dialogs,
                   TBrowserCommands& browser, TGameLink& game, TFiles files,
-                  std::unique_ptr<TUserDialogs> dialogs = nullptr,
                   std::unique_ptr<TEventSounds> sounds = nullptr);
   ~TProgramWindows() override;
 
@@ -99,9 +98,8 @@ class TProgramWindows : private TMapServerPort, private TProgramCommands {
 
   TIniFile& Settings;
   TKeyChain& Keys;
-  TUserPrompts& Prompts;
+  TUserDialogs& Dialogs;
   TBrowserCommands& Browser;
-  std::unique_ptr<TUserDialogs> Dialogs;
   std::unique_ptr<TEventSounds> Sounds;
   std::unique_ptr<TLanguageWindows> LanguageWindows;
   std::unique_ptr<TMainForm> Form;

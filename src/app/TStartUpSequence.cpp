@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/TLanguageWindows.h"
-#include "app/TUserPrompts.h"
+#include "app/TUserDialogs.h"
 #include "app/settings/LangUnit.h"
 #include "app/settings/PasswordStore.h"
 #include "map/MapDrawRules.h"
@@ -89,7 +89,7 @@ void TStartUpSequence::LoadLanguage(TStartUpWindow& window, bool mobFileMissing)
   // The mob file is looked for before the language is loaded; its message
   // waits for the language so that it has its texts.
   if (mobFileMissing)
-    Prompts.Tell(QMessageBox::Critical, Text("str37"), Text("str36"));
+    Prompts.Message(Text("str37"), Text("str36"), TUserDialogs::diError);
 }
 
 TStartUpSequence::TKeptStates TStartUpSequence::ReadOptionStates(TStartUpWindow& window) {

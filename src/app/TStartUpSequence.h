@@ -10,7 +10,7 @@ namespace kronvel {
 
 class TKeyChain;
 class TLanguageWindows;
-class TUserPrompts;
+class TUserDialogs;
 
 // The option controls start-up restores from data.ini, in the order their
 // saved states are set.
@@ -114,7 +114,7 @@ class TStartUpWindow {
 class TStartUpSequence {
  public:
   TStartUpSequence(TIniFile& settings, TKeyChain& keys, TLanguageWindows& languages,
-                   TUserPrompts& prompts)
+                   TUserDialogs& prompts)
       : Settings(settings), Keys(keys), Languages(languages), Prompts(prompts) {}
 
   void Run(TStartUpWindow& window);
@@ -136,7 +136,7 @@ class TStartUpSequence {
   TIniFile& Settings;
   TKeyChain& Keys;
   TLanguageWindows& Languages;
-  TUserPrompts& Prompts;
+  TUserDialogs& Prompts;
 };
 
 }  // namespace kronvel

@@ -5,6 +5,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "app/settings/LangUnit.h"
+
 namespace kronvel {
 namespace {
 
@@ -31,34 +33,39 @@ std::optional<QString> MapFileDialog(QWidget* owner, const QString& startPath,
 
 }  // namespace
 
-TUserDialogs::TAnswer TScreenDialogs::Question(const QString& caption, const QString& text,
-                                               bool withCancel) {
+QMessageBox::Icon BoxIcon(TUserDialogs::TIcon icon) {
+  switch (icon) {
+    case TUserDialogs::diInformation:
+      return QMessageBox::Information;
+    case TUserDialogs::diQuestion:
+      return QMessageBox::Question;
+    case TUserDialogs::diWarning:
+      return QMessageBox::Warning;
+    case TUserDialogs::diError:
+      return QMessageBox::Critical;
+    case TUserDialogs::diPlain:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+TUserDialogs::TAnswer TScreenDialogs::Ask(const QString& caption, const QString& text,
+                                          bool withCancel, TIcon icon) {
   QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
   if (withCancel)
     buttons |= QMessageBox::Cancel;
-  const auto answer = QMessageBox::question(Owner, caption, text, buttons);
-  if (answer == QMessageBox::Yes)
+  QMessageBox box(BoxIcon(icon), caption, text, buttons, Owner);
+  box.exec();
+  const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+  if (pressed == QMessageBox::Yes)
     return daYes;
-  if (answer == QMessageBox::No)
+  if (pressed == QMessageBox::No)
     return daNo;
   return withCancel ? daCancel : daNo;
 }
 
 void TScreenDialogs::Message(const QString& caption, const QString& text, TIcon icon) {
-  switch (icon) {
-    case diInformation:
-      QMessageBox::information(Owner, caption, text);
-      break;
-    case diQuestion:
-      QMessageBox(QMessageBox::Question, caption, text, QMessageBox::Ok, Owner).exec();
-      break;
-    case diError:
-      QMessageBox::critical(Owner, caption, text);
-      break;
-    case diPlain:
-      QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, Owner).exec();
-      break;
-  }
+  QMessageBox(BoxIcon(icon), caption, text, QMessageBox::Ok, Owner).exec();
 }
 
 std::optional<QString> TScreenDialogs::TextPrompt(const QString& caption, const QString& prompt,
@@ -77,6 +84,21 @@ std::optional<QString> TScreenDialogs::OpenMapFile(const QString& startPath) {
 
 std::optional<QString> TScreenDialogs::SaveMapFile(const QString& startPath) {
   return MapFileDialog(Owner, startPath, QFileDialog::AcceptSave);
+}
+
+std::optional<QString> TScreenDialogs::SaveFile(const QString& caption, const QString& startPath,
+                                                const QString& filter) {
+  const QString path = QFileDialog::getSaveFileName(Owner, caption, startPath, filter);
+  if (path.isEmpty())
+    return std::nullopt;
+  return path;
+}
+
+void TellIfFailed(TUserDialogs& dialogs, const TStatus& status) {
+  if (status)
+    return;
+  dialogs.Message(QString::fromStdString(LangText("str37")),
+                  QString::fromStdString(status.Message()), TUserDialogs::diWarning);
 }
 
 }  // namespace kronvel

@@ -3,22 +3,33 @@
 #include <QString>
 #include <optional>
 
+#include "core/Result.h"
+
 class QWidget;
 
 namespace kronvel {
 
-// The modal questions, prompts and file dialogs of the main window, in one
-// place so that every command asks through the same door.
+// The modal questions, messages, prompts and file dialogs of every window,
+// in one place so that every command asks through the same door, and what is
+// asked and what the answer does can be followed without a person at the
+// screen.
 class TUserDialogs {
  public:
   enum TAnswer { daYes, daNo, daCancel };
   // diPlain: a plain box, with no icon.
-  enum TIcon { diInformation, diQuestion, diError, diPlain };
+  enum TIcon { diInformation, diQuestion, diWarning, diError, diPlain };
 
   virtual ~TUserDialogs() = default;
-  virtual TAnswer Question(const QString& caption, const QString& text, bool withCancel) = 0;
+
+  // A question with Yes and No (and Cancel); closing the box answers Cancel
+  // when there is one, else No.
+  TAnswer Question(const QString& caption, const QString& text, bool withCancel,
+                   TIcon icon = diQuestion) {
+    return Ask(caption, text, withCancel, icon);
+  }
+  // A message with one OK button.
   virtual void Message(const QString& caption, const QString& text, TIcon icon) = 0;
-  // A one-line text prompt; nothing when cancelled.
+  // A one-line text prompt with a proposed text; nothing when cancelled.
   virtual std::optional<QString> TextPrompt(const QString& caption, const QString& prompt,
                                             const QString& text) = 0;
   // The map file dialogs, opened on a folder and a file name in it
@@ -26,22 +37,37 @@ class TUserDialogs {
   // nothing when cancelled.
   virtual std::optional<QString> OpenMapFile(const QString& startPath) = 0;
   virtual std::optional<QString> SaveMapFile(const QString& startPath) = 0;
+  // A save dialog for another kind of file (filter: "JSON (*.json)").
+  virtual std::optional<QString> SaveFile(const QString& caption, const QString& startPath,
+                                          const QString& filter) = 0;
+
+ protected:
+  virtual TAnswer Ask(const QString& caption, const QString& text, bool withCancel, TIcon icon) = 0;
 };
 
-// The dialogs on the screen, owned by the main window.
+// The dialogs on the screen, owned by a window (or by none).
 class TScreenDialogs : public TUserDialogs {
  public:
   explicit TScreenDialogs(QWidget* owner) : Owner(owner) {}
   void SetOwner(QWidget* owner) { Owner = owner; }
-  TAnswer Question(const QString& caption, const QString& text, bool withCancel) override;
+
   void Message(const QString& caption, const QString& text, TIcon icon) override;
   std::optional<QString> TextPrompt(const QString& caption, const QString& prompt,
                                     const QString& text) override;
   std::optional<QString> OpenMapFile(const QString& startPath) override;
   std::optional<QString> SaveMapFile(const QString& startPath) override;
+  std::optional<QString> SaveFile(const QString& caption, const QString& startPath,
+                                  const QString& filter) override;
+
+ protected:
+  TAnswer Ask(const QString& caption, const QString& text, bool withCancel, TIcon icon) override;
 
  private:
   QWidget* Owner;
 };
+
+// A settings write that was refused: a warning with the reason, so that a
+// change that did not reach the file is not taken for saved.
+void TellIfFailed(TUserDialogs& dialogs, const TStatus& status);
 
 }  // namespace kronvel

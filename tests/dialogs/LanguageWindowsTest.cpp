@@ -25,7 +25,7 @@
 namespace kronvel {
 namespace {
 
-using test::TScriptedPrompts;
+using test::TScriptedDialogs;
 using test::TTempFolder;
 
 // A language with one text per control class, written in the file's own
@@ -64,7 +64,7 @@ class LanguageWindowsTest : public ::testing::Test {
   }
 
   TTempFolder Folder;
-  TScriptedPrompts Prompts;
+  TScriptedDialogs Prompts;
   TLanguageWindows Windows{Folder.Path("Lang"), Prompts};
   QWidget Main;
   QWidget Other;
@@ -142,7 +142,7 @@ TEST_F(LanguageWindowsTest, MissingLanguageTellsAndKeepsTexts) {
   ASSERT_EQ(Prompts.Told.size(), 1u);
   EXPECT_EQ(Prompts.Told[0].Text, "Can't find language file!");
   EXPECT_EQ(Prompts.Told[0].Caption, "Error");
-  EXPECT_EQ(Prompts.Told[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(Prompts.Told[0].Icon, TUserDialogs::diError);
   EXPECT_EQ(label->text(), "designed");
   EXPECT_EQ(LangText("ApplicationTitle"), "--- Not Found ---");
 }
@@ -197,7 +197,7 @@ class LanguageSwitchTest : public ::testing::Test {
   };
 
   TTempFolder Folder;
-  TScriptedPrompts Prompts;
+  TScriptedDialogs Prompts;
   TLanguageWindows Windows{test::LangFolderOfSources(), Prompts};
   TIdleHost Host;
   TLabImageList Images;

@@ -15,7 +15,7 @@
 namespace kronvel {
 namespace {
 
-using test::TScriptedPrompts;
+using test::TScriptedDialogs;
 using test::TTempFolder;
 
 class TRecordingLoginHost : public TLoginHost {
@@ -53,7 +53,7 @@ class LogPassFormTest : public ::testing::Test {
   TIniFile Settings{Folder.Path("data.ini")};
   test::TMemoryKeySource KeyPlace;
   TKeyChain Keys{{&KeyPlace}};
-  TScriptedPrompts Prompts;
+  TScriptedDialogs Prompts;
   TLogPassForm Form{Settings, Keys, Prompts};
 };
 

@@ -29,7 +29,7 @@
 namespace kronvel {
 namespace {
 
-using test::TScriptedPrompts;
+using test::TScriptedDialogs;
 using test::TTempFolder;
 
 // The main window's side of the dialog: keeps the mode and every call.
@@ -86,7 +86,7 @@ class ParamsFormTest : public ::testing::Test {
 
   TTempFolder Folder;
   TIniFile Settings{Folder.Path("data.ini")};
-  TScriptedPrompts Prompts;
+  TScriptedDialogs Prompts;
   TLanguageWindows Windows{test::LangFolderOfSources(), Prompts};
   TRecordingHost Host;
   TLabImageList Images;
@@ -112,7 +112,7 @@ TEST_F(ParamsFormTest, NoAtClosingKeepsTheStoredProfile) {
   Form->show();
   EXPECT_EQ(Form->EditedProfile(), a);
   PickColor("LineColorBox", kNavy);
-  Prompts.Answers = {QMessageBox::No};
+  Prompts.Answers = {TUserDialogs::daNo};
   Form->close();
 
   ASSERT_EQ(Prompts.Asked.size(), 1u);
@@ -127,7 +127,7 @@ TEST_F(ParamsFormTest, YesAtClosingStoresTheEditedProfile) {
   ASSERT_TRUE(WriteSetting(Settings, setting::CurProfile, "A"));
   Form->show();
   PickColor("TextColorBox", kNavy);
-  Prompts.Answers = {QMessageBox::Yes};
+  Prompts.Answers = {TUserDialogs::daYes};
   Form->close();
   EXPECT_EQ(Stored("A").TextColor, kNavy);
 }
@@ -151,7 +151,7 @@ TEST_F(ParamsFormTest, NewProfileWithAnExistingName) {
   // Cancel in the input box, then No and Cancel to the overwrite question,
   // then Yes.
   Prompts.Texts = {QString(), "a", "a", "a"};
-  Prompts.Answers = {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Yes};
+  Prompts.Answers = {TUserDialogs::daNo, TUserDialogs::daCancel, TUserDialogs::daYes};
   for (int press = 0; press < 3; ++press) {
     Click("SaveColorProfileButton");
     EXPECT_EQ(Stored("A"), a) << press;
@@ -173,7 +173,7 @@ TEST_F(ParamsFormTest, NameTheFileCannotHoldIsRefusedWithAMessage) {
   Click("SaveColorProfileButton");
   EXPECT_TRUE(ColorProfileNames(Settings).empty());
   ASSERT_EQ(Prompts.Told.size(), 1u);
-  EXPECT_EQ(Prompts.Told[0].Icon, QMessageBox::Warning);
+  EXPECT_EQ(Prompts.Told[0].Icon, TUserDialogs::diWarning);
 }
 
 TEST_F(ParamsFormTest, DeletingTheLastProfileStoresDefaultAtClosing) {
@@ -182,7 +182,7 @@ TEST_F(ParamsFormTest, DeletingTheLastProfileStoresDefaultAtClosing) {
   ASSERT_TRUE(WriteColorProfile(Settings, "A", a));
   ASSERT_TRUE(WriteSetting(Settings, setting::CurProfile, "A"));
   Form->show();
-  Prompts.Answers = {QMessageBox::Yes};
+  Prompts.Answers = {TUserDialogs::daYes};
   Click("DeleteColorProfileButton");
 
   ASSERT_EQ(Prompts.Asked.size(), 1u);
@@ -202,7 +202,7 @@ TEST_F(ParamsFormTest, DeletingSelectsTheFirstProfileLeft) {
     ASSERT_TRUE(WriteColorProfile(Settings, name, DefaultProfile));
   ASSERT_TRUE(WriteSetting(Settings, setting::CurProfile, "B"));
   Form->show();
-  Prompts.Answers = {QMessageBox::No, QMessageBox::Yes};
+  Prompts.Answers = {TUserDialogs::daNo, TUserDialogs::daYes};
   Click("DeleteColorProfileButton");
   EXPECT_EQ(ColorProfileNames(Settings).size(), 3u);
   Click("DeleteColorProfileButton");

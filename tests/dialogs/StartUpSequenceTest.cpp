@@ -12,7 +12,7 @@
 namespace kronvel {
 namespace {
 
-using test::TScriptedPrompts;
+using test::TScriptedDialogs;
 using test::TTempFolder;
 
 // The main window as start-up sees it: designed control states, and every
@@ -125,7 +125,7 @@ class StartUpSequenceTest : public ::testing::Test {
   TIniFile Settings{Folder.Path("data.ini")};
   test::TMemoryKeySource KeyPlace;
   TKeyChain Keys{{&KeyPlace}};
-  TScriptedPrompts Prompts;
+  TScriptedDialogs Prompts;
   TLanguageWindows Languages{test::LangFolderOfSources(), Prompts};
   QWidget MainForm;
   QLabel* StayOnTopLabel = nullptr;
@@ -249,7 +249,7 @@ TEST_F(StartUpSequenceTest, MissingMobFileIsToldInTheLanguage) {
   Window.MobFileThere = false;
   Run();
   ASSERT_EQ(Prompts.Told.size(), 1u);
-  EXPECT_EQ(Prompts.Told[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(Prompts.Told[0].Icon, TUserDialogs::diError);
   EXPECT_EQ(Prompts.Told[0].Caption, "Ошибка");
   EXPECT_TRUE(Prompts.Told[0].Text.startsWith("Не найден файл mobs.txt"));
   EXPECT_TRUE(Window.Called("nick dialog"));

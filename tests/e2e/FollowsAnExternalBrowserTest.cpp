@@ -128,7 +128,7 @@ TEST_F(FollowsAnExternalBrowser, MapFollowsMovesInTheBrowserAndByKeys) {
   std::unique_ptr<TExternalMode> mode;
   test::TMainFormFakes fakes(&settings);
   fakes.Program.Browser.OnLayout = [&mode](bool isExternal) { mode->ApplyLayout(isExternal); };
-  const test::TRecordedDialogs& messages = fakes.Dialogs;
+  const test::TScriptedDialogs& messages = fakes.Dialogs;
   TMainForm form(fakes.Parts(nullptr, &commands));
   form.BrowserPanel()->layout()->addWidget(embedded);
   TExternalMode::TParts parts;

@@ -20,15 +20,14 @@ TEST(SavesThePageSnapshot, SavedSnapshotReplaysWithTheMapTool) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("page.json"));
   std::optional<QString> saved;
-  std::vector<QString> told;
-  session.Events->SetSnapshotDialogs({[&] { return std::optional<QString>(path); },
-                                      [&](const QString& text) { told.push_back(text); }});
+  const QStringList& told = session.Fakes->Dialogs.Messages;
+  session.Fakes->Dialogs.Files = {path};
   QObject::connect(session.Events.get(), &TPageEvents::SnapshotSaved,
                    [&](const QString& file) { saved = file; });
   session.Form->Menus().SaveSnapshotItem->trigger();
   ASSERT_TRUE(WaitFor([&] { return saved.has_value(); })) << "nothing was saved";
   EXPECT_EQ(*saved, path);
-  EXPECT_TRUE(told.empty());
+  EXPECT_TRUE(told.isEmpty());
 
   QProcess tool;
   tool.start(QStringLiteral(KRONVEL_MAPTOOL),
@@ -59,13 +58,12 @@ TEST(SavesThePageSnapshot, UnwritableFileIsReported) {
   ASSERT_TRUE(session.LogIn("tester", "secret"));
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("missing/page.json"));
-  std::vector<QString> told;
+  const QStringList& told = session.Fakes->Dialogs.Messages;
+  session.Fakes->Dialogs.Files = {path};
   bool saved = false;
-  session.Events->SetSnapshotDialogs({[&] { return std::optional<QString>(path); },
-                                      [&](const QString& text) { told.push_back(text); }});
   QObject::connect(session.Events.get(), &TPageEvents::SnapshotSaved, [&] { saved = true; });
   session.Form->Menus().SaveSnapshotItem->trigger();
-  ASSERT_TRUE(WaitFor([&] { return !told.empty(); })) << "the failure was not reported";
+  ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); })) << "the failure was not reported";
   EXPECT_FALSE(saved);
   EXPECT_FALSE(QFile::exists(path));
 }

@@ -101,7 +101,7 @@ class DialogTextsTest : public ::testing::TestWithParam<const char*> {
   TIniFile Settings{Folder.Path("data.ini")};
   test::TMemoryKeySource KeyPlace;
   TKeyChain Keys{{&KeyPlace}};
-  test::TScriptedPrompts Prompts;
+  test::TScriptedDialogs Prompts;
   test::TRecordedBrowser Browser;
   test::TNoGameLink Game;
   std::unique_ptr<TProgramWindows> Windows;

@@ -96,7 +96,7 @@ class ExternalModeTest : public ::testing::Test {
   std::unique_ptr<test::TMainFormFakes> Fakes;
   std::unique_ptr<TMainForm> Form;
   std::unique_ptr<TExternalMode> Mode;
-  test::TRecordedDialogs* Dialogs = nullptr;
+  test::TScriptedDialogs* Dialogs = nullptr;
   QStringList StartPages;
   int EmbeddedLogins = 0;
 };

@@ -55,45 +55,6 @@ class TFileSetups {
   TIniFile File{Folder.filePath(QStringLiteral("data.ini")).toStdString()};
 };
 
-// Dialogs answered from a script; every call is recorded.
-class TScriptedDialogs : public TUserDialogs {
- public:
-  TAnswer Question(const QString& caption, const QString& text, bool withCancel) override {
-    Calls.push_back("question " + caption + " " + text + (withCancel ? " +cancel" : ""));
-    return Next(Answers, daNo);
-  }
-  void Message(const QString& caption, const QString& text, TIcon icon) override {
-    Calls.push_back("message " + caption + " " + text);
-    Icons.push_back(icon);
-  }
-  std::optional<QString> TextPrompt(const QString& caption, const QString& prompt,
-                                    const QString& text) override {
-    Calls.push_back("prompt " + caption + " " + prompt + " " + text);
-    return Next(Texts, std::optional<QString>{});
-  }
-  std::optional<QString> OpenMapFile(const QString& startPath) override {
-    Calls.push_back("open " + startPath);
-    return Next(Files, std::optional<QString>{});
-  }
-  std::optional<QString> SaveMapFile(const QString& name) override {
-    Calls.push_back("save " + name);
-    return Next(Files, std::optional<QString>{});
-  }
-  template <class T>
-  static T Next(std::deque<T>& queue, T fallback) {
-    if (queue.empty())
-      return fallback;
-    T value = queue.front();
-    queue.pop_front();
-    return value;
-  }
-  std::deque<TAnswer> Answers;
-  std::deque<std::optional<QString>> Texts;
-  std::deque<std::optional<QString>> Files;
-  QStringList Calls;
-  std::vector<TIcon> Icons;
-};
-
 // The game page as the movement commands see it.
 class TFakeGame : public TGameLink {
  public:
@@ -124,7 +85,7 @@ class MainFormTest : public ::testing::Test {
   }
   void Create() {
     Form.reset();
-    OwnDialogs = std::make_unique<TScriptedDialogs>();
+    OwnDialogs = std::make_unique<test::TScriptedDialogs>();
     Dialogs = OwnDialogs.get();
     Form = std::make_unique<TMainForm>(Fakes.Parts(Dialogs, &Game));
     Form->resize(900, 700);
@@ -173,8 +134,8 @@ class MainFormTest : public ::testing::Test {
 
   TFileSetups Settings;
   test::TMainFormFakes Fakes{&Settings.File};
-  std::unique_ptr<TScriptedDialogs> OwnDialogs;
-  TScriptedDialogs* Dialogs = nullptr;
+  std::unique_ptr<test::TScriptedDialogs> OwnDialogs;
+  test::TScriptedDialogs* Dialogs = nullptr;
   TFakeGame Game;
   std::unique_ptr<TMainForm> Form;
   std::pair<int, int>& OwnPlayer = Fakes.MapServer.OwnPlayer;

@@ -87,7 +87,7 @@ class MainNetWindowTest : public ::testing::Test {
   test::TTempFolder Folder;
   TIniFile Settings{Folder.Path("data.ini")};
   TKeyChain Keys{{}};
-  test::TScriptedPrompts Prompts;
+  test::TScriptedDialogs Prompts;
   TPaintCounter Counter;
   test::TRecordedBrowser Browser;
   test::TNoGameLink Game;
@@ -145,10 +145,10 @@ TEST_F(MainNetWindowTest, SyncCommandAndMapBoxesAskForTheirMap) {
 }
 
 TEST_F(MainNetWindowTest, PlannedStopAsksOnTheMainWindow) {
-  Prompts.Answers = {QMessageBox::No};
+  Prompts.Answers = {TUserDialogs::daNo};
   Peer->Send(ptServerShutdown);
   ASSERT_TRUE(test::WaitUntil([this] { return !Prompts.Asked.empty(); }));
-  EXPECT_EQ(Prompts.Asked[0].Icon, QMessageBox::Question);
+  EXPECT_EQ(Prompts.Asked[0].Icon, TUserDialogs::diQuestion);
   EXPECT_EQ(Prompts.Asked[0].Caption, QStringLiteral("Завершение соединения с сервером"));
   EXPECT_FALSE(Windows->NetObj().ConnectWanted());
   EXPECT_TRUE(Prompts.Told.empty());
@@ -157,7 +157,7 @@ TEST_F(MainNetWindowTest, PlannedStopAsksOnTheMainWindow) {
 TEST_F(MainNetWindowTest, LostConnectionIsAnErrorBoxOnTheMainWindow) {
   Peer->Socket->abort();
   ASSERT_TRUE(test::WaitUntil([this] { return !Prompts.Told.empty(); }));
-  EXPECT_EQ(Prompts.Told[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(Prompts.Told[0].Icon, TUserDialogs::diError);
   EXPECT_EQ(Prompts.Told[0].Text, QStringLiteral("Внимание! Сервер был аварийно остановлен."));
 }
 

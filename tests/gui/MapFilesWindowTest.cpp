@@ -18,28 +18,6 @@
 namespace kronvel {
 namespace {
 
-// The file dialogs answer from a queue and record where they started.
-class TFileDialogs : public test::TRecordedDialogs {
- public:
-  std::optional<QString> OpenMapFile(const QString& startPath) override {
-    Starts << QStringLiteral("open ") + startPath;
-    return Next();
-  }
-  std::optional<QString> SaveMapFile(const QString& startPath) override {
-    Starts << QStringLiteral("save ") + startPath;
-    return Next();
-  }
-  std::optional<QString> Next() {
-    if (Files.empty())
-      return std::nullopt;
-    const std::optional<QString> file = Files.front();
-    Files.pop_front();
-    return file;
-  }
-  std::deque<std::optional<QString>> Files;
-  QStringList Starts;
-};
-
 class MapFilesWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,7 +46,7 @@ class MapFilesWindowTest : public ::testing::Test {
   TIniFile Settings{In(QStringLiteral("data.ini")).toStdString()};
   const QString Maps = In(QStringLiteral("share/kronvel/maps"));
   test::TMainFormFakes Fakes{&Settings};
-  TFileDialogs Dialogs;
+  test::TScriptedDialogs Dialogs;
   std::unique_ptr<TMainForm> Form;
 };
 

@@ -32,7 +32,7 @@
 namespace kronvel {
 namespace {
 
-using test::TScriptedPrompts;
+using test::TScriptedDialogs;
 using test::TTempFolder;
 
 // The program's windows over a data.ini of their own and the language files
@@ -86,7 +86,7 @@ class ProgramWindowsTest : public ::testing::Test {
   TIniFile Settings{Folder.Path("data.ini")};
   test::TMemoryKeySource KeyPlace;
   TKeyChain Keys{{&KeyPlace}};
-  TScriptedPrompts Prompts;
+  TScriptedDialogs Prompts;
   test::TRecordedBrowser Browser;
   test::TNoGameLink Game;
   std::unique_ptr<TProgramWindows> Windows;

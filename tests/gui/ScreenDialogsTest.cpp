@@ -19,6 +19,7 @@ TEST(ScreenDialogs, EachMessageKindShowsItsIcon) {
       {TUserDialogs::diPlain, QMessageBox::NoIcon},
       {TUserDialogs::diInformation, QMessageBox::Information},
       {TUserDialogs::diQuestion, QMessageBox::Question},
+      {TUserDialogs::diWarning, QMessageBox::Warning},
       {TUserDialogs::diError, QMessageBox::Critical},
   };
   for (const auto& [kind, icon] : rows) {

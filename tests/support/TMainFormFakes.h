@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "DialogFakes.h"
-#include "TRecordedDialogs.h"
 #include "TRecordedSounds.h"
 #include "app/MainUnit.h"
 #include "app/TLanguageWindows.h"
@@ -107,27 +106,19 @@ class TMainFormFakes {
  public:
   explicit TMainFormFakes(TIniFile* settings = nullptr, std::string langFolder = {})
       : Settings(settings != nullptr ? *settings : OwnSettings),
-        Languages(std::move(langFolder), Prompts) {}
+        Languages(std::move(langFolder), Dialogs) {}
 
   TMainFormParts Parts(TUserDialogs* dialogs = nullptr, TGameLink* game = nullptr) {
-    return TMainFormParts{Settings,
-                          Keys,
-                          Prompts,
-                          dialogs != nullptr ? *dialogs : Dialogs,
-                          Languages,
-                          Sounds,
-                          game != nullptr ? *game : NoGame,
-                          MapServer,
-                          Program,
-                          MobFile,
+    return TMainFormParts{Settings,  Keys,    dialogs != nullptr ? *dialogs : Dialogs,
+                          Languages, Sounds,  game != nullptr ? *game : NoGame,
+                          MapServer, Program, MobFile,
                           MapsFolder};
   }
 
   TIniFile OwnSettings{std::string()};
   TIniFile& Settings;
   TKeyChain Keys{std::vector<TSecretKeySource*>{}};
-  TScriptedPrompts Prompts;
-  TRecordedDialogs Dialogs;
+  TScriptedDialogs Dialogs;
   TLanguageWindows Languages;
   TRecordedSounds Sounds;
   TNoGameLink NoGame;
