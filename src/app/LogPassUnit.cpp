@@ -27,9 +27,9 @@ const char* const kWarningText =
 
 }  // namespace
 
-TLogPassForm::TLogPassForm(TIniFile settings, TKeyChain& keys, TUserDialogs& prompts,
+TLogPassForm::TLogPassForm(TSettings& settings, TKeyChain& keys, TUserDialogs& prompts,
                            QWidget* parent)
-    : QDialog(parent), Settings(std::move(settings)), Keys(keys), Prompts(prompts) {
+    : QDialog(parent), Settings(settings), Keys(keys), Prompts(prompts) {
   setObjectName("LogPassForm");
   setWindowTitle("Ник и пароль");
   NickEdit = new TLabeledEdit("NickEdit", "Игровой ник:", this);
@@ -88,24 +88,24 @@ void TLogPassForm::showEvent(QShowEvent* event) {
 }
 
 void TLogPassForm::FormShow() {
-  NickEdit->SetText(QString::fromStdString(ReadSetting(Settings, setting::Nick)));
-  ShowAtNextTimeCheck->setChecked(ReadSetting(Settings, setting::DontShow));
-  const auto block = ReadSetting(Settings, setting::Psw);
+  NickEdit->SetText(QString::fromStdString(ReadSetting(Settings.File(), setting::Nick)));
+  ShowAtNextTimeCheck->setChecked(ReadSetting(Settings.File(), setting::DontShow));
+  const auto block = ReadSetting(Settings.File(), setting::Psw);
   // No stored password: the box keeps what it showed before.
   if (!block || block->empty())
     return;
-  PassEdit->SetText(QString::fromStdString(ReadStoredPassword(Settings, Keys)));
+  PassEdit->SetText(QString::fromStdString(ReadStoredPassword(Settings.File(), Keys)));
 }
 
 void TLogPassForm::SaveButtonClick() {
   const TStatus writes[] = {
-      WriteSetting(Settings, setting::DontShow, ShowAtNextTimeCheck->isChecked()),
-      WriteSetting(Settings, setting::Nick, NickEdit->Text().toStdString()),
-      StorePassword(Settings, Keys, PassEdit->Text().toStdString()),
+      WriteSetting(Settings.File(), setting::DontShow, ShowAtNextTimeCheck->isChecked()),
+      WriteSetting(Settings.File(), setting::Nick, NickEdit->Text().toStdString()),
+      StorePassword(Settings.File(), Keys, PassEdit->Text().toStdString()),
   };
   for (const TStatus& status : writes) {
     if (!status) {
-      TellIfFailed(Prompts, status);
+      Settings.Check(status);
       return;
     }
   }

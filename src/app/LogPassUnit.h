@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <string>
 
-#include "app/settings/TIniFile.h"
+#include "app/TSettings.h"
 
 class QCheckBox;
 class QLabel;
@@ -22,7 +22,7 @@ class TLogPassForm : public QDialog {
   Q_OBJECT
 
  public:
-  TLogPassForm(TIniFile settings, TKeyChain& keys, TUserDialogs& prompts,
+  TLogPassForm(TSettings& settings, TKeyChain& keys, TUserDialogs& prompts,
                QWidget* parent = nullptr);
 
  protected:
@@ -32,7 +32,7 @@ class TLogPassForm : public QDialog {
   void FormShow();
   void SaveButtonClick();
 
-  TIniFile Settings;
+  TSettings& Settings;
   TKeyChain& Keys;
   TUserDialogs& Prompts;
 

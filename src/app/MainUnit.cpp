@@ -454,11 +454,11 @@ void TMainForm::LoadImagesCheckBoxClick(bool checked) {
 }
 
 void TMainForm::Remember(const TBoolKey& key, bool value) {
-  (void)WriteSetting(Parts.Settings, key, value);
+  Parts.Settings.Write(key, value);
 }
 
 void TMainForm::Remember(const TIntegerKey& key, int value) {
-  (void)WriteSetting(Parts.Settings, key, value);
+  Parts.Settings.Write(key, value);
 }
 
 void TMainForm::HelpItemClick() {

@@ -10,6 +10,7 @@
 #include "app/TMainFormParts.h"
 #include "app/TMainMenus.h"
 #include "app/TMapFileCommands.h"
+#include "app/TSettings.h"
 #include "app/TUserDialogs.h"
 #include "app/settings/TColorProfile.h"
 #include "browser/TGameLink.h"
@@ -57,7 +58,7 @@ class TMainForm : public QMainWindow {
   void SetLoginValues(const std::string& nick, const std::string& password);
   void SetLoginControlsEnabled(bool enabled);
   const TMapPainter& MapPainter() const { return Painter; }
-  TIniFile& SettingsFile() { return Parts.Settings; }
+  TIniFile& SettingsFile() { return Parts.Settings.File(); }
   TUserDialogs& UserDialogs() { return Parts.Dialogs; }
   TEventSounds& EventSounds() { return Parts.Sounds; }
 

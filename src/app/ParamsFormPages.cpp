@@ -158,7 +158,7 @@ QWidget* TParamsForm::BuildInterfacePage() {
                               "В окне программы отображается только сам Кронвел. Дарнея "
                               "должна быть запущена в обычном браузере.",
                               page));
-  layout->addWidget(new TGameAddressNote(Settings, page));
+  layout->addWidget(new TGameAddressNote(Settings.File(), page));
   layout->addWidget(ApplySDIButton, 0, Qt::AlignLeft);
   layout->addWidget(StartPageEdit);
   layout->addStretch(1);

@@ -35,9 +35,9 @@ QString FromUtf8(const std::string& text) {
 
 }  // namespace
 
-TParamsForm::TParamsForm(TIniFile settings, TParamsHost& host, TUserDialogs& prompts,
+TParamsForm::TParamsForm(TSettings& settings, TParamsHost& host, TUserDialogs& prompts,
                          TLanguageWindows& windows, const TMapPainter& painter, QWidget* parent)
-    : QDialog(parent), Settings(std::move(settings)), Host(host), Prompts(prompts) {
+    : QDialog(parent), Settings(settings), Host(host), Prompts(prompts) {
   BuildControls(painter);
   ConnectHandlers();
   connect(&windows, &TLanguageWindows::LanguageLoaded, this, &TParamsForm::EnsureNetEntry);
@@ -95,9 +95,9 @@ void TParamsForm::FormShow() {
     const QSignalBlocker blocker(WallCombo);
     WallCombo->setCurrentIndex(0);
   }
-  ProfileName = ReadSetting(Settings, setting::CurProfile);
-  if (Settings.ValueExists(setting::IsSDI.Section, setting::IsSDI.Name)) {
-    const bool isSDI = ReadSetting(Settings, setting::IsSDI);
+  ProfileName = ReadSetting(Settings.File(), setting::CurProfile);
+  if (Settings.File().ValueExists(setting::IsSDI.Section, setting::IsSDI.Name)) {
+    const bool isSDI = ReadSetting(Settings.File(), setting::IsSDI);
     Host.SetIsSDI(isSDI);
     (isSDI ? SDIRadio : MDIRadio)->setChecked(true);
   } else {
@@ -107,22 +107,22 @@ void TParamsForm::FormShow() {
   // With no start page stored the program opens its demo game; the box stays
   // empty rather than offering a host that is only a placeholder.
   const TTextKey& startPage = setting::StartPage;
-  ShownStartPage = Settings.ValueExists(startPage.Section, startPage.Name)
-                       ? FromUtf8(ReadSetting(Settings, startPage))
+  ShownStartPage = Settings.File().ValueExists(startPage.Section, startPage.Name)
+                       ? FromUtf8(ReadSetting(Settings.File(), startPage))
                        : QString();
   StartPageEdit->SetText(ShownStartPage);
-  if (Settings.SectionExists(kProxySection)) {
-    UseProxyCheck->setChecked(ReadSetting(Settings, setting::UseProxy));
+  if (Settings.File().SectionExists(kProxySection)) {
+    UseProxyCheck->setChecked(ReadSetting(Settings.File(), setting::UseProxy));
     UseProxyCheckClick();
-    ProxyAddresEdit->SetText(FromUtf8(ReadSetting(Settings, setting::ProxyAddress)));
-    ProxyPortEdit->SetText(FromUtf8(ReadSetting(Settings, setting::ProxyPort)));
+    ProxyAddresEdit->SetText(FromUtf8(ReadSetting(Settings.File(), setting::ProxyAddress)));
+    ProxyPortEdit->SetText(FromUtf8(ReadSetting(Settings.File(), setting::ProxyPort)));
   }
-  IPEdit->SetText(FromUtf8(ReadSetting(Settings, setting::ServerIP)));
-  PortEdit->SetText(QString::number(ReadSetting(Settings, setting::ServerPort)));
+  IPEdit->SetText(FromUtf8(ReadSetting(Settings.File(), setting::ServerIP)));
+  PortEdit->SetText(QString::number(ReadSetting(Settings.File(), setting::ServerPort)));
   FillProfileList();
   if (!ProfileName.empty())
     SelectProfile(FromUtf8(ProfileName));
-  EditProfile = LoadColorProfile(Settings, ProfileName);
+  EditProfile = LoadColorProfile(Settings.File(), ProfileName);
   ProfileChanged = false;
   ShowProfile();
   // The dialog opens on the page it last showed, and the list highlights
@@ -136,32 +136,33 @@ void TParamsForm::FormClose() {
   const bool storedAsDefault = name.empty();
   if (storedAsDefault) {
     name = kDefaultProfileName;
-    TellIfFailed(Prompts, WriteColorProfile(Settings, name, EditProfile));
+    Settings.Check(WriteColorProfile(Settings.File(), name, EditProfile));
   }
-  TellIfFailed(Prompts, WriteSetting(Settings, setting::CurProfile, name));
+  Settings.Write(setting::CurProfile, name);
   // The colours just stored as "Default" need no question.
   if (ProfileChanged && !storedAsDefault &&
       Prompts.Question(Text("str26"), Text("str25"), false) == TUserDialogs::daYes) {
-    TellIfFailed(Prompts, WriteColorProfile(Settings, name, EditProfile));
+    Settings.Check(WriteColorProfile(Settings.File(), name, EditProfile));
   }
   Host.SetIsSDI(SDIRadio->isChecked());
-  TellIfFailed(Prompts, WriteSetting(Settings, setting::IsSDI, SDIRadio->isChecked()));
+  Settings.Write(setting::IsSDI, SDIRadio->isChecked());
   // A start page left as shown is not written: with none stored, an empty
   // value would stand for a choice the user never made.
   const QString startPage = StartPageEdit->Text();
   const TStatus writes[] = {
       startPage == ShownStartPage
           ? TStatus::Success()
-          : WriteSetting(Settings, setting::StartPage, startPage.toStdString()),
-      WriteSetting(Settings, setting::UseProxy, UseProxyCheck->isChecked()),
-      WriteSetting(Settings, setting::ProxyAddress, ProxyAddresEdit->Text().toStdString()),
-      WriteSetting(Settings, setting::ProxyPort, ProxyPortEdit->Text().toStdString()),
-      WriteSetting(Settings, setting::ServerIP, IPEdit->Text().toStdString()),
-      WriteSetting(Settings, setting::ServerPort, PortOfText(PortEdit->Text().toStdString())),
+          : WriteSetting(Settings.File(), setting::StartPage, startPage.toStdString()),
+      WriteSetting(Settings.File(), setting::UseProxy, UseProxyCheck->isChecked()),
+      WriteSetting(Settings.File(), setting::ProxyAddress, ProxyAddresEdit->Text().toStdString()),
+      WriteSetting(Settings.File(), setting::ProxyPort, ProxyPortEdit->Text().toStdString()),
+      WriteSetting(Settings.File(), setting::ServerIP, IPEdit->Text().toStdString()),
+      WriteSetting(Settings.File(), setting::ServerPort,
+                   PortOfText(PortEdit->Text().toStdString())),
   };
   for (const TStatus& status : writes) {
     if (!status) {
-      TellIfFailed(Prompts, status);
+      Settings.Check(status);
       break;
     }
   }
@@ -203,7 +204,7 @@ void TParamsForm::SetDefButtonClick() {
 }
 
 void TParamsForm::ProfileComboBoxChange() {
-  EditProfile = LoadColorProfile(Settings, SelectedProfileName().toStdString());
+  EditProfile = LoadColorProfile(Settings.File(), SelectedProfileName().toStdString());
   ShowProfile();
   ProfileChanged = false;
 }
@@ -214,7 +215,7 @@ void TParamsForm::SaveColorProfileButtonClick() {
   if (!name)
     return;
   const std::string key = name->toStdString();
-  if (ColorProfileExists(Settings, key) &&
+  if (ColorProfileExists(Settings.File(), key) &&
       Prompts.Question(Text("str26"), Text("str31"), true, TUserDialogs::diWarning) !=
           TUserDialogs::daYes)
     return;
@@ -231,7 +232,7 @@ void TParamsForm::DeleteColorProfileButtonClick() {
   const QString question = Text("str26") + "\"" + name + "\"?";
   if (Prompts.Question(Text("str27"), question, false) != TUserDialogs::daYes)
     return;
-  TellIfFailed(Prompts, DeleteColorProfile(Settings, name.toStdString()));
+  Settings.Check(DeleteColorProfile(Settings.File(), name.toStdString()));
   FillProfileList();
   if (ProfileComboBox->count() > 0)
     ProfileComboBox->setCurrentIndex(0);
@@ -239,7 +240,7 @@ void TParamsForm::DeleteColorProfileButtonClick() {
 
 void TParamsForm::ApplySDIButtonClick() {
   const bool isSDI = SDIRadio->isChecked();
-  TellIfFailed(Prompts, WriteSetting(Settings, setting::IsSDI, isSDI));
+  Settings.Write(setting::IsSDI, isSDI);
   Host.ApplyLayout(isSDI);
 }
 
@@ -262,7 +263,7 @@ void TParamsForm::ApplyNetSettingsButtonClick() {
 void TParamsForm::FillProfileList() {
   const QSignalBlocker blocker(ProfileComboBox);
   ProfileComboBox->clear();
-  for (const std::string& name : ColorProfileNames(Settings))
+  for (const std::string& name : ColorProfileNames(Settings.File()))
     ProfileComboBox->addItem(FromUtf8(name));
   ProfileComboBox->setCurrentIndex(-1);
 }
@@ -290,8 +291,8 @@ void TParamsForm::ProfileEdited() {
 }
 
 bool TParamsForm::WriteProfile(const QString& name) {
-  const TStatus status = WriteColorProfile(Settings, name.toStdString(), EditProfile);
-  TellIfFailed(Prompts, status);
+  const TStatus status = WriteColorProfile(Settings.File(), name.toStdString(), EditProfile);
+  Settings.Check(status);
   return status.Ok();
 }
 

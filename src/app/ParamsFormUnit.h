@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
+#include "app/TSettings.h"
 #include "app/settings/TColorProfile.h"
-#include "app/settings/TIniFile.h"
 
 class QCheckBox;
 class QComboBox;
@@ -54,7 +54,7 @@ class TParamsForm : public QDialog {
   // The wall kinds WallCombo offers; the last one has no colour.
   static constexpr int kWallKinds = 11;
 
-  TParamsForm(TIniFile settings, TParamsHost& host, TUserDialogs& prompts,
+  TParamsForm(TSettings& settings, TParamsHost& host, TUserDialogs& prompts,
               TLanguageWindows& windows, const TMapPainter& painter, QWidget* parent = nullptr);
 
   const TColorProfile& EditedProfile() const { return EditProfile; }
@@ -105,7 +105,7 @@ class TParamsForm : public QDialog {
   void ProfileEdited();
   bool WriteProfile(const QString& name);
 
-  TIniFile Settings;
+  TSettings& Settings;
   TParamsHost& Host;
   TUserDialogs& Prompts;
 

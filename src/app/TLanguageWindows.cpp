@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "app/TLabeledEdit.h"
+#include "app/TSettings.h"
 #include "app/TUserDialogs.h"
 #include "app/settings/SettingsKeys.h"
 
@@ -142,8 +143,8 @@ void FillLangCombo(QComboBox& box, const std::string& langFolder, const QString&
   box.setCurrentIndex(list.Selected);
 }
 
-void LangComboChange(TIniFile& settings, TLanguageWindows& windows, const QString& chosenName) {
-  TellIfFailed(windows.Prompts(), WriteSetting(settings, setting::Lang, chosenName.toStdString()));
+void LangComboChange(TSettings& settings, TLanguageWindows& windows, const QString& chosenName) {
+  settings.Write(setting::Lang, chosenName.toStdString());
   windows.Load(chosenName);
 }
 

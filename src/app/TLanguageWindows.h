@@ -13,6 +13,7 @@ class QComboBox;
 
 namespace kronvel {
 
+class TSettings;
 class TUserDialogs;
 
 // The windows owned by the application, as the language files name them
@@ -61,6 +62,6 @@ void FillLangCombo(QComboBox& box, const std::string& langFolder, const QString&
 
 // The change handler of the language box: stores the chosen name in
 // Setups/"Lang", then loads that language.
-void LangComboChange(TIniFile& settings, TLanguageWindows& windows, const QString& chosenName);
+void LangComboChange(TSettings& settings, TLanguageWindows& windows, const QString& chosenName);
 
 }  // namespace kronvel

@@ -10,7 +10,7 @@ namespace kronvel {
 
 class TEventSounds;
 class TGameLink;
-class TIniFile;
+class TSettings;
 class TKeyChain;
 class TLanguageWindows;
 class TUserDialogs;
@@ -63,7 +63,7 @@ class TProgramCommands {
 // Everything the main window works with and does not own.
 struct TMainFormParts {
   // data.ini.
-  TIniFile& Settings;
+  TSettings& Settings;
   // The password key places.
   TKeyChain& Keys;
   // The questions, messages, prompts and file dialogs.

@@ -136,7 +136,7 @@ void TMainStartUpWindow::SetApplicationTitle(const std::string& title) {
 }
 
 void TMainStartUpWindow::ApplyColorProfile() {
-  Form.ActiveProfile() = CurrentColorProfile(Parts.Settings);
+  Form.ActiveProfile() = CurrentColorProfile(Parts.Settings.File());
   Form.ApplyGridColours();
 }
 

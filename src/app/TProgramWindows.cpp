@@ -13,31 +13,25 @@
 #include "net/client/TNetObj.h"
 
 namespace kronvel {
-namespace {
-
-constexpr const char* kShareCellsKey = "ShareCells";
-
-}  // namespace
-
 TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialogs& dialogs,
                                  TBrowserCommands& browser, TGameLink& game, TFiles files,
                                  std::unique_ptr<TEventSounds> sounds)
-    : Settings(settings),
+    : Settings(settings, dialogs),
       Keys(keys),
       Dialogs(dialogs),
       Browser(browser),
       Sounds(sounds ? std::move(sounds) : std::make_unique<TThemeSounds>()) {
   LanguageWindows = std::make_unique<TLanguageWindows>(files.LangFolder, dialogs);
-  Form = std::make_unique<TMainForm>(TMainFormParts{settings, keys, dialogs, *LanguageWindows,
+  Form = std::make_unique<TMainForm>(TMainFormParts{Settings, keys, dialogs, *LanguageWindows,
                                                     *Sounds, game, *this, *this, files.MobFile,
                                                     files.MapsFolder});
   NetWindow = std::make_unique<TMainNetWindow>(*Form, dialogs);
   Net = std::make_unique<TNetObj>(Form->Store(), *NetWindow);
-  Net->ShareCells = settings.ReadBool("Setups", kShareCellsKey, true);
+  Net->ShareCells = ReadSetting(settings, setting::ShareCells);
   ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, dialogs,
                                                  static_cast<TProgramCommands&>(*this));
   LoginHost = std::make_unique<TMainLoginHost>(*Form, static_cast<TProgramCommands&>(*this));
-  LogPass = std::make_unique<TLogPassForm>(settings, keys, dialogs, Form.get());
+  LogPass = std::make_unique<TLogPassForm>(Settings, keys, dialogs, Form.get());
 }
 
 TProgramWindows::~TProgramWindows() {
@@ -107,7 +101,7 @@ void TProgramWindows::ShowNickDialog() {
 
 void TProgramWindows::NickAndPassword() {
   if (LogPass)
-    LogPassItemClick(*LogPass, Settings, Keys, *LoginHost);
+    LogPassItemClick(*LogPass, Settings.File(), Keys, *LoginHost);
 }
 
 void TProgramWindows::ReleaseNickDialog() {

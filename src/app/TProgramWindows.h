@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/TMainFormParts.h"
+#include "app/TSettings.h"
 
 class QMenu;
 
@@ -96,7 +97,7 @@ class TProgramWindows : private TMapServerPort, private TProgramCommands {
   void BuildFavourites() override;
   void LoadImages(bool load) override;
 
-  TIniFile& Settings;
+  TSettings Settings;
   TKeyChain& Keys;
   TUserDialogs& Dialogs;
   TBrowserCommands& Browser;

@@ -54,12 +54,13 @@ void TStartUpSequence::Run(TStartUpWindow& window) {
   window.StartTimers();
   window.InitialiseMaps();
   const bool mobFileMissing = !window.LoadMobNames();
-  const bool dontShow = ReadSetting(Settings, setting::DontShow);
+  const bool dontShow = ReadSetting(Settings.File(), setting::DontShow);
   LoadLanguage(window, mobFileMissing);
   if (!dontShow)
     window.ShowNickDialog();
-  window.SetStartValues(ReadSetting(Settings, setting::Nick), ReadStoredPassword(Settings, Keys));
-  const bool isSDI = ReadSetting(Settings, setting::IsSDI);
+  window.SetStartValues(ReadSetting(Settings.File(), setting::Nick),
+                        ReadStoredPassword(Settings.File(), Keys));
+  const bool isSDI = ReadSetting(Settings.File(), setting::IsSDI);
   window.SetIsSDI(isSDI);
 
   const TKeptStates kept = ReadOptionStates(window);
@@ -73,7 +74,7 @@ void TStartUpSequence::Run(TStartUpWindow& window) {
   window.ApplyLayout(isSDI);
   window.PositionDisplay();
   window.SetDoorInset(DoorInset(cellSize));
-  window.SetOwnPlayer(NetNickOf(ReadSetting(Settings, setting::Nick)),
+  window.SetOwnPlayer(NetNickOf(ReadSetting(Settings.File(), setting::Nick)),
                       std::string(kOwnPlayerAddress));
   window.SetPositionKnown();
   window.BuildFavoritesMenu();
@@ -81,7 +82,7 @@ void TStartUpSequence::Run(TStartUpWindow& window) {
 }
 
 void TStartUpSequence::LoadLanguage(TStartUpWindow& window, bool mobFileMissing) {
-  const std::string langName = ReadSetting(Settings, setting::Lang);
+  const std::string langName = ReadSetting(Settings.File(), setting::Lang);
   window.FillLangCombo(langName);
   // A program without a language folder keeps the designed texts silently.
   if (!Languages.LangFolder().empty())
@@ -97,10 +98,10 @@ TStartUpSequence::TKeptStates TStartUpSequence::ReadOptionStates(TStartUpWindow&
   for (int index = 0; index < kOptionControls; ++index) {
     const auto control = static_cast<TOptionControl>(index);
     kept.Options[static_cast<std::size_t>(index)] =
-        ReadSetting(Settings, OptionKey(control), window.OptionState(control));
+        ReadSetting(Settings.File(), OptionKey(control), window.OptionState(control));
     if (control == ocBlendCheck) {
       window.SetBlendPosition(
-          ReadSetting(Settings, setting::BlendTrackBar, window.BlendPosition()));
+          ReadSetting(Settings.File(), setting::BlendTrackBar, window.BlendPosition()));
     }
   }
   return kept;
@@ -109,7 +110,7 @@ TStartUpSequence::TKeptStates TStartUpSequence::ReadOptionStates(TStartUpWindow&
 void TStartUpSequence::RestoreMapCombos(TStartUpWindow& window) {
   for (int index = 0; index < kMapCombos; ++index) {
     const auto combo = static_cast<TMapCombo>(index);
-    const int saved = ReadSetting(Settings, MapComboKey(combo), window.ComboIndex(combo));
+    const int saved = ReadSetting(Settings.File(), MapComboKey(combo), window.ComboIndex(combo));
     const bool listed = saved >= 0 && saved < window.ComboCount(combo);
     const int selected = listed ? saved : 0;
     window.SelectComboItem(combo, selected);
@@ -118,15 +119,15 @@ void TStartUpSequence::RestoreMapCombos(TStartUpWindow& window) {
 }
 
 int TStartUpSequence::RestoreCellSizeAndStayOnTop(TStartUpWindow& window) {
-  const int savedCellSize = ReadSetting(Settings, setting::CellSizeSpin);
-  const bool stayOnTop = ReadSetting(Settings, setting::StayOnTopCheckBox);
+  const int savedCellSize = ReadSetting(Settings.File(), setting::CellSizeSpin);
+  const bool stayOnTop = ReadSetting(Settings.File(), setting::StayOnTopCheckBox);
   if (stayOnTop != window.StayOnTop())
     window.RestoreStayOnTop(stayOnTop);
   const int cellSize = std::clamp(savedCellSize, kCellSizeMin, kCellSizeMax);
   window.SetCellSize(cellSize);
   // A size the box cannot show is kept as the size it shows.
   if (cellSize != savedCellSize)
-    TellIfFailed(Prompts, WriteSetting(Settings, setting::CellSizeSpin, cellSize));
+    Settings.Write(setting::CellSizeSpin, cellSize);
   return cellSize;
 }
 

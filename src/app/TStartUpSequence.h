@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
+#include "app/TSettings.h"
 #include "app/settings/SettingsKeys.h"
-#include "app/settings/TIniFile.h"
 
 namespace kronvel {
 
@@ -113,7 +113,7 @@ class TStartUpWindow {
 // restored control running its own handler only when its state changes.
 class TStartUpSequence {
  public:
-  TStartUpSequence(TIniFile& settings, TKeyChain& keys, TLanguageWindows& languages,
+  TStartUpSequence(TSettings& settings, TKeyChain& keys, TLanguageWindows& languages,
                    TUserDialogs& prompts)
       : Settings(settings), Keys(keys), Languages(languages), Prompts(prompts) {}
 
@@ -133,7 +133,7 @@ class TStartUpSequence {
   int RestoreCellSizeAndStayOnTop(TStartUpWindow& window);
   void RestoreOptions(TStartUpWindow& window, const TKeptStates& kept);
 
-  TIniFile& Settings;
+  TSettings& Settings;
   TKeyChain& Keys;
   TLanguageWindows& Languages;
   TUserDialogs& Prompts;

@@ -156,7 +156,8 @@ TEST_F(LanguageWindowsTest, LangComboListsFilesAndItsChangeIsStored) {
 
   auto* label = Add<QLabel>("TitleLabel");
   TIniFile settings(Folder.Path("data.ini"));
-  LangComboChange(settings, Windows, "Small");
+  TSettings setups(settings, Prompts);
+  LangComboChange(setups, Windows, "Small");
 
   EXPECT_EQ(ReadSetting(settings, setting::Lang), "Small");
   EXPECT_EQ(label->text(), "label text");
@@ -177,8 +178,7 @@ class LanguageSwitchTest : public ::testing::Test {
     Windows.AddWindow(&Main);
     Windows.Load("Русский");
     LabCombo->setCurrentIndex(2);
-    Params = std::make_unique<TParamsForm>(TIniFile(Folder.Path("data.ini")), Host, Prompts,
-                                           Windows, Painter);
+    Params = std::make_unique<TParamsForm>(Setups, Host, Prompts, Windows, Painter);
     Windows.AddWindow(&About);
   }
   template <class T>
@@ -198,6 +198,8 @@ class LanguageSwitchTest : public ::testing::Test {
 
   TTempFolder Folder;
   TScriptedDialogs Prompts;
+  TIniFile Settings{Folder.Path("data.ini")};
+  TSettings Setups{Settings, Prompts};
   TLanguageWindows Windows{test::LangFolderOfSources(), Prompts};
   TIdleHost Host;
   TLabImageList Images;

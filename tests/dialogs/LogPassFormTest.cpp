@@ -54,7 +54,8 @@ class LogPassFormTest : public ::testing::Test {
   test::TMemoryKeySource KeyPlace;
   TKeyChain Keys{{&KeyPlace}};
   TScriptedDialogs Prompts;
-  TLogPassForm Form{Settings, Keys, Prompts};
+  TSettings Setups{Settings, Prompts};
+  TLogPassForm Form{Setups, Keys, Prompts};
 };
 
 TEST_F(LogPassFormTest, ControlsAndTexts) {

@@ -56,7 +56,7 @@ class ParamsFormTest : public ::testing::Test {
  protected:
   ParamsFormTest() {
     Windows.Load("Русский");
-    Form = std::make_unique<TParamsForm>(Settings, Host, Prompts, Windows, Painter);
+    Form = std::make_unique<TParamsForm>(Setups, Host, Prompts, Windows, Painter);
   }
   template <class T>
   T* Control(const char* name) {
@@ -87,6 +87,7 @@ class ParamsFormTest : public ::testing::Test {
   TTempFolder Folder;
   TIniFile Settings{Folder.Path("data.ini")};
   TScriptedDialogs Prompts;
+  TSettings Setups{Settings, Prompts};
   TLanguageWindows Windows{test::LangFolderOfSources(), Prompts};
   TRecordingHost Host;
   TLabImageList Images;

@@ -114,7 +114,7 @@ class StartUpSequenceTest : public ::testing::Test {
     Languages.AddWindow(&MainForm);
   }
   void Run() {
-    TStartUpSequence sequence(Settings, Keys, Languages, Prompts);
+    TStartUpSequence sequence(Setups, Keys, Languages, Prompts);
     sequence.Run(Window);
   }
   void Set(const char* section, const char* key, const char* value) {
@@ -126,6 +126,7 @@ class StartUpSequenceTest : public ::testing::Test {
   test::TMemoryKeySource KeyPlace;
   TKeyChain Keys{{&KeyPlace}};
   TScriptedDialogs Prompts;
+  TSettings Setups{Settings, Prompts};
   TLanguageWindows Languages{test::LangFolderOfSources(), Prompts};
   QWidget MainForm;
   QLabel* StayOnTopLabel = nullptr;
@@ -268,7 +269,7 @@ TEST_F(StartUpSequenceTest, MissingLanguageCarriesOn) {
 TEST_F(StartUpSequenceTest, NoLanguageFolderKeepsTheDesignedTextsSilently) {
   TLanguageWindows noFolder{"", Prompts};
   noFolder.AddWindow(&MainForm);
-  TStartUpSequence(Settings, Keys, noFolder, Prompts).Run(Window);
+  TStartUpSequence(Setups, Keys, noFolder, Prompts).Run(Window);
   EXPECT_TRUE(Prompts.Told.empty());
   EXPECT_EQ(StayOnTopLabel->text(), "designed");
   EXPECT_EQ(Window.Calls.back(), "normal");

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -486,6 +487,39 @@ TEST_F(MainFormTest, HintIsBuiltOncePerCellEntered) {
 
 namespace kronvel {
 namespace {
+
+// A settings file that refuses writes is told once, not at every click, and
+// again once a write went through before it refuses anew.
+TEST(MainFormSettings, ARefusedWriteIsToldOnce) {
+  // data.ini's folder is a file: every write is refused until it goes.
+  QTemporaryDir folder;
+  const QString blocker = folder.filePath(QStringLiteral("config"));
+  const auto block = [&] {
+    QFile file(blocker);
+    return file.open(QIODevice::WriteOnly);
+  };
+  ASSERT_TRUE(block());
+  TIniFile file((blocker + QStringLiteral("/data.ini")).toStdString());
+  test::TMainFormFakes fakes(&file);
+  TMainForm form(fakes.Parts());
+  const std::vector<test::TScriptedDialogs::TShown>& told = fakes.Dialogs.Told;
+  form.Setups().WhiteCheckBox->toggle();
+  form.Setups().CellSizeSpin->setValue(form.Setups().CellSizeSpin->value() + 1);
+  form.Setups().StayOnTopCheckBox->toggle();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].Icon, TUserDialogs::diWarning);
+  EXPECT_TRUE(told[0].Text.contains(QStringLiteral("config"))) << told[0].Text.toStdString();
+
+  ASSERT_TRUE(QFile::remove(blocker));
+  form.Setups().WhiteCheckBox->toggle();
+  EXPECT_EQ(file.ReadString("Setups", "WhiteCheckBox", ""), "1");
+  EXPECT_EQ(told.size(), 1u);
+  ASSERT_TRUE(QDir(blocker).removeRecursively());
+  ASSERT_TRUE(block());
+  form.Setups().RedCheckBox->toggle();
+  form.Setups().RedCheckBox->toggle();
+  EXPECT_EQ(told.size(), 2u);
+}
 
 // The language files of the program name the window's controls.
 TEST(MainFormLanguage, ControlKeysReachTheirControls) {

@@ -14,6 +14,7 @@
 #include "app/TLanguageWindows.h"
 #include "app/TMainFormParts.h"
 #include "app/TProgramWindows.h"
+#include "app/TSettings.h"
 #include "app/settings/TIniFile.h"
 #include "app/settings/TSecretKey.h"
 #include "browser/TGameLink.h"
@@ -105,7 +106,7 @@ class TRecordedProgram : public TProgramCommands {
 class TMainFormFakes {
  public:
   explicit TMainFormFakes(TIniFile* settings = nullptr, std::string langFolder = {})
-      : Settings(settings != nullptr ? *settings : OwnSettings),
+      : File(settings != nullptr ? *settings : OwnSettings),
         Languages(std::move(langFolder), Dialogs) {}
 
   TMainFormParts Parts(TUserDialogs* dialogs = nullptr, TGameLink* game = nullptr) {
@@ -116,9 +117,10 @@ class TMainFormFakes {
   }
 
   TIniFile OwnSettings{std::string()};
-  TIniFile& Settings;
+  TIniFile& File;
   TKeyChain Keys{std::vector<TSecretKeySource*>{}};
   TScriptedDialogs Dialogs;
+  TSettings Settings{File, Dialogs};
   TLanguageWindows Languages;
   TRecordedSounds Sounds;
   TNoGameLink NoGame;

@@ -76,6 +76,8 @@ inline constexpr TIntegerKey CastleComboBox{kSetupsSection, "CastleComboBox", kN
 inline constexpr TIntegerKey ForestComboBox{kSetupsSection, "ForestComboBox", kNoSelection};
 inline constexpr TIntegerKey CellSizeSpin{kSetupsSection, "CellSizeSpin", 20};
 inline constexpr TBoolKey StayOnTopCheckBox{kSetupsSection, "StayOnTopCheckBox", false};
+// The own cells go to the map server as the pages write them.
+inline constexpr TBoolKey ShareCells{kSetupsSection, "ShareCells", true};
 inline constexpr TBoolKey DontShow{kLoginSection, "DontShow", false};
 inline constexpr TTextKey Nick{kLoginSection, "Nick", ""};
 inline constexpr TBinaryKey Psw{kLoginSection, "Psw"};
