@@ -6,13 +6,13 @@
 #include <QLayout>
 #include <QUrl>
 
-#include "TDemoServer.h"
-#include "TDemoWorld.h"
-#include "app/MainUnit.h"
+#include "app/TMainForm.h"
 #include "app/TPageEvents.h"
 #include "browser/TBrowserTabs.h"
 #include "browser/TBrowserView.h"
 #include "browser/TGameBrowserLink.h"
+#include "demogame/TDemoServer.h"
+#include "demogame/TDemoWorld.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {

@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "TDemoServer.h"
-#include "TDemoWorld.h"
 #include "TRecordingLink.h"
-#include "app/MainUnit.h"
 #include "app/TIniSetupsAccess.h"
+#include "app/TMainForm.h"
 #include "app/TPageEvents.h"
-#include "app/settings/TIniFile.h"
+#include "demogame/TDemoServer.h"
+#include "demogame/TDemoWorld.h"
+#include "settings/TIniFile.h"
 
 namespace kronvel {
 class TBrowserTabs;

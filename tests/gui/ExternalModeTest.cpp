@@ -13,13 +13,13 @@
 
 #include "TRecordedDialogs.h"
 #include "TRecordedSounds.h"
-#include "app/MainUnit.h"
 #include "app/TControlPanel.h"
 #include "app/TExternalMode.h"
+#include "app/TMainForm.h"
 #include "app/TModeGameLink.h"
 #include "app/TUserDialogs.h"
-#include "app/settings/LangUnit.h"
 #include "browser/TExternalBrowserLink.h"
+#include "settings/LanguageFiles.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {
