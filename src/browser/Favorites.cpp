@@ -6,18 +6,14 @@
 
 #include "core/CodePage1251.h"
 #include "core/FileIo.h"
+#include "core/TextTools.h"
 
 namespace kronvel {
 
 namespace {
 
 std::string_view Trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && blank(text.back()))
-    text.remove_suffix(1);
-  return text;
+  return TrimmedOf(text, " \t\r\n");
 }
 
 bool IsUtf8(std::string_view bytes) {

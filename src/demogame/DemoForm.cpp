@@ -1,5 +1,7 @@
 #include "demogame/DemoForm.h"
 
+#include "core/TextTools.h"
+
 namespace kronvel::demogame {
 namespace {
 
@@ -32,11 +34,7 @@ std::string DecodeField(std::string_view text) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ')
-    text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ')
-    text.remove_suffix(1);
-  return text;
+  return TrimmedOf(text, " ");
 }
 
 }  // namespace

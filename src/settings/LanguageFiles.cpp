@@ -7,6 +7,7 @@
 
 #include "core/CodePage1251.h"
 #include "core/FileIo.h"
+#include "core/TextTools.h"
 #include "settings/TIniDocument.h"
 
 namespace kronvel {
@@ -19,18 +20,11 @@ constexpr std::string_view kLangNameKey = "LangName";
 constexpr std::string_view kLangListSection = "LangList";
 
 bool SameKey(std::string_view left, std::string_view right) {
-  return left.size() == right.size() &&
-         std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
-           return std::toupper(static_cast<unsigned char>(a)) ==
-                  std::toupper(static_cast<unsigned char>(b));
-         });
+  return SameTextIgnoringCase(left, right);
 }
 
 std::string UpperKey(std::string_view key) {
-  std::string upper(key);
-  for (char& c : upper)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
+  return UpperCased(key);
 }
 
 bool IsLanguageFileName(const std::filesystem::path& path) {

@@ -1,5 +1,7 @@
 #include "settings/SettingsKeys.h"
 
+#include "core/TextTools.h"
+
 namespace kronvel {
 
 std::string ReadSetting(const TIniFile& file, const TTextKey& key) {
@@ -44,12 +46,7 @@ TStatus WriteSetting(TIniFile& file, const TBinaryKey& key,
 }
 
 int PortOfText(std::string_view text) {
-  std::string_view trimmed = text;
-  while (!trimmed.empty() && trimmed.front() == ' ')
-    trimmed.remove_prefix(1);
-  while (!trimmed.empty() && trimmed.back() == ' ')
-    trimmed.remove_suffix(1);
-  return ParseDecimal(trimmed).value_or(kDefaultServerPort);
+  return ParseDecimal(TrimmedOf(text, " ")).value_or(kDefaultServerPort);
 }
 
 }  // namespace kronvel

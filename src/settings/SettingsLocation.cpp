@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/FileIo.h"
+
 namespace kronvel {
 namespace {
 
@@ -49,13 +51,6 @@ std::string UserConfigFolderOf(const TLocationInputs& inputs) {
     return Join(inputs.ConfigHome, kProgramFolderName);
   }
   return Join(Join(inputs.Home, ".config"), kProgramFolderName);
-}
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string Absolute(const std::string& path) {

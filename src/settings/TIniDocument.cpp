@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/TextTools.h"
+
 namespace kronvel {
 namespace {
 
@@ -10,11 +12,7 @@ bool IsBlank(char c) {
 }
 
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back()))
-    text.remove_suffix(1);
-  return text;
+  return TrimmedWhere(text, IsBlank);
 }
 
 bool LosesEnclosingQuotes(std::string_view value) {
@@ -115,11 +113,8 @@ TLineView ViewOf(std::string_view text) {
 }  // namespace
 
 bool SameIniName(std::string_view left, std::string_view right) {
-  return left.size() == right.size() &&
-         std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
-           return UpperCp1251(static_cast<unsigned char>(a)) ==
-                  UpperCp1251(static_cast<unsigned char>(b));
-         });
+  return SameTextFolded(left, right,
+                        [](char c) { return UpperCp1251(static_cast<unsigned char>(c)); });
 }
 
 TIniDocument TIniDocument::Parse(std::string_view bytes) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "browser/Favorites.h"
+#include "core/FileIo.h"
 
 namespace kronvel {
 namespace {
@@ -45,7 +45,8 @@ class FavoritesFolderTest : public ::testing::Test {
   void Shortcut(const std::string& relative, const std::string& address) {
     const std::filesystem::path path = Root / relative;
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << "[InternetShortcut]\r\nURL=" << address << "\r\n";
+    ASSERT_TRUE(
+        WriteFileAtomically(path.string(), "[InternetShortcut]\r\nURL=" + address + "\r\n"));
   }
 
   std::filesystem::path Root;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <Qt>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "TRecordingLink.h"
+#include "WaitFor.h"
 #include "app/TIniSetupsAccess.h"
 #include "app/TMainForm.h"
 #include "app/TPageEvents.h"
@@ -21,19 +21,6 @@ class TBrowserTabs;
 }
 
 namespace kronvel::test {
-
-// Runs the event loop until the condition holds or the time is up.
-template <class T>
-bool WaitFor(T condition, int milliseconds = 60000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > milliseconds)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return true;
-}
 
 // The program's main window as the program puts it together, on the demo
 // game of seed 1 served on a loopback port, with its own data.ini in a

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 
-#include <fstream>
 #include "TTempFolder.h"
 
 #include "core/ByteOrder.h"
@@ -220,9 +219,7 @@ TEST_F(MapFileTest, BadFilesAreRefusedWithTheirReasonAndChangeNothing) {
     if (bad.Damage)
       bad.Damage(image);
     const std::string path = PathOf("bad.qrx");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()),
-               static_cast<std::streamsize>(image.size()));
+    ASSERT_TRUE(WriteFileAtomically(path, image));
 
     Store->ResetMaps();
     Store->CellAt(bad.Kind, 0, 0, 5, 5).Known = 1;

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "core/FileIo.h"
 #include "route/LoginScript.h"
 
 namespace kronvel {
@@ -79,7 +79,10 @@ nlohmann::json RunOnFakePage(const std::string& script, int forms, int elements,
       "                            calls: calls}));\n";
   const auto path = std::filesystem::temp_directory_path() /
                     ("kronvel-login-" + std::to_string(::getpid()) + ".js");
-  std::ofstream(path, std::ios::binary) << page;
+  if (!WriteFileAtomically(path.string(), page)) {
+    ADD_FAILURE() << "cannot write " << path;
+    return {};
+  }
   std::string output;
   if (FILE* pipe = popen(("node " + path.string() + " 2>&1").c_str(), "r")) {
     char buffer[4096];

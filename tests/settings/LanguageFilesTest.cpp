@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -10,6 +9,7 @@
 #include <sstream>
 
 #include "core/FileIo.h"
+#include "core/TextTools.h"
 #include "settings/LanguageFiles.h"
 
 namespace kronvel {
@@ -113,21 +113,15 @@ std::set<std::string> KeysLookedUpInTheSources() {
   return keys;
 }
 
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
 TEST(LanguageFiles, CarryEveryKeyTheSourcesLookUp) {
   const std::set<std::string> keys = KeysLookedUpInTheSources();
   EXPECT_GT(keys.size(), 20u);
   for (const char* file : {"Russian.lng", "English.lng"}) {
     std::set<std::string> shipped;
     for (const TTextString& entry : ShippedLanguage(file).Entries)
-      shipped.insert(Upper(entry.Key));
+      shipped.insert(UpperCased(entry.Key));
     for (const std::string& key : keys)
-      EXPECT_EQ(shipped.count(Upper(key)), 1u) << file << " lacks " << key;
+      EXPECT_EQ(shipped.count(UpperCased(key)), 1u) << file << " lacks " << key;
   }
 }
 

@@ -1,29 +1,23 @@
 #include "NetTestSupport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
+
+#include "WaitFor.h"
 
 namespace kronvel::test {
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!condition()) {
-    if (deadline.hasExpired())
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QThread::msleep(1);
-  }
-  return true;
+  // Sockets closed in a step are deleted before the condition is asked again.
+  return WaitFor(
+      [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return condition();
+      },
+      timeoutMs);
 }
 
 void Pump(int ms) {
-  QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
+  RunEventsFor(ms);
 }
 
 TPacketPeer::TPacketPeer(QTcpSocket* socket) : Socket(socket) {
