@@ -1,6 +1,8 @@
 #include "net/TMapServerHub.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "core/ByteOrder.h"
 #include "map/MapMerge.h"
@@ -38,23 +40,57 @@ void MergeIntoLabyrinth(TMapStore& store, const TNetPlayer& player, const TMapCe
     MergeSide(store.CellAt(mkLabyrinth, map, level, x, y + 1).Top, found.Bottom);
 }
 
+constexpr std::string_view kMappedPrefix = "::ffff:";
+
 }  // namespace
 
-std::vector<std::uint8_t> BuildPacketFrame(TPacketType type, const std::uint8_t* body,
-                                           std::size_t bodyLength) {
+std::string CanonicalAddress(const std::string& address) {
+  std::string lower = address;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lower.starts_with(kMappedPrefix) && lower.find('.') != std::string::npos)
+    return lower.substr(kMappedPrefix.size());
+  return lower;
+}
+
+bool IsLoopbackAddress(const std::string& address) {
+  const std::string canonical = CanonicalAddress(address);
+  return canonical.starts_with("127.") || canonical == "::1";
+}
+
+TFrame BuildPacketFrame(TPacketType type, const std::uint8_t* body, std::size_t bodyLength) {
   const std::vector<std::uint8_t> packet = BuildPacket(type, body, bodyLength);
   if (packet.empty())
-    return {};
-  return BuildFrame(packet.data(), packet.size());
+    return std::make_shared<const std::vector<std::uint8_t>>();
+  return std::make_shared<const std::vector<std::uint8_t>>(
+      BuildFrame(packet.data(), packet.size()));
 }
 
 TMapServerHub::TMapServerHub(TMapStore& store, TServerLink& link, TServerLimits limits)
     : Store(store), Link(link), Limits(limits) {}
 
-void TMapServerHub::Connected(TConnectionId id) {
+TStatus TMapServerHub::Connected(TConnectionId id, std::int64_t nowMs, const std::string& address) {
+  const std::string counted =
+      IsLoopbackAddress(address) ? std::string() : CanonicalAddress(address);
+  if (!counted.empty()) {
+    const auto open = PerAddress.find(counted);
+    if (open != PerAddress.end() && open->second >= Limits.MaxConnectionsPerAddress) {
+      return TError{"its address " + counted + " has " +
+                    std::to_string(Limits.MaxConnectionsPerAddress) + " connections already"};
+    }
+  }
   auto [entry, added] = Connections.try_emplace(id, Limits.MaxPayloadBytes);
-  entry->second.Tokens = Limits.PacketBurst;
+  if (!added)
+    return TError{"the connection is known already"};
+  TConnection& connection = entry->second;
+  connection.Tokens = Limits.PacketBurst;
+  connection.Address = counted;
+  connection.HeardMs = nowMs;
+  connection.AskedMs = nowMs;
+  if (!counted.empty())
+    ++PerAddress[counted];
   Link.Send(id, BuildPacketFrame(ptGetPlayerInfo, nullptr, 0));
+  return TStatus::Success();
 }
 
 void TMapServerHub::Disconnected(TConnectionId id) {
@@ -63,7 +99,25 @@ void TMapServerHub::Disconnected(TConnectionId id) {
     return;
   if (found->second.Player)
     ListChanged = true;
+  if (const std::string& address = found->second.Address; !address.empty()) {
+    if (--PerAddress[address] == 0)
+      PerAddress.erase(address);
+  }
   Connections.erase(found);
+}
+
+std::vector<TClosing> TMapServerHub::Expired(std::int64_t nowMs) const {
+  std::vector<TClosing> closing;
+  for (const auto& [id, connection] : Connections) {
+    if (connection.AskedMs && nowMs - *connection.AskedMs > Limits.IdentifyTimeoutMs) {
+      closing.push_back({id, "it did not say who it is within " +
+                                 std::to_string(Limits.IdentifyTimeoutMs) + " ms"});
+    } else if (nowMs - connection.HeardMs > Limits.IdleTimeoutMs) {
+      closing.push_back(
+          {id, "it sent nothing for " + std::to_string(Limits.IdleTimeoutMs) + " ms"});
+    }
+  }
+  return closing;
 }
 
 bool TMapServerHub::TakeToken(TConnection& connection, std::int64_t nowMs) {
@@ -86,6 +140,8 @@ TStatus TMapServerHub::Received(TConnectionId id, const std::uint8_t* data, std:
   TConnection& connection = found->second;
   if (connection.LastMs == 0)
     connection.LastMs = nowMs;
+  if (size > 0)
+    connection.HeardMs = std::max(connection.HeardMs, nowMs);
   TStatus refusal;
   const TReceiveStatus status = ReceiveFrames(
       connection.Receive, data, size, [&](const std::uint8_t* payload, std::size_t payloadSize) {
@@ -145,6 +201,7 @@ void TMapServerHub::HandlePlayerInfo(TConnection& connection, const std::uint8_t
   if (!connection.Player || !(*connection.Player == player))
     ListChanged = true;
   connection.Player = player;
+  connection.AskedMs.reset();
 }
 
 TStatus TMapServerHub::HandleMapRequest(TConnectionId id, const std::uint8_t* body) {
@@ -186,8 +243,7 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
   const TMapCell& merged =
       Store.CellAt(mkLabyrinth, player.LabNo, player.Level, player.X, player.Y);
   const std::vector<std::uint8_t> relayBody = BuildUpdateCellBody(player, merged);
-  const std::vector<std::uint8_t> frame =
-      BuildPacketFrame(ptUpdateCell, relayBody.data(), relayBody.size());
+  const TFrame frame = BuildPacketFrame(ptUpdateCell, relayBody.data(), relayBody.size());
   for (const auto& [otherId, other] : Connections) {
     if (otherId != id && other.Player && other.Player->LabNo == player.LabNo) {
       Link.Send(otherId, frame);
@@ -195,12 +251,16 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
   }
 }
 
-void TMapServerHub::SendToAll(const std::vector<std::uint8_t>& frame) {
+void TMapServerHub::SendToAll(const TFrame& frame) {
   for (const auto& entry : Connections)
     Link.Send(entry.first, frame);
 }
 
-void TMapServerHub::AskPlayers() {
+void TMapServerHub::AskPlayers(std::int64_t nowMs) {
+  for (auto& entry : Connections) {
+    if (!entry.second.AskedMs)
+      entry.second.AskedMs = nowMs;
+  }
   SendToAll(BuildPacketFrame(ptGetPlayerInfo, nullptr, 0));
 }
 

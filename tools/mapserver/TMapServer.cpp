@@ -1,23 +1,67 @@
 #include "TMapServer.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "map/MapFile.h"
 
 namespace kronvel {
+namespace {
+
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
+constexpr int kReadsPerEvent = 4;  // then the others get their turn
+constexpr std::size_t kPiecesPerWrite = 64;
+
+// The peer's numeric address, or empty when it cannot be told.
+std::string PeerAddress(int descriptor) {
+  sockaddr_storage peer = {};
+  socklen_t length = sizeof peer;
+  if (getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+    return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* where = nullptr;
+  if (peer.ss_family == AF_INET)
+    where = &reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr;
+  else if (peer.ss_family == AF_INET6)
+    where = &reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr;
+  if (!where || !inet_ntop(peer.ss_family, where, text, sizeof text))
+    return {};
+  return text;
+}
+
+// A notifier may be released inside its own signal: it is switched off at
+// once and deleted later, so that a new socket with the same number can
+// have notifiers of its own.
+void Release(std::unique_ptr<QSocketNotifier>& notifier) {
+  if (!notifier)
+    return;
+  notifier->setEnabled(false);
+  notifier.release()->deleteLater();
+}
+
+}  // namespace
 
 TMapServer::TMapServer(TMapServerOptions options, QObject* parent)
     : QObject(parent),
       Options(std::move(options)),
       Maps(TMapStore::Create()),
       Hub(*Maps, *this, Options.Limits),
+      ReadBuffer(kReadChunkBytes),
       Writer(Options.WriterThreads) {
   Clock.start();
   PollTimer.setInterval(Options.PollIntervalMs);
-  connect(&PollTimer, &QTimer::timeout, this, [this] { Hub.AskPlayers(); });
+  connect(&PollTimer, &QTimer::timeout, this, [this] { Hub.AskPlayers(NowMs()); });
   SaveTimer.setInterval(Options.SaveIntervalMs);
   connect(&SaveTimer, &QTimer::timeout, this, &TMapServer::SaveTick);
   ListTimer.setSingleShot(true);
@@ -27,14 +71,16 @@ TMapServer::TMapServer(TMapServerOptions options, QObject* parent)
   WriteTimer.setTimerType(Qt::PreciseTimer);
   WriteTimer.setInterval(Options.SendDelayMs);
   connect(&WriteTimer, &QTimer::timeout, this, &TMapServer::WritePending);
-  connect(&Server, &QTcpServer::newConnection, this, &TMapServer::AcceptConnections);
+  LimitTimer.setInterval(Options.ExpiryCheckMs);
+  connect(&LimitTimer, &QTimer::timeout, this, &TMapServer::CheckLimits);
+  Server.OnConnection = [this](qintptr descriptor) { Accept(descriptor); };
 }
 
 TMapServer::~TMapServer() {
-  for (auto& [id, socket] : Sockets) {
-    socket->disconnect(this);
-    socket->abort();
-    delete socket;
+  for (auto& [id, client] : Clients) {
+    client->Reader.reset();
+    client->Writer.reset();
+    ::close(client->Descriptor);
   }
 }
 
@@ -65,13 +111,13 @@ TStatus TMapServer::Start() {
   // Players come back together after a restart: let them all queue.
   const int queue = static_cast<int>(std::min<std::size_t>(Options.MaxClients, 4096));
   Server.setListenBacklogSize(queue);
-  Server.setMaxPendingConnections(queue);
   if (!Server.listen(Options.Listen, Options.Port)) {
     return TError{"Cannot listen on " + Options.Listen.toString().toStdString() + ":" +
                   std::to_string(Options.Port) + ": " + Server.errorString().toStdString()};
   }
   PollTimer.start();
   SaveTimer.start();
+  LimitTimer.start();
   return TStatus::Success();
 }
 
@@ -92,6 +138,13 @@ void TMapServer::SaveTick() {
     std::cerr << "kronvel-mapserver: " << saved.Message() << '\n';
 }
 
+std::size_t TMapServer::QueuedBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& entry : Clients)
+    bytes += entry.second->Queue.QueuedBytes();
+  return bytes;
+}
+
 void TMapServer::Shutdown() {
   if (Stopping)
     return;
@@ -101,92 +154,158 @@ void TMapServer::Shutdown() {
   SaveTimer.stop();
   ListTimer.stop();
   Hub.Shutdown();
+  for (const auto& entry : Clients)
+    PendingWrites.insert(entry.first);
   WritePending();
   SaveTick();
-  if (Sockets.empty()) {
+  if (Clients.empty()) {
     QTimer::singleShot(0, this, &TMapServer::finished);
     return;
   }
-  // A socket with nothing left to send closes at once and leaves Sockets.
-  std::vector<QTcpSocket*> open;
-  for (const auto& entry : Sockets)
-    open.push_back(entry.second);
-  for (QTcpSocket* socket : open)
-    socket->disconnectFromHost();
+  // Each client's sending side is shut once its notice is written; it then
+  // closes and leaves Clients.
   QTimer::singleShot(2000, this, &TMapServer::finished);
 }
 
-void TMapServer::AcceptConnections() {
-  while (QTcpSocket* socket = Server.nextPendingConnection()) {
-    if (Stopping || Sockets.size() >= Options.MaxClients) {
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    const TConnectionId id = ++NextId;
-    Sockets[id] = socket;
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(socket, &QTcpSocket::readyRead, this, [this, id] { Read(id); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, id] {
-      Drop(id, QString());
-      if (Stopping && Sockets.empty())
-        emit finished();
-    });
-    Hub.Connected(id);
+void TMapServer::Accept(qintptr descriptor) {
+  const int socket = static_cast<int>(descriptor);
+  if (Stopping || Clients.size() >= Options.MaxClients) {
+    ::close(socket);
+    return;
+  }
+  const int flags = fcntl(socket, F_GETFL);
+  const int noDelay = 1;
+  if (flags < 0 || fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0) {
+    ::close(socket);
+    return;
+  }
+  setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+  const TConnectionId id = ++NextId;
+  auto client = std::make_unique<TClient>(Options.MaxQueueBytes);
+  client->Descriptor = socket;
+  client->Address = PeerAddress(socket);
+  client->Reader = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+  client->Writer = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Write);
+  client->Writer->setEnabled(false);
+  connect(client->Reader.get(), &QSocketNotifier::activated, this, [this, id] { Read(id); });
+  connect(client->Writer.get(), &QSocketNotifier::activated, this, [this, id] {
+    const auto found = Clients.find(id);
+    if (found == Clients.end())
+      return;
+    Flush(*found->second);
+    AfterFlush(id, *found->second);
+    DropPending();
+  });
+  const std::string address = client->Address;
+  Clients.emplace(id, std::move(client));
+  if (TStatus accepted = Hub.Connected(id, NowMs(), address); !accepted) {
+    const auto found = Clients.find(id);
+    Release(found->second->Reader);
+    Release(found->second->Writer);
+    ::close(socket);
+    Clients.erase(found);
+    PendingWrites.erase(id);
+    std::cerr << "kronvel-mapserver: connection from " << address
+              << " refused: " << accepted.Message() << '\n';
   }
 }
 
 void TMapServer::Read(TConnectionId id) {
-  const auto found = Sockets.find(id);
-  if (found == Sockets.end())
-    return;
-  const QByteArray bytes = found->second->readAll();
-  const TStatus status = Hub.Received(id, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                      static_cast<std::size_t>(bytes.size()), Clock.elapsed() + 1);
-  if (!status)
-    Drop(id, QString::fromStdString(status.Message()));
+  for (int round = 0; round < kReadsPerEvent; ++round) {
+    const auto found = Clients.find(id);
+    if (found == Clients.end())
+      break;
+    const ssize_t got = ::recv(found->second->Descriptor, ReadBuffer.data(), ReadBuffer.size(), 0);
+    if (got == 0) {
+      Drop(id, QString());
+      break;
+    }
+    if (got < 0) {
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        Drop(id, QStringLiteral("its connection failed: %1").arg(strerror(errno)));
+      break;
+    }
+    const TStatus status =
+        Hub.Received(id, ReadBuffer.data(), static_cast<std::size_t>(got), NowMs());
+    if (!status) {
+      Drop(id, QString::fromStdString(status.Message()));
+      break;
+    }
+    if (static_cast<std::size_t>(got) < ReadBuffer.size())
+      break;
+  }
   DropPending();
   AfterHubChange();
 }
 
-void TMapServer::Send(TConnectionId to, const std::vector<std::uint8_t>& frame) {
+void TMapServer::Send(TConnectionId to, const TFrame& frame) {
+  const auto found = Clients.find(to);
+  if (found == Clients.end())
+    return;
+  if (found->second->Queue.Push(frame, NowMs()) == TSendQueue::TPush::Full) {
+    PendingDrops[to] = QStringLiteral("it does not read what it is sent");
+    return;
+  }
   // A cell found by one player goes to hundreds; each write is a trip
-  // through the kernel, so what a player gets within a few milliseconds
-  // travels together.
-  PendingWrites[to].append(reinterpret_cast<const char*>(frame.data()),
-                           static_cast<qsizetype>(frame.size()));
+  // through the kernel, so what a player gets within one round travels
+  // together.
+  PendingWrites.insert(to);
   if (!WriteTimer.isActive())
     WriteTimer.start();
 }
 
-void TMapServer::WritePending() {
-  auto pending = std::move(PendingWrites);
-  PendingWrites.clear();
-  // A socket with nothing queued in Qt gets its bytes straight from the
-  // writer threads; whatever the kernel does not take then queues behind.
-  std::vector<TDirectWrite> direct;
-  std::vector<QTcpSocket*> directSockets;
-  for (const auto& [id, bytes] : pending) {
-    const auto found = Sockets.find(id);
-    if (found == Sockets.end())
-      continue;
-    QTcpSocket* socket = found->second;
-    if (socket->bytesToWrite() > Options.MaxBacklogBytes) {
-      PendingDrops[id] = QStringLiteral("it does not read what it is sent");
-    } else if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState &&
-               socket->socketDescriptor() >= 0) {
-      direct.push_back({static_cast<int>(socket->socketDescriptor()), bytes.constData(),
-                        static_cast<std::size_t>(bytes.size()), 0});
-      directSockets.push_back(socket);
-    } else {
-      socket->write(bytes);
+void TMapServer::Flush(TClient& client) {
+  iovec pieces[kPiecesPerWrite];
+  while (!client.Queue.Empty()) {
+    msghdr message = {};
+    message.msg_iov = pieces;
+    message.msg_iovlen = client.Queue.Gather(pieces, kPiecesPerWrite);
+    const ssize_t sent = ::sendmsg(client.Descriptor, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EINTR)
+        continue;
+      client.WriteFailed = errno != EAGAIN && errno != EWOULDBLOCK;
+      return;
     }
+    client.Queue.Consume(static_cast<std::size_t>(sent));
   }
-  Writer.Run(direct);
-  for (std::size_t i = 0; i < direct.size(); ++i) {
-    if (direct[i].Written < direct[i].Size) {
-      directSockets[i]->write(direct[i].Data + direct[i].Written,
-                              static_cast<qint64>(direct[i].Size - direct[i].Written));
+}
+
+void TMapServer::AfterFlush(TConnectionId id, TClient& client) {
+  if (client.WriteFailed) {
+    PendingDrops[id] = QStringLiteral("its connection failed");
+    return;
+  }
+  client.Writer->setEnabled(!client.Queue.Empty());
+  if (Stopping && client.Queue.Empty() && !client.Closed) {
+    client.Closed = true;
+    ::shutdown(client.Descriptor, SHUT_WR);
+  }
+}
+
+void TMapServer::WritePending() {
+  std::vector<std::pair<TConnectionId, TClient*>> due;
+  for (TConnectionId id : PendingWrites) {
+    const auto found = Clients.find(id);
+    // A client waiting for its socket to take more is written when it does.
+    if (found != Clients.end() && !found->second->Writer->isEnabled())
+      due.emplace_back(id, found->second.get());
+  }
+  PendingWrites.clear();
+  Writer.Run(due.size(), [&](std::size_t i) { Flush(*due[i].second); });
+  for (auto& [id, client] : due)
+    AfterFlush(id, *client);
+  DropPending();
+}
+
+void TMapServer::CheckLimits() {
+  const std::int64_t now = NowMs();
+  for (const TClosing& closing : Hub.Expired(now))
+    PendingDrops[closing.Id] = QString::fromStdString(closing.Reason);
+  for (const auto& [id, client] : Clients) {
+    if (client->Queue.Stalled(now, Options.DrainTimeoutMs)) {
+      PendingDrops[id] = QStringLiteral("it did not take what it was sent within %1 ms")
+                             .arg(Options.DrainTimeoutMs);
     }
   }
   DropPending();
@@ -201,22 +320,23 @@ void TMapServer::DropPending() {
 }
 
 void TMapServer::Drop(TConnectionId id, const QString& reason) {
-  const auto found = Sockets.find(id);
-  if (found == Sockets.end())
+  const auto found = Clients.find(id);
+  if (found == Clients.end())
     return;
-  QTcpSocket* socket = found->second;
-  Sockets.erase(found);
+  std::unique_ptr<TClient> client = std::move(found->second);
+  Clients.erase(found);
   PendingWrites.erase(id);
   Hub.Disconnected(id);
-  socket->disconnect(this);
   if (!reason.isEmpty()) {
-    std::cerr << "kronvel-mapserver: client " << id << " ("
-              << socket->peerAddress().toString().toStdString()
+    std::cerr << "kronvel-mapserver: client " << id << " (" << client->Address
               << ") dropped: " << reason.toStdString() << '\n';
     emit clientDropped(id, reason);
   }
-  socket->abort();
-  socket->deleteLater();
+  Release(client->Reader);
+  Release(client->Writer);
+  ::close(client->Descriptor);
+  if (Stopping && Clients.empty())
+    emit finished();
   AfterHubChange();
 }
 

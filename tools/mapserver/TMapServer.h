@@ -3,10 +3,11 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@
 #include "core/Result.h"
 #include "map/TMapStore.h"
 #include "net/TMapServerHub.h"
+#include "net/TSendQueue.h"
 
 namespace kronvel {
 
@@ -26,14 +28,27 @@ struct TMapServerOptions {
   int SaveIntervalMs = 60000;  // maps saved when changed
   int ListDelayMs = 100;       // changes of the player list are sent together
   int SendDelayMs = 0;         // 0: what one round of events sends to a player goes in one write
+  int ExpiryCheckMs = 1000;    // how often the time limits are looked at
   std::size_t MaxClients = 2000;
-  qint64 MaxBacklogBytes = 8 << 20;  // a client that reads nothing is let go
-  int WriterThreads = 4;             // sends to many players at once
+  std::size_t MaxQueueBytes = 1 << 20;  // unsent bytes held for one client
+  std::int64_t DrainTimeoutMs = 30000;  // a queued byte not taken by then: the client goes
+  int WriterThreads = 4;                // sends to many players at once
   TServerLimits Limits;
+};
+
+// Hands the listening socket's new connections over as descriptors.
+class TListener : public QTcpServer {
+ public:
+  std::function<void(qintptr)> OnConnection;
+
+ protected:
+  void incomingConnection(qintptr descriptor) override { OnConnection(descriptor); }
 };
 
 // The map server: the maps of every kind in memory, loaded from and saved
 // to map files in the data folder, shared with every connected player.
+// Each connection is a non-blocking socket of its own with a bounded queue
+// of frames; what one round of events sends to a player goes in one write.
 class TMapServer : public QObject, private TServerLink {
   Q_OBJECT
 
@@ -55,35 +70,54 @@ class TMapServer : public QObject, private TServerLink {
 
   static QString MapFileName(TMapKind kind);
   TMapStore& Store() { return *Maps; }
-  std::size_t ConnectionCount() const { return Sockets.size(); }
+  std::size_t ConnectionCount() const { return Clients.size(); }
+  // Unsent bytes over all clients.
+  std::size_t QueuedBytes() const;
 
  signals:
   void finished();
   void clientDropped(quint64 id, const QString& reason);
 
  private:
-  void Send(TConnectionId to, const std::vector<std::uint8_t>& frame) override;
-  void AcceptConnections();
+  struct TClient {
+    int Descriptor = -1;
+    std::string Address;
+    std::unique_ptr<QSocketNotifier> Reader;
+    std::unique_ptr<QSocketNotifier> Writer;
+    TSendQueue Queue;
+    bool WriteFailed = false;
+    bool Closed = false;  // its sending side is shut: the server stops
+    explicit TClient(std::size_t maxQueue) : Queue(maxQueue) {}
+  };
+
+  void Send(TConnectionId to, const TFrame& frame) override;
+  void Accept(qintptr descriptor);
   void Read(TConnectionId id);
   void Drop(TConnectionId id, const QString& reason);
   void DropPending();
   void AfterHubChange();
   void WritePending();
+  void Flush(TClient& client);
+  void AfterFlush(TConnectionId id, TClient& client);
+  void CheckLimits();
   void SaveTick();
+  std::int64_t NowMs() const { return Clock.elapsed() + 1; }
 
   TMapServerOptions Options;
   std::unique_ptr<TMapStore> Maps;
   TMapServerHub Hub;
-  QTcpServer Server;
-  std::map<TConnectionId, QTcpSocket*> Sockets;
+  TListener Server;
+  std::map<TConnectionId, std::unique_ptr<TClient>> Clients;
   std::map<TConnectionId, QString> PendingDrops;
-  std::map<TConnectionId, QByteArray> PendingWrites;
+  std::set<TConnectionId> PendingWrites;
+  std::vector<std::uint8_t> ReadBuffer;
   TConnectionId NextId = 0;
   QElapsedTimer Clock;
   QTimer PollTimer;
   QTimer SaveTimer;
   QTimer ListTimer;
   QTimer WriteTimer;
+  QTimer LimitTimer;
   TParallelWriter Writer;
   bool Stopping = false;
 };

@@ -16,9 +16,9 @@ using TBytes = std::vector<std::uint8_t>;
 // Keeps every frame the hub sends, as received packets per connection.
 class TRecordingLink : public TServerLink {
  public:
-  void Send(TConnectionId to, const TBytes& frame) override {
+  void Send(TConnectionId to, const TFrame& frame) override {
     TReceiveState state;
-    ReceiveFrames(state, frame.data(), frame.size(),
+    ReceiveFrames(state, frame->data(), frame->size(),
                   [&](const std::uint8_t* payload, std::size_t size) {
                     Packets[to].emplace_back(payload, payload + size);
                     return TFrameVerdict::Taken;
@@ -34,7 +34,8 @@ class TRecordingLink : public TServerLink {
 };
 
 TBytes FrameOf(TPacketType type, const TBytes& body) {
-  return BuildPacketFrame(type, body.data(), body.size());
+  const TBytes packet = BuildPacket(type, body.data(), body.size());
+  return BuildFrame(packet.data(), packet.size());
 }
 
 TNetPlayer Player(const char* nick, int labNo, int level = 0, int x = 0, int y = 0) {
@@ -59,7 +60,7 @@ class HubTest : public testing::Test {
     return Hub.Received(id, bytes.data(), bytes.size(), nowMs);
   }
   void Identify(TConnectionId id, const TNetPlayer& player) {
-    Hub.Connected(id);
+    Hub.Connected(id, 1000, "127.0.0.1");
     ASSERT_TRUE(Send(id, FrameOf(ptPlayerInfo, PlayerBody(player))));
   }
   TBytes LabBlock() {
@@ -76,7 +77,7 @@ class HubTest : public testing::Test {
 TEST_F(HubTest, AsksEveryConnectionWhoItIsAndListsTheOthers) {
   Identify(1, Player("Anna", 0));
   Identify(2, Player("Bob", 1));
-  Hub.Connected(3);  // not identified: gets the list, is not on it
+  Hub.Connected(3, 1000, "127.0.0.1");  // not identified: gets the list, is not on it
   EXPECT_EQ(Link.Types(1), TBytes{ptGetPlayerInfo});
   EXPECT_TRUE(Hub.PlayerListChanged());
   Hub.SendPlayerLists();
@@ -97,14 +98,14 @@ TEST_F(HubTest, AsksEveryConnectionWhoItIsAndListsTheOthers) {
   EXPECT_FALSE(Hub.PlayerListChanged());  // the same record again
   Hub.Disconnected(2);
   EXPECT_TRUE(Hub.PlayerListChanged());
-  Hub.AskPlayers();
+  Hub.AskPlayers(1000);
   EXPECT_EQ(Link.Types(1).back(), ptGetPlayerInfo);
   EXPECT_EQ(Link.Types(2).back(), ptSendPlayerList);
 }
 
 TEST_F(HubTest, AnswersAMapRequestWithTheWholeMapAsItIsNow) {
   Store->CastleCells[3].Levels[2].Cells[7][8].Flag = 1;
-  Hub.Connected(1);
+  Hub.Connected(1, 1000, "127.0.0.1");
   auto reply = [&](TMapKind kind, int index) {
     TBytes request(kMapRequestBytes);
     WriteMapRequest(request.data(), MapRequestFor(kind, index));
@@ -131,7 +132,7 @@ TEST_F(HubTest, MergesACellAndRelaysItToTheSameLabyrinthOnly) {
   Identify(1, Player("Anna", 2));
   Identify(2, Player("Bob", 2));
   Identify(3, Player("Carl", 1));
-  Hub.Connected(4);  // not identified: his labyrinth is not known
+  Hub.Connected(4, 1000, "127.0.0.1");  // not identified: his labyrinth is not known
   Store->CellAt(mkLabyrinth, 2, 4, 10, 10).Trap = 1;
   TMapCell found;
   found.Top = wkBlueDoor;
@@ -184,7 +185,7 @@ TEST_F(HubTest, MisbehavingConnectionsAreRefusedBeforeTheMapsChange) {
   };
   const TBytes before = LabBlock();
   for (const auto& [name, bad] : cases) {
-    Hub.Connected(7);
+    Hub.Connected(7, 1000, "127.0.0.1");
     TBytes stream = bad;
     stream.insert(stream.end(), update.begin(), update.end());  // must not be applied
     EXPECT_FALSE(Send(7, stream)) << name;
@@ -193,12 +194,12 @@ TEST_F(HubTest, MisbehavingConnectionsAreRefusedBeforeTheMapsChange) {
   EXPECT_EQ(LabBlock(), before);
   EXPECT_FALSE(Hub.MapsChanged());
 
-  Hub.Connected(8);
+  Hub.Connected(8, 1000, "127.0.0.1");
   EXPECT_TRUE(Send(8, FrameOf(ptSendAllMarkers, TBytes(3))));  // known, not served: ignored
 }
 
 TEST_F(HubTest, TooManyPacketsTooFastAreRefused) {
-  Hub.Connected(1);
+  Hub.Connected(1, 1000, "127.0.0.1");
   const TBytes info = FrameOf(ptPlayerInfo, PlayerBody(Player("Anna", 0)));
   TBytes burst;
   for (int i = 0; i < 200; ++i)
@@ -206,10 +207,68 @@ TEST_F(HubTest, TooManyPacketsTooFastAreRefused) {
   EXPECT_TRUE(Send(1, burst, 1000));
   EXPECT_FALSE(Send(1, info, 1000));
 
-  Hub.Connected(2);
+  Hub.Connected(2, 1000, "127.0.0.1");
   for (int second = 0; second < 20; ++second) {  // a steady 40 a second is fine
     for (int i = 0; i < 40; ++i)
       ASSERT_TRUE(Send(2, info, 1000 + second * 1000 + i * 25));
+  }
+}
+
+// Whether the hub would close connection 1, connected at 1000 ms, at 1000 + `afterMs`.
+struct TExpiryRow {
+  std::int64_t AfterMs;
+  bool Closed;
+};
+
+TEST_F(HubTest, AConnectionThatDoesNotSayWhoItIsInTenSecondsIsClosed) {
+  for (const TExpiryRow row : {TExpiryRow{9'999, false}, {10'000, false}, {10'001, true}}) {
+    Hub.Connected(1, 1000, "127.0.0.1");
+    ASSERT_TRUE(Send(1, FrameOf(ptGetAllMap, TBytes{0, 9, 0, 0, 0}), 1000 + row.AfterMs / 2));
+    const std::vector<TClosing> closing = Hub.Expired(1000 + row.AfterMs);
+    EXPECT_EQ(closing.size(), row.Closed ? 1u : 0u) << row.AfterMs;
+    Hub.Disconnected(1);
+  }
+  // Every poll must be answered; the oldest unanswered one counts.
+  Identify(2, Player("Anna", 0));
+  Hub.AskPlayers(20'000);
+  Hub.AskPlayers(25'000);
+  EXPECT_TRUE(Hub.Expired(30'000).empty());
+  EXPECT_EQ(Hub.Expired(30'001).size(), 1u);
+  ASSERT_TRUE(Send(2, FrameOf(ptPlayerInfo, PlayerBody(Player("Anna", 0))), 30'000));
+  EXPECT_TRUE(Hub.Expired(30'001).empty());
+}
+
+TEST_F(HubTest, AConnectionThatSendsNothingForFiveMinutesIsClosed) {
+  for (const TExpiryRow row : {TExpiryRow{299'999, false}, {300'000, false}, {300'001, true}}) {
+    Identify(1, Player("Anna", 0));  // at 1000
+    const std::vector<TClosing> closing = Hub.Expired(1000 + row.AfterMs);
+    EXPECT_EQ(closing.size(), row.Closed ? 1u : 0u) << row.AfterMs;
+    Hub.Disconnected(1);
+  }
+  Identify(2, Player("Bob", 0));
+  ASSERT_TRUE(Send(2, TBytes{0}, 200'000));  // a byte of a frame is a sign of life
+  EXPECT_TRUE(Hub.Expired(500'000).empty());
+  EXPECT_EQ(Hub.Expired(500'001).size(), 1u);
+}
+
+TEST_F(HubTest, ConnectionsFromOneAddressAreLimitedButLoopbackIsNot) {
+  const std::size_t limit = TServerLimits{}.MaxConnectionsPerAddress;
+  ASSERT_EQ(limit, 8u);
+  TConnectionId next = 1;
+  for (std::size_t open = 1; open <= limit + 1; ++open) {
+    // The same address, once as IPv4, once mapped into IPv6.
+    const char* address = open % 2 ? "203.0.113.7" : "::FFFF:203.0.113.7";
+    EXPECT_EQ(bool(Hub.Connected(next++, 1000, address)), open <= limit) << open;
+  }
+  EXPECT_EQ(Hub.ConnectionCount(), limit);
+  EXPECT_EQ(Link.Packets.count(next - 1), 0u);  // a refused connection is not asked
+  EXPECT_TRUE(Hub.Connected(next++, 1000, "203.0.113.8"));
+  Hub.Disconnected(1);
+  EXPECT_TRUE(Hub.Connected(next++, 1000, "203.0.113.7"));
+  EXPECT_FALSE(Hub.Connected(next++, 1000, "203.0.113.7"));
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(Hub.Connected(next++, 1000, i % 2 ? "127.0.0.1" : "::1"));
+    ASSERT_TRUE(Hub.Connected(next++, 1000, "::ffff:127.3.2.1"));
   }
 }
 
