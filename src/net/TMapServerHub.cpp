@@ -268,20 +268,71 @@ void TMapServerHub::Shutdown() {
   SendToAll(BuildPacketFrame(ptServerShutdown, nullptr, 0));
 }
 
+namespace {
+
+using TMapKey = std::pair<int, int>;  // kind and index; (-1, -1) for none
+
+TMapKey MapOf(const TNetPlayer* player) {
+  if (!player)
+    return {-1, -1};
+  switch (player->Kind) {
+    case mkLabyrinth:
+      return {mkLabyrinth, player->LabNo};
+    case mkCastle:
+      return {mkCastle, player->CastleNo};
+    case mkForest:
+      return {mkForest, player->ForestNo};
+    default:
+      return {-1, -1};
+  }
+}
+
+}  // namespace
+
+std::vector<const TNetPlayer*> TMapServerHub::ListFor(const std::pair<int, int>& map,
+                                                      std::size_t most) const {
+  std::vector<const TNetPlayer*> list;
+  for (int pass = 0; pass < 2 && list.size() < most; ++pass) {
+    for (const auto& entry : Connections) {
+      const TNetPlayer* player = entry.second.Player ? &*entry.second.Player : nullptr;
+      if (player && (MapOf(player) == map) == (pass == 0)) {
+        list.push_back(player);
+        if (list.size() == most)
+          break;
+      }
+    }
+  }
+  return list;
+}
+
 void TMapServerHub::SendPlayerLists() {
   ListChanged = false;
-  std::vector<const TNetPlayer*> everyone;
-  for (const auto& entry : Connections) {
-    if (entry.second.Player)
-      everyone.push_back(&*entry.second.Player);
-  }
+  // Each player gets the players of his own map first, then the others, as
+  // many as one packet holds. Those left out of a list because it is full
+  // all get the same frame.
+  struct TMapList {
+    std::vector<const TNetPlayer*> Players;  // one more than fits: room for the player himself
+    TFrame Full;                             // the first that fit
+  };
+  std::map<TMapKey, TMapList> lists;
   for (const auto& [id, connection] : Connections) {
-    std::vector<const TNetPlayer*> others;
-    others.reserve(everyone.size());
-    for (const TNetPlayer* player : everyone) {
-      if (!connection.Player || player != &*connection.Player)
-        others.push_back(player);
+    const TNetPlayer* self = connection.Player ? &*connection.Player : nullptr;
+    const TMapKey map = MapOf(self);
+    auto [entry, added] = lists.try_emplace(map);
+    TMapList& list = entry->second;
+    if (added)
+      list.Players = ListFor(map, kPlayersPerList + 1);
+    const auto own = std::find(list.Players.begin(), list.Players.end(), self);
+    if (own == list.Players.end()) {
+      if (!list.Full) {
+        const std::vector<std::uint8_t> body = BuildPlayerListBody(list.Players);
+        list.Full = BuildPacketFrame(ptSendPlayerList, body.data(), body.size());
+      }
+      Link.Send(id, list.Full);
+      continue;
     }
+    std::vector<const TNetPlayer*> others(list.Players.begin(), own);
+    others.insert(others.end(), own + 1, list.Players.end());
     const std::vector<std::uint8_t> body = BuildPlayerListBody(others);
     Link.Send(id, BuildPacketFrame(ptSendPlayerList, body.data(), body.size()));
   }

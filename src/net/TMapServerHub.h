@@ -84,8 +84,11 @@ class TMapServerHub {
 
   // The player list changed since the last SendPlayerLists.
   bool PlayerListChanged() const { return ListChanged; }
-  // ptSendPlayerList to every connection: the identified players but itself.
+  // ptSendPlayerList to every connection: the identified players but
+  // itself, those of its own map (kind and index) first, then the others in
+  // the order they connected, as many as one packet holds.
   void SendPlayerLists();
+  static constexpr std::size_t kPlayersPerList = (kMaxBodyBytes - 4) / kNetPlayerBytes;
 
   // ptServerShutdown to every connection.
   void Shutdown();
@@ -120,6 +123,8 @@ class TMapServerHub {
   void HandleUpdateCell(TConnectionId id, TConnection& connection, const std::uint8_t* body);
   bool TakeToken(TConnection& connection, std::int64_t nowMs);
   void SendToAll(const TFrame& frame);
+  // The players of the map first, then the others, at most `most`.
+  std::vector<const TNetPlayer*> ListFor(const std::pair<int, int>& map, std::size_t most) const;
 
   TMapStore& Store;
   TServerLink& Link;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "core/ByteOrder.h"
@@ -17,6 +18,8 @@ using TBytes = std::vector<std::uint8_t>;
 class TRecordingLink : public TServerLink {
  public:
   void Send(TConnectionId to, const TFrame& frame) override {
+    if (!Only.empty() && !Only.contains(to))
+      return;
     TReceiveState state;
     ReceiveFrames(state, frame->data(), frame->size(),
                   [&](const std::uint8_t* payload, std::size_t size) {
@@ -31,6 +34,7 @@ class TRecordingLink : public TServerLink {
     return types;
   }
   std::map<TConnectionId, std::vector<TBytes>> Packets;
+  std::set<TConnectionId> Only;  // when not empty: record these connections only
 };
 
 TBytes FrameOf(TPacketType type, const TBytes& body) {
@@ -45,6 +49,13 @@ TNetPlayer Player(const char* nick, int labNo, int level = 0, int x = 0, int y =
   player.Level = level;
   player.X = static_cast<std::uint8_t>(x);
   player.Y = static_cast<std::uint8_t>(y);
+  return player;
+}
+
+TNetPlayer CastlePlayer(const char* nick, int castleNo) {
+  TNetPlayer player = Player(nick, 0);
+  player.Kind = mkCastle;
+  player.CastleNo = static_cast<std::uint8_t>(castleNo);
   return player;
 }
 
@@ -211,6 +222,51 @@ TEST_F(HubTest, TooManyPacketsTooFastAreRefused) {
   for (int second = 0; second < 20; ++second) {  // a steady 40 a second is fine
     for (int i = 0; i < 40; ++i)
       ASSERT_TRUE(Send(2, info, 1000 + second * 1000 + i * 25));
+  }
+}
+
+TEST_F(HubTest, AListHoldsThePlayersOfTheOwnMapFirstAndAsManyAsAPacketHolds) {
+  ASSERT_EQ(TMapServerHub::kPlayersPerList, 1260u);
+  constexpr std::size_t kLabPlayers = 10;
+  // Everybody else in the list of one labyrinth player and one castle player.
+  for (const std::size_t others : {std::size_t{1259}, std::size_t{1260}, std::size_t{1261}}) {
+    auto store = TMapStore::Create();
+    TRecordingLink link;
+    TMapServerHub hub(*store, link);
+    const std::size_t total = others + 1;
+    const TConnectionId castleObserver = 1;
+    const TConnectionId labObserver = total;
+    link.Only = {castleObserver, labObserver};
+    // Castle players connect first, the labyrinth's last.
+    std::vector<std::string> nicks;
+    for (TConnectionId id = 1; id <= total; ++id) {
+      nicks.push_back("p" + std::to_string(id));
+      const TNetPlayer player = id > total - kLabPlayers ? Player(nicks.back().c_str(), 1)
+                                                         : CastlePlayer(nicks.back().c_str(), 2);
+      hub.Connected(id, 1000, "127.0.0.1");
+      ASSERT_TRUE(hub.Received(id, FrameOf(ptPlayerInfo, PlayerBody(player)).data(),
+                               FrameOf(ptPlayerInfo, PlayerBody(player)).size(), 1000));
+    }
+    hub.SendPlayerLists();
+    auto listOf = [&](TConnectionId id) {
+      const TBytes& packet = link.Packets[id].back();
+      std::vector<TNetPlayer> players;
+      EXPECT_TRUE(ApplyPlayerList(players, packet.data() + 8, packet.size() - 8));
+      return players;
+    };
+    const std::size_t expected = std::min<std::size_t>(others, 1260);
+    const std::vector<TNetPlayer> labList = listOf(labObserver);
+    ASSERT_EQ(labList.size(), expected) << others;
+    for (std::size_t i = 0; i + 1 < kLabPlayers; ++i)
+      EXPECT_EQ(labList[i].NetNick, nicks[total - kLabPlayers + i]) << others;
+    EXPECT_EQ(labList[kLabPlayers - 1].NetNick, "p1") << others;  // then the castle's, in order
+    const std::vector<TNetPlayer> castleList = listOf(castleObserver);
+    ASSERT_EQ(castleList.size(), expected) << others;
+    EXPECT_EQ(castleList.front().NetNick, "p2");
+    EXPECT_EQ(castleList[total - kLabPlayers - 2].Kind, mkCastle);
+    EXPECT_EQ(castleList[total - kLabPlayers - 1].NetNick, nicks[total - kLabPlayers]) << others;
+    for (const TNetPlayer& player : labList)
+      ASSERT_NE(player.NetNick, nicks.back());  // never oneself
   }
 }
 
