@@ -6,6 +6,7 @@
 
 #include "core/ByteOrder.h"
 #include "map/MapMerge.h"
+#include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
 
 namespace kronvel {
@@ -24,20 +25,32 @@ void MergeSide(TWallKind& neighbourSide, TWallKind side) {
     neighbourSide = side;
 }
 
-void MergeIntoLabyrinth(TMapStore& store, const TNetPlayer& player, const TMapCell& found) {
-  const int map = player.LabNo;
-  const int level = player.Level;
-  const int x = player.X;
-  const int y = player.Y;
-  MergeCell(store.CellAt(mkLabyrinth, map, level, x, y), found);
+// Merges the found cell into the map and the facing sides of its neighbours.
+void MergeIntoMap(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
+                  const TMapCell& found) {
+  const int size = TMapStore::MapSize(kind);
+  MergeCell(store.CellAt(kind, map, level, x, y), found);
   if (x > 1)
-    MergeSide(store.CellAt(mkLabyrinth, map, level, x - 1, y).Right, found.Left);
-  if (x < kLabSize)
-    MergeSide(store.CellAt(mkLabyrinth, map, level, x + 1, y).Left, found.Right);
+    MergeSide(store.CellAt(kind, map, level, x - 1, y).Right, found.Left);
+  if (x < size)
+    MergeSide(store.CellAt(kind, map, level, x + 1, y).Left, found.Right);
   if (y > 1)
-    MergeSide(store.CellAt(mkLabyrinth, map, level, x, y - 1).Bottom, found.Top);
-  if (y < kLabSize)
-    MergeSide(store.CellAt(mkLabyrinth, map, level, x, y + 1).Top, found.Bottom);
+    MergeSide(store.CellAt(kind, map, level, x, y - 1).Bottom, found.Top);
+  if (y < size)
+    MergeSide(store.CellAt(kind, map, level, x, y + 1).Top, found.Bottom);
+}
+
+// The map of the kind the player has selected.
+int SelectedMap(const TNetPlayer& player, TMapKind kind) {
+  switch (kind) {
+    case mkLabyrinth:
+      return player.LabNo;
+    case mkCastle:
+      return player.CastleNo;
+    case mkForest:
+      break;
+  }
+  return player.ForestNo;
 }
 
 constexpr std::string_view kMappedPrefix = "::ffff:";
@@ -185,6 +198,16 @@ TStatus TMapServerHub::HandlePacket(TConnectionId id, TConnection& connection,
         return TError{"it sent a cell update of the wrong size"};
       HandleUpdateCell(id, connection, packet->Body);
       return TStatus::Success();
+    case ptUpdateMapCell: {
+      if (!needs(kMapCellUpdateBytes))
+        return TError{"it sent a map cell update of the wrong size"};
+      const std::optional<TMapCellUpdate> update =
+          ReadMapCellUpdate(packet->Body, packet->BodySize);
+      if (!update)
+        return TError{"it sent a cell update for a place outside the maps"};
+      HandleMapCellUpdate(id, connection, *update);
+      return TStatus::Success();
+    }
     case ptPlayerMove:
     case ptSendAllMarkers:
     case ptReciveAllMarkers:
@@ -237,8 +260,9 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
   connection.Player = player;
   if (!InLabyrinth(player))
     return;
-  MergeIntoLabyrinth(Store, player, UnpackCell(ReadUInt32LE(body + kNetPlayerBytes)));
-  Changed = true;
+  MergeIntoMap(Store, mkLabyrinth, player.LabNo, player.Level, player.X, player.Y,
+               UnpackCell(ReadUInt32LE(body + kNetPlayerBytes)));
+  Changed[mkLabyrinth] = true;
   Replies.erase({mkLabyrinth, player.LabNo});
   const TMapCell& merged =
       Store.CellAt(mkLabyrinth, player.LabNo, player.Level, player.X, player.Y);
@@ -246,6 +270,31 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
   const TFrame frame = BuildPacketFrame(ptUpdateCell, relayBody.data(), relayBody.size());
   for (const auto& [otherId, other] : Connections) {
     if (otherId != id && other.Player && other.Player->LabNo == player.LabNo) {
+      Link.Send(otherId, frame);
+    }
+  }
+}
+
+void TMapServerHub::HandleMapCellUpdate(TConnectionId id, TConnection& connection,
+                                        const TMapCellUpdate& update) {
+  // Only a client that sends these knows them: the others are never sent one.
+  connection.SharesCells = true;
+  MergeIntoMap(Store, update.Kind, update.Index, update.Level, update.X, update.Y, update.Cell);
+  // A castle's flags and the kinds of traps are what its players come for:
+  // a flag once seen stays, a trap's kind is taken when it is told.
+  TMapCell& cell = Store.CellAt(update.Kind, update.Index, update.Level, update.X, update.Y);
+  cell.Flag = static_cast<std::uint8_t>(cell.Flag | update.Cell.Flag);
+  if (update.Cell.TrapKind != 0)
+    cell.TrapKind = update.Cell.TrapKind;
+  Changed[update.Kind] = true;
+  Replies.erase({update.Kind, update.Index});
+  TMapCellUpdate merged = update;
+  merged.Cell = cell;
+  const std::vector<std::uint8_t> body = BuildMapCellUpdateBody(merged);
+  const TFrame frame = BuildPacketFrame(ptUpdateMapCell, body.data(), body.size());
+  for (const auto& [otherId, other] : Connections) {
+    if (otherId != id && other.SharesCells && other.Player &&
+        SelectedMap(*other.Player, update.Kind) == update.Index) {
       Link.Send(otherId, frame);
     }
   }

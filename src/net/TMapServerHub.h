@@ -4,6 +4,7 @@
 // connected, who they are, what they ask and what they find. The network
 // layer reports connections and bytes; the hub answers through a TServerLink.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -15,6 +16,7 @@
 #include "core/Result.h"
 #include "map/TMapStore.h"
 #include "net/LongDataTransferUnit.h"
+#include "net/MapCellUpdate.h"
 #include "net/NetUtils.h"
 
 namespace kronvel {
@@ -93,9 +95,11 @@ class TMapServerHub {
   // ptServerShutdown to every connection.
   void Shutdown();
 
-  // Cells were merged since the last MapsSaved.
-  bool MapsChanged() const { return Changed; }
-  void MapsSaved() { Changed = false; }
+  // Cells were merged since the last MapsSaved, into any kind or one kind.
+  bool MapsChanged() const { return Changed[0] || Changed[1] || Changed[2]; }
+  bool MapsChanged(TMapKind kind) const { return Changed[kind]; }
+  void MapsSaved() { Changed = {}; }
+  void MapsSaved(TMapKind kind) { Changed[kind] = false; }
 
   // Whole-map replies are packed once and kept until their map changes;
   // forget them when the store is changed from outside the hub.
@@ -113,6 +117,7 @@ class TMapServerHub {
     std::string Address;                  // canonical; empty for loopback
     std::int64_t HeardMs = 0;             // the last bytes from it
     std::optional<std::int64_t> AskedMs;  // the oldest unanswered ptGetPlayerInfo
+    bool SharesCells = false;             // it sent a ptUpdateMapCell: it gets them too
     explicit TConnection(std::size_t maxPayload) : Receive(maxPayload) {}
   };
 
@@ -121,6 +126,7 @@ class TMapServerHub {
   void HandlePlayerInfo(TConnection& connection, const std::uint8_t* body);
   TStatus HandleMapRequest(TConnectionId id, const std::uint8_t* body);
   void HandleUpdateCell(TConnectionId id, TConnection& connection, const std::uint8_t* body);
+  void HandleMapCellUpdate(TConnectionId id, TConnection& connection, const TMapCellUpdate& update);
   bool TakeToken(TConnection& connection, std::int64_t nowMs);
   void SendToAll(const TFrame& frame);
   // The players of the map first, then the others, at most `most`.
@@ -133,7 +139,7 @@ class TMapServerHub {
   std::map<std::string, std::size_t> PerAddress;  // open connections of each counted address
   std::map<std::pair<int, int>, TFrame> Replies;  // (kind, index) -> frame
   bool ListChanged = false;
-  bool Changed = false;
+  std::array<bool, kMapKindCount> Changed = {};
 };
 
 // One packet as a frame ready to send; empty when the body is too large.

@@ -122,14 +122,15 @@ TStatus TMapServer::Start() {
 }
 
 TStatus TMapServer::SaveMaps() {
-  if (!Hub.MapsChanged())
-    return TStatus::Success();
-  // Only cell updates change maps, and they change labyrinths.
-  const QString path = QDir(Options.DataFolder).filePath(MapFileName(mkLabyrinth));
-  if (TStatus written = WriteMapFile(*Maps, mkLabyrinth, path.toStdString()); !written) {
-    return written;
+  // Only cell updates change maps; each kind that took one is written.
+  for (TMapKind kind : {mkLabyrinth, mkCastle, mkForest}) {
+    if (!Hub.MapsChanged(kind))
+      continue;
+    const QString path = QDir(Options.DataFolder).filePath(MapFileName(kind));
+    if (TStatus written = WriteMapFile(*Maps, kind, path.toStdString()); !written)
+      return written;
+    Hub.MapsSaved(kind);
   }
-  Hub.MapsSaved();
   return TStatus::Success();
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/ByteOrder.h"
 #include "map/CellBlock.h"
+#include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
 #include "net/TMapServerHub.h"
 
@@ -268,6 +269,62 @@ TEST_F(HubTest, AListHoldsThePlayersOfTheOwnMapFirstAndAsManyAsAPacketHolds) {
     for (const TNetPlayer& player : labList)
       ASSERT_NE(player.NetNick, nicks.back());  // never oneself
   }
+}
+
+TEST_F(HubTest, ACellOfAnyKindReachesTheClientsOfItsMapThatShareCells) {
+  Identify(1, CastlePlayer("Anna", 2));
+  Identify(2, CastlePlayer("Bob", 2));
+  Identify(3, CastlePlayer("Carl", 1));
+  Identify(4, CastlePlayer("Old", 2));  // never sends one: an earlier program
+  Hub.Connected(5, 1000, "127.0.0.1");  // not identified
+  auto update = [](int index, int x, TWallKind top) {
+    TMapCellUpdate cell;
+    cell.Kind = mkCastle;
+    cell.Index = index;
+    cell.Level = 3;
+    cell.X = x;
+    cell.Y = 40;
+    cell.Cell = TMapStore::BlankCell(mkCastle, x, 40);
+    cell.Cell.Top = top;
+    cell.Cell.Known = 1;
+    return FrameOf(ptUpdateMapCell, BuildMapCellUpdateBody(cell));
+  };
+  // Bob and Carl have shared cells of their own before.
+  ASSERT_TRUE(Send(2, update(2, 1, wkWall)));
+  ASSERT_TRUE(Send(3, update(1, 1, wkWall)));
+  EXPECT_EQ(Link.Types(1).back(), ptGetPlayerInfo);  // Anna has not shared yet
+  Store->CellAt(mkCastle, 2, 3, 40, 40).Flag = 1;
+  ASSERT_TRUE(Send(1, update(2, 40, wkGreenDoor)));
+  EXPECT_TRUE(Hub.MapsChanged(mkCastle));
+  EXPECT_FALSE(Hub.MapsChanged(mkLabyrinth));
+  EXPECT_EQ(Store->CellAt(mkCastle, 2, 3, 40, 39).Bottom, wkGreenDoor);
+
+  const TBytes& relayed = Link.Packets[2].back();
+  ASSERT_EQ(relayed[0], ptUpdateMapCell);
+  const auto got = ReadMapCellUpdate(relayed.data() + 8, relayed.size() - 8);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->X, 40);
+  EXPECT_EQ(got->Cell.Top, wkGreenDoor);
+  EXPECT_EQ(got->Cell.Flag, 1);  // merged with what the server knew
+  EXPECT_EQ(Link.Types(3).back(), ptGetPlayerInfo);
+  for (const TConnectionId old : {TConnectionId{4}, TConnectionId{5}}) {
+    for (const std::uint8_t type : Link.Types(old))
+      EXPECT_LE(type, ptServerShutdown) << old;
+  }
+
+  // A whole-map reply carries it.
+  TBytes request(kMapRequestBytes);
+  WriteMapRequest(request.data(), MapRequestFor(mkCastle, 2));
+  ASSERT_TRUE(Send(4, FrameOf(ptGetAllMap, request)));
+  const TBytes& reply = Link.Packets[4].back();
+  auto client = TMapStore::Create();
+  ApplyWholeMap(*client, reply.data() + 8, reply.size() - 8);
+  EXPECT_EQ(client->CellAt(mkCastle, 2, 3, 40, 40).Top, wkGreenDoor);
+
+  // A cell outside the maps ends the connection before anything changes.
+  TBytes outside = update(2, 40, wkWall);
+  outside[kFramePrefixBytes + kPacketHeaderBytes + 1] = 4;  // castle 4
+  EXPECT_FALSE(Send(1, outside));
 }
 
 // Whether the hub would close connection 1, connected at 1000 ms, at 1000 + `afterMs`.
