@@ -112,6 +112,8 @@ void TMapServerHub::Disconnected(TConnectionId id) {
     return;
   if (found->second.Player)
     ListChanged = true;
+  for (int kind = 0; kind < kMapKindCount; ++kind)
+    Unlist(id, found->second, kind);
   if (const std::string& address = found->second.Address; !address.empty()) {
     if (--PerAddress[address] == 0)
       PerAddress.erase(address);
@@ -155,6 +157,7 @@ TStatus TMapServerHub::Received(TConnectionId id, const std::uint8_t* data, std:
     connection.LastMs = nowMs;
   if (size > 0)
     connection.HeardMs = std::max(connection.HeardMs, nowMs);
+  NowMs = nowMs;
   TStatus refusal;
   const TReceiveStatus status = ReceiveFrames(
       connection.Receive, data, size, [&](const std::uint8_t* payload, std::size_t payloadSize) {
@@ -187,7 +190,7 @@ TStatus TMapServerHub::HandlePacket(TConnectionId id, TConnection& connection,
     case ptPlayerInfo:
       if (!needs(kNetPlayerBytes))
         return TError{"it sent a player record of the wrong size"};
-      HandlePlayerInfo(connection, packet->Body);
+      HandlePlayerInfo(id, connection, packet->Body);
       return TStatus::Success();
     case ptGetAllMap:
       if (!needs(kMapRequestBytes))
@@ -219,11 +222,12 @@ TStatus TMapServerHub::HandlePacket(TConnectionId id, TConnection& connection,
   }
 }
 
-void TMapServerHub::HandlePlayerInfo(TConnection& connection, const std::uint8_t* body) {
+void TMapServerHub::HandlePlayerInfo(TConnectionId id, TConnection& connection,
+                                     const std::uint8_t* body) {
   const TNetPlayer player = ReadNetPlayer(body);
   if (!connection.Player || !(*connection.Player == player))
     ListChanged = true;
-  connection.Player = player;
+  SetPlayer(id, connection, player);
   connection.AskedMs.reset();
 }
 
@@ -233,18 +237,17 @@ TStatus TMapServerHub::HandleMapRequest(TConnectionId id, const std::uint8_t* bo
       request.Index >= TMapStore::MapCount(static_cast<TMapKind>(request.Kind))) {
     return TError{"it asked for a map that does not exist"};
   }
-  auto cached = Replies.find({request.Kind, request.Index});
-  if (cached == Replies.end()) {
-    const std::vector<std::uint8_t> reply =
+  TReply& reply = Replies[{request.Kind, request.Index}];
+  if (!reply.Frame || (reply.Stale && NowMs - reply.PackedMs >= Limits.ReplyRefreshMs)) {
+    const std::vector<std::uint8_t> packed =
         BuildWholeMapBody(Store, static_cast<TMapKind>(request.Kind), request.Index);
-    if (reply.empty())
+    if (packed.empty())
       return TStatus::Success();
-    cached = Replies
-                 .emplace(std::pair<int, int>{request.Kind, request.Index},
-                          BuildPacketFrame(ptReciveAllMap, reply.data(), reply.size()))
-                 .first;
+    reply.Frame = BuildPacketFrame(ptReciveAllMap, packed.data(), packed.size());
+    reply.PackedMs = NowMs;
+    reply.Stale = false;
   }
-  Link.Send(id, cached->second);
+  Link.Send(id, reply.Frame);
   return TStatus::Success();
 }
 
@@ -257,21 +260,20 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
   // relayed packet, so the list is not sent again for it.
   if (!connection.Player)
     ListChanged = true;
-  connection.Player = player;
+  SetPlayer(id, connection, player);
   if (!InLabyrinth(player))
     return;
   MergeIntoMap(Store, mkLabyrinth, player.LabNo, player.Level, player.X, player.Y,
                UnpackCell(ReadUInt32LE(body + kNetPlayerBytes)));
   Changed[mkLabyrinth] = true;
-  Replies.erase({mkLabyrinth, player.LabNo});
+  MarkStale(mkLabyrinth, player.LabNo);
   const TMapCell& merged =
       Store.CellAt(mkLabyrinth, player.LabNo, player.Level, player.X, player.Y);
   const std::vector<std::uint8_t> relayBody = BuildUpdateCellBody(player, merged);
   const TFrame frame = BuildPacketFrame(ptUpdateCell, relayBody.data(), relayBody.size());
-  for (const auto& [otherId, other] : Connections) {
-    if (otherId != id && other.Player && other.Player->LabNo == player.LabNo) {
-      Link.Send(otherId, frame);
-    }
+  for (const TMember& other : Members[mkLabyrinth][player.LabNo]) {
+    if (other.Id != id)
+      Link.Send(other.Id, frame);
   }
 }
 
@@ -287,17 +289,49 @@ void TMapServerHub::HandleMapCellUpdate(TConnectionId id, TConnection& connectio
   if (update.Cell.TrapKind != 0)
     cell.TrapKind = update.Cell.TrapKind;
   Changed[update.Kind] = true;
-  Replies.erase({update.Kind, update.Index});
+  MarkStale(update.Kind, update.Index);
   TMapCellUpdate merged = update;
   merged.Cell = cell;
   const std::vector<std::uint8_t> body = BuildMapCellUpdateBody(merged);
   const TFrame frame = BuildPacketFrame(ptUpdateMapCell, body.data(), body.size());
-  for (const auto& [otherId, other] : Connections) {
-    if (otherId != id && other.SharesCells && other.Player &&
-        SelectedMap(*other.Player, update.Kind) == update.Index) {
-      Link.Send(otherId, frame);
+  for (const TMember& other : Members[update.Kind][update.Index]) {
+    if (other.Id != id && other.Connection->SharesCells)
+      Link.Send(other.Id, frame);
+  }
+}
+
+void TMapServerHub::SetPlayer(TConnectionId id, TConnection& connection, const TNetPlayer& player) {
+  connection.Player = player;
+  for (int kind = 0; kind < kMapKindCount; ++kind) {
+    const int selected = SelectedMap(player, static_cast<TMapKind>(kind));
+    const int listed = selected < TMapStore::MapCount(static_cast<TMapKind>(kind)) ? selected : -1;
+    if (listed == connection.Listed[kind])
+      continue;
+    Unlist(id, connection, kind);
+    if (listed >= 0) {
+      Members[kind][listed].push_back({id, &connection});
+      connection.Listed[kind] = listed;
     }
   }
+}
+
+void TMapServerHub::Unlist(TConnectionId id, TConnection& connection, int kind) {
+  if (connection.Listed[kind] < 0)
+    return;
+  std::vector<TMember>& members = Members[kind][connection.Listed[kind]];
+  const auto found = std::find_if(members.begin(), members.end(),
+                                  [id](const TMember& member) { return member.Id == id; });
+  if (found != members.end()) {
+    *found = members.back();
+    members.pop_back();
+  }
+  connection.Listed[kind] = -1;
+}
+
+void TMapServerHub::MarkStale(int kind, int index) {
+  const auto found = Replies.find({kind, index});
+  if (found != Replies.end())
+    found->second.Stale = true;
 }
 
 void TMapServerHub::SendToAll(const TFrame& frame) {

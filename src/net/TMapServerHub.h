@@ -47,6 +47,9 @@ struct TServerLimits {
   std::int64_t IdleTimeoutMs = 300'000;
   // Connections from one address; loopback connections are not counted.
   std::size_t MaxConnectionsPerAddress = 8;
+  // A whole-map reply whose map has changed is packed again at most this
+  // often; until then requests get the one packed last. 0: always afresh.
+  std::int64_t ReplyRefreshMs = 0;
 };
 
 // A connection the hub wants closed, and why.
@@ -118,17 +121,22 @@ class TMapServerHub {
     std::int64_t HeardMs = 0;             // the last bytes from it
     std::optional<std::int64_t> AskedMs;  // the oldest unanswered ptGetPlayerInfo
     bool SharesCells = false;             // it sent a ptUpdateMapCell: it gets them too
+    std::array<int, kMapKindCount> Listed = {-1, -1, -1};  // its entry in Members
     explicit TConnection(std::size_t maxPayload) : Receive(maxPayload) {}
   };
 
   TStatus HandlePacket(TConnectionId id, TConnection& connection, const std::uint8_t* payload,
                        std::size_t size);
-  void HandlePlayerInfo(TConnection& connection, const std::uint8_t* body);
+  void HandlePlayerInfo(TConnectionId id, TConnection& connection, const std::uint8_t* body);
   TStatus HandleMapRequest(TConnectionId id, const std::uint8_t* body);
   void HandleUpdateCell(TConnectionId id, TConnection& connection, const std::uint8_t* body);
   void HandleMapCellUpdate(TConnectionId id, TConnection& connection, const TMapCellUpdate& update);
   bool TakeToken(TConnection& connection, std::int64_t nowMs);
   void SendToAll(const TFrame& frame);
+  void MarkStale(int kind, int index);
+  // Stores the connection's record and keeps Members in step with it.
+  void SetPlayer(TConnectionId id, TConnection& connection, const TNetPlayer& player);
+  void Unlist(TConnectionId id, TConnection& connection, int kind);
   // The players of the map first, then the others, at most `most`.
   std::vector<const TNetPlayer*> ListFor(const std::pair<int, int>& map, std::size_t most) const;
 
@@ -136,8 +144,21 @@ class TMapServerHub {
   TServerLink& Link;
   TServerLimits Limits;
   std::map<TConnectionId, TConnection> Connections;
+  // The connections whose player has selected each map of each kind, the
+  // ones a cell of that map goes to. Map nodes do not move.
+  struct TMember {
+    TConnectionId Id = 0;
+    const TConnection* Connection = nullptr;
+  };
+  std::array<std::array<std::vector<TMember>, kForestCount>, kMapKindCount> Members;
   std::map<std::string, std::size_t> PerAddress;  // open connections of each counted address
-  std::map<std::pair<int, int>, TFrame> Replies;  // (kind, index) -> frame
+  struct TReply {
+    TFrame Frame;
+    std::int64_t PackedMs = 0;
+    bool Stale = false;  // its map changed since
+  };
+  std::map<std::pair<int, int>, TReply> Replies;  // (kind, index) -> reply
+  std::int64_t NowMs = 0;                         // of the bytes being handled
   bool ListChanged = false;
   std::array<bool, kMapKindCount> Changed = {};
 };

@@ -61,12 +61,18 @@ TMapServer::TMapServer(TMapServerOptions options, QObject* parent)
       Writer(Options.WriterThreads) {
   Clock.start();
   PollTimer.setInterval(Options.PollIntervalMs);
-  connect(&PollTimer, &QTimer::timeout, this, [this] { Hub.AskPlayers(NowMs()); });
+  connect(&PollTimer, &QTimer::timeout, this, [this] {
+    EventMs = NowMs();
+    Hub.AskPlayers(EventMs);
+  });
   SaveTimer.setInterval(Options.SaveIntervalMs);
   connect(&SaveTimer, &QTimer::timeout, this, &TMapServer::SaveTick);
   ListTimer.setSingleShot(true);
   ListTimer.setInterval(Options.ListDelayMs);
-  connect(&ListTimer, &QTimer::timeout, this, [this] { Hub.SendPlayerLists(); });
+  connect(&ListTimer, &QTimer::timeout, this, [this] {
+    EventMs = NowMs();
+    Hub.SendPlayerLists();
+  });
   WriteTimer.setSingleShot(true);
   WriteTimer.setTimerType(Qt::PreciseTimer);
   WriteTimer.setInterval(Options.SendDelayMs);
@@ -154,9 +160,14 @@ void TMapServer::Shutdown() {
   PollTimer.stop();
   SaveTimer.stop();
   ListTimer.stop();
+  EventMs = NowMs();
   Hub.Shutdown();
-  for (const auto& entry : Clients)
-    PendingWrites.insert(entry.first);
+  for (const auto& entry : Clients) {
+    if (!entry.second->WritePending) {
+      entry.second->WritePending = true;
+      PendingWrites.push_back(entry.first);
+    }
+  }
   WritePending();
   SaveTick();
   if (Clients.empty()) {
@@ -199,19 +210,20 @@ void TMapServer::Accept(qintptr descriptor) {
   });
   const std::string address = client->Address;
   Clients.emplace(id, std::move(client));
-  if (TStatus accepted = Hub.Connected(id, NowMs(), address); !accepted) {
+  EventMs = NowMs();
+  if (TStatus accepted = Hub.Connected(id, EventMs, address); !accepted) {
     const auto found = Clients.find(id);
     Release(found->second->Reader);
     Release(found->second->Writer);
     ::close(socket);
     Clients.erase(found);
-    PendingWrites.erase(id);
     std::cerr << "kronvel-mapserver: connection from " << address
               << " refused: " << accepted.Message() << '\n';
   }
 }
 
 void TMapServer::Read(TConnectionId id) {
+  EventMs = NowMs();
   for (int round = 0; round < kReadsPerEvent; ++round) {
     const auto found = Clients.find(id);
     if (found == Clients.end())
@@ -227,7 +239,7 @@ void TMapServer::Read(TConnectionId id) {
       break;
     }
     const TStatus status =
-        Hub.Received(id, ReadBuffer.data(), static_cast<std::size_t>(got), NowMs());
+        Hub.Received(id, ReadBuffer.data(), static_cast<std::size_t>(got), EventMs);
     if (!status) {
       Drop(id, QString::fromStdString(status.Message()));
       break;
@@ -243,14 +255,18 @@ void TMapServer::Send(TConnectionId to, const TFrame& frame) {
   const auto found = Clients.find(to);
   if (found == Clients.end())
     return;
-  if (found->second->Queue.Push(frame, NowMs()) == TSendQueue::TPush::Full) {
+  TClient& client = *found->second;
+  if (client.Queue.Push(frame, EventMs) == TSendQueue::TPush::Full) {
     PendingDrops[to] = QStringLiteral("it does not read what it is sent");
     return;
   }
   // A cell found by one player goes to hundreds; each write is a trip
   // through the kernel, so what a player gets within one round travels
   // together.
-  PendingWrites.insert(to);
+  if (!client.WritePending) {
+    client.WritePending = true;
+    PendingWrites.push_back(to);
+  }
   if (!WriteTimer.isActive())
     WriteTimer.start();
 }
@@ -288,8 +304,11 @@ void TMapServer::WritePending() {
   std::vector<std::pair<TConnectionId, TClient*>> due;
   for (TConnectionId id : PendingWrites) {
     const auto found = Clients.find(id);
+    if (found == Clients.end())
+      continue;
+    found->second->WritePending = false;
     // A client waiting for its socket to take more is written when it does.
-    if (found != Clients.end() && !found->second->Writer->isEnabled())
+    if (!found->second->Writer->isEnabled())
       due.emplace_back(id, found->second.get());
   }
   PendingWrites.clear();
@@ -301,6 +320,7 @@ void TMapServer::WritePending() {
 
 void TMapServer::CheckLimits() {
   const std::int64_t now = NowMs();
+  EventMs = now;
   for (const TClosing& closing : Hub.Expired(now))
     PendingDrops[closing.Id] = QString::fromStdString(closing.Reason);
   for (const auto& [id, client] : Clients) {
@@ -326,7 +346,6 @@ void TMapServer::Drop(TConnectionId id, const QString& reason) {
     return;
   std::unique_ptr<TClient> client = std::move(found->second);
   Clients.erase(found);
-  PendingWrites.erase(id);
   Hub.Disconnected(id);
   if (!reason.isEmpty()) {
     std::cerr << "kronvel-mapserver: client " << id << " (" << client->Address
@@ -342,8 +361,11 @@ void TMapServer::Drop(TConnectionId id, const QString& reason) {
 }
 
 void TMapServer::AfterHubChange() {
-  if (Hub.PlayerListChanged() && !ListTimer.isActive() && !Stopping)
-    ListTimer.start();
+  if (Hub.PlayerListChanged() && !ListTimer.isActive() && !Stopping) {
+    // Every player gets a list of up to 64 KB: with thousands of players
+    // the lists go out less often.
+    ListTimer.start(std::max<int>(Options.ListDelayMs, static_cast<int>(Clients.size() / 2)));
+  }
 }
 
 }  // namespace kronvel

@@ -10,7 +10,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "TParallelWriter.h"
 #include "core/Result.h"
@@ -86,7 +87,8 @@ class TMapServer : public QObject, private TServerLink {
     std::unique_ptr<QSocketNotifier> Writer;
     TSendQueue Queue;
     bool WriteFailed = false;
-    bool Closed = false;  // its sending side is shut: the server stops
+    bool WritePending = false;  // in PendingWrites
+    bool Closed = false;        // its sending side is shut: the server stops
     explicit TClient(std::size_t maxQueue) : Queue(maxQueue) {}
   };
 
@@ -102,14 +104,16 @@ class TMapServer : public QObject, private TServerLink {
   void CheckLimits();
   void SaveTick();
   std::int64_t NowMs() const { return Clock.elapsed() + 1; }
+  // The time of the event being handled, for the many frames queued in it.
+  std::int64_t EventMs = 0;
 
   TMapServerOptions Options;
   std::unique_ptr<TMapStore> Maps;
   TMapServerHub Hub;
   TListener Server;
-  std::map<TConnectionId, std::unique_ptr<TClient>> Clients;
+  std::unordered_map<TConnectionId, std::unique_ptr<TClient>> Clients;
   std::map<TConnectionId, QString> PendingDrops;
-  std::set<TConnectionId> PendingWrites;
+  std::vector<TConnectionId> PendingWrites;
   std::vector<std::uint8_t> ReadBuffer;
   TConnectionId NextId = 0;
   QElapsedTimer Clock;

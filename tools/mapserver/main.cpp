@@ -81,6 +81,15 @@ int main(int argc, char** argv) {
                     QStringLiteral("Seconds a client has to take what it is sent (default %1).")
                         .arg(defaults.DrainTimeoutMs / 1000),
                     "SECONDS", QString::number(defaults.DrainTimeoutMs / 1000)});
+  parser.addOption({"map-refresh-ms",
+                    "Milliseconds a changed map's whole-map reply may be reused before it is "
+                    "packed again (default 250).",
+                    "MS", "250"});
+  parser.addOption({"send-delay-ms",
+                    QStringLiteral("Milliseconds what is sent to a player is gathered before it "
+                                   "is written (default %1).")
+                        .arg(defaults.SendDelayMs),
+                    "MS", QString::number(defaults.SendDelayMs)});
   parser.process(application);
 
   kronvel::TMapServerOptions options;
@@ -113,6 +122,8 @@ int main(int argc, char** argv) {
       static_cast<std::int64_t>(number("idle-timeout", 1, 86'400)) * 1000;
   options.MaxQueueBytes = number("max-queue-kb", 128, 1'048'576) * 1024;
   options.DrainTimeoutMs = static_cast<std::int64_t>(number("drain-timeout", 1, 86'400)) * 1000;
+  options.Limits.ReplyRefreshMs = static_cast<std::int64_t>(number("map-refresh-ms", 0, 60'000));
+  options.SendDelayMs = static_cast<int>(number("send-delay-ms", 0, 1000));
   if (!limitsOk)
     return 2;
 

@@ -327,6 +327,39 @@ TEST_F(HubTest, ACellOfAnyKindReachesTheClientsOfItsMapThatShareCells) {
   EXPECT_FALSE(Send(1, outside));
 }
 
+TEST(HubReplies, AChangedMapIsPackedAgainAtMostAsOftenAsAllowed) {
+  struct TRow {
+    std::int64_t AfterMs;  // since the reply was packed
+    bool Fresh;
+  };
+  for (const TRow row : {TRow{999, false}, {1000, true}, {1001, true}}) {
+    auto store = TMapStore::Create();
+    TRecordingLink link;
+    TServerLimits limits;
+    limits.ReplyRefreshMs = 1000;
+    TMapServerHub hub(*store, link, limits);
+    hub.Connected(1, 1000, "127.0.0.1");
+    TBytes request(kMapRequestBytes);
+    WriteMapRequest(request.data(), MapRequestFor(mkLabyrinth, 0));
+    const TBytes ask = FrameOf(ptGetAllMap, request);
+    auto knownAt = [&](std::int64_t nowMs) {
+      EXPECT_TRUE(hub.Received(1, ask.data(), ask.size(), nowMs));
+      const TBytes& packet = link.Packets[1].back();
+      auto client = TMapStore::Create();
+      ApplyWholeMap(*client, packet.data() + 8, packet.size() - 8);
+      return client->CellAt(mkLabyrinth, 0, 0, 5, 5).Known == 1;
+    };
+    ASSERT_FALSE(knownAt(10'000));
+    TMapCell found;
+    found.Known = 1;
+    const TBytes update =
+        FrameOf(ptUpdateCell, BuildUpdateCellBody(Player("Anna", 0, 0, 5, 5), found));
+    ASSERT_TRUE(hub.Received(1, update.data(), update.size(), 10'500));
+    EXPECT_EQ(knownAt(10'000 + row.AfterMs), row.Fresh) << row.AfterMs;
+    EXPECT_TRUE(knownAt(20'000));
+  }
+}
+
 // Whether the hub would close connection 1, connected at 1000 ms, at 1000 + `afterMs`.
 struct TExpiryRow {
   std::int64_t AfterMs;
