@@ -123,7 +123,10 @@ class TClient {
     Player.NetNick = "b" + std::to_string(index);
     Player.NetAddress = "127.0.0.1";
     Player.Kind = static_cast<std::uint8_t>(map.Kind);
-    Player.LabNo = static_cast<std::uint8_t>(map.Kind == mkLabyrinth ? map.Index : 0);
+    // Every player has a labyrinth selected, whatever he walks now, and gets
+    // its cells too.
+    Player.LabNo =
+        static_cast<std::uint8_t>(map.Kind == mkLabyrinth ? map.Index : index % kLabCount);
     Player.CastleNo = static_cast<std::uint8_t>(map.Kind == mkCastle ? map.Index : 0);
     Player.ForestNo = static_cast<std::uint8_t>(map.Kind == mkForest ? map.Index : 0);
   }

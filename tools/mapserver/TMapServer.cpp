@@ -83,11 +83,32 @@ TMapServer::TMapServer(TMapServerOptions options, QObject* parent)
 }
 
 TMapServer::~TMapServer() {
-  for (auto& [id, client] : Clients) {
+  for (auto& client : Slots) {
+    if (!client)
+      continue;
     client->Reader.reset();
     client->Writer.reset();
     ::close(client->Descriptor);
   }
+}
+
+TMapServer::TClient* TMapServer::Find(TConnectionId id) const {
+  const std::size_t slot = id & 0xFFFF'FFFFu;
+  if (slot >= Slots.size() || !Slots[slot] || Slots[slot]->Id != id)
+    return nullptr;
+  return Slots[slot].get();
+}
+
+TConnectionId TMapServer::NewId() {
+  std::uint32_t slot = 0;
+  if (FreeSlots.empty()) {
+    slot = static_cast<std::uint32_t>(Slots.size());
+    Slots.emplace_back();
+  } else {
+    slot = FreeSlots.back();
+    FreeSlots.pop_back();
+  }
+  return (++Uses << 32) | slot;
 }
 
 QString TMapServer::MapFileName(TMapKind kind) {
@@ -147,8 +168,7 @@ void TMapServer::SaveTick() {
 
 std::size_t TMapServer::QueuedBytes() const {
   std::size_t bytes = 0;
-  for (const auto& entry : Clients)
-    bytes += entry.second->Queue.QueuedBytes();
+  ForEachClient([&](const TClient& client) { bytes += client.Queue.QueuedBytes(); });
   return bytes;
 }
 
@@ -162,26 +182,26 @@ void TMapServer::Shutdown() {
   ListTimer.stop();
   EventMs = NowMs();
   Hub.Shutdown();
-  for (const auto& entry : Clients) {
-    if (!entry.second->WritePending) {
-      entry.second->WritePending = true;
-      PendingWrites.push_back(entry.first);
+  for (const auto& client : Slots) {
+    if (client && !client->WritePending) {
+      client->WritePending = true;
+      PendingWrites.push_back(client->Id);
     }
   }
   WritePending();
   SaveTick();
-  if (Clients.empty()) {
+  if (ClientCount == 0) {
     QTimer::singleShot(0, this, &TMapServer::finished);
     return;
   }
   // Each client's sending side is shut once its notice is written; it then
-  // closes and leaves Clients.
+  // closes and leaves its slot.
   QTimer::singleShot(2000, this, &TMapServer::finished);
 }
 
 void TMapServer::Accept(qintptr descriptor) {
   const int socket = static_cast<int>(descriptor);
-  if (Stopping || Clients.size() >= Options.MaxClients) {
+  if (Stopping || ClientCount >= Options.MaxClients) {
     ::close(socket);
     return;
   }
@@ -192,8 +212,9 @@ void TMapServer::Accept(qintptr descriptor) {
     return;
   }
   setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
-  const TConnectionId id = ++NextId;
+  const TConnectionId id = NewId();
   auto client = std::make_unique<TClient>(Options.MaxQueueBytes);
+  client->Id = id;
   client->Descriptor = socket;
   client->Address = PeerAddress(socket);
   client->Reader = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
@@ -201,22 +222,25 @@ void TMapServer::Accept(qintptr descriptor) {
   client->Writer->setEnabled(false);
   connect(client->Reader.get(), &QSocketNotifier::activated, this, [this, id] { Read(id); });
   connect(client->Writer.get(), &QSocketNotifier::activated, this, [this, id] {
-    const auto found = Clients.find(id);
-    if (found == Clients.end())
+    TClient* found = Find(id);
+    if (!found)
       return;
-    Flush(*found->second);
-    AfterFlush(id, *found->second);
+    Flush(*found);
+    AfterFlush(id, *found);
     DropPending();
   });
   const std::string address = client->Address;
-  Clients.emplace(id, std::move(client));
+  Slots[id & 0xFFFF'FFFFu] = std::move(client);
+  ++ClientCount;
   EventMs = NowMs();
   if (TStatus accepted = Hub.Connected(id, EventMs, address); !accepted) {
-    const auto found = Clients.find(id);
-    Release(found->second->Reader);
-    Release(found->second->Writer);
+    std::unique_ptr<TClient>& refused = Slots[id & 0xFFFF'FFFFu];
+    Release(refused->Reader);
+    Release(refused->Writer);
     ::close(socket);
-    Clients.erase(found);
+    refused.reset();
+    FreeSlots.push_back(static_cast<std::uint32_t>(id & 0xFFFF'FFFFu));
+    --ClientCount;
     std::cerr << "kronvel-mapserver: connection from " << address
               << " refused: " << accepted.Message() << '\n';
   }
@@ -225,10 +249,10 @@ void TMapServer::Accept(qintptr descriptor) {
 void TMapServer::Read(TConnectionId id) {
   EventMs = NowMs();
   for (int round = 0; round < kReadsPerEvent; ++round) {
-    const auto found = Clients.find(id);
-    if (found == Clients.end())
+    TClient* found = Find(id);
+    if (!found)
       break;
-    const ssize_t got = ::recv(found->second->Descriptor, ReadBuffer.data(), ReadBuffer.size(), 0);
+    const ssize_t got = ::recv(found->Descriptor, ReadBuffer.data(), ReadBuffer.size(), 0);
     if (got == 0) {
       Drop(id, QString());
       break;
@@ -252,10 +276,10 @@ void TMapServer::Read(TConnectionId id) {
 }
 
 void TMapServer::Send(TConnectionId to, const TFrame& frame) {
-  const auto found = Clients.find(to);
-  if (found == Clients.end())
+  TClient* found = Find(to);
+  if (!found)
     return;
-  TClient& client = *found->second;
+  TClient& client = *found;
   if (client.Queue.Push(frame, EventMs) == TSendQueue::TPush::Full) {
     PendingDrops[to] = QStringLiteral("it does not read what it is sent");
     return;
@@ -303,13 +327,13 @@ void TMapServer::AfterFlush(TConnectionId id, TClient& client) {
 void TMapServer::WritePending() {
   std::vector<std::pair<TConnectionId, TClient*>> due;
   for (TConnectionId id : PendingWrites) {
-    const auto found = Clients.find(id);
-    if (found == Clients.end())
+    TClient* found = Find(id);
+    if (!found)
       continue;
-    found->second->WritePending = false;
+    found->WritePending = false;
     // A client waiting for its socket to take more is written when it does.
-    if (!found->second->Writer->isEnabled())
-      due.emplace_back(id, found->second.get());
+    if (!found->Writer->isEnabled())
+      due.emplace_back(id, found);
   }
   PendingWrites.clear();
   Writer.Run(due.size(), [&](std::size_t i) { Flush(*due[i].second); });
@@ -323,10 +347,10 @@ void TMapServer::CheckLimits() {
   EventMs = now;
   for (const TClosing& closing : Hub.Expired(now))
     PendingDrops[closing.Id] = QString::fromStdString(closing.Reason);
-  for (const auto& [id, client] : Clients) {
-    if (client->Queue.Stalled(now, Options.DrainTimeoutMs)) {
-      PendingDrops[id] = QStringLiteral("it did not take what it was sent within %1 ms")
-                             .arg(Options.DrainTimeoutMs);
+  for (const auto& client : Slots) {
+    if (client && client->Queue.Stalled(now, Options.DrainTimeoutMs)) {
+      PendingDrops[client->Id] = QStringLiteral("it did not take what it was sent within %1 ms")
+                                     .arg(Options.DrainTimeoutMs);
     }
   }
   DropPending();
@@ -341,11 +365,11 @@ void TMapServer::DropPending() {
 }
 
 void TMapServer::Drop(TConnectionId id, const QString& reason) {
-  const auto found = Clients.find(id);
-  if (found == Clients.end())
+  if (!Find(id))
     return;
-  std::unique_ptr<TClient> client = std::move(found->second);
-  Clients.erase(found);
+  std::unique_ptr<TClient> client = std::move(Slots[id & 0xFFFF'FFFFu]);
+  FreeSlots.push_back(static_cast<std::uint32_t>(id & 0xFFFF'FFFFu));
+  --ClientCount;
   Hub.Disconnected(id);
   if (!reason.isEmpty()) {
     std::cerr << "kronvel-mapserver: client " << id << " (" << client->Address
@@ -355,7 +379,7 @@ void TMapServer::Drop(TConnectionId id, const QString& reason) {
   Release(client->Reader);
   Release(client->Writer);
   ::close(client->Descriptor);
-  if (Stopping && Clients.empty())
+  if (Stopping && ClientCount == 0)
     emit finished();
   AfterHubChange();
 }
@@ -364,7 +388,7 @@ void TMapServer::AfterHubChange() {
   if (Hub.PlayerListChanged() && !ListTimer.isActive() && !Stopping) {
     // Every player gets a list of up to 64 KB: with thousands of players
     // the lists go out less often.
-    ListTimer.start(std::max<int>(Options.ListDelayMs, static_cast<int>(Clients.size() / 2)));
+    ListTimer.start(std::max<int>(Options.ListDelayMs, static_cast<int>(ClientCount / 2)));
   }
 }
 

@@ -71,7 +71,7 @@ class TMapServer : public QObject, private TServerLink {
 
   static QString MapFileName(TMapKind kind);
   TMapStore& Store() { return *Maps; }
-  std::size_t ConnectionCount() const { return Clients.size(); }
+  std::size_t ConnectionCount() const { return ClientCount; }
   // Unsent bytes over all clients.
   std::size_t QueuedBytes() const;
 
@@ -81,6 +81,7 @@ class TMapServer : public QObject, private TServerLink {
 
  private:
   struct TClient {
+    TConnectionId Id = 0;
     int Descriptor = -1;
     std::string Address;
     std::unique_ptr<QSocketNotifier> Reader;
@@ -111,11 +112,25 @@ class TMapServer : public QObject, private TServerLink {
   std::unique_ptr<TMapStore> Maps;
   TMapServerHub Hub;
   TListener Server;
-  std::unordered_map<TConnectionId, std::unique_ptr<TClient>> Clients;
+  // Clients by slot: the low 32 bits of a connection's id are its slot, the
+  // high ones count the slot's uses, so that an id is never used twice and
+  // a frame for a connection is queued without a search.
+  std::vector<std::unique_ptr<TClient>> Slots;
+  std::vector<std::uint32_t> FreeSlots;
+  std::size_t ClientCount = 0;
+  TClient* Find(TConnectionId id) const;
+  TConnectionId NewId();
+  template <typename F>
+  void ForEachClient(F&& action) const {
+    for (const auto& client : Slots) {
+      if (client)
+        action(*client);
+    }
+  }
   std::map<TConnectionId, QString> PendingDrops;
   std::vector<TConnectionId> PendingWrites;
   std::vector<std::uint8_t> ReadBuffer;
-  TConnectionId NextId = 0;
+  std::uint64_t Uses = 0;
   QElapsedTimer Clock;
   QTimer PollTimer;
   QTimer SaveTimer;
