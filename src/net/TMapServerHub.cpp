@@ -303,8 +303,13 @@ void TMapServerHub::HandleMapCellUpdate(TConnectionId id, TConnection& connectio
 void TMapServerHub::SetPlayer(TConnectionId id, TConnection& connection, const TNetPlayer& player) {
   connection.Player = player;
   for (int kind = 0; kind < kMapKindCount; ++kind) {
+    // A player is sent the cells of the map he is on; the others of his
+    // selections come with the whole map he asks for when he goes there.
     const int selected = SelectedMap(player, static_cast<TMapKind>(kind));
-    const int listed = selected < TMapStore::MapCount(static_cast<TMapKind>(kind)) ? selected : -1;
+    const int listed =
+        kind == player.Kind && selected < TMapStore::MapCount(static_cast<TMapKind>(kind))
+            ? selected
+            : -1;
     if (listed == connection.Listed[kind])
       continue;
     Unlist(id, connection, kind);

@@ -144,8 +144,9 @@ class TMapServerHub {
   TServerLink& Link;
   TServerLimits Limits;
   std::map<TConnectionId, TConnection> Connections;
-  // The connections whose player has selected each map of each kind, the
-  // ones a cell of that map goes to. Map nodes do not move.
+  // The connections whose player is on each map of each kind (his record's
+  // kind and his selection of it), the ones a cell of that map goes to. Map
+  // nodes do not move.
   struct TMember {
     TConnectionId Id = 0;
     const TConnection* Connection = nullptr;

@@ -145,6 +145,9 @@ TEST_F(HubTest, MergesACellAndRelaysItToTheSameLabyrinthOnly) {
   Identify(2, Player("Bob", 2));
   Identify(3, Player("Carl", 1));
   Hub.Connected(4, 1000, "127.0.0.1");  // not identified: his labyrinth is not known
+  TNetPlayer dora = CastlePlayer("Dora", 0);
+  dora.LabNo = 2;  // selected, but he walks a castle now
+  Identify(5, dora);
   Store->CellAt(mkLabyrinth, 2, 4, 10, 10).Trap = 1;
   TMapCell found;
   found.Top = wkBlueDoor;
@@ -170,6 +173,7 @@ TEST_F(HubTest, MergesACellAndRelaysItToTheSameLabyrinthOnly) {
   EXPECT_EQ(Link.Types(1).back(), ptGetPlayerInfo);  // not back to the sender
   EXPECT_EQ(Link.Types(3).back(), ptGetPlayerInfo);
   EXPECT_EQ(Link.Types(4).back(), ptGetPlayerInfo);
+  EXPECT_EQ(Link.Types(5).back(), ptGetPlayerInfo);
   const TBytes& relayed = Link.Packets[2].back();
   ASSERT_EQ(relayed[0], ptUpdateCell);
   ASSERT_EQ(relayed.size(), 8 + kUpdateCellBytes);
