@@ -170,7 +170,8 @@ TEST(MapServerStressTest, PlayersAreServedAmongSilentAndDeafConnections) {
           });
         },
         3000);
-    ASSERT_TRUE(everybody) << "update " << update;
+    ASSERT_TRUE(everybody) << "update " << update << "\n"
+                           << server.readAllStandardError().right(3000).toStdString();
     slowestMs = std::max(slowestMs, clock.elapsed() - sent);
     Pump(150 - static_cast<int>(std::min<qint64>(150, clock.elapsed() - sent)));
   }
