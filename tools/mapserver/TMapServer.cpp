@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,15 +41,8 @@ std::string PeerAddress(int descriptor) {
   return text;
 }
 
-// A notifier may be released inside its own signal: it is switched off at
-// once and deleted later, so that a new socket with the same number can
-// have notifiers of its own.
-void Release(std::unique_ptr<QSocketNotifier>& notifier) {
-  if (!notifier)
-    return;
-  notifier->setEnabled(false);
-  notifier.release()->deleteLater();
-}
+constexpr int kEventsPerWait = 512;
+constexpr int kWaitsPerWake = 8;  // then the timers get their turn
 
 }  // namespace
 
@@ -80,16 +74,53 @@ TMapServer::TMapServer(TMapServerOptions options, QObject* parent)
   LimitTimer.setInterval(Options.ExpiryCheckMs);
   connect(&LimitTimer, &QTimer::timeout, this, &TMapServer::CheckLimits);
   Server.OnConnection = [this](qintptr descriptor) { Accept(descriptor); };
+  // The sockets of all clients wait in one poll set; the event loop watches
+  // only that, however many players there are.
+  Poll = epoll_create1(EPOLL_CLOEXEC);
+  if (Poll >= 0) {
+    PollNotifier = std::make_unique<QSocketNotifier>(Poll, QSocketNotifier::Read);
+    connect(PollNotifier.get(), &QSocketNotifier::activated, this, &TMapServer::PollReady);
+  }
 }
 
 TMapServer::~TMapServer() {
+  PollNotifier.reset();
   for (auto& client : Slots) {
-    if (!client)
-      continue;
-    client->Reader.reset();
-    client->Writer.reset();
-    ::close(client->Descriptor);
+    if (client)
+      ::close(client->Descriptor);
   }
+  if (Poll >= 0)
+    ::close(Poll);
+}
+
+void TMapServer::PollReady() {
+  epoll_event events[kEventsPerWait];
+  for (int wait = 0; wait < kWaitsPerWake; ++wait) {
+    const int ready = epoll_wait(Poll, events, kEventsPerWait, 0);
+    for (int i = 0; i < ready; ++i) {
+      const TConnectionId id = events[i].data.u64;
+      if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR))
+        Read(id);
+      TClient* client = Find(id);
+      if (client && (events[i].events & EPOLLOUT)) {
+        Flush(*client);
+        AfterFlush(id, *client);
+      }
+    }
+    DropPending();
+    if (ready < kEventsPerWait)
+      break;
+  }
+}
+
+void TMapServer::WatchWrites(TClient& client, bool watch) {
+  if (client.WatchesWrites == watch)
+    return;
+  epoll_event event = {};
+  event.events = EPOLLIN | (watch ? EPOLLOUT : 0u);
+  event.data.u64 = client.Id;
+  epoll_ctl(Poll, EPOLL_CTL_MOD, client.Descriptor, &event);
+  client.WatchesWrites = watch;
 }
 
 TMapServer::TClient* TMapServer::Find(TConnectionId id) const {
@@ -124,6 +155,8 @@ QString TMapServer::MapFileName(TMapKind kind) {
 }
 
 TStatus TMapServer::Start() {
+  if (Poll < 0)
+    return TError{"No poll set for the connections: " + std::string(strerror(errno))};
   if (!QDir().mkpath(Options.DataFolder)) {
     return TError{"The data folder \"" + Options.DataFolder.toStdString() +
                   "\" cannot be created."};
@@ -217,27 +250,21 @@ void TMapServer::Accept(qintptr descriptor) {
   client->Id = id;
   client->Descriptor = socket;
   client->Address = PeerAddress(socket);
-  client->Reader = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
-  client->Writer = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Write);
-  client->Writer->setEnabled(false);
-  connect(client->Reader.get(), &QSocketNotifier::activated, this, [this, id] { Read(id); });
-  connect(client->Writer.get(), &QSocketNotifier::activated, this, [this, id] {
-    TClient* found = Find(id);
-    if (!found)
-      return;
-    Flush(*found);
-    AfterFlush(id, *found);
-    DropPending();
-  });
+  epoll_event event = {};
+  event.events = EPOLLIN;
+  event.data.u64 = id;
+  if (epoll_ctl(Poll, EPOLL_CTL_ADD, socket, &event) != 0) {
+    ::close(socket);
+    FreeSlots.push_back(static_cast<std::uint32_t>(id & 0xFFFF'FFFFu));
+    return;
+  }
   const std::string address = client->Address;
   Slots[id & 0xFFFF'FFFFu] = std::move(client);
   ++ClientCount;
   EventMs = NowMs();
   if (TStatus accepted = Hub.Connected(id, EventMs, address); !accepted) {
     std::unique_ptr<TClient>& refused = Slots[id & 0xFFFF'FFFFu];
-    Release(refused->Reader);
-    Release(refused->Writer);
-    ::close(socket);
+    ::close(socket);  // and out of the poll set
     refused.reset();
     FreeSlots.push_back(static_cast<std::uint32_t>(id & 0xFFFF'FFFFu));
     --ClientCount;
@@ -317,7 +344,7 @@ void TMapServer::AfterFlush(TConnectionId id, TClient& client) {
     PendingDrops[id] = QStringLiteral("its connection failed");
     return;
   }
-  client.Writer->setEnabled(!client.Queue.Empty());
+  WatchWrites(client, !client.Queue.Empty());
   if (Stopping && client.Queue.Empty() && !client.Closed) {
     client.Closed = true;
     ::shutdown(client.Descriptor, SHUT_WR);
@@ -332,7 +359,7 @@ void TMapServer::WritePending() {
       continue;
     found->WritePending = false;
     // A client waiting for its socket to take more is written when it does.
-    if (!found->Writer->isEnabled())
+    if (!found->WatchesWrites)
       due.emplace_back(id, found);
   }
   PendingWrites.clear();
@@ -376,9 +403,7 @@ void TMapServer::Drop(TConnectionId id, const QString& reason) {
               << ") dropped: " << reason.toStdString() << '\n';
     emit clientDropped(id, reason);
   }
-  Release(client->Reader);
-  Release(client->Writer);
-  ::close(client->Descriptor);
+  ::close(client->Descriptor);  // and out of the poll set
   if (Stopping && ClientCount == 0)
     emit finished();
   AfterHubChange();

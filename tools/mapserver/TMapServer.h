@@ -84,8 +84,7 @@ class TMapServer : public QObject, private TServerLink {
     TConnectionId Id = 0;
     int Descriptor = -1;
     std::string Address;
-    std::unique_ptr<QSocketNotifier> Reader;
-    std::unique_ptr<QSocketNotifier> Writer;
+    bool WatchesWrites = false;  // the socket took less than it was given
     TSendQueue Queue;
     bool WriteFailed = false;
     bool WritePending = false;  // in PendingWrites
@@ -103,6 +102,8 @@ class TMapServer : public QObject, private TServerLink {
   void Flush(TClient& client);
   void AfterFlush(TConnectionId id, TClient& client);
   void CheckLimits();
+  void PollReady();
+  void WatchWrites(TClient& client, bool watch);
   void SaveTick();
   std::int64_t NowMs() const { return Clock.elapsed() + 1; }
   // The time of the event being handled, for the many frames queued in it.
@@ -112,6 +113,8 @@ class TMapServer : public QObject, private TServerLink {
   std::unique_ptr<TMapStore> Maps;
   TMapServerHub Hub;
   TListener Server;
+  int Poll = -1;
+  std::unique_ptr<QSocketNotifier> PollNotifier;
   // Clients by slot: the low 32 bits of a connection's id are its slot, the
   // high ones count the slot's uses, so that an id is never used twice and
   // a frame for a connection is queued without a search.
