@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
                                    "is written (default %1).")
                         .arg(defaults.SendDelayMs),
                     "MS", QString::number(defaults.SendDelayMs)});
+  parser.addOption({"writer-threads",
+                    QStringLiteral("Threads that write to many players at once (default %1).")
+                        .arg(defaults.WriterThreads),
+                    "N", QString::number(defaults.WriterThreads)});
   parser.process(application);
 
   kronvel::TMapServerOptions options;
@@ -124,6 +128,7 @@ int main(int argc, char** argv) {
   options.DrainTimeoutMs = static_cast<std::int64_t>(number("drain-timeout", 1, 86'400)) * 1000;
   options.Limits.ReplyRefreshMs = static_cast<std::int64_t>(number("map-refresh-ms", 0, 60'000));
   options.SendDelayMs = static_cast<int>(number("send-delay-ms", 0, 1000));
+  options.WriterThreads = static_cast<int>(number("writer-threads", 0, 64));
   if (!limitsOk)
     return 2;
 
