@@ -52,7 +52,7 @@ constexpr int kListLimit = 1260;
 struct TSettings {
   int Clients = 500;
   int IntervalMs = 5000;
-  int Seconds = 20;
+  int Seconds = 10;
   int Threads = 8;
   std::vector<std::string> ServerArgs;
 };
