@@ -354,8 +354,12 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   }
   if (result.Display)
     ShowPositionTexts(*result.Display);
-  if (result.CellWritten && !result.Written.empty() && Links.ShareCell)
-    Links.ShareCell(result.Written[0].Level, result.Written[0].X, result.Written[0].Y);
+  if (result.CellWritten && !result.Written.empty() && Links.ShareCell) {
+    // A labyrinth shares the player's cell; a castle or forest every cell written.
+    const std::size_t shared = MapStore->MapKind == mkLabyrinth ? 1 : result.Written.size();
+    for (std::size_t i = 0; i < shared; ++i)
+      Links.ShareCell(result.Written[i].Level, result.Written[i].X, result.Written[i].Y);
+  }
   if (result.RepaintGrid)
     RepaintGrid();
   if (result.Scroll)
