@@ -3,10 +3,10 @@
 #include <QGuiApplication>
 #include <QPointer>
 
-#include "app/MainUnit.h"
 #include "app/QtLangText.h"
 #include "app/TEventSounds.h"
 #include "app/TGamePageReader.h"
+#include "app/TMainForm.h"
 #include "app/TModeGameLink.h"
 #include "browser/DevToolsTargets.h"
 #include "browser/SetProxy.h"

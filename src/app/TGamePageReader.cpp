@@ -1,6 +1,6 @@
 #include "app/TGamePageReader.h"
 
-#include "app/MainUnit.h"
+#include "app/TMainForm.h"
 #include "pages/PageUpdate.h"
 #include "pages/TPageSnapshot.h"
 #include "view/TMapGrid.h"

@@ -16,7 +16,7 @@
 #include "app/TLabeledEdit.h"
 #include "app/TSettings.h"
 #include "app/TUserDialogs.h"
-#include "app/settings/SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
 namespace kronvel {
 namespace {

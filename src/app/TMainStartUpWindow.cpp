@@ -8,14 +8,14 @@
 #include <QSlider>
 #include <QSpinBox>
 
-#include "app/MainUnit.h"
 #include "app/TControlPanel.h"
 #include "app/TLanguageWindows.h"
+#include "app/TMainForm.h"
 #include "app/TMainFormParts.h"
 #include "app/TSettingsPage.h"
-#include "app/settings/ColorProfileStore.h"
 #include "map/MapClearing.h"
 #include "pages/MobList.h"
+#include "settings/ColorProfileStore.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {

@@ -1,11 +1,11 @@
 #include "app/TMainWindowHosts.h"
 
-#include "app/MainUnit.h"
+#include "app/TMainForm.h"
 #include "app/TMainFormParts.h"
 #include "app/TUserDialogs.h"
-#include "app/settings/ColorProfileStore.h"
 #include "browser/SetProxy.h"
 #include "net/client/TNetObj.h"
+#include "settings/ColorProfileStore.h"
 
 namespace kronvel {
 

@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 
-#include "app/MainUnit.h"
 #include "app/TGamePageReader.h"
+#include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
 #include "app/TUserDialogs.h"
 #include "browser/TGameLink.h"

@@ -7,26 +7,26 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "TDemoServer.h"
-#include "TDemoWorld.h"
 #include "app/GameLogin.h"
-#include "app/MainUnit.h"
 #include "app/QtLangText.h"
 #include "app/TEventSounds.h"
 #include "app/TExternalMode.h"
+#include "app/TMainForm.h"
 #include "app/TModeGameLink.h"
 #include "app/TPageEvents.h"
 #include "app/TUserDialogs.h"
 #include "app/keyring/TKeyringKeySource.h"
-#include "app/settings/SettingsLocation.h"
-#include "app/settings/StartPageChoice.h"
-#include "app/settings/TIniFile.h"
-#include "app/settings/TKeyFile.h"
-#include "app/settings/TSecretKey.h"
 #include "browser/TBrowserTabs.h"
 #include "browser/TBrowserView.h"
 #include "browser/TExternalBrowserLink.h"
 #include "browser/TGameBrowserLink.h"
+#include "demogame/TDemoServer.h"
+#include "demogame/TDemoWorld.h"
+#include "settings/SettingsLocation.h"
+#include "settings/StartPageChoice.h"
+#include "settings/TIniFile.h"
+#include "settings/TKeyFile.h"
+#include "settings/TSecretKey.h"
 
 namespace kronvel {
 namespace {

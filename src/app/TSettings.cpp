@@ -1,7 +1,7 @@
 #include "app/TSettings.h"
 
 #include "app/TUserDialogs.h"
-#include "app/settings/LangUnit.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/settings/SettingsKeys.h"
-#include "app/settings/TIniFile.h"
 #include "core/Result.h"
+#include "settings/SettingsKeys.h"
+#include "settings/TIniFile.h"
 
 namespace kronvel {
 

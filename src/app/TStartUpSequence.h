@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/TSettings.h"
-#include "app/settings/SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
 namespace kronvel {
 

@@ -5,7 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-#include "app/settings/LangUnit.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "app/TLibraryFolders.h"
 #include "app/TProgram.h"
-#include "app/settings/CommandLineHelp.h"
+#include "settings/CommandLineHelp.h"
 
 int main(int argc, char** argv) {
   // --help and --version answer before any window or display is opened.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "map/TMapStore.h"
-#include "net/LongDataTransferUnit.h"
+#include "net/Framing.h"
 #include "net/MapPackets.h"
 #include "net/NetUtils.h"
 

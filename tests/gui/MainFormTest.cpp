@@ -25,14 +25,14 @@
 #include <map>
 
 #include "TMainFormFakes.h"
-#include "app/MainUnit.h"
 #include "app/TControlPanel.h"
 #include "app/TLootTab.h"
+#include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
 #include "app/TSettingsPage.h"
-#include "app/settings/LangUnit.h"
-#include "app/settings/TIniFile.h"
 #include "map/MapFile.h"
+#include "settings/LanguageFiles.h"
+#include "settings/TIniFile.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {

@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 
 #include "TMainFormFakes.h"
-#include "app/MainUnit.h"
 #include "app/TExternalMode.h"
+#include "app/TMainForm.h"
 #include "app/TModeGameLink.h"
 #include "app/TPageEvents.h"
-#include "app/settings/LangUnit.h"
 #include "browser/TExternalBrowserLink.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {

@@ -3,8 +3,8 @@
 #include <QLabel>
 
 #include "TMainFormFakes.h"
-#include "app/MainUnit.h"
-#include "app/settings/LangUnit.h"
+#include "app/TMainForm.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "TScriptedDialogs.h"
 #include "TTempFolder.h"
-#include "app/settings/TSecretKey.h"
+#include "settings/TSecretKey.h"
 
 namespace kronvel::test {
 

@@ -10,14 +10,14 @@
 
 #include "DialogFakes.h"
 #include "TRecordedSounds.h"
-#include "app/MainUnit.h"
 #include "app/TLanguageWindows.h"
+#include "app/TMainForm.h"
 #include "app/TMainFormParts.h"
 #include "app/TProgramWindows.h"
 #include "app/TSettings.h"
-#include "app/settings/TIniFile.h"
-#include "app/settings/TSecretKey.h"
 #include "browser/TGameLink.h"
+#include "settings/TIniFile.h"
+#include "settings/TSecretKey.h"
 
 namespace kronvel::test {
 

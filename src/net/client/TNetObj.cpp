@@ -5,6 +5,7 @@
 
 #include "core/CodePage1251.h"
 #include "net/ClientPackets.h"
+#include "net/MapCellUpdate.h"
 
 namespace kronvel {
 namespace {
@@ -131,6 +132,10 @@ void TNetObj::SelectMap(TMapKind kind, int index) {
 }
 
 void TNetObj::ShareCell(int level, int x, int y) {
+  if (Store.MapKind != mkLabyrinth) {
+    ShareMapCell(Store.MapKind, level, x, y);
+    return;
+  }
   if (!ShareCells || !IsConnected() || Store.MapKind != mkLabyrinth ||
       !TMapStore::InBounds(mkLabyrinth, level, x, y)) {
     return;
@@ -143,6 +148,22 @@ void TNetObj::ShareCell(int level, int x, int y) {
   const std::vector<std::uint8_t> body =
       BuildUpdateCellBody(OwnPlayer, Store.CellAt(mkLabyrinth, Store.LabIndex, level, x, y));
   SendPacket(this, ptUpdateCell, body.data(), body.size());
+}
+
+void TNetObj::ShareMapCell(TMapKind kind, int level, int x, int y) {
+  if (kind == mkForest)
+    level = 0;
+  if (!ShareCells || !IsConnected() || !TMapStore::InBounds(kind, level, x, y))
+    return;
+  TMapCellUpdate update;
+  update.Kind = kind;
+  update.Index = Store.SelectedIndex(kind);
+  update.Level = level;
+  update.X = x;
+  update.Y = y;
+  update.Cell = Store.CellAt(kind, update.Index, level, x, y);
+  const std::vector<std::uint8_t> body = BuildMapCellUpdateBody(update);
+  SendPacket(this, ptUpdateMapCell, body.data(), body.size());
 }
 
 void TNetObj::SendOwnPlayer() {

@@ -1,0 +1,515 @@
+#include "app/TMainForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/QtLangText.h"
+#include "app/TControlPanel.h"
+#include "app/TEventSounds.h"
+#include "app/TLanguageWindows.h"
+#include "app/TLibraryFolders.h"
+#include "app/TLootTab.h"
+#include "app/TMainStartUpWindow.h"
+#include "app/TMapFileCommands.h"
+#include "app/TSettingsPage.h"
+#include "app/TStartUpSequence.h"
+#include "app/TUserDialogs.h"
+#include "map/MapClearing.h"
+#include "map/MapDrawRules.h"
+#include "pages/CellUpdate.h"
+#include "pages/CollectedLoot.h"
+#include "pages/PositionDisplay.h"
+#include "pages/Stamina.h"
+#include "settings/SettingsKeys.h"
+#include "view/TMapGrid.h"
+
+namespace kronvel {
+namespace {
+
+// How long the status bar says that the login was not sent.
+constexpr int kLoginRefusedShownMs = 10000;
+
+// The map-only window: 32 grid columns and room for the rulers and frame.
+constexpr int kExternalColumns = 32;
+constexpr int kExternalExtraPixels = 30;
+
+// Gives the panels of a splitter the sizes kept when every panel had room;
+// otherwise (kept before the window was laid out, or a panel pushed shut)
+// the panels get shares in the proportions given, so that all are seen.
+void RestoreSizes(QSplitter& splitter, const QList<int>& kept, const QList<int>& shares) {
+  const bool allSeen =
+      !kept.isEmpty() && std::all_of(kept.begin(), kept.end(), [](int size) { return size > 0; });
+  splitter.setSizes(allSeen ? kept : shares);
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TMainFormParts parts)
+    : Parts(std::move(parts)), MapStore(TMapStore::Create()) {
+  setObjectName(QStringLiteral("MainForm"));
+  resize(669, 585);
+  // The window opens in the middle of the screen.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  QFont rulerFont = font();
+  rulerFont.setPixelSize(11);
+  MapGrid = new TMapGrid(Painter, TMapScene{MapStore.get(), &RoutePicture, &Profile, 7, rulerFont});
+  MapGrid->setObjectName(QStringLiteral("MapGrid"));
+  BuildLayout();
+  Menu = BuildMainMenus(menuBar(), this);
+  ConnectMenus();
+  ConnectControls();
+  Parts.Languages.AddWindow(this);
+  connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowLanguageTexts);
+  Files = std::make_unique<TMapFileCommands>(*MapStore, Parts.Dialogs,
+                                             QString::fromStdString(Parts.MapsFolder));
+  connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowAutoSaveNote);
+  AutoSaveTimerObject.setInterval(120000);
+  StaminaTimerObject.setInterval(1000);
+  connect(&AutoSaveTimerObject, &QTimer::timeout, this, &TMainForm::AutoSaveTimerTimer);
+  connect(&StaminaTimerObject, &QTimer::timeout, this, &TMainForm::StaminaTimerTimer);
+}
+
+TMainForm::~TMainForm() = default;
+
+// The window title and the status panels are built from message keys: they
+// are built again in the language just loaded.
+void TMainForm::ShowLanguageTexts() {
+  QApplication::setApplicationDisplayName(QString::fromStdString(LangText("ApplicationTitle")));
+  setWindowTitle(QApplication::applicationDisplayName());
+  ShowPositionDisplay();
+  if (!StatusPanels[1]->text().isEmpty())
+    ShowStamina();
+}
+
+void TMainForm::BuildLayout() {
+  SettingsPage = new TSettingsPage;
+  LootTab = new TLootTab;
+  ConfigPages = new QTabWidget;
+  ConfigPages->setObjectName(QStringLiteral("ConfigPages"));
+  // The settings scroll, so that the window can be smaller than the page.
+  auto* settingsScroll = new QScrollArea;
+  settingsScroll->setObjectName(QStringLiteral("SetupsScroll"));
+  settingsScroll->setWidget(SettingsPage);
+  settingsScroll->setWidgetResizable(true);
+  settingsScroll->setFrameShape(QFrame::NoFrame);
+  settingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  settingsScroll->setMinimumWidth(SettingsPage->sizeHint().width() +
+                                  settingsScroll->verticalScrollBar()->sizeHint().width());
+  ConfigPages->addTab(settingsScroll, QStringLiteral("Настройки"));
+  ConfigPages->addTab(LootTab, QStringLiteral("Собранный Лут"));
+  BrowserArea = new QWidget;
+  BrowserArea->setObjectName(QStringLiteral("BrowserPanel"));
+  BrowserArea->setLayout(new QVBoxLayout);
+  BrowserArea->layout()->setContentsMargins(0, 0, 0, 0);
+  MapSplitter = new QSplitter(Qt::Horizontal);
+  MapSplitter->setObjectName(QStringLiteral("MapSplitter"));
+  MapSplitter->setToolTip(QStringLiteral("Спрятать/показать карту (Alt+F2)"));
+  MapSplitter->addWidget(BrowserArea);
+  MapSplitter->addWidget(MapGrid);
+  MapSplitter->setStretchFactor(0, 1);
+  MapSplitter->setStretchFactor(1, 1);
+  ConfigSplitter = new QSplitter(Qt::Horizontal);
+  ConfigSplitter->setObjectName(QStringLiteral("ConfigSplitter"));
+  ConfigSplitter->setToolTip(QStringLiteral("Спрятать/показать панель настроек"));
+  ConfigSplitter->addWidget(ConfigPages);
+  ConfigSplitter->addWidget(MapSplitter);
+  ConfigSplitter->setStretchFactor(1, 1);
+  ControlPanel = new TControlPanel;
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(ConfigSplitter, 1);
+  layout->addWidget(ControlPanel);
+  setCentralWidget(central);
+  for (QLabel*& panel : StatusPanels) {
+    panel = new QLabel;
+    statusBar()->addWidget(panel, 1);
+  }
+  StatusPanels[0]->setObjectName(QStringLiteral("StatusPanel0"));
+  StatusPanels[1]->setObjectName(QStringLiteral("StatusPanel1"));
+  AutoSaveNoteLabel = new QLabel;
+  AutoSaveNoteLabel->setObjectName(QStringLiteral("AutoSaveNote"));
+  // It takes the room the panels leave and clips; its tip holds the whole text.
+  AutoSaveNoteLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusBar()->addPermanentWidget(AutoSaveNoteLabel, 1);
+  AutoSaveNoteLabel->hide();
+}
+
+void TMainForm::ShowGameAddressNote() {
+  if (GameAddressNote != nullptr)
+    return;
+  GameAddressNote = new QLabel(this);
+  GameAddressNote->setObjectName(QStringLiteral("GameAddressNote"));
+  statusBar()->addPermanentWidget(GameAddressNote);
+  GameAddressNote->setVisible(!BrowserArea->isHidden());
+}
+
+void TMainForm::SetBrowserPanelShown(bool shown) {
+  BrowserArea->setVisible(shown);
+  if (GameAddressNote != nullptr)
+    GameAddressNote->setVisible(shown);
+}
+
+void TMainForm::ApplyBrowserLayout(bool external) {
+  if (external) {
+    if (!InExternalLayout) {
+      EmbeddedWidth = width();
+      EmbeddedConfigSizes = ConfigSplitter->sizes();
+      EmbeddedMapSizes = MapSplitter->sizes();
+    }
+    InExternalLayout = true;
+    SetBrowserPanelShown(false);
+    const int mapWidth = MapGrid->CellSize() * kExternalColumns + kExternalExtraPixels;
+    ConfigSplitter->setSizes({0, mapWidth});
+    resize(mapWidth, height());
+    return;
+  }
+  SetBrowserPanelShown(true);
+  if (InExternalLayout) {
+    resize(EmbeddedWidth, height());
+    const int pages = ConfigSplitter->widget(0)->sizeHint().width();
+    RestoreSizes(*ConfigSplitter, EmbeddedConfigSizes, {pages, std::max(1, EmbeddedWidth - pages)});
+    RestoreSizes(*MapSplitter, EmbeddedMapSizes, {1, 1});
+  }
+  InExternalLayout = false;
+  ApplyStayOnTop(false);
+  SetLoginControlsEnabled(true);
+}
+
+void TMainForm::ConnectMenus() {
+  const TMainMenus& m = Menu;
+  const auto on = [this](QAction* action, void (TMainForm::*handler)()) {
+    connect(action, &QAction::triggered, this, handler);
+  };
+  on(m.SaveItem, &TMainForm::SaveButtonClick);
+  on(m.LoadItem, &TMainForm::LoadButtonClick);
+  on(m.SyncItem, &TMainForm::SyncButtonClick);
+  on(m.FileSyncItem, &TMainForm::FileSyncItemClick);
+  connect(m.ExitItem, &QAction::triggered, this, &QWidget::close);
+  connect(m.LoginItem, &QAction::triggered, this, [this] {
+    if (!Parts.Program.Login())
+      statusBar()->showMessage(LangQ("MainForm.LoginNotGamePage"), kLoginRefusedShownMs);
+  });
+  connect(m.LogPassItem, &QAction::triggered, this, [this] { Parts.Program.NickAndPassword(); });
+  connect(m.ParamItem, &QAction::triggered, this, [this] { Parts.Program.Parameters(); });
+  on(m.FindMainItem, &TMainForm::FindItemClick);
+  on(m.FindItem, &TMainForm::FindItemClick);
+  on(m.ClearMainItem, &TMainForm::ClearRouteClick);
+  on(m.ClearItem, &TMainForm::ClearRouteClick);
+  on(m.BreakMainItem, &TMainForm::BreakFindItemClick);
+  on(m.BreakFindItem, &TMainForm::BreakFindItemClick);
+  on(m.SetStartItem, &TMainForm::SetStartItemClick);
+  on(m.SetFinishItem, &TMainForm::SetFinishItemClick);
+  on(m.GetTrackItem, &TMainForm::GetTrackItemClick);
+  on(m.ClearMapItem, &TMainForm::ClearMapItemClick);
+  connect(m.AllMovesClearItem, &QAction::triggered, this,
+          [this] { ClearMovesOrVisits(true, false); });
+  connect(m.LevelMovesClearItem, &QAction::triggered, this,
+          [this] { ClearMovesOrVisits(false, false); });
+  connect(m.AllVisitClearItem, &QAction::triggered, this,
+          [this] { ClearMovesOrVisits(true, true); });
+  connect(m.LevelVisitClearItem, &QAction::triggered, this,
+          [this] { ClearMovesOrVisits(false, true); });
+  on(m.HelpItem, &TMainForm::HelpItemClick);
+  on(m.AboutItem, &TMainForm::AboutItemClick);
+  on(m.SetMarkerItem, &TMainForm::SetMarkerItemClick);
+  on(m.DelMarkerItem, &TMainForm::DelMarkerItemClick);
+  on(m.LabOblomItem, &TMainForm::LabOblomItemClick);
+  on(m.TorvexDelOblomItem, &TMainForm::TorvexDelOblomItemClick);
+  on(m.SetDownItem, &TMainForm::SetDownItemClick);
+  on(m.DelDownItem, &TMainForm::DelDownItemClick);
+  on(m.SetFlagItem, &TMainForm::SetFlagItemClick);
+  on(m.DelFlagItem, &TMainForm::DelFlagItemClick);
+  on(m.ClearCellInfo, &TMainForm::ClearCellInfoClick);
+}
+
+void TMainForm::ConnectControls() {
+  TSettingsPage& s = *SettingsPage;
+  connect(MapGrid, &TMapGrid::GridMouseMove, this, &TMainForm::MapGridMouseMove);
+  connect(MapGrid, &TMapGrid::GridMouseUp, this, &TMainForm::MapGridMouseUp);
+  connect(MapGrid, &TMapGrid::GridDblClick, this, &TMainForm::MapGridDblClick);
+  connect(MapGrid, &TMapGrid::GridClick, this, [this] { MapGrid->setFocus(); });
+  const auto kind = [this](QRadioButton* button, TMapKind mapKind) {
+    connect(button, &QRadioButton::toggled, this, [this, mapKind](bool checked) {
+      if (checked)
+        MapKindClick(mapKind);
+    });
+  };
+  kind(s.LabRadioButton, mkLabyrinth);
+  kind(s.CastleRadioButton, mkCastle);
+  kind(s.ForestRadioButton, mkForest);
+  const auto map = [this](QComboBox* box, TMapKind mapKind) {
+    connect(box, &QComboBox::activated, this,
+            [this, mapKind](int index) { MapComboBoxChange(mapKind, index); });
+  };
+  map(s.LabComboBox, mkLabyrinth);
+  map(s.CastleComboBox, mkCastle);
+  map(s.ForestComboBox, mkForest);
+  connect(ControlPanel->LvlSpin, &QSpinBox::textChanged, this, &TMainForm::LvlSpinChange);
+  connect(s.CellSizeSpin, &QSpinBox::textChanged, this, &TMainForm::CellSizeSpinChange);
+  connect(s.BlendCheck, &QCheckBox::toggled, this, &TMainForm::BlendCheckClick);
+  connect(s.BlendTrackBar, &QSlider::valueChanged, this, &TMainForm::BlendTrackBarChange);
+  for (QCheckBox* box : {s.WaitReplyCheck, s.WhiteCheckBox, s.RedCheckBox, s.BlueCheckBox,
+                         s.GreenCheckBox, s.GoldCheckBox, s.SimpleCheckBox, s.MetatlCheckBox}) {
+    connect(box, &QCheckBox::toggled, this, &TMainForm::OptionCheckClick);
+  }
+  connect(s.AllDoorCheck, &QCheckBox::toggled, this, &TMainForm::AllDoorCheckClick);
+  connect(s.StayOnTopCheckBox, &QCheckBox::toggled, this, &TMainForm::StayOnTopCheckBoxClick);
+  connect(s.LoadImagesCheckBox, &QCheckBox::toggled, this, &TMainForm::LoadImagesCheckBoxClick);
+  connect(s.LangCombo, &QComboBox::activated, this, &TMainForm::LangComboChange);
+  connect(LootTab->ClearLutButton, &QPushButton::clicked, this, &TMainForm::ClearLutButtonClick);
+  connect(ControlPanel->LogButton, &QPushButton::clicked, Menu.LoginItem, &QAction::trigger);
+  connect(ControlPanel->CloseButton, &QPushButton::clicked, this, &QWidget::close);
+  // The window sees every key of its controls first.
+  qApp->installEventFilter(this);
+}
+
+void TMainForm::FormCreate() {
+  TMainStartUpWindow window(*this, Parts);
+  TStartUpSequence(Parts.Settings, Parts.Keys, Parts.Languages, Parts.Dialogs).Run(window);
+}
+
+void TMainForm::SetLoginValues(const std::string& nick, const std::string& password) {
+  // The file names keep the nick of the start-up (TMainStartUpWindow).
+  Nick = nick;
+  Password = password;
+}
+
+void TMainForm::SetLoginControlsEnabled(bool enabled) {
+  ControlPanel->LogButton->setEnabled(enabled);
+  Menu.LoginItem->setEnabled(enabled);
+}
+
+void TMainForm::ApplyGridColours() {
+  const TColorRef back = Profile.BackColor;
+  QPalette palette = MapGrid->viewport()->palette();
+  palette.setColor(QPalette::Window, QColor(RedOf(back), GreenOf(back), BlueOf(back)));
+  MapGrid->viewport()->setPalette(palette);
+  RepaintGrid();
+}
+
+void TMainForm::RepaintGrid() {
+  MapGrid->viewport()->update();
+}
+
+void TMainForm::ShowPositionDisplay() {
+  ShowPositionTexts(PositionDisplay(*MapStore));
+}
+
+void TMainForm::ShowPositionTexts(const TPositionTexts& texts) {
+  ControlPanel->LabExitEdit->setText(QString::fromStdString(texts.Exits));
+  ControlPanel->LabDownMemo->setPlainText(QString::fromStdString(texts.Descents));
+  ControlPanel->LabOblomMemo->setPlainText(QString::fromStdString(texts.Traps));
+  ControlPanel->CurCooEdit->setText(QString::fromStdString(texts.Coords));
+  StatusPanels[0]->setText(QString::fromStdString(texts.Status));
+}
+
+void TMainForm::ShowKnownPercent() {
+  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(*MapStore)));
+}
+
+void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
+  if (!result.Ran)
+    return;
+  if (result.ShownLevelChanged)
+    ControlPanel->LvlSpin->setValue(MapStore->ShownLevel);
+  if (result.StaminaPanel) {
+    StatusPanels[1]->setText(QString::fromStdString(*result.StaminaPanel));
+    StaminaTimerObject.start();  // the first raise comes a full period after the page
+  }
+  if (result.Display)
+    ShowPositionTexts(*result.Display);
+  if (result.CellWritten && !result.Written.empty()) {
+    // A labyrinth shares the player's cell; a castle or forest every cell written.
+    const std::size_t shared = MapStore->MapKind == mkLabyrinth ? 1 : result.Written.size();
+    for (std::size_t i = 0; i < shared; ++i)
+      Parts.MapServer.ShareCell(result.Written[i].Level, result.Written[i].X, result.Written[i].Y);
+  }
+  if (result.RepaintGrid)
+    RepaintGrid();
+  if (result.Scroll)
+    MapGrid->SetView(*result.Scroll);
+  if (result.Error) {
+    Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(),
+                          QString::fromStdString(result.Error->Message), TUserDialogs::diError);
+  }
+}
+
+void TMainForm::LangComboChange() {
+  kronvel::LangComboChange(Parts.Settings, Parts.Languages, SettingsPage->LangCombo->currentText());
+}
+
+void TMainForm::ShowStamina() {
+  StatusPanels[1]->setText(QString::fromStdString(StaminaPanelText(MapStore->Stamina)));
+}
+
+void TMainForm::StaminaTimerTimer() {
+  const TStaminaTick tick = StaminaTimerTick(*MapStore);
+  if (tick.PanelChanged)
+    StatusPanels[1]->setText(QString::fromStdString(tick.PanelText));
+  if (tick.PlaySound)
+    Parts.Sounds.PlayStaminaFull();
+}
+
+void TMainForm::RefreshLootList() {
+  LootTab->RefreshLootList(Pages.GettingLut);
+}
+
+void TMainForm::ClearLutButtonClick() {
+  ClearCollectedLoot(Pages.GettingLut);
+  RefreshLootList();
+}
+
+void TMainForm::SaveButtonClick() {
+  Files->Save();
+}
+
+void TMainForm::LoadButtonClick() {
+  if (!Files->Load())
+    return;
+  RepaintGrid();
+  ShowPositionDisplay();
+}
+
+void TMainForm::FileSyncItemClick() {
+  if (!Files->FileSync())
+    return;
+  RepaintGrid();
+  ShowPositionDisplay();
+}
+
+void TMainForm::SyncButtonClick() {
+  Parts.MapServer.RequestMap(MapStore->MapKind, MapStore->SelectedIndex(MapStore->MapKind));
+}
+
+void TMainForm::AutoSaveTimerTimer() {
+  // A failure is told once, and again when it changes: not at every tick.
+  const TAutoSaveReport report = Files->AutoSave();
+  if (report == LastAutoSave)
+    return;
+  LastAutoSave = report;
+  ShowAutoSaveNote();
+}
+
+void TMainForm::ShowAutoSaveNote() {
+  QString text;
+  const QString reason = QString::fromStdString(LastAutoSave.Reason);
+  switch (LastAutoSave.Kind) {
+    case TAutoSaveReport::arSaved:
+      break;
+    case TAutoSaveReport::arSavedWithoutBackup:
+      text = LangQ("MainForm.AutoSaveBackupFailed",
+                   "Автосохранение записано, но прежний файл не сохранён в копию: %1")
+                 .arg(reason);
+      break;
+    case TAutoSaveReport::arFailed:
+      text = LangQ("MainForm.AutoSaveFailed", "Автосохранение не удалось: %1").arg(reason);
+      break;
+  }
+  AutoSaveNoteLabel->setText(text);
+  AutoSaveNoteLabel->setToolTip(text);
+  AutoSaveNoteLabel->setVisible(!text.isEmpty());
+}
+
+void TMainForm::ApplyStayOnTop(bool onTop) {
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (shown)
+      show();
+  }
+}
+
+void TMainForm::StayOnTopCheckBoxClick() {
+  ApplyStayOnTop(SettingsPage->StayOnTopCheckBox->isChecked());
+  Remember(setting::StayOnTopCheckBox, SettingsPage->StayOnTopCheckBox->isChecked());
+}
+
+void TMainForm::LoadImagesCheckBoxClick(bool checked) {
+  Parts.Program.LoadImages(checked);
+  Remember(setting::LoadImagesCheckBox, checked);
+}
+
+void TMainForm::Remember(const TBoolKey& key, bool value) {
+  Parts.Settings.Write(key, value);
+}
+
+void TMainForm::Remember(const TIntegerKey& key, int value) {
+  Parts.Settings.Write(key, value);
+}
+
+void TMainForm::HelpItemClick() {
+  // The manual ships beside the program, or in the installed data folder.
+  const QString program = QCoreApplication::applicationDirPath();
+  for (const QString& candidate : {program + QStringLiteral("/help/index.html"),
+                                   program + QStringLiteral("/../share/kronvel/help/index.html"),
+                                   QStringLiteral(KRONVEL_DATA_DIR "/help/index.html")}) {
+    if (QFileInfo::exists(candidate)) {
+      OpenWithDesktop(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath()));
+      return;
+    }
+  }
+}
+
+void TMainForm::AboutItemClick() {
+  if (AboutForm != nullptr)
+    AboutForm->exec();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (Closing) {
+    event->accept();
+    return;
+  }
+  const auto answer = Parts.Dialogs.Question(LangQ("str21"), LangQ("str20"), true);
+  if (answer == TUserDialogs::daCancel) {
+    event->ignore();
+    return;
+  }
+  if (answer == TUserDialogs::daYes)
+    SaveButtonClick();
+  FormClose();
+  event->accept();
+}
+
+void TMainForm::FormClose() {
+  Closing = true;
+  AutoSaveTimerObject.stop();
+  StaminaTimerObject.stop();
+  Parts.Program.ReleaseNickDialog();
+  ResetMaps();
+  Parts.MapServer.DisconnectServer();
+  for (TLevelMarkers& markers : MapStore->LabMarkers)
+    markers = TLevelMarkers{};
+  for (TLevelMarkers& markers : MapStore->CastleMarkers)
+    markers = TLevelMarkers{};
+}
+
+}  // namespace kronvel
