@@ -87,9 +87,6 @@ class TMainForm : public QMainWindow {
   void ShowGameAddressNote();
   QTimer& AutoSaveTimer() { return AutoSaveTimerObject; }
   QTimer& StaminaTimer() { return StaminaTimerObject; }
-  QLabel& StatusPanel(int index) { return *StatusPanels[index]; }
-  // What the status bar says of a failing auto-save; hidden while they succeed.
-  QLabel& AutoSaveNote() { return *AutoSaveNoteLabel; }
   TMapFileCommands& FileCommands() { return *Files; }
 
   // Shows what a game page changed: the level box, the stamina panel (with

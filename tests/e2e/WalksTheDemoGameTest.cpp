@@ -126,7 +126,7 @@ TEST_F(WalksTheDemoGame, TheMapOfTheWalkIsTheTruth) {
       ASSERT_TRUE(WaitForPage(pages, step.After)) << "no page after the key";
     }
     EXPECT_EQ(store.PositionKnown, 1) << "the dot did not turn lime after the page";
-    EXPECT_EQ(form.StatusPanel(1).text().toStdString(), StaminaPanelText(store.Stamina));
+    EXPECT_EQ(test::StatusPanel(form, 1).text().toStdString(), StaminaPanelText(store.Stamina));
     if (arrows == 1 && step.Kind == TWalkStep::wsArrow) {
       EXPECT_LT(store.Stamina, 100) << "the page's stamina was not read";
     }

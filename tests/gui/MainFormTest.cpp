@@ -264,7 +264,7 @@ TEST_F(MainFormTest, MapKindAndLevelControls) {
   EXPECT_EQ(Selections, (std::vector<std::pair<TMapKind, int>>{{mkForest, 2}}));
   EXPECT_TRUE(Requests.empty());
   EXPECT_EQ(Settings.Value("Setups/ForestComboBox"), "2");
-  EXPECT_TRUE(Form->StatusPanel(0).text().startsWith(QStringLiteral("Карта ")));
+  EXPECT_TRUE(test::StatusPanel(*Form, 0).text().startsWith(QStringLiteral("Карта ")));
 }
 
 TEST_F(MainFormTest, CellSizeAndTransparency) {
@@ -560,9 +560,9 @@ TEST_F(MainFormTest, PageResultsReachTheirControls) {
   Form->ApplyPageUpdate(result);
   EXPECT_EQ(Form->Controls().LvlSpin->value(), 6);
   EXPECT_EQ(Form->Store().ShownLevel, 6);
-  EXPECT_EQ(Form->StatusPanel(1).text(), QStringLiteral("Выносливость: 97%"));
+  EXPECT_EQ(test::StatusPanel(*Form, 1).text(), QStringLiteral("Выносливость: 97%"));
   EXPECT_EQ(Form->Controls().LabExitEdit->text(), QStringLiteral("L-6 3x4; "));
-  EXPECT_EQ(Form->StatusPanel(0).text(), QStringLiteral("Карта 1%"));
+  EXPECT_EQ(test::StatusPanel(*Form, 0).text(), QStringLiteral("Карта 1%"));
   EXPECT_EQ(Form->Grid().View().LeftCol, 5);
   EXPECT_EQ(Form->Grid().View().TopRow, 3);
   ASSERT_EQ(Dialogs->Calls.size(), 1);

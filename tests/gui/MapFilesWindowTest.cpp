@@ -67,7 +67,7 @@ TEST_F(MapFilesWindowTest, AutoSavesGoToTheMapsFolderAndKeepTheFileTheyReplace) 
   EXPECT_TRUE(Backups()[0].endsWith(QStringLiteral("_") + AutoSaveName()))
       << Backups()[0].toStdString();
   EXPECT_TRUE(Dialogs.Messages.isEmpty());
-  EXPECT_FALSE(Form->AutoSaveNote().isVisibleTo(Form.get()));
+  EXPECT_FALSE(test::AutoSaveNote(*Form).isVisibleTo(Form.get()));
 }
 
 TEST_F(MapFilesWindowTest, AFolderChosenInADialogBecomesTheFolderOfLaterSaves) {
@@ -132,7 +132,7 @@ TEST_F(MapFilesWindowTest, AFailingAutoSaveIsToldOnceInTheStatusBarWithoutABox) 
   Form->AutoSaveTimerTimer();
   Form->AutoSaveTimerTimer();
   EXPECT_TRUE(Dialogs.Messages.isEmpty());
-  const QLabel& note = Form->AutoSaveNote();
+  const QLabel& note = test::AutoSaveNote(*Form);
   EXPECT_TRUE(note.isVisibleTo(Form.get()));
   const QString path = QDir(Maps).filePath(AutoSaveName());
   EXPECT_EQ(note.text(), "Сбой автосохранения: Cannot create file \"" + path +

@@ -70,7 +70,7 @@ class PageEventsTest : public ::testing::Test {
     }
     return known;
   }
-  QString Panel0() const { return Form->StatusPanel(0).text(); }
+  QString Panel0() const { return test::StatusPanel(*Form, 0).text(); }
 
   QTemporaryDir Folder;
   TIniFile Settings{Folder.filePath("data.ini").toStdString()};
@@ -110,7 +110,7 @@ TEST_F(PageEventsTest, ExploredShareIsShownAfterEveryGamePage) {
     bool Written;
   } pages[] = {{"town.json", false}, {nullptr, false}, {"lab_level3_stairs.json", true}};
   for (const auto& page : pages) {
-    Form->StatusPanel(0).clear();
+    test::StatusPanel(*Form, 0).clear();
     Embedded.BusyNow = page.Page == nullptr;
     if (page.Page != nullptr)
       Embedded.Snapshot = RecordedPage(page.Page);

@@ -191,8 +191,8 @@ TEST_F(ProgramWindowsTest, LanguageSwitchRetranslatesEveryWindow) {
     ChooseLanguage(c.Language);
     // The texts built from message keys follow the language too.
     EXPECT_EQ(Form().windowTitle(), c.Title);
-    EXPECT_EQ(Form().StatusPanel(0).text(), c.Explored);
-    EXPECT_EQ(Form().StatusPanel(1).text(), c.Stamina);
+    EXPECT_EQ(test::StatusPanel(Form(), 0).text(), c.Explored);
+    EXPECT_EQ(test::StatusPanel(Form(), 1).text(), c.Stamina);
     EXPECT_EQ(cellSizeLabel->text(), c.CellSize);
     EXPECT_EQ(quitButton->text(), c.Close);
     EXPECT_EQ(aboutButton->text(), c.Close);

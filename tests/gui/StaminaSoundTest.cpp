@@ -31,7 +31,7 @@ TEST(StaminaSoundTest, FallingBackToFullAfterRisingPlaysTheStaminaSoundOnce) {
     EXPECT_EQ(store.Stamina, tick.Shown);
     EXPECT_EQ(sounds.StaminaFull, tick.Sounds) << tick.Page;
   }
-  EXPECT_EQ(form.StatusPanel(1).text(), "Силы 100%");
+  EXPECT_EQ(test::StatusPanel(form, 1).text(), "Силы 100%");
   EXPECT_EQ(sounds.Combat, 0);
   LangTable().clear();
 }

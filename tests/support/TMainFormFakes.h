@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QMenu>
 #include <QStringList>
 #include <cstdint>
@@ -98,6 +99,16 @@ class TRecordedProgram : public TProgramCommands {
   int NickDialogs = 0;
   int ParameterDialogs = 0;
 };
+
+// The main window's status bar as a test reads it: panel 0 (the explored
+// share and the position), panel 1 (the stamina), and the note of a failing
+// auto-save.
+inline QLabel& StatusPanel(const QWidget& form, int index) {
+  return *form.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(index));
+}
+inline QLabel& AutoSaveNote(const QWidget& form) {
+  return *form.findChild<QLabel*>(QStringLiteral("AutoSaveNote"));
+}
 
 // Everything a main window is built with, as fakes: data.ini where the test
 // says (none: in memory), no key places, the dialogs and sounds recorded,
