@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 #include "app/TUserDialogs.h"
 
@@ -36,6 +38,53 @@ TEST(ScreenDialogs, EachMessageKindShowsItsIcon) {
     dialogs.Message(QStringLiteral("Кронвел"), QStringLiteral("Путь не найден!"), kind);
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(*shown, icon);
+  }
+}
+
+// A question shows the icon it is asked with and Cancel only when asked
+// for; the button pressed is the answer, and a box closed without one
+// answers Cancel where there is one, else No.
+TEST(ScreenDialogs, QuestionsShowTheirIconAndButtons) {
+  QWidget owner;
+  TScreenDialogs dialogs(&owner);
+  const struct {
+    TUserDialogs::TIcon Kind;
+    bool WithCancel;
+    QMessageBox::StandardButton Pressed;  // NoButton: the box is closed
+    QMessageBox::Icon Icon;
+    TUserDialogs::TAnswer Answer;
+  } rows[] = {
+      {TUserDialogs::diQuestion, false, QMessageBox::Yes, QMessageBox::Question,
+       TUserDialogs::daYes},
+      {TUserDialogs::diQuestion, false, QMessageBox::NoButton, QMessageBox::Question,
+       TUserDialogs::daNo},
+      {TUserDialogs::diWarning, true, QMessageBox::No, QMessageBox::Warning, TUserDialogs::daNo},
+      {TUserDialogs::diWarning, true, QMessageBox::NoButton, QMessageBox::Warning,
+       TUserDialogs::daCancel},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Pressed);
+    std::optional<QMessageBox::Icon> shown;
+    bool hasCancel = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || shown)
+        return;
+      shown = box->icon();
+      hasCancel = box->button(QMessageBox::Cancel) != nullptr;
+      if (row.Pressed == QMessageBox::NoButton)
+        box->reject();
+      else
+        box->button(row.Pressed)->click();
+    });
+    closer.start(5);
+    const TUserDialogs::TAnswer answer = dialogs.Question(
+        QStringLiteral("Кронвел"), QStringLiteral("Заменить?"), row.WithCancel, row.Kind);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(*shown, row.Icon);
+    EXPECT_EQ(hasCancel, row.WithCancel);
+    EXPECT_EQ(answer, row.Answer);
   }
 }
 
