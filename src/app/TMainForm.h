@@ -32,8 +32,6 @@ class QTabWidget;
 namespace kronvel {
 
 class TControlPanel;
-struct TBoolKey;
-struct TIntegerKey;
 class TLootTab;
 class TMapGrid;
 class TSettingsPage;
