@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include "app/QtLangText.h"
+#include "app/StepTexts.h"
 #include "app/TControlPanel.h"
 #include "app/TEventSounds.h"
 #include "app/TIniSetupsAccess.h"
@@ -61,8 +62,7 @@ constexpr int kLoginRefusedShownMs = 10000;
 
 TMainForm::TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs)
     : Links(std::move(links)),
-      Dialogs(dialogs ? std::move(dialogs) : std::make_unique<TScreenDialogs>(this)),
-      MapStore(TMapStore::Create()) {
+      Dialogs(dialogs ? std::move(dialogs) : std::make_unique<TScreenDialogs>(this)) {
   setObjectName(QStringLiteral("MainForm"));
   resize(669, 585);
   // The window opens in the middle of the screen.
@@ -70,16 +70,21 @@ TMainForm::TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs
     move(screen->availableGeometry().center() - rect().center());
   QFont rulerFont = font();
   rulerFont.setPixelSize(11);
-  MapGrid = new TMapGrid(Painter, TMapScene{MapStore.get(), &RoutePicture, &Profile, 7, rulerFont});
+  MapGrid =
+      new TMapGrid(Painter, TMapScene{&Model.Writable(), &RoutePicture, &Profile, 7, rulerFont});
   MapGrid->setObjectName(QStringLiteral("MapGrid"));
   BuildLayout();
   Menu = BuildMainMenus(menuBar(), this);
   ConnectMenus();
   ConnectControls();
   TakeStartUpParts();
-  Files = std::make_unique<TMapFileCommands>(*MapStore, *Dialogs,
-                                             QString::fromStdString(Links.MapsFolder));
+  Files =
+      std::make_unique<TMapFileCommands>(Model, *Dialogs, QString::fromStdString(Links.MapsFolder));
   connect(LanguageWindows, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowAutoSaveNote);
+  connect(LanguageWindows, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowHistory);
+  connect(&Model, &TMapModel::Changed, this, &TMainForm::ShowMapChange);
+  connect(&Model, &TMapModel::HistoryChanged, this, &TMainForm::ShowHistory);
+  ShowHistory();
   AutoSaveTimerObject.setInterval(120000);
   StaminaTimerObject.setInterval(1000);
   connect(&AutoSaveTimerObject, &QTimer::timeout, this, &TMainForm::AutoSaveTimerTimer);
@@ -209,6 +214,10 @@ void TMainForm::ConnectMenus() {
   on(m.LoadItem, &TMainForm::LoadButtonClick);
   on(m.SyncItem, &TMainForm::SyncButtonClick);
   on(m.FileSyncItem, &TMainForm::FileSyncItemClick);
+  on(m.UndoItem, &TMainForm::UndoItemClick);
+  on(m.UndoPopupItem, &TMainForm::UndoItemClick);
+  on(m.RedoItem, &TMainForm::RedoItemClick);
+  on(m.RedoPopupItem, &TMainForm::RedoItemClick);
   connect(m.ExitItem, &QAction::triggered, this, &QWidget::close);
   connect(m.LoginItem, &QAction::triggered, this, [this] {
     if (Links.ExternalLogin && Links.ExternalLogin())
@@ -328,7 +337,38 @@ void TMainForm::RepaintGrid() {
 }
 
 void TMainForm::ShowPositionDisplay() {
-  ShowPositionTexts(PositionDisplay(*MapStore));
+  ShowPositionTexts(PositionDisplay(Model.Store()));
+}
+
+void TMainForm::ShowMapChange(const TChangeSet& change) {
+  if (change.RouteCleared)
+    Finder.Track.Clear();
+  if (change.Route || change.RouteCleared)
+    ShowRoute();
+  if (change.PositionDisplay)
+    ShowPositionDisplay();
+  RepaintGrid();
+}
+
+void TMainForm::ShowHistory() {
+  const std::optional<TStepName> undo = Model.UndoName();
+  const std::optional<TStepName> redo = Model.RedoName();
+  for (QAction* item : {Menu.UndoItem, Menu.UndoPopupItem}) {
+    item->setText(UndoCaption(undo));
+    item->setEnabled(undo.has_value());
+  }
+  for (QAction* item : {Menu.RedoItem, Menu.RedoPopupItem}) {
+    item->setText(RedoCaption(redo));
+    item->setEnabled(redo.has_value());
+  }
+}
+
+void TMainForm::UndoItemClick() {
+  Model.Undo();
+}
+
+void TMainForm::RedoItemClick() {
+  Model.Redo();
 }
 
 void TMainForm::ShowPositionTexts(const TPositionTexts& texts) {
@@ -340,24 +380,20 @@ void TMainForm::ShowPositionTexts(const TPositionTexts& texts) {
 }
 
 void TMainForm::ShowKnownPercent() {
-  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(*MapStore)));
+  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(Model.Store())));
 }
 
 void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   if (!result.Ran)
     return;
   if (result.ShownLevelChanged)
-    ControlPanel->LvlSpin->setValue(MapStore->ShownLevel);
+    ControlPanel->LvlSpin->setValue(Model.Store().ShownLevel);
   if (result.StaminaPanel) {
     StatusPanels[1]->setText(QString::fromStdString(*result.StaminaPanel));
     StaminaTimerObject.start();  // the first raise comes a full period after the page
   }
-  if (result.Display)
-    ShowPositionTexts(*result.Display);
   if (result.CellWritten && !result.Written.empty() && Links.ShareCell)
     Links.ShareCell(result.Written[0].Level, result.Written[0].X, result.Written[0].Y);
-  if (result.RepaintGrid)
-    RepaintGrid();
   if (result.Scroll)
     MapGrid->SetView(*result.Scroll);
   if (result.Error) {
@@ -371,15 +407,15 @@ void TMainForm::LangComboChange() {
 }
 
 void TMainForm::FollowPlayer() {
-  MapGrid->FollowPlayer(MapStore->PlayerX, MapStore->PlayerY);
+  MapGrid->FollowPlayer(Model.Store().PlayerX, Model.Store().PlayerY);
 }
 
 void TMainForm::ShowStamina() {
-  StatusPanels[1]->setText(QString::fromStdString(StaminaPanelText(MapStore->Stamina)));
+  StatusPanels[1]->setText(QString::fromStdString(StaminaPanelText(Model.Store().Stamina)));
 }
 
 void TMainForm::StaminaTimerTimer() {
-  const TStaminaTick tick = StaminaTimerTick(*MapStore);
+  const TStaminaTick tick = StaminaTimerTick(Model);
   if (tick.PanelChanged)
     StatusPanels[1]->setText(QString::fromStdString(tick.PanelText));
   if (tick.PlaySound)
@@ -400,22 +436,16 @@ void TMainForm::SaveButtonClick() {
 }
 
 void TMainForm::LoadButtonClick() {
-  if (!Files->Load())
-    return;
-  RepaintGrid();
-  ShowPositionDisplay();
+  Files->Load();
 }
 
 void TMainForm::FileSyncItemClick() {
-  if (!Files->FileSync())
-    return;
-  RepaintGrid();
-  ShowPositionDisplay();
+  Files->FileSync();
 }
 
 void TMainForm::SyncButtonClick() {
   if (Links.RequestMap)
-    Links.RequestMap(MapStore->MapKind, MapStore->SelectedIndex(MapStore->MapKind));
+    Links.RequestMap(Store().MapKind, Store().SelectedIndex(Store().MapKind));
 }
 
 void TMainForm::AutoSaveTimerTimer() {
@@ -487,7 +517,16 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  const auto answer = Dialogs->Question(LangQ("str21"), LangQ("str20"), true);
+  // Nothing to lose: no question.
+  if (!Model.AnyChangedSinceSave()) {
+    FormClose();
+    event->accept();
+    return;
+  }
+  const QString question =
+      LangQ("MainForm.MapsChangedSinceSave", "Карты изменены после последнего сохранения.") +
+      QLatin1Char('\n') + LangQ("str20");
+  const auto answer = Dialogs->Question(LangQ("str21"), question, true);
   if (answer == TUserDialogs::daCancel) {
     event->ignore();
     return;
@@ -507,10 +546,8 @@ void TMainForm::FormClose() {
   ResetMaps();
   if (Links.DisconnectServer)
     Links.DisconnectServer();
-  for (TLevelMarkers& markers : MapStore->LabMarkers)
-    markers = TLevelMarkers{};
-  for (TLevelMarkers& markers : MapStore->CastleMarkers)
-    markers = TLevelMarkers{};
+  Model.Apply(TMarkerListsEmptied{mkLabyrinth});
+  Model.Apply(TMarkerListsEmptied{mkCastle});
 }
 
 }  // namespace kronvel

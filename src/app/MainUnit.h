@@ -19,6 +19,7 @@
 #include "pages/TPageState.h"
 #include "route/KeyControl.h"
 #include "route/TRouteFinder.h"
+#include "view/TMapModel.h"
 #include "view/TMapPainter.h"
 
 class QDialog;
@@ -71,7 +72,11 @@ class TMainForm : public QMainWindow {
   TIniFile& SettingsFile() { return *SetupsFile; }
   TLanguageWindows& Languages() { return *LanguageWindows; }
 
-  TMapStore& Store() { return *MapStore; }
+  // The maps; every change goes through the model's Apply.
+  TMapModel& Maps() { return Model; }
+  const TMapStore& Store() const { return Model.Store(); }
+  // For setting up a scene in tests and the start-up of a session only.
+  TMapStore& Store() { return Model.Writable(); }
   const TRoutePicture& Route() const { return RoutePicture; }
   TRouteFinder& RouteFinder() { return Finder; }
   TPageState& PageState() { return Pages; }
@@ -179,7 +184,11 @@ class TMainForm : public QMainWindow {
   void SetKeyOptions(const TKeyOptions& options);
   void RunMoveActions(const TMoveOutcome& move, const std::optional<TFrameRef>& frame);
   QPoint PointedCell() const;
-  void ApplyWrites(const std::vector<TCellWrite>& writes);
+  // What the window shows of the maps follows the model.
+  void ShowMapChange(const TChangeSet& change);
+  void ShowHistory();
+  void UndoItemClick();
+  void RedoItemClick();
   bool Ask(const char* captionKey, const char* textKey);
   void FormClose();
   void ShowAutoSaveNote();
@@ -205,7 +214,7 @@ class TMainForm : public QMainWindow {
   std::string StartPageAddress;
   std::string Password;
   bool SDI = false;
-  std::unique_ptr<TMapStore> MapStore;
+  TMapModel Model;
   TPageState Pages;
   TRouteFinder Finder;
   TRoutePicture RoutePicture;  // what the map shows of the route

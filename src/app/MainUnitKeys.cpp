@@ -136,7 +136,7 @@ bool TMainForm::FormKeyUp(QKeyEvent* event) {
   input.Alt = event->modifiers().testFlag(Qt::AltModifier);
   input.Focus = KeyFocus();
   input.Options = KeyOptions();
-  input.Player = ReadPlayerState(*MapStore);
+  input.Player = ReadPlayerState(Model.Store());
   const std::optional<TFrameRef> frame =
       Links.Game != nullptr ? Links.Game->FindMoveFrame() : std::nullopt;
   input.HasMoveDocument = frame.has_value();
@@ -150,7 +150,7 @@ bool TMainForm::FormKeyUp(QKeyEvent* event) {
       ShowPositionDisplay();
     return false;
   }
-  ApplyPosition(*MapStore, decision.Move);
+  ApplyPosition(Model, decision.Move);
   RunMoveActions(decision.Move, frame);
   if (Links.OwnPlayerMoved)
     Links.OwnPlayerMoved(decision.OwnPlayerX, decision.OwnPlayerY);

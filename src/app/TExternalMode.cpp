@@ -193,7 +193,8 @@ void TExternalMode::PageUpdate(std::function<void()> after) {
     input.Document = mode.Attached && snapshot ? &snapshot->Document : nullptr;
     input.Busy = mode.Parts.Embedded != nullptr && mode.Parts.Embedded->Busy();
     input.Grid = mode.Form.Grid().View();
-    mode.Form.ApplyPageUpdate(kronvel::PageUpdate(mode.Form.Store(), mode.Form.PageState(), input));
+    const TMapModel::TBatch onePicture(mode.Form.Maps());
+    mode.Form.ApplyPageUpdate(kronvel::PageUpdate(mode.Form.Maps(), mode.Form.PageState(), input));
     if (after)
       after();
   });

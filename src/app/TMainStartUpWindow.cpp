@@ -24,16 +24,16 @@ void TMainStartUpWindow::StartTimers() {
 }
 
 void TMainStartUpWindow::InitialiseMaps() {
-  TMapStore& store = *Form.MapStore;
-  store.Stamina = 100;
-  store.MapKind = mkLabyrinth;
-  store.LabIndex = store.CastleIndex = store.ForestIndex = 0;
+  TMapModel& maps = Form.Model;
+  maps.Apply(TPageStateChanged{.Stamina = 100});
+  maps.Apply(TMapKindSelected{mkLabyrinth});
+  for (TMapKind kind : {mkLabyrinth, mkCastle, mkForest})
+    maps.Apply(TMapIndexSelected{kind, 0});
   Form.ControlPanel->LvlSpin->setRange(0, 9);
-  store.LastPageLevel = 0;
-  store.InMaze = 0;
+  maps.Apply(TPageStateChanged{.LastPageLevel = 0, .InMaze = std::uint8_t{0}});
   Form.HintCell.Forget();
   Form.MapGrid->SetSide(GridSideOf(mkLabyrinth));
-  store.LabMarkers[0] = TLevelMarkers{};
+  maps.Apply(TMarkerListsEmptied{mkLabyrinth, 0});
   Form.ResetMaps();
 }
 
@@ -114,9 +114,8 @@ void TMainStartUpWindow::SelectComboItem(TMapCombo combo, int index) {
 }
 
 void TMainStartUpWindow::SetMapIndex(TMapCombo combo, int index) {
-  TMapStore& store = *Form.MapStore;
-  int* const indices[kMapCombos] = {&store.LabIndex, &store.CastleIndex, &store.ForestIndex};
-  *indices[combo] = index;
+  static constexpr TMapKind kKinds[kMapCombos] = {mkLabyrinth, mkCastle, mkForest};
+  Form.Model.Apply(TMapIndexSelected{kKinds[combo], index});
 }
 
 bool TMainStartUpWindow::StayOnTop() const {
@@ -171,7 +170,7 @@ void TMainStartUpWindow::SetOwnPlayer(const std::string& netNick, const std::str
 }
 
 void TMainStartUpWindow::SetPositionKnown() {
-  Form.MapStore->PositionKnown = 1;
+  Form.Model.Apply(TPageStateChanged{.PositionKnown = std::uint8_t{1}});
 }
 
 void TMainStartUpWindow::BuildFavoritesMenu() {

@@ -81,7 +81,8 @@ void TPageEvents::PageUpdate(const QString& snapshotJson) {
   if (!snapshot)
     return;
   const TPageUpdateInput input = PageUpdateInputOf(*snapshot, false, Form.Grid().View());
-  Form.ApplyPageUpdate(kronvel::PageUpdate(Form.Store(), Form.PageState(), input));
+  const TMapModel::TBatch onePicture(Form.Maps());
+  Form.ApplyPageUpdate(kronvel::PageUpdate(Form.Maps(), Form.PageState(), input));
   emit PageApplied();
 }
 
