@@ -347,7 +347,12 @@ void TMainForm::ShowMapChange(const TChangeSet& change) {
     ShowRoute();
   if (change.PositionDisplay)
     ShowPositionDisplay();
-  RepaintGrid();
+  // Cells off the shown level or map leave the picture as it is.
+  const bool activeKind = (change.WholeKinds & (1u << Model.Store().MapKind)) != 0;
+  if (activeKind || change.ShownLevel || change.Markers || change.Route || change.RouteCleared ||
+      change.Selection || change.PageState) {
+    RepaintGrid();
+  }
 }
 
 void TMainForm::ShowHistory() {

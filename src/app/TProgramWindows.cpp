@@ -43,7 +43,7 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserPromp
   LinkMapServer(links);
   Form = std::make_unique<TMainForm>(std::move(links), std::move(dialogs));
   NetWindow = std::make_unique<TMainNetWindow>(*Form, prompts);
-  Net = std::make_unique<TNetObj>(Form->Store(), *NetWindow);
+  Net = std::make_unique<TNetObj>(Form->Maps(), *NetWindow);
   Net->ShareCells = settings.ReadBool("Setups", kShareCellsKey, true);
   ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, prompts, LayOut);
   LoginHost = std::make_unique<TMainLoginHost>(*Form);
