@@ -11,10 +11,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "app/ParamsFormUnit.h"
 #include "app/TColorBox.h"
 #include "app/TGameAddressNote.h"
 #include "app/TLabeledEdit.h"
+#include "app/TParamsForm.h"
 #include "app/TSampleMapGrid.h"
 
 namespace kronvel {

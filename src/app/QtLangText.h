@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/settings/LangUnit.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/settings/TColorProfile.h"
+#include "settings/TColorProfile.h"
 
 namespace kronvel {
 

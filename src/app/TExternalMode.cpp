@@ -8,10 +8,10 @@
 #include <QSplitter>
 #include <algorithm>
 
-#include "app/MainUnit.h"
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
 #include "app/TEventSounds.h"
+#include "app/TMainForm.h"
 #include "app/TModeGameLink.h"
 #include "browser/DevToolsTargets.h"
 #include "browser/SetProxy.h"

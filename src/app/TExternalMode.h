@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "app/TPageEvents.h"
-#include "app/settings/SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
 namespace kronvel {
 

@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-#include "app/settings/SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
 namespace kronvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/TSetupsAccess.h"
-#include "app/settings/TIniFile.h"
+#include "settings/TIniFile.h"
 
 namespace kronvel {
 

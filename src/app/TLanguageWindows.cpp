@@ -15,7 +15,7 @@
 
 #include "app/TLabeledEdit.h"
 #include "app/TUserPrompts.h"
-#include "app/settings/SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
 namespace kronvel {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/LangUnit.h"
-#include "app/settings/TIniFile.h"
+#include "settings/LanguageFiles.h"
+#include "settings/TIniFile.h"
 
 class QComboBox;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/SettingsLocation.h"
+#include "settings/SettingsLocation.h"
 
 namespace kronvel {
 namespace {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/settings/TColorProfile.h"
 #include "map/CellHint.h"
 #include "map/MapEditing.h"
+#include "settings/TColorProfile.h"
 #include "view/TMapPainter.h"
 
 namespace kronvel {

@@ -8,9 +8,9 @@
 #include <QSlider>
 #include <QSpinBox>
 
-#include "app/MainUnit.h"
 #include "app/TControlPanel.h"
 #include "app/TLanguageWindows.h"
+#include "app/TMainForm.h"
 #include "app/TSettingsPage.h"
 #include "map/MapClearing.h"
 #include "pages/MobList.h"

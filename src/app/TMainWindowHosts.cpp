@@ -1,10 +1,10 @@
 #include "app/TMainWindowHosts.h"
 
-#include "app/MainUnit.h"
+#include "app/TMainForm.h"
 #include "app/TUserPrompts.h"
-#include "app/settings/ColorProfileStore.h"
 #include "browser/SetProxy.h"
 #include "net/client/TNetObj.h"
+#include "settings/ColorProfileStore.h"
 
 namespace kronvel {
 

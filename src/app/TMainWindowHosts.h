@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "app/LogPassUnit.h"
-#include "app/ParamsFormUnit.h"
+#include "app/TLogPassForm.h"
+#include "app/TParamsForm.h"
 #include "net/client/TNetObjWindow.h"
 
 namespace kronvel {

@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "app/MainUnit.h"
+#include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
 #include "browser/TGameLink.h"
 #include "core/FileIo.h"

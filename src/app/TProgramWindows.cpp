@@ -1,15 +1,15 @@
 #include "app/TProgramWindows.h"
 
-#include "app/AboutUnit.h"
-#include "app/LogPassUnit.h"
-#include "app/MainUnit.h"
-#include "app/ParamsFormUnit.h"
+#include "app/TAboutForm.h"
 #include "app/TLanguageWindows.h"
+#include "app/TLogPassForm.h"
+#include "app/TMainForm.h"
 #include "app/TMainWindowHosts.h"
+#include "app/TParamsForm.h"
 #include "app/TUserDialogs.h"
-#include "app/settings/ColorProfileStore.h"
-#include "app/settings/TIniFile.h"
 #include "net/client/TNetObj.h"
+#include "settings/ColorProfileStore.h"
+#include "settings/TIniFile.h"
 
 namespace kronvel {
 namespace {

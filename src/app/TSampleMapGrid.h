@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/settings/TColorProfile.h"
+#include "settings/TColorProfile.h"
 
 namespace kronvel {
 

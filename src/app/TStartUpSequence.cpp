@@ -4,9 +4,9 @@
 
 #include "app/TLanguageWindows.h"
 #include "app/TUserPrompts.h"
-#include "app/settings/LangUnit.h"
-#include "app/settings/PasswordStore.h"
 #include "map/MapDrawRules.h"
+#include "settings/LanguageFiles.h"
+#include "settings/PasswordStore.h"
 
 namespace kronvel {
 namespace {

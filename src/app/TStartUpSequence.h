@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "app/settings/SettingsKeys.h"
-#include "app/settings/TIniFile.h"
+#include "settings/SettingsKeys.h"
+#include "settings/TIniFile.h"
 
 namespace kronvel {
 

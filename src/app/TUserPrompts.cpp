@@ -3,7 +3,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 
-#include "app/settings/LangUnit.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 

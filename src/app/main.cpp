@@ -8,29 +8,29 @@
 #include <memory>
 #include <optional>
 
-#include "TDemoServer.h"
-#include "TDemoWorld.h"
 #include "app/GameLogin.h"
-#include "app/MainUnit.h"
 #include "app/QtLangText.h"
 #include "app/TExternalMode.h"
 #include "app/TIniSetupsAccess.h"
 #include "app/TLibraryFolders.h"
+#include "app/TMainForm.h"
 #include "app/TModeGameLink.h"
 #include "app/TPageEvents.h"
 #include "app/TProgramWindows.h"
 #include "app/TUserPrompts.h"
 #include "app/keyring/TKeyringKeySource.h"
-#include "app/settings/CommandLineHelp.h"
-#include "app/settings/SettingsKeys.h"
-#include "app/settings/SettingsLocation.h"
-#include "app/settings/StartPageChoice.h"
-#include "app/settings/TKeyFile.h"
-#include "app/settings/TSecretKey.h"
 #include "browser/TBrowserTabs.h"
 #include "browser/TBrowserView.h"
 #include "browser/TExternalBrowserLink.h"
 #include "browser/TGameBrowserLink.h"
+#include "demogame/TDemoServer.h"
+#include "demogame/TDemoWorld.h"
+#include "settings/CommandLineHelp.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsLocation.h"
+#include "settings/StartPageChoice.h"
+#include "settings/TKeyFile.h"
+#include "settings/TSecretKey.h"
 
 namespace {
 

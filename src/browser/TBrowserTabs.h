@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "browser/Favorites.h"
 #include "browser/TBrowserView.h"
-#include "core/Favorites.h"
 
 class QLineEdit;
 class QMenu;

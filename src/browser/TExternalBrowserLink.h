@@ -3,8 +3,8 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 
-#include "browser/IEEventsUnit.h"
 #include "browser/TGameLink.h"
+#include "browser/TIEEvents.h"
 
 namespace kronvel {
 

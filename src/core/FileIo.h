@@ -31,6 +31,13 @@ TResult<std::string> SaveTargetOf(const std::string& path);
 TStatus WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 TStatus WriteFileAtomically(const std::string& path, const std::string& bytes);
 
+// The folder part of path: "." for a bare name, "/" for a name in the root.
+std::string FolderOf(const std::string& path);
+
+// Writes all size bytes to an open descriptor, going on after interrupted
+// and partial writes; false when the descriptor refuses them.
+bool WriteAll(int descriptor, const std::uint8_t* data, std::size_t size);
+
 // Creates a folder and its parents that are missing, new ones readable only
 // by the user.
 TStatus EnsurePrivateFolder(const std::string& folder);

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/settings/LangUnit.h"
 #include "map/MapEditing.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {

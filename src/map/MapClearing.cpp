@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/TextTools.h"
+
 namespace kronvel {
 namespace {
 
@@ -53,10 +55,7 @@ void SelectMapKind(TMapStore& store, TMapKind kind) {
 }
 
 int LevelFromText(std::string_view text, int currentLevel) {
-  while (!text.empty() && text.front() == ' ')
-    text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ')
-    text.remove_suffix(1);
+  text = TrimmedOf(text, " ");
   if (!text.empty() && text.front() == '+')
     text.remove_prefix(1);
   long long value = 0;

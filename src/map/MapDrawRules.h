@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings/TColorProfile.h"
-#include "map/TorvexUnit.h"
+#include "map/MapRecords.h"
+#include "settings/TColorProfile.h"
 
 namespace kronvel {
 

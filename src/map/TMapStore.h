@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "map/TorvexUnit.h"
+#include "map/MapRecords.h"
 
 namespace kronvel {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "map/TMapDoor.h"
-#include "net/LongDataTransferUnit.h"
+#include "net/Framing.h"
 #include "net/MapPackets.h"
 #include "net/NetUtils.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "map/TorvexUnit.h"
-#include "net/LongDataTransferUnit.h"
+#include "map/MapRecords.h"
+#include "net/Framing.h"
 
 namespace kronvel {
 

@@ -13,7 +13,7 @@
 
 #include "core/Result.h"
 #include "map/TMapStore.h"
-#include "net/LongDataTransferUnit.h"
+#include "net/Framing.h"
 #include "net/NetUtils.h"
 
 namespace kronvel {

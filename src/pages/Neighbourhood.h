@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "map/TorvexUnit.h"
+#include "map/MapRecords.h"
 #include "pages/TPageState.h"
 
 namespace kronvel {

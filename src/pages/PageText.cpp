@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/CodePage1251.h"
+#include "core/TextTools.h"
 
 namespace kronvel {
 namespace {
@@ -19,11 +20,7 @@ bool IsContinuationByte(char c) {
 }  // namespace
 
 std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back()))
-    text.remove_suffix(1);
-  return text;
+  return TrimmedWhere(text, IsBlank);
 }
 
 std::string_view DropCharacters(std::string_view text, std::size_t count) {

@@ -1,6 +1,6 @@
 #include "pages/Stamina.h"
 
-#include "app/settings/LangUnit.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 

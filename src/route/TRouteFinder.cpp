@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/settings/LangUnit.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {

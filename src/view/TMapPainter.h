@@ -4,8 +4,8 @@
 #include <QRect>
 #include <vector>
 
-#include "app/settings/TColorProfile.h"
 #include "map/TMapStore.h"
+#include "settings/TColorProfile.h"
 #include "view/LabImageList.h"
 
 class QPainter;

@@ -25,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-#include "net/LongDataTransferUnit.h"
+#include "net/Framing.h"
 #include "net/NetUtils.h"
 
 namespace kronvel {

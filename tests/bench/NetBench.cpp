@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "net/LongDataTransferUnit.h"
+#include "net/Framing.h"
 #include "net/MapPackets.h"
 #include "net/NetUtils.h"
 

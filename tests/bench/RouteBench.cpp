@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../core/route/LiteralFindTrack.h"
-#include "../core/route/RouteTestMaps.h"
+#include "../route/LiteralFindTrack.h"
+#include "../route/RouteTestMaps.h"
 #include "route/TRouteFinder.h"
 
 namespace {

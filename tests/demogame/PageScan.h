@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "map/TorvexUnit.h"
+#include "map/MapRecords.h"
 
 namespace kronvel::demogame::test {
 

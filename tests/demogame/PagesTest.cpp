@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DemoPages.h"
 #include "PageScan.h"
-#include "TDemoWorld.h"
+#include "demogame/DemoPages.h"
+#include "demogame/TDemoWorld.h"
 
 namespace kronvel::demogame {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "PageScan.h"
-#include "TDemoWorld.h"
+#include "demogame/TDemoWorld.h"
 #include "map/MapFile.h"
 
 extern char** environ;

@@ -9,8 +9,8 @@
 #include <random>
 
 #include "PageScan.h"
-#include "TDemoServer.h"
-#include "TDemoWorld.h"
+#include "demogame/TDemoServer.h"
+#include "demogame/TDemoWorld.h"
 #include "map/MapFile.h"
 
 namespace kronvel::demogame {

@@ -8,9 +8,9 @@
 
 #include <unistd.h>
 
-#include "TDemoWorld.h"
 #include "core/CodePage1251.h"
 #include "core/FileIo.h"
+#include "demogame/TDemoWorld.h"
 #include "map/MapFile.h"
 #include "pages/MobList.h"
 

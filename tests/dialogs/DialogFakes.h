@@ -12,7 +12,7 @@
 
 #include "TTempFolder.h"
 #include "app/TUserPrompts.h"
-#include "app/settings/TSecretKey.h"
+#include "settings/TSecretKey.h"
 
 namespace kronvel::test {
 

@@ -15,11 +15,11 @@
 #include <memory>
 
 #include "DialogFakes.h"
-#include "app/ParamsFormUnit.h"
 #include "app/TColorBox.h"
 #include "app/TLabeledEdit.h"
 #include "app/TLanguageWindows.h"
-#include "app/settings/SettingsKeys.h"
+#include "app/TParamsForm.h"
+#include "settings/SettingsKeys.h"
 #include "view/TMapPainter.h"
 
 namespace kronvel {

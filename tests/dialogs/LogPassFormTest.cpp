@@ -7,10 +7,10 @@
 #include <QTimer>
 
 #include "DialogFakes.h"
-#include "app/LogPassUnit.h"
 #include "app/TLabeledEdit.h"
-#include "app/settings/PasswordStore.h"
-#include "app/settings/SettingsKeys.h"
+#include "app/TLogPassForm.h"
+#include "settings/PasswordStore.h"
+#include "settings/SettingsKeys.h"
 
 namespace kronvel {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/settings/StartPageChoice.h"
+#include "settings/StartPageChoice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,14 +16,14 @@
 #include <memory>
 
 #include "DialogFakes.h"
-#include "app/ParamsFormUnit.h"
 #include "app/TColorBox.h"
 #include "app/TLabeledEdit.h"
 #include "app/TLanguageWindows.h"
+#include "app/TParamsForm.h"
 #include "app/TSampleMapGrid.h"
-#include "app/settings/ColorProfileStore.h"
-#include "app/settings/SettingsKeys.h"
-#include "app/settings/StartPageChoice.h"
+#include "settings/ColorProfileStore.h"
+#include "settings/SettingsKeys.h"
+#include "settings/StartPageChoice.h"
 #include "view/TMapPainter.h"
 
 namespace kronvel {

@@ -7,7 +7,7 @@
 #include "DialogFakes.h"
 #include "app/TLanguageWindows.h"
 #include "app/TStartUpSequence.h"
-#include "app/settings/PasswordStore.h"
+#include "settings/PasswordStore.h"
 
 namespace kronvel {
 namespace {

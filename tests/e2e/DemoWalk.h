@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TDemoWorld.h"
+#include "demogame/TDemoWorld.h"
 #include "route/MoveCommands.h"
 
 namespace kronvel::test {

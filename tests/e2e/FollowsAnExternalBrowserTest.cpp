@@ -8,19 +8,19 @@
 #include <optional>
 
 #include "TChromium.h"
-#include "TDemoServer.h"
-#include "TDemoWorld.h"
 #include "TRecordedDialogs.h"
 #include "TRecordedSounds.h"
 #include "WaitFor.h"
-#include "app/MainUnit.h"
 #include "app/TExternalMode.h"
 #include "app/TIniSetupsAccess.h"
+#include "app/TMainForm.h"
 #include "app/TModeGameLink.h"
 #include "app/TUserDialogs.h"
 #include "browser/TBrowserTabs.h"
 #include "browser/TExternalBrowserLink.h"
 #include "browser/TGameBrowserLink.h"
+#include "demogame/TDemoServer.h"
+#include "demogame/TDemoWorld.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {

@@ -8,9 +8,9 @@
 #include "TDemoSession.h"
 #include "app/GameLogin.h"
 #include "app/QtLangText.h"
-#include "app/settings/StartPageChoice.h"
 #include "browser/TBrowserTabs.h"
 #include "browser/TBrowserView.h"
+#include "settings/StartPageChoice.h"
 
 namespace kronvel::test {
 namespace {

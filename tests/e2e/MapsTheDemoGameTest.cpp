@@ -1,35 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QUrl>
 
-#include "TDemoServer.h"
-#include "TDemoWorld.h"
-#include "app/MainUnit.h"
+#include "WaitFor.h"
+#include "app/TMainForm.h"
 #include "app/TPageEvents.h"
 #include "browser/TBrowserTabs.h"
 #include "browser/TBrowserView.h"
 #include "browser/TGameBrowserLink.h"
+#include "demogame/TDemoServer.h"
+#include "demogame/TDemoWorld.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {
 namespace {
 
-// Runs the event loop until the condition holds or the time is up.
-template <class T>
-bool WaitFor(T condition, int milliseconds = 60000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > milliseconds)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return true;
-}
+using test::WaitFor;
 
 int KnownCells(TMapStore& store) {
   int known = 0;

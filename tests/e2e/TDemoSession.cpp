@@ -8,11 +8,11 @@
 #include <stdexcept>
 
 #include "app/GameLogin.h"
-#include "app/settings/SettingsLocation.h"
-#include "app/settings/StartPageChoice.h"
 #include "browser/TBrowserTabs.h"
 #include "browser/TBrowserView.h"
 #include "browser/TGameBrowserLink.h"
+#include "settings/SettingsLocation.h"
+#include "settings/StartPageChoice.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel::test {

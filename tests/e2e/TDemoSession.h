@@ -1,39 +1,26 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <Qt>
 #include <memory>
 #include <string>
 
-#include "TDemoServer.h"
-#include "TDemoWorld.h"
 #include "TRecordingLink.h"
-#include "app/MainUnit.h"
+#include "WaitFor.h"
 #include "app/TIniSetupsAccess.h"
+#include "app/TMainForm.h"
 #include "app/TPageEvents.h"
-#include "app/settings/TIniFile.h"
+#include "demogame/TDemoServer.h"
+#include "demogame/TDemoWorld.h"
+#include "settings/TIniFile.h"
 
 namespace kronvel {
 class TBrowserTabs;
 }
 
 namespace kronvel::test {
-
-// Runs the event loop until the condition holds or the time is up.
-template <class T>
-bool WaitFor(T condition, int milliseconds = 60000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > milliseconds)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return true;
-}
 
 // The program's main window as the program puts it together, on the demo
 // game of seed 1 served on a loopback port, with its own data.ini in a

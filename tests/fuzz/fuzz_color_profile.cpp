@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings/TColorProfile.h"
-#include "app/settings/TIniFile.h"
+#include "settings/TColorProfile.h"
+#include "settings/TIniFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kronvel;

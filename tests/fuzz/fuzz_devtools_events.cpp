@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "browser/IEEventsUnit.h"
+#include "browser/TIEEvents.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QCoreApplication application(*argc, *argv);

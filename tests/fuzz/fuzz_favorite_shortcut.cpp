@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/Favorites.h"
+#include "browser/Favorites.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string address =

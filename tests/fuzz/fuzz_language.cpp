@@ -3,15 +3,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/settings/LangUnit.h"
+#include "settings/LanguageFiles.h"
 
 namespace {
 
 class TNullTarget : public kronvel::TLanguageTarget {
  public:
-  void ApplyControlText(const kronvel::TControlText& text) override {
-    Items += text.Items.size();
-  }
+  void ApplyControlText(const kronvel::TControlText& text) override { Items += text.Items.size(); }
   std::size_t Items = 0;
 };
 

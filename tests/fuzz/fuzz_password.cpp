@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/settings/PasswordStore.h"
+#include "settings/PasswordStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> raw(data, data + size);
@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kronvel::OpenSealedPassword(raw, kronvel::TSecretKey());
   const auto block =
       kronvel::BytesOfHex(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (block) kronvel::ReadEarlierPassword(*block);
+  if (block)
+    kronvel::ReadEarlierPassword(*block);
   return 0;
 }

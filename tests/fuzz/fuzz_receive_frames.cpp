@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "net/ClientPackets.h"
-#include "net/LongDataTransferUnit.h"
+#include "net/Framing.h"
 
 namespace {
 

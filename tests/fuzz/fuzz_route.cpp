@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "../core/route/LiteralFindTrack.h"
+#include "../route/LiteralFindTrack.h"
 #include "route/TRouteFinder.h"
 
 namespace {

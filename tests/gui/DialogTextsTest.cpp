@@ -12,13 +12,13 @@
 #include <string>
 
 #include "DialogFakes.h"
-#include "app/AboutUnit.h"
-#include "app/LogPassUnit.h"
-#include "app/MainUnit.h"
-#include "app/ParamsFormUnit.h"
+#include "app/TAboutForm.h"
+#include "app/TLogPassForm.h"
+#include "app/TMainForm.h"
+#include "app/TParamsForm.h"
 #include "app/TProgramWindows.h"
 #include "app/TSettingsPage.h"
-#include "app/settings/LangUnit.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {

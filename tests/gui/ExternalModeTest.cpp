@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QNetworkProxy>
@@ -13,13 +12,14 @@
 
 #include "TRecordedDialogs.h"
 #include "TRecordedSounds.h"
-#include "app/MainUnit.h"
+#include "WaitFor.h"
 #include "app/TControlPanel.h"
 #include "app/TExternalMode.h"
+#include "app/TMainForm.h"
 #include "app/TModeGameLink.h"
 #include "app/TUserDialogs.h"
-#include "app/settings/LangUnit.h"
 #include "browser/TExternalBrowserLink.h"
+#include "settings/LanguageFiles.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {
@@ -83,11 +83,7 @@ class ExternalModeTest : public ::testing::Test {
     Mode = std::make_unique<TExternalMode>(*Form, Settings, Commands, External, std::move(parts));
   }
   bool WaitForMessage() {
-    QElapsedTimer clock;
-    clock.start();
-    while (Dialogs->Messages.isEmpty() && clock.elapsed() < 10000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !Dialogs->Messages.isEmpty();
+    return test::WaitFor([this] { return !Dialogs->Messages.isEmpty(); }, 10000);
   }
 
   QTemporaryDir Folder;
@@ -165,10 +161,7 @@ TEST_F(ExternalModeTest, ExternalLayoutAppliedTwiceSaysOnceThatNoBrowserShowsThe
   Mode->ApplyLayout(true);
   Mode->ApplyLayout(true);
   ASSERT_TRUE(WaitForMessage());
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 300)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  test::RunEventsFor(300);
   EXPECT_EQ(Dialogs->Messages.size(), 1);
 }
 

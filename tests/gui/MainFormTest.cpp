@@ -24,15 +24,15 @@
 #include <functional>
 #include <map>
 
-#include "app/MainUnit.h"
 #include "app/TControlPanel.h"
 #include "app/TLootTab.h"
+#include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
 #include "app/TSettingsPage.h"
-#include "app/settings/LangUnit.h"
-#include "app/settings/TIniFile.h"
 #include "map/MapFile.h"
 #include "pages/PositionDisplay.h"
+#include "settings/LanguageFiles.h"
+#include "settings/TIniFile.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {

@@ -7,13 +7,13 @@
 
 #include "DialogFakes.h"
 #include "NetTestSupport.h"
-#include "app/MainUnit.h"
+#include "app/TMainForm.h"
 #include "app/TMainMenus.h"
 #include "app/TProgramWindows.h"
-#include "app/settings/LangUnit.h"
-#include "app/settings/TIniFile.h"
-#include "app/settings/TSecretKey.h"
 #include "net/client/TNetObj.h"
+#include "settings/LanguageFiles.h"
+#include "settings/TIniFile.h"
+#include "settings/TSecretKey.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {

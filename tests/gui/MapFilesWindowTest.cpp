@@ -9,11 +9,11 @@
 
 #include "TFifoWatchdog.h"
 #include "TRecordedDialogs.h"
-#include "app/MainUnit.h"
+#include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
-#include "app/settings/LangUnit.h"
-#include "app/settings/TIniFile.h"
 #include "map/MapFile.h"
+#include "settings/LanguageFiles.h"
+#include "settings/TIniFile.h"
 
 namespace kronvel {
 namespace {

@@ -7,12 +7,12 @@
 
 #include "TRecordedDialogs.h"
 #include "TRecordedSounds.h"
-#include "app/MainUnit.h"
 #include "app/TExternalMode.h"
+#include "app/TMainForm.h"
 #include "app/TModeGameLink.h"
 #include "app/TPageEvents.h"
-#include "app/settings/LangUnit.h"
 #include "browser/TExternalBrowserLink.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {

@@ -14,18 +14,18 @@
 #include <functional>
 
 #include "DialogFakes.h"
-#include "app/AboutUnit.h"
-#include "app/LogPassUnit.h"
-#include "app/MainUnit.h"
-#include "app/ParamsFormUnit.h"
+#include "app/TAboutForm.h"
 #include "app/TControlPanel.h"
 #include "app/TLabeledEdit.h"
+#include "app/TLogPassForm.h"
+#include "app/TMainForm.h"
+#include "app/TParamsForm.h"
 #include "app/TProgramWindows.h"
 #include "app/TSettingsPage.h"
-#include "app/settings/ColorProfileStore.h"
-#include "app/settings/LangUnit.h"
-#include "app/settings/PasswordStore.h"
 #include "net/client/TNetObj.h"
+#include "settings/ColorProfileStore.h"
+#include "settings/LanguageFiles.h"
+#include "settings/PasswordStore.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {

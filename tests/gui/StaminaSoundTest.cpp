@@ -4,8 +4,8 @@
 
 #include "TRecordedDialogs.h"
 #include "TRecordedSounds.h"
-#include "app/MainUnit.h"
-#include "app/settings/LangUnit.h"
+#include "app/TMainForm.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "DemoForm.h"
-#include "TDemoServer.h"
-#include "TDemoWorld.h"
+#include "demogame/DemoForm.h"
+#include "demogame/TDemoServer.h"
+#include "demogame/TDemoWorld.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "map/TorvexUnit.h"
+#include "map/MapRecords.h"
 
 namespace kronvel::maptool {
 

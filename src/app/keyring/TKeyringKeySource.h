@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/TSecretKey.h"
+#include "settings/TSecretKey.h"
 
 namespace kronvel {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "map/TMapDoor.h"
-#include "net/LongDataTransferUnit.h"
+#include "net/Framing.h"
 #include "net/MapPackets.h"
 #include "net/NetUtils.h"
 #include "net/client/TNetObjWindow.h"

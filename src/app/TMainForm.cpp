@@ -1,0 +1,558 @@
+#include "app/TMainForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/QtLangText.h"
+#include "app/StepTexts.h"
+#include "app/TControlPanel.h"
+#include "app/TEventSounds.h"
+#include "app/TIniSetupsAccess.h"
+#include "app/TLanguageWindows.h"
+#include "app/TLibraryFolders.h"
+#include "app/TLootTab.h"
+#include "app/TMainStartUpWindow.h"
+#include "app/TMapFileCommands.h"
+#include "app/TSettingsPage.h"
+#include "app/TSetupsAccess.h"
+#include "app/TStartUpSequence.h"
+#include "app/TUserDialogs.h"
+#include "app/TUserPrompts.h"
+#include "map/MapClearing.h"
+#include "map/MapDrawRules.h"
+#include "pages/CellUpdate.h"
+#include "pages/CollectedLoot.h"
+#include "pages/PositionDisplay.h"
+#include "pages/Stamina.h"
+#include "settings/TSecretKey.h"
+#include "view/TMapGrid.h"
+
+namespace kronvel {
+namespace {
+
+// How long the status bar says that the login was not sent.
+constexpr int kLoginRefusedShownMs = 10000;
+
+}  // namespace
+
+TMainForm::TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs)
+    : Links(std::move(links)),
+      Dialogs(dialogs ? std::move(dialogs) : std::make_unique<TScreenDialogs>(this)) {
+  setObjectName(QStringLiteral("MainForm"));
+  resize(669, 585);
+  // The window opens in the middle of the screen.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  QFont rulerFont = font();
+  rulerFont.setPixelSize(11);
+  MapGrid =
+      new TMapGrid(Painter, TMapScene{&Model.Writable(), &RoutePicture, &Profile, 7, rulerFont});
+  MapGrid->setObjectName(QStringLiteral("MapGrid"));
+  BuildLayout();
+  Menu = BuildMainMenus(menuBar(), this);
+  ConnectMenus();
+  ConnectControls();
+  TakeStartUpParts();
+  Files =
+      std::make_unique<TMapFileCommands>(Model, *Dialogs, QString::fromStdString(Links.MapsFolder));
+  connect(LanguageWindows, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowAutoSaveNote);
+  connect(LanguageWindows, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowHistory);
+  connect(&Model, &TMapModel::Changed, this, &TMainForm::ShowMapChange);
+  connect(&Model, &TMapModel::HistoryChanged, this, &TMainForm::ShowHistory);
+  ShowHistory();
+  AutoSaveTimerObject.setInterval(120000);
+  StaminaTimerObject.setInterval(1000);
+  connect(&AutoSaveTimerObject, &QTimer::timeout, this, &TMainForm::AutoSaveTimerTimer);
+  connect(&StaminaTimerObject, &QTimer::timeout, this, &TMainForm::StaminaTimerTimer);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::TakeStartUpParts() {
+  SetupsFile = Links.SettingsFile;
+  if (SetupsFile == nullptr) {
+    OwnSetupsFile = std::make_unique<TIniFile>(std::string());
+    SetupsFile = OwnSetupsFile.get();
+  } else if (Links.Settings == nullptr) {
+    OwnSetups = std::make_unique<TIniSetupsAccess>(*SetupsFile);
+    Links.Settings = OwnSetups.get();
+  }
+  Keys = Links.Keys;
+  if (Keys == nullptr) {
+    OwnKeys = std::make_unique<TKeyChain>(std::vector<TSecretKeySource*>{});
+    Keys = OwnKeys.get();
+  }
+  Prompts = Links.Prompts;
+  if (Prompts == nullptr) {
+    OwnPrompts = std::make_unique<TMessageBoxPrompts>(this);
+    Prompts = OwnPrompts.get();
+  }
+  LanguageWindows = Links.Languages;
+  if (LanguageWindows == nullptr) {
+    OwnLanguages = std::make_unique<TLanguageWindows>(Links.LangFolder, *Prompts);
+    LanguageWindows = OwnLanguages.get();
+  }
+  LanguageWindows->AddWindow(this);
+  Sounds = Links.Sounds;
+  if (Sounds == nullptr) {
+    OwnSounds = std::make_unique<TThemeSounds>();
+    Sounds = OwnSounds.get();
+  }
+  connect(LanguageWindows, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowLanguageTexts);
+}
+
+// The window title and the status panels are built from message keys: they
+// are built again in the language just loaded.
+void TMainForm::ShowLanguageTexts() {
+  QApplication::setApplicationDisplayName(QString::fromStdString(LangText("ApplicationTitle")));
+  setWindowTitle(QApplication::applicationDisplayName());
+  ShowPositionDisplay();
+  if (!StatusPanels[1]->text().isEmpty())
+    ShowStamina();
+}
+
+void TMainForm::BuildLayout() {
+  SettingsPage = new TSettingsPage;
+  LootTab = new TLootTab;
+  ConfigPages = new QTabWidget;
+  ConfigPages->setObjectName(QStringLiteral("ConfigPages"));
+  // The settings scroll, so that the window can be smaller than the page.
+  auto* settingsScroll = new QScrollArea;
+  settingsScroll->setObjectName(QStringLiteral("SetupsScroll"));
+  settingsScroll->setWidget(SettingsPage);
+  settingsScroll->setWidgetResizable(true);
+  settingsScroll->setFrameShape(QFrame::NoFrame);
+  settingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  settingsScroll->setMinimumWidth(SettingsPage->sizeHint().width() +
+                                  settingsScroll->verticalScrollBar()->sizeHint().width());
+  ConfigPages->addTab(settingsScroll, QStringLiteral("Настройки"));
+  ConfigPages->addTab(LootTab, QStringLiteral("Собранный Лут"));
+  BrowserArea = new QWidget;
+  BrowserArea->setObjectName(QStringLiteral("BrowserPanel"));
+  BrowserArea->setLayout(new QVBoxLayout);
+  BrowserArea->layout()->setContentsMargins(0, 0, 0, 0);
+  MapSplitter = new QSplitter(Qt::Horizontal);
+  MapSplitter->setObjectName(QStringLiteral("MapSplitter"));
+  MapSplitter->setToolTip(QStringLiteral("Спрятать/показать карту (Alt+F2)"));
+  MapSplitter->addWidget(BrowserArea);
+  MapSplitter->addWidget(MapGrid);
+  MapSplitter->setStretchFactor(0, 1);
+  MapSplitter->setStretchFactor(1, 1);
+  ConfigSplitter = new QSplitter(Qt::Horizontal);
+  ConfigSplitter->setObjectName(QStringLiteral("ConfigSplitter"));
+  ConfigSplitter->setToolTip(QStringLiteral("Спрятать/показать панель настроек"));
+  ConfigSplitter->addWidget(ConfigPages);
+  ConfigSplitter->addWidget(MapSplitter);
+  ConfigSplitter->setStretchFactor(1, 1);
+  ControlPanel = new TControlPanel;
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(ConfigSplitter, 1);
+  layout->addWidget(ControlPanel);
+  setCentralWidget(central);
+  for (QLabel*& panel : StatusPanels) {
+    panel = new QLabel;
+    statusBar()->addWidget(panel, 1);
+  }
+  StatusPanels[0]->setObjectName(QStringLiteral("StatusPanel0"));
+  StatusPanels[1]->setObjectName(QStringLiteral("StatusPanel1"));
+  AutoSaveNoteLabel = new QLabel;
+  AutoSaveNoteLabel->setObjectName(QStringLiteral("AutoSaveNote"));
+  // It takes the room the panels leave and clips; its tip holds the whole text.
+  AutoSaveNoteLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusBar()->addPermanentWidget(AutoSaveNoteLabel, 1);
+  AutoSaveNoteLabel->hide();
+}
+
+void TMainForm::ShowGameAddressNote() {
+  if (GameAddressNote != nullptr)
+    return;
+  GameAddressNote = new QLabel(this);
+  GameAddressNote->setObjectName(QStringLiteral("GameAddressNote"));
+  statusBar()->addPermanentWidget(GameAddressNote);
+  GameAddressNote->setVisible(!BrowserArea->isHidden());
+}
+
+void TMainForm::SetBrowserPanelShown(bool shown) {
+  BrowserArea->setVisible(shown);
+  if (GameAddressNote != nullptr)
+    GameAddressNote->setVisible(shown);
+}
+
+void TMainForm::ConnectMenus() {
+  const TMainMenus& m = Menu;
+  const auto on = [this](QAction* action, void (TMainForm::*handler)()) {
+    connect(action, &QAction::triggered, this, handler);
+  };
+  on(m.SaveItem, &TMainForm::SaveButtonClick);
+  on(m.LoadItem, &TMainForm::LoadButtonClick);
+  on(m.SyncItem, &TMainForm::SyncButtonClick);
+  on(m.FileSyncItem, &TMainForm::FileSyncItemClick);
+  on(m.UndoItem, &TMainForm::UndoItemClick);
+  on(m.UndoPopupItem, &TMainForm::UndoItemClick);
+  on(m.RedoItem, &TMainForm::RedoItemClick);
+  on(m.RedoPopupItem, &TMainForm::RedoItemClick);
+  connect(m.ExitItem, &QAction::triggered, this, &QWidget::close);
+  connect(m.LoginItem, &QAction::triggered, this, [this] {
+    if (Links.ExternalLogin && Links.ExternalLogin())
+      return;
+    if (Links.Login && !Links.Login())
+      statusBar()->showMessage(LangQ("MainForm.LoginNotGamePage"), kLoginRefusedShownMs);
+  });
+  connect(m.LogPassItem, &QAction::triggered, this, [this] {
+    if (Links.NickAndPassword)
+      Links.NickAndPassword();
+  });
+  connect(m.ParamItem, &QAction::triggered, this, [this] {
+    if (Links.Parameters)
+      Links.Parameters();
+  });
+  on(m.FindMainItem, &TMainForm::FindItemClick);
+  on(m.FindItem, &TMainForm::FindItemClick);
+  on(m.ClearMainItem, &TMainForm::ClearRouteClick);
+  on(m.ClearItem, &TMainForm::ClearRouteClick);
+  on(m.BreakMainItem, &TMainForm::BreakFindItemClick);
+  on(m.BreakFindItem, &TMainForm::BreakFindItemClick);
+  on(m.SetStartItem, &TMainForm::SetStartItemClick);
+  on(m.SetFinishItem, &TMainForm::SetFinishItemClick);
+  on(m.GetTrackItem, &TMainForm::GetTrackItemClick);
+  on(m.ClearMapItem, &TMainForm::ClearMapItemClick);
+  connect(m.AllMovesClearItem, &QAction::triggered, this,
+          [this] { ClearMovesOrVisits(true, false); });
+  connect(m.LevelMovesClearItem, &QAction::triggered, this,
+          [this] { ClearMovesOrVisits(false, false); });
+  connect(m.AllVisitClearItem, &QAction::triggered, this,
+          [this] { ClearMovesOrVisits(true, true); });
+  connect(m.LevelVisitClearItem, &QAction::triggered, this,
+          [this] { ClearMovesOrVisits(false, true); });
+  on(m.HelpItem, &TMainForm::HelpItemClick);
+  on(m.AboutItem, &TMainForm::AboutItemClick);
+  on(m.SetMarkerItem, &TMainForm::SetMarkerItemClick);
+  on(m.DelMarkerItem, &TMainForm::DelMarkerItemClick);
+  on(m.LabOblomItem, &TMainForm::LabOblomItemClick);
+  on(m.TorvexDelOblomItem, &TMainForm::TorvexDelOblomItemClick);
+  on(m.SetDownItem, &TMainForm::SetDownItemClick);
+  on(m.DelDownItem, &TMainForm::DelDownItemClick);
+  on(m.SetFlagItem, &TMainForm::SetFlagItemClick);
+  on(m.DelFlagItem, &TMainForm::DelFlagItemClick);
+  on(m.ClearCellInfo, &TMainForm::ClearCellInfoClick);
+}
+
+void TMainForm::ConnectControls() {
+  TSettingsPage& s = *SettingsPage;
+  connect(MapGrid, &TMapGrid::GridMouseMove, this, &TMainForm::MapGridMouseMove);
+  connect(MapGrid, &TMapGrid::GridMouseUp, this, &TMainForm::MapGridMouseUp);
+  connect(MapGrid, &TMapGrid::GridDblClick, this, &TMainForm::MapGridDblClick);
+  connect(MapGrid, &TMapGrid::GridClick, this, [this] { MapGrid->setFocus(); });
+  const auto kind = [this](QRadioButton* button, TMapKind mapKind) {
+    connect(button, &QRadioButton::toggled, this, [this, mapKind](bool checked) {
+      if (checked)
+        MapKindClick(mapKind);
+    });
+  };
+  kind(s.LabRadioButton, mkLabyrinth);
+  kind(s.CastleRadioButton, mkCastle);
+  kind(s.ForestRadioButton, mkForest);
+  const auto map = [this](QComboBox* box, TMapKind mapKind) {
+    connect(box, &QComboBox::activated, this,
+            [this, mapKind](int index) { MapComboBoxChange(mapKind, index); });
+  };
+  map(s.LabComboBox, mkLabyrinth);
+  map(s.CastleComboBox, mkCastle);
+  map(s.ForestComboBox, mkForest);
+  connect(ControlPanel->LvlSpin, &QSpinBox::textChanged, this, &TMainForm::LvlSpinChange);
+  connect(s.CellSizeSpin, &QSpinBox::textChanged, this, &TMainForm::CellSizeSpinChange);
+  connect(s.BlendCheck, &QCheckBox::toggled, this, &TMainForm::BlendCheckClick);
+  connect(s.BlendTrackBar, &QSlider::valueChanged, this, &TMainForm::BlendTrackBarChange);
+  for (QCheckBox* box : {s.WaitReplyCheck, s.WhiteCheckBox, s.RedCheckBox, s.BlueCheckBox,
+                         s.GreenCheckBox, s.GoldCheckBox, s.SimpleCheckBox, s.MetatlCheckBox}) {
+    connect(box, &QCheckBox::toggled, this, &TMainForm::OptionCheckClick);
+  }
+  connect(s.AllDoorCheck, &QCheckBox::toggled, this, &TMainForm::AllDoorCheckClick);
+  connect(s.StayOnTopCheckBox, &QCheckBox::toggled, this, &TMainForm::StayOnTopCheckBoxClick);
+  connect(s.LoadImagesCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
+    if (Links.LoadImagesCheckBoxClick)
+      Links.LoadImagesCheckBoxClick(checked);
+  });
+  connect(s.LangCombo, &QComboBox::activated, this, &TMainForm::LangComboChange);
+  connect(LootTab->ClearLutButton, &QPushButton::clicked, this, &TMainForm::ClearLutButtonClick);
+  connect(ControlPanel->LogButton, &QPushButton::clicked, Menu.LoginItem, &QAction::trigger);
+  connect(ControlPanel->CloseButton, &QPushButton::clicked, this, &QWidget::close);
+  // The window sees every key of its controls first.
+  qApp->installEventFilter(this);
+}
+
+void TMainForm::FormCreate() {
+  TMainStartUpWindow window(*this);
+  TStartUpSequence(*SetupsFile, *Keys, *LanguageWindows, *Prompts).Run(window);
+}
+
+void TMainForm::SetLoginValues(const std::string& nick, const std::string& password) {
+  // The file names keep the nick of the start-up (TMainStartUpWindow).
+  Nick = nick;
+  Password = password;
+}
+
+void TMainForm::SetLoginControlsEnabled(bool enabled) {
+  ControlPanel->LogButton->setEnabled(enabled);
+  Menu.LoginItem->setEnabled(enabled);
+}
+
+void TMainForm::ApplyGridColours() {
+  const TColorRef back = Profile.BackColor;
+  QPalette palette = MapGrid->viewport()->palette();
+  palette.setColor(QPalette::Window, QColor(RedOf(back), GreenOf(back), BlueOf(back)));
+  MapGrid->viewport()->setPalette(palette);
+  RepaintGrid();
+}
+
+void TMainForm::RepaintGrid() {
+  MapGrid->viewport()->update();
+}
+
+void TMainForm::ShowPositionDisplay() {
+  ShowPositionTexts(PositionDisplay(Model.Store()));
+}
+
+void TMainForm::ShowMapChange(const TChangeSet& change) {
+  if (change.RouteCleared)
+    Finder.Track.Clear();
+  if (change.Route || change.RouteCleared)
+    ShowRoute();
+  if (change.PositionDisplay)
+    ShowPositionDisplay();
+  // Cells off the shown level or map leave the picture as it is.
+  const bool activeKind = (change.WholeKinds & (1u << Model.Store().MapKind)) != 0;
+  if (activeKind || change.ShownLevel || change.Markers || change.Route || change.RouteCleared ||
+      change.Selection || change.PageState) {
+    RepaintGrid();
+  }
+}
+
+void TMainForm::ShowHistory() {
+  const std::optional<TStepName> undo = Model.UndoName();
+  const std::optional<TStepName> redo = Model.RedoName();
+  for (QAction* item : {Menu.UndoItem, Menu.UndoPopupItem}) {
+    item->setText(UndoCaption(undo));
+    item->setEnabled(undo.has_value());
+  }
+  for (QAction* item : {Menu.RedoItem, Menu.RedoPopupItem}) {
+    item->setText(RedoCaption(redo));
+    item->setEnabled(redo.has_value());
+  }
+}
+
+void TMainForm::UndoItemClick() {
+  Model.Undo();
+}
+
+void TMainForm::RedoItemClick() {
+  Model.Redo();
+}
+
+void TMainForm::ShowPositionTexts(const TPositionTexts& texts) {
+  ControlPanel->LabExitEdit->setText(QString::fromStdString(texts.Exits));
+  ControlPanel->LabDownMemo->setPlainText(QString::fromStdString(texts.Descents));
+  ControlPanel->LabOblomMemo->setPlainText(QString::fromStdString(texts.Traps));
+  ControlPanel->CurCooEdit->setText(QString::fromStdString(texts.Coords));
+  StatusPanels[0]->setText(QString::fromStdString(texts.Status));
+}
+
+void TMainForm::ShowKnownPercent() {
+  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(Model.Store())));
+}
+
+void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
+  if (!result.Ran)
+    return;
+  if (result.ShownLevelChanged)
+    ControlPanel->LvlSpin->setValue(Model.Store().ShownLevel);
+  if (result.StaminaPanel) {
+    StatusPanels[1]->setText(QString::fromStdString(*result.StaminaPanel));
+    StaminaTimerObject.start();  // the first raise comes a full period after the page
+  }
+  if (result.CellWritten && !result.Written.empty() && Links.ShareCell)
+    Links.ShareCell(result.Written[0].Level, result.Written[0].X, result.Written[0].Y);
+  if (result.Scroll)
+    MapGrid->SetView(*result.Scroll);
+  if (result.Error) {
+    Dialogs->Message(QGuiApplication::applicationDisplayName(),
+                     QString::fromStdString(result.Error->Message), TUserDialogs::diError);
+  }
+}
+
+void TMainForm::LangComboChange() {
+  kronvel::LangComboChange(*SetupsFile, *LanguageWindows, SettingsPage->LangCombo->currentText());
+}
+
+void TMainForm::FollowPlayer() {
+  MapGrid->FollowPlayer(Model.Store().PlayerX, Model.Store().PlayerY);
+}
+
+void TMainForm::ShowStamina() {
+  StatusPanels[1]->setText(QString::fromStdString(StaminaPanelText(Model.Store().Stamina)));
+}
+
+void TMainForm::StaminaTimerTimer() {
+  const TStaminaTick tick = StaminaTimerTick(Model);
+  if (tick.PanelChanged)
+    StatusPanels[1]->setText(QString::fromStdString(tick.PanelText));
+  if (tick.PlaySound)
+    Sounds->PlayStaminaFull();
+}
+
+void TMainForm::RefreshLootList() {
+  LootTab->RefreshLootList(Pages.GettingLut);
+}
+
+void TMainForm::ClearLutButtonClick() {
+  ClearCollectedLoot(Pages.GettingLut);
+  RefreshLootList();
+}
+
+void TMainForm::SaveButtonClick() {
+  Files->Save();
+}
+
+void TMainForm::LoadButtonClick() {
+  Files->Load();
+}
+
+void TMainForm::FileSyncItemClick() {
+  Files->FileSync();
+}
+
+void TMainForm::SyncButtonClick() {
+  if (Links.RequestMap)
+    Links.RequestMap(Store().MapKind, Store().SelectedIndex(Store().MapKind));
+}
+
+void TMainForm::AutoSaveTimerTimer() {
+  // A failure is told once, and again when it changes: not at every tick.
+  const TAutoSaveReport report = Files->AutoSave();
+  if (report == LastAutoSave)
+    return;
+  LastAutoSave = report;
+  ShowAutoSaveNote();
+}
+
+void TMainForm::ShowAutoSaveNote() {
+  QString text;
+  const QString reason = QString::fromStdString(LastAutoSave.Reason);
+  switch (LastAutoSave.Kind) {
+    case TAutoSaveReport::arSaved:
+      break;
+    case TAutoSaveReport::arSavedWithoutBackup:
+      text = LangQ("MainForm.AutoSaveBackupFailed",
+                   "Автосохранение записано, но прежний файл не сохранён в копию: %1")
+                 .arg(reason);
+      break;
+    case TAutoSaveReport::arFailed:
+      text = LangQ("MainForm.AutoSaveFailed", "Автосохранение не удалось: %1").arg(reason);
+      break;
+  }
+  AutoSaveNoteLabel->setText(text);
+  AutoSaveNoteLabel->setToolTip(text);
+  AutoSaveNoteLabel->setVisible(!text.isEmpty());
+}
+
+void TMainForm::ApplyStayOnTop(bool onTop) {
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (shown)
+      show();
+  }
+}
+
+void TMainForm::StayOnTopCheckBoxClick() {
+  ApplyStayOnTop(SettingsPage->StayOnTopCheckBox->isChecked());
+  if (Links.Settings != nullptr) {
+    Links.Settings->WriteBool("Setups", "StayOnTopCheckBox",
+                              SettingsPage->StayOnTopCheckBox->isChecked());
+  }
+}
+
+void TMainForm::HelpItemClick() {
+  // The manual ships beside the program, or in the installed data folder.
+  const QString program = QCoreApplication::applicationDirPath();
+  for (const QString& candidate : {program + QStringLiteral("/help/index.html"),
+                                   program + QStringLiteral("/../share/kronvel/help/index.html"),
+                                   QStringLiteral(KRONVEL_DATA_DIR "/help/index.html")}) {
+    if (QFileInfo::exists(candidate)) {
+      OpenWithDesktop(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath()));
+      return;
+    }
+  }
+}
+
+void TMainForm::AboutItemClick() {
+  if (AboutForm != nullptr)
+    AboutForm->exec();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (Closing) {
+    event->accept();
+    return;
+  }
+  // Nothing to lose: no question.
+  if (!Model.AnyChangedSinceSave()) {
+    FormClose();
+    event->accept();
+    return;
+  }
+  const QString question =
+      LangQ("MainForm.MapsChangedSinceSave", "Карты изменены после последнего сохранения.") +
+      QLatin1Char('\n') + LangQ("str20");
+  const auto answer = Dialogs->Question(LangQ("str21"), question, true);
+  if (answer == TUserDialogs::daCancel) {
+    event->ignore();
+    return;
+  }
+  if (answer == TUserDialogs::daYes)
+    SaveButtonClick();
+  FormClose();
+  event->accept();
+}
+
+void TMainForm::FormClose() {
+  Closing = true;
+  AutoSaveTimerObject.stop();
+  StaminaTimerObject.stop();
+  if (Links.ReleaseNickDialog)
+    Links.ReleaseNickDialog();
+  ResetMaps();
+  if (Links.DisconnectServer)
+    Links.DisconnectServer();
+  Model.Apply(TMarkerListsEmptied{mkLabyrinth});
+  Model.Apply(TMarkerListsEmptied{mkCastle});
+}
+
+}  // namespace kronvel

@@ -1,0 +1,254 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QSet>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "app/TMainFormLinks.h"
+#include "app/TMainMenus.h"
+#include "app/TMapFileCommands.h"
+#include "app/TUserDialogs.h"
+#include "browser/TGameLink.h"
+#include "map/CellHint.h"
+#include "map/TMapStore.h"
+#include "pages/PageUpdate.h"
+#include "pages/TPageState.h"
+#include "route/KeyControl.h"
+#include "route/TRouteFinder.h"
+#include "settings/TColorProfile.h"
+#include "view/TMapModel.h"
+#include "view/TMapPainter.h"
+
+class QDialog;
+class QKeyEvent;
+class QLabel;
+class QSplitter;
+class QTabWidget;
+
+namespace kronvel {
+
+class TControlPanel;
+class TEventSounds;
+class TIniFile;
+class TIniSetupsAccess;
+class TKeyChain;
+class TLanguageWindows;
+class TLootTab;
+class TMainStartUpWindow;
+class TMapGrid;
+class TMessageBoxPrompts;
+class TSettingsPage;
+class TUserPrompts;
+
+// The main window: the settings and loot pages on the left, the browser and
+// the map on the right, the control panel at the bottom and the status bar.
+// It owns the map store, the route and the colours in use; the handlers
+// translate events into calls of the core and of the linked parts.
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `dialogs` null: the dialogs on the screen.
+  explicit TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs = nullptr);
+  ~TMainForm() override;
+
+  // The start-up sequence: settings, blank maps, restored controls.
+  void FormCreate();
+
+  // What start-up read and the nick and password dialog changes.
+  const std::string& LoginNick() const { return Nick; }
+  const std::string& LoginPassword() const { return Password; }
+  void SetLoginValues(const std::string& nick, const std::string& password);
+  void SetLoginControlsEnabled(bool enabled);
+  const std::string& GamePageAddress() const { return GamePage; }
+  const std::string& StartPage() const { return StartPageAddress; }
+  // The browser mode: false embedded, true the external browser.
+  bool IsSDI() const { return SDI; }
+  void SetIsSDI(bool isSDI) { SDI = isSDI; }
+  const TMapPainter& MapPainter() const { return Painter; }
+  TIniFile& SettingsFile() { return *SetupsFile; }
+  TLanguageWindows& Languages() { return *LanguageWindows; }
+
+  // The maps; every change goes through the model's Apply.
+  TMapModel& Maps() { return Model; }
+  const TMapStore& Store() const { return Model.Store(); }
+  // For setting up a scene in tests and the start-up of a session only.
+  TMapStore& Store() { return Model.Writable(); }
+  const TRoutePicture& Route() const { return RoutePicture; }
+  TRouteFinder& RouteFinder() { return Finder; }
+  TPageState& PageState() { return Pages; }
+  TColorProfile& ActiveProfile() { return Profile; }
+  TMapGrid& Grid() { return *MapGrid; }
+  TSettingsPage& Setups() { return *SettingsPage; }
+  TControlPanel& Controls() { return *ControlPanel; }
+  TLootTab& Loot() { return *LootTab; }
+  const TMainMenus& Menus() const { return Menu; }
+  QWidget* BrowserPanel() const { return BrowserArea; }
+  // The browser panel is shown in the embedded layout, hidden in the
+  // external one; the note that no game address is set goes with it, since
+  // the demo game it speaks of opens there.
+  void SetBrowserPanelShown(bool shown);
+  // The status bar's note that no game address is set, so that the demo
+  // game is open; its text comes with the language.
+  void ShowGameAddressNote();
+  QTimer& AutoSaveTimer() { return AutoSaveTimerObject; }
+  QTimer& StaminaTimer() { return StaminaTimerObject; }
+  QLabel& StatusPanel(int index) { return *StatusPanels[index]; }
+  // What the status bar says of a failing auto-save; hidden while they succeed.
+  QLabel& AutoSaveNote() { return *AutoSaveNoteLabel; }
+  int MarkerCounterValue() const { return MarkerCounter; }
+  TMapFileCommands& FileCommands() { return *Files; }
+  TUserDialogs& UserDialogs() { return *Dialogs; }
+  TEventSounds& EventSounds() { return *Sounds; }
+
+  // The nick and the password the login command sends.
+  // Shows what a game page changed: the level box, the stamina panel (with
+  // the timer restarted), the lists under the map, the grid and its scroll;
+  // an error that ended the page is shown in the error box.
+  void ApplyPageUpdate(const TPageUpdateResult& result);
+
+  // What other parts call after they changed the maps or the position.
+  void RepaintGrid();
+  void ShowPositionDisplay();
+  void ShowPositionTexts(const TPositionTexts& texts);
+  // Status panel 0: the explored share of the shown level.
+  void ShowKnownPercent();
+  void FollowPlayer();
+  void ShowStamina();
+  void RefreshLootList();
+  void LangComboChange();
+  void ApplyGridColours();
+
+  // Handlers, named after their control and event.
+  void MapGridMouseMove(QPoint position);
+  void MapGridMouseUp(Qt::MouseButton button, QPoint position);
+  void MapGridDblClick(QPoint position);
+  void SetMarkerItemClick();
+  void DelMarkerItemClick();
+  void LabOblomItemClick();
+  void TorvexDelOblomItemClick();
+  void SetDownItemClick();
+  void DelDownItemClick();
+  void SetFlagItemClick();
+  void DelFlagItemClick();
+  void ClearCellInfoClick();
+  void MapKindClick(TMapKind kind);
+  void MapComboBoxChange(TMapKind kind, int index);
+  void LvlSpinChange();
+  void ClearMapItemClick();
+  void ClearMovesOrVisits(bool wholeKind, bool explored);
+  void ResetMaps();
+  void CellSizeSpinChange();
+  void BlendCheckClick();
+  void BlendTrackBarChange();
+  void OptionCheckClick();
+  void AllDoorCheckClick();
+  void StayOnTopCheckBoxClick();
+  void SetStartItemClick();
+  void SetFinishItemClick();
+  void FindItemClick();
+  void ClearRouteClick();
+  void BreakFindItemClick();
+  void GetTrackItemClick();
+  void SaveButtonClick();
+  void LoadButtonClick();
+  void SyncButtonClick();
+  void FileSyncItemClick();
+  void AutoSaveTimerTimer();
+  void StaminaTimerTimer();
+  void ClearLutButtonClick();
+  void HelpItemClick();
+  void AboutItemClick();
+  void SetAboutForm(QDialog* about) { AboutForm = about; }
+  // Key-up of the window, the map grid and the focus memo; true when used.
+  bool FormKeyUp(QKeyEvent* event);
+  // Characters typed into the read-only fields of the control panel.
+  bool FieldKeyPress(const QString& text, const QWidget* field);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void ConnectMenus();
+  void ConnectControls();
+  void ApplyStayOnTop(bool onTop);
+  void ShowLanguageTexts();
+  void ShowRoute();
+  TKeyOptions KeyOptions() const;
+  TKeyFocus KeyFocus() const;
+  void SetKeyOptions(const TKeyOptions& options);
+  void RunMoveActions(const TMoveOutcome& move, const std::optional<TFrameRef>& frame);
+  QPoint PointedCell() const;
+  // What the window shows of the maps follows the model.
+  void ShowMapChange(const TChangeSet& change);
+  void ShowHistory();
+  void UndoItemClick();
+  void RedoItemClick();
+  bool Ask(const char* captionKey, const char* textKey);
+  void FormClose();
+  void ShowAutoSaveNote();
+
+  friend class TMainStartUpWindow;
+  void TakeStartUpParts();
+
+  TMainFormLinks Links;
+  std::unique_ptr<TUserDialogs> Dialogs;
+  // The start-up parts the links did not bring.
+  std::unique_ptr<TIniFile> OwnSetupsFile;
+  std::unique_ptr<TIniSetupsAccess> OwnSetups;
+  std::unique_ptr<TKeyChain> OwnKeys;
+  std::unique_ptr<TMessageBoxPrompts> OwnPrompts;
+  std::unique_ptr<TLanguageWindows> OwnLanguages;
+  std::unique_ptr<TEventSounds> OwnSounds;
+  TIniFile* SetupsFile = nullptr;
+  TKeyChain* Keys = nullptr;
+  TUserPrompts* Prompts = nullptr;
+  TLanguageWindows* LanguageWindows = nullptr;
+  TEventSounds* Sounds = nullptr;
+  std::string GamePage;
+  std::string StartPageAddress;
+  std::string Password;
+  bool SDI = false;
+  TMapModel Model;
+  TPageState Pages;
+  TRouteFinder Finder;
+  TRoutePicture RoutePicture;  // what the map shows of the route
+  TColorProfile Profile = DefaultProfile;
+  std::string Nick;
+  TLabImageList Images;
+  TMapPainter Painter{Images};
+  std::unique_ptr<TMapFileCommands> Files;
+
+  TMainMenus Menu{};
+  TMapGrid* MapGrid = nullptr;
+  TSettingsPage* SettingsPage = nullptr;
+  TLootTab* LootTab = nullptr;
+  TControlPanel* ControlPanel = nullptr;
+  QTabWidget* ConfigPages = nullptr;
+  QWidget* BrowserArea = nullptr;
+  QSplitter* ConfigSplitter = nullptr;
+  QSplitter* MapSplitter = nullptr;
+  QLabel* StatusPanels[2] = {nullptr, nullptr};
+  QLabel* GameAddressNote = nullptr;
+  QLabel* AutoSaveNoteLabel = nullptr;
+  TAutoSaveReport LastAutoSave;
+  QTimer AutoSaveTimerObject;
+  QTimer StaminaTimerObject;
+
+  QList<int> ConfigSizes;
+  QList<int> MapSizes;
+  QPoint GridMousePos{-1, -1};
+  // The keys whose press this window received and whose release is due.
+  QSet<int> KeysPressedHere;
+  TCellHintTracker HintCell;
+  int MarkerCounter = 0;
+  bool Closing = false;
+  QDialog* AboutForm = nullptr;
+};
+
+}  // namespace kronvel

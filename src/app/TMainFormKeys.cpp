@@ -1,0 +1,208 @@
+// The main window's keys: the key-up handler of the window, the map grid and
+// the focus memo, and the character keys of the read-only fields under the
+// map. What a key does is decided by the keyboard control; the window reads
+// its controls for it and carries the decision out.
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSplitter>
+
+#include "app/TControlPanel.h"
+#include "app/TMainForm.h"
+#include "app/TSettingsPage.h"
+#include "browser/TGameLink.h"
+#include "pages/CollectedLoot.h"
+#include "route/KeyControl.h"
+#include "view/TMapGrid.h"
+
+namespace kronvel {
+namespace {
+
+// The virtual key codes the keyboard control is written in.
+int VirtualKeyOf(const QKeyEvent& event) {
+  const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
+  switch (event.key()) {
+    case Qt::Key_Up:
+      return kKeyUp;
+    case Qt::Key_Down:
+      return kKeyDown;
+    case Qt::Key_Left:
+      return kKeyLeft;
+    case Qt::Key_Right:
+      return kKeyRight;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return kKeyEnter;
+    case Qt::Key_End:
+      return kKeyEnd;
+    case Qt::Key_Space:
+      return kKeySpace;
+    case Qt::Key_F1:
+      return kKeyF1;
+    case Qt::Key_F2:
+      return kKeyF2;
+    case Qt::Key_0:
+      return keypad ? kKeyNumpad0 : '0';
+    case Qt::Key_Insert:
+      return keypad ? kKeyNumpad0 : 45;  // keypad 0 without num lock
+    default:
+      return event.key() < 0x80 ? event.key() : 0;
+  }
+}
+
+void ToggleCollapsed(QSplitter* splitter, int index, QList<int>& saved) {
+  QList<int> sizes = splitter->sizes();
+  if (sizes[index] == 0) {
+    splitter->setSizes(saved.isEmpty() ? QList<int>{1, 1} : saved);
+  } else {
+    saved = sizes;
+    const int total = sizes[0] + sizes[1];
+    sizes[index] = 0;
+    sizes[1 - index] = total;
+    splitter->setSizes(sizes);
+  }
+}
+
+}  // namespace
+
+TKeyOptions TMainForm::KeyOptions() const {
+  const TSettingsPage& s = *SettingsPage;
+  TKeyOptions options;
+  options.WaitReplyCheck = s.WaitReplyCheck->isChecked();
+  options.Doors = {s.WhiteCheckBox->isChecked(),  s.RedCheckBox->isChecked(),
+                   s.BlueCheckBox->isChecked(),   s.GreenCheckBox->isChecked(),
+                   s.MetatlCheckBox->isChecked(), s.GoldCheckBox->isChecked(),
+                   s.SimpleCheckBox->isChecked(), s.AllDoorCheck->isChecked()};
+  options.BlendCheck = s.BlendCheck->isChecked();
+  options.BlendTrackBar = s.BlendTrackBar->value();
+  return options;
+}
+
+// Setting a control that changes runs its handler, as a click would.
+void TMainForm::SetKeyOptions(const TKeyOptions& options) {
+  TSettingsPage& s = *SettingsPage;
+  s.WaitReplyCheck->setChecked(options.WaitReplyCheck);
+  const TDoorOptions& d = options.Doors;
+  const bool doors[] = {d.WhiteCheckBox,  d.RedCheckBox,  d.BlueCheckBox,  d.GreenCheckBox,
+                        d.MetatlCheckBox, d.GoldCheckBox, d.SimpleCheckBox};
+  for (int digit = 1; digit <= 7; ++digit)
+    s.DoorBox(digit)->setChecked(doors[digit - 1]);
+  s.AllDoorCheck->setChecked(d.AllDoorCheck);
+  s.BlendCheck->setChecked(options.BlendCheck);
+  s.BlendTrackBar->setValue(options.BlendTrackBar);
+}
+
+void TMainForm::RunMoveActions(const TMoveOutcome& move, const std::optional<TFrameRef>& frame) {
+  for (const TMoveAction& action : move.Actions) {
+    switch (action.Kind) {
+      case TMoveAction::akRunScript:
+        if (Links.Game != nullptr && frame) {
+          Links.Game->RunScript(*frame, QString::fromStdString(action.Text));
+        }
+        break;
+      case TMoveAction::akShiftShownLevel:
+        ControlPanel->LvlSpin->setValue(ControlPanel->LvlSpin->value() + action.Delta);
+        break;
+      case TMoveAction::akCollectLoot:
+        if (AddCollectedLoot(Pages.GettingLut, action.Text))
+          RefreshLootList();
+        break;
+    }
+  }
+}
+
+TKeyFocus TMainForm::KeyFocus() const {
+  const QWidget* focused = focusWidget();
+  if (focused == nullptr)
+    return kfOther;
+  if (focused == SettingsPage->CellSizeSpin || focused->parent() == SettingsPage->CellSizeSpin)
+    return kfCellSizeSpin;
+  if (focused->objectName() == QLatin1String("URLEdit"))
+    return kfURLEdit;
+  const auto within = [focused](const QWidget* area) {
+    return focused == area || area->isAncestorOf(focused);
+  };
+  if (within(MapGrid) || within(ControlPanel->FocusMemo) || within(BrowserArea))
+    return kfOther;
+  return kfArrowControl;
+}
+
+bool TMainForm::FormKeyUp(QKeyEvent* event) {
+  TKeyUpInput input;
+  input.Key = VirtualKeyOf(*event);
+  input.Alt = event->modifiers().testFlag(Qt::AltModifier);
+  input.Focus = KeyFocus();
+  input.Options = KeyOptions();
+  input.Player = ReadPlayerState(Model.Store());
+  const std::optional<TFrameRef> frame =
+      Links.Game != nullptr ? Links.Game->FindMoveFrame() : std::nullopt;
+  input.HasMoveDocument = frame.has_value();
+  const TKeyUpDecision decision = DecideKeyUp(input);
+  if (decision.ToggleConfigPanel)
+    ToggleCollapsed(ConfigSplitter, 0, ConfigSizes);
+  if (decision.ToggleMapPanel)
+    ToggleCollapsed(MapSplitter, 1, MapSizes);
+  if (!decision.Consumed) {
+    if (decision.PositionDisplay)
+      ShowPositionDisplay();
+    return false;
+  }
+  ApplyPosition(Model, decision.Move);
+  RunMoveActions(decision.Move, frame);
+  if (Links.OwnPlayerMoved)
+    Links.OwnPlayerMoved(decision.OwnPlayerX, decision.OwnPlayerY);
+  RepaintGrid();
+  ShowPositionDisplay();
+  return true;
+}
+
+bool TMainForm::FieldKeyPress(const QString& text, const QWidget* field) {
+  if (text.size() != 1 || text[0].unicode() >= 0x80)
+    return false;
+  TCharSource source = csOther;
+  if (field == ControlPanel->FocusMemo)
+    source = csFocusMemo;
+  if (field == ControlPanel->LabExitEdit)
+    source = csLabExitEdit;
+  if (field == ControlPanel->LabDownMemo)
+    source = csLabDownMemo;
+  if (field == ControlPanel->LabOblomMemo)
+    source = csLabOblomMemo;
+  const TCharDecision decision =
+      DecideCharacter(static_cast<char>(text[0].unicode()), source, KeyOptions());
+  if (!decision.Changed)
+    return false;
+  SetKeyOptions(decision.Options);
+  return true;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  // A key held while the window lost the keyboard to another window is
+  // released there, or here without its press.
+  if (event->type() == QEvent::WindowDeactivate && watched == this)
+    KeysPressedHere.clear();
+  if (event->type() != QEvent::KeyRelease && event->type() != QEvent::KeyPress)
+    return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this)
+    return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  // Each key once, at the control that has the focus (or the window).
+  const QWidget* focused = focusWidget();
+  if (widget != (focused != nullptr ? focused : this))
+    return false;
+  if (event->type() == QEvent::KeyPress) {
+    KeysPressedHere.insert(key->key());
+    return FieldKeyPress(key->text(), widget);
+  }
+  // The release of a key pressed in a message box, a prompt or a file
+  // dialog (Enter closing it) belongs to that window, not to the game.
+  if (!KeysPressedHere.remove(key->key()))
+    return false;
+  return FormKeyUp(key);
+}
+
+}  // namespace kronvel

@@ -1,0 +1,306 @@
+// The main window's map handlers: hints, editing, selection, clearing, the
+// cell size and transparency, the route commands and the keys.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QToolTip>
+
+#include "app/QtLangText.h"
+#include "app/TControlPanel.h"
+#include "app/TMainForm.h"
+#include "app/TSettingsPage.h"
+#include "app/TSetupsAccess.h"
+#include "app/TUserDialogs.h"
+#include "map/MapClearing.h"
+#include "map/MapDrawRules.h"
+#include "pages/CellUpdate.h"
+#include "pages/PositionDisplay.h"
+#include "route/TRouteFinder.h"
+#include "view/TMapGrid.h"
+
+namespace kronvel {
+
+QPoint TMainForm::PointedCell() const {
+  return MapGrid->CellAt(GridMousePos);
+}
+
+bool TMainForm::Ask(const char* captionKey, const char* textKey) {
+  return Dialogs->Question(LangQ(captionKey), LangQ(textKey), false) == TUserDialogs::daYes;
+}
+
+void TMainForm::MapGridMouseMove(QPoint position) {
+  MapGrid->setFocus();
+  GridMousePos = position;
+  const QPoint cell = MapGrid->CellAt(position);
+  if (!HintCell.Enter(Store().MapKind, cell.x(), cell.y()))
+    return;
+  QToolTip::hideText();
+  const std::vector<TPlayerSpot> players =
+      Links.NetPlayers ? Links.NetPlayers() : std::vector<TPlayerSpot>{};
+  MapGrid->SetHintText(WidgetText(CellHint(Model.Store(), cell.x(), cell.y(), players)));
+}
+
+void TMainForm::MapGridMouseUp(Qt::MouseButton button, QPoint position) {
+  if (button != Qt::RightButton)
+    return;
+  GridMousePos = position;
+  Menu.MapGridPopup->popup(MapGrid->viewport()->mapToGlobal(position));
+}
+
+void TMainForm::MapGridDblClick(QPoint position) {
+  GridMousePos = position;
+  const QPoint cell = PointedCell();
+  const TMapStore& store = Model.Store();
+  if (!IsMapCell(store.MapKind, cell.x(), cell.y()))
+    return;
+  // The level is taken before the prompt opens.
+  const int level = store.ShownLevel;
+  std::string text =
+      MarkerTextAt(store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind)), level,
+                   cell.x(), cell.y());
+  if (!text.empty()) {
+    const auto entered =
+        Dialogs->TextPrompt(LangQ("str22"), LangQ("str23"), QString::fromStdString(text));
+    if (!entered)
+      return;
+    text = entered->toStdString();
+  }
+  Model.Apply(TMarkerSet{level, cell.x(), cell.y(), QuickMarkerText(text, MarkerCounter)});
+}
+
+void TMainForm::SetMarkerItemClick() {
+  const QPoint cell = PointedCell();
+  const TMapStore& store = Model.Store();
+  if (!IsMapCell(store.MapKind, cell.x(), cell.y()))
+    return;
+  const int level = store.ShownLevel;
+  const TLevelMarkers& markers = store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind));
+  const auto entered =
+      Dialogs->TextPrompt(LangQ("str16"), LangQ("str17"),
+                          QString::fromStdString(MarkerTextAt(markers, level, cell.x(), cell.y())));
+  if (!entered)
+    return;
+  Model.Apply(TMarkerSet{level, cell.x(), cell.y(), entered->toStdString()});
+}
+
+void TMainForm::DelMarkerItemClick() {
+  const QPoint cell = PointedCell();
+  const TMapStore& store = Model.Store();
+  if (!IsMapCell(store.MapKind, cell.x(), cell.y()))
+    return;
+  const int level = store.ShownLevel;
+  const TLevelMarkers& markers = store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind));
+  if (FindMarker(markers, level, cell.x(), cell.y()) < 0)
+    return;
+  const std::string question =
+      DeleteMarkerQuestion(LangText("str18"), MarkerTextAt(markers, level, cell.x(), cell.y()));
+  if (Dialogs->Question(LangQ("str9"), WidgetText(question), false) == TUserDialogs::daYes)
+    Model.Apply(TMarkerDeleted{level, cell.x(), cell.y()});
+}
+
+void TMainForm::LabOblomItemClick() {
+  const QPoint cell = PointedCell();
+  Model.Apply(TTrapMarked{cell.x(), cell.y()});
+}
+
+void TMainForm::TorvexDelOblomItemClick() {
+  const QPoint cell = PointedCell();
+  Model.Apply(TTrapRemoved{cell.x(), cell.y()});
+}
+
+void TMainForm::SetDownItemClick() {
+  const QPoint cell = PointedCell();
+  Model.Apply(TDescentSet{cell.x(), cell.y()});
+}
+
+void TMainForm::DelDownItemClick() {
+  const QPoint cell = PointedCell();
+  Model.Apply(TDescentRemoved{cell.x(), cell.y()});
+}
+
+void TMainForm::SetFlagItemClick() {
+  const QPoint cell = PointedCell();
+  Model.Apply(TFlagSet{cell.x(), cell.y()});
+}
+
+void TMainForm::DelFlagItemClick() {
+  const QPoint cell = PointedCell();
+  Model.Apply(TFlagRemoved{cell.x(), cell.y()});
+}
+
+void TMainForm::ClearCellInfoClick() {
+  const QPoint cell = PointedCell();
+  Model.Apply(TCellInfoCleared{cell.x(), cell.y()});
+}
+
+void TMainForm::MapKindClick(TMapKind kind) {
+  TSettingsPage& s = *SettingsPage;
+  Model.Apply(TMapKindSelected{kind});
+  s.LabComboBox->setEnabled(kind == mkLabyrinth);
+  s.CastleComboBox->setEnabled(kind == mkCastle);
+  s.ForestComboBox->setEnabled(kind == mkForest);
+  QSpinBox* level = ControlPanel->LvlSpin;
+  level->setEnabled(kind != mkForest);
+  if (kind == mkForest)
+    level->setValue(0);
+  HintCell.Forget();
+  MapGrid->SetSide(GridSideOf(kind));
+  RepaintGrid();
+  ShowHistory();
+  if (Links.Settings != nullptr) {
+    Links.Settings->WriteBool("Setups", "LabRadioButton", s.LabRadioButton->isChecked());
+    Links.Settings->WriteBool("Setups", "CastleRadioButton", s.CastleRadioButton->isChecked());
+    Links.Settings->WriteBool("Setups", "ForestRadioButton", s.ForestRadioButton->isChecked());
+  }
+}
+
+void TMainForm::MapComboBoxChange(TMapKind kind, int index) {
+  if (index < 0)
+    return;
+  static constexpr const char* kKeys[] = {"LabComboBox", "CastleComboBox", "ForestComboBox"};
+  Model.Apply(TMapIndexSelected{kind, index});
+  if (Links.SelectMap)
+    Links.SelectMap(kind, index);
+  if (Links.Settings != nullptr)
+    Links.Settings->WriteInteger("Setups", kKeys[kind], index);
+}
+
+void TMainForm::LvlSpinChange() {
+  const std::string text = ControlPanel->LvlSpin->text().toStdString();
+  TPageStateChanged shown;
+  shown.ShownLevel = LevelFromText(text, Store().ShownLevel);
+  Model.Apply(shown);
+  RepaintGrid();
+  ShowKnownPercent();
+}
+
+void TMainForm::ResetMaps() {
+  Model.Apply(TMapsReset{});
+}
+
+void TMainForm::ClearMapItemClick() {
+  if (Ask("str39", "str38"))
+    ResetMaps();
+}
+
+void TMainForm::ClearMovesOrVisits(bool wholeKind, bool explored) {
+  if (!Ask("str39", "str38"))
+    return;
+  if (explored)
+    Model.Apply(TExploredCleared{wholeKind});
+  else
+    Model.Apply(TVisitsCleared{wholeKind});
+}
+
+void TMainForm::CellSizeSpinChange() {
+  int size = 0;
+  if (!CellSizeFromText(SettingsPage->CellSizeSpin->text().toStdString(), size))
+    return;
+  MapGrid->SetCellSize(size);
+  if (Links.Settings != nullptr)
+    Links.Settings->WriteInteger("Setups", "CellSizeSpin", size);
+}
+
+void TMainForm::BlendCheckClick() {
+  const bool on = SettingsPage->BlendCheck->isChecked();
+  SettingsPage->BlendTrackBar->setEnabled(on);
+  setWindowOpacity(on ? (255 - SettingsPage->BlendTrackBar->value()) / 255.0 : 1.0);
+  OptionCheckClick();
+}
+
+void TMainForm::BlendTrackBarChange() {
+  if (!SettingsPage->BlendCheck->isChecked())
+    return;
+  const int position = SettingsPage->BlendTrackBar->value();
+  setWindowOpacity(position == 0 ? 1.0 : (255 - position) / 255.0);
+}
+
+void TMainForm::OptionCheckClick() {
+  TSetupsAccess* ini = Links.Settings;
+  if (ini == nullptr)
+    return;
+  const TSettingsPage& s = *SettingsPage;
+  for (const QCheckBox* box :
+       {s.WaitReplyCheck, s.WhiteCheckBox, s.RedCheckBox, s.BlueCheckBox, s.GreenCheckBox,
+        s.GoldCheckBox, s.SimpleCheckBox, s.MetatlCheckBox, s.AllDoorCheck, s.BlendCheck}) {
+    ini->WriteBool("Setups", box->objectName().toStdString(), box->isChecked());
+  }
+  ini->WriteInteger("Setups", "BlendTrackBar", s.BlendTrackBar->value());
+}
+
+void TMainForm::AllDoorCheckClick() {
+  const bool all = SettingsPage->AllDoorCheck->isChecked();
+  for (int digit = 1; digit <= 7; ++digit)
+    SettingsPage->DoorBox(digit)->setEnabled(!all);
+  OptionCheckClick();
+}
+
+void TMainForm::ShowRoute() {
+  const TRouteEnds& ends = Model.RouteEnds();
+  Finder.StartCell = {ends.StartX, ends.StartY};
+  Finder.FinishCell = {ends.FinishX, ends.FinishY};
+  RoutePicture.StartX = Finder.StartCell.X;
+  RoutePicture.StartY = Finder.StartCell.Y;
+  RoutePicture.FinishX = Finder.FinishCell.X;
+  RoutePicture.FinishY = Finder.FinishCell.Y;
+  RoutePicture.TrackLevel = Finder.TrackLevel;
+  RoutePicture.Track.clear();
+  for (const TTrackPoint& point : Finder.Track.Points) {
+    RoutePicture.Track.push_back({point.X, point.Y});
+  }
+  RepaintGrid();
+}
+
+void TMainForm::SetStartItemClick() {
+  const QPoint cell = PointedCell();
+  Model.Apply(TRouteEndSet{reStart, cell.x(), cell.y()});
+}
+
+void TMainForm::SetFinishItemClick() {
+  const QPoint cell = PointedCell();
+  Model.Apply(TRouteEndSet{reFinish, cell.x(), cell.y()});
+}
+
+void TMainForm::FindItemClick() {
+  Finder.AvoidTraps = Menu.SkipOblomItem->isChecked();
+  Finder.IgnoreDoors = Menu.SkipDoorItem->isChecked();
+  // The search lets the window live, so that "Прервать поиск" reaches it.
+  Finder.KeepAlive = [](TFindStage) { QCoreApplication::processEvents(); };
+  const TFindResult result = Finder.Search(Model.Store());
+  if (result.Refused)
+    return;  // the running search goes on and draws its own route
+  ShowRoute();
+  if (!result.Found && !result.Message.empty()) {
+    Dialogs->Message(QGuiApplication::applicationDisplayName(),
+                     QString::fromStdString(result.Message), TUserDialogs::diPlain);
+  }
+}
+
+void TMainForm::ClearRouteClick() {
+  // Unset ends still take a found route away.
+  if (!Model.Apply(TRouteCleared{}).Changed) {
+    Finder.Track.Clear();
+    ShowRoute();
+  }
+}
+
+void TMainForm::BreakFindItemClick() {
+  Finder.Break();
+}
+
+void TMainForm::GetTrackItemClick() {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(Finder.CopyRouteText()));
+}
+
+}  // namespace kronvel

@@ -1,0 +1,307 @@
+#include "app/TParamsForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+
+#include "app/TColorBox.h"
+#include "app/TLabeledEdit.h"
+#include "app/TLanguageWindows.h"
+#include "app/TSampleMapGrid.h"
+#include "app/TUserPrompts.h"
+#include "settings/ColorProfileStore.h"
+#include "settings/LanguageFiles.h"
+#include "settings/SettingsKeys.h"
+
+namespace kronvel {
+namespace {
+
+constexpr int kNetEntry = 3;
+// A profile is named "Default" when the dialog closes with none selected.
+constexpr std::string_view kDefaultProfileName = "Default";
+
+QString Text(std::string_view key) {
+  return QString::fromStdString(LangText(key));
+}
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+TParamsForm::TParamsForm(TIniFile settings, TParamsHost& host, TUserPrompts& prompts,
+                         TLanguageWindows& windows, const TMapPainter& painter, QWidget* parent)
+    : QDialog(parent), Settings(std::move(settings)), Host(host), Prompts(prompts) {
+  BuildControls(painter);
+  ConnectHandlers();
+  connect(&windows, &TLanguageWindows::LanguageLoaded, this, &TParamsForm::EnsureNetEntry);
+  windows.AddWindow(this);
+  // The language was loaded before this window existed.
+  windows.Reapply();
+}
+
+void TParamsForm::ConnectHandlers() {
+  connect(QuitButton, &QPushButton::clicked, this, &QDialog::close);
+  connect(ParamsBox, &QListWidget::currentRowChanged, this, &TParamsForm::ParamsBoxClick);
+  // A click on the entry already highlighted shows its page too.
+  connect(ParamsBox, &QListWidget::clicked, this,
+          [this](const QModelIndex& entry) { ParamsBoxClick(entry.row()); });
+  for (const TColorField& field : ColorFields) {
+    connect(field.Box, &TColorBox::ColorChanged, this,
+            [this, member = field.Field](TColorRef color) { ColorBoxChange(member, color); });
+  }
+  connect(WallCombo, &QComboBox::currentIndexChanged, this, &TParamsForm::WallComboChange);
+  connect(WallColorBox, &TColorBox::ColorChanged, this, &TParamsForm::WallColorBoxChange);
+  connect(SetDefButton, &QPushButton::clicked, this, &TParamsForm::SetDefButtonClick);
+  connect(ProfileComboBox, &QComboBox::activated, this, &TParamsForm::ProfileComboBoxChange);
+  connect(SaveColorProfileButton, &QPushButton::clicked, this,
+          &TParamsForm::SaveColorProfileButtonClick);
+  connect(DeleteColorProfileButton, &QPushButton::clicked, this,
+          &TParamsForm::DeleteColorProfileButtonClick);
+  connect(ApplySDIButton, &QPushButton::clicked, this, &TParamsForm::ApplySDIButtonClick);
+  connect(UseProxyCheck, &QCheckBox::toggled, this, &TParamsForm::UseProxyCheckClick);
+  connect(ApplyProxyButton, &QPushButton::clicked, this, &TParamsForm::ApplyProxyButtonClick);
+  connect(ApplyNetSettingsButton, &QPushButton::clicked, this,
+          &TParamsForm::ApplyNetSettingsButtonClick);
+}
+
+void TParamsForm::EnsureNetEntry() {
+  const QSignalBlocker blocker(ParamsBox);
+  while (ParamsBox->count() <= kNetEntry)
+    ParamsBox->addItem(QString());
+  ParamsBox->item(kNetEntry)->setText(Text("str24"));
+}
+
+void TParamsForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // A window brought back from the task bar keeps what is being edited.
+  if (!event->spontaneous())
+    FormShow();
+}
+
+void TParamsForm::done(int result) {
+  FormClose();
+  QDialog::done(result);
+}
+
+void TParamsForm::FormShow() {
+  {
+    const QSignalBlocker blocker(WallCombo);
+    WallCombo->setCurrentIndex(0);
+  }
+  ProfileName = ReadSetting(Settings, setting::CurProfile);
+  if (Settings.ValueExists(setting::IsSDI.Section, setting::IsSDI.Name)) {
+    const bool isSDI = ReadSetting(Settings, setting::IsSDI);
+    Host.SetIsSDI(isSDI);
+    (isSDI ? SDIRadio : MDIRadio)->setChecked(true);
+  } else {
+    MDIRadio->setChecked(true);
+    Host.SetIsSDI(false);
+  }
+  // With no start page stored the program opens its demo game; the box stays
+  // empty rather than offering a host that is only a placeholder.
+  const TTextKey& startPage = setting::StartPage;
+  ShownStartPage = Settings.ValueExists(startPage.Section, startPage.Name)
+                       ? FromUtf8(ReadSetting(Settings, startPage))
+                       : QString();
+  StartPageEdit->SetText(ShownStartPage);
+  if (Settings.SectionExists(kProxySection)) {
+    UseProxyCheck->setChecked(ReadSetting(Settings, setting::UseProxy));
+    UseProxyCheckClick();
+    ProxyAddresEdit->SetText(FromUtf8(ReadSetting(Settings, setting::ProxyAddress)));
+    ProxyPortEdit->SetText(FromUtf8(ReadSetting(Settings, setting::ProxyPort)));
+  }
+  IPEdit->SetText(FromUtf8(ReadSetting(Settings, setting::ServerIP)));
+  PortEdit->SetText(QString::number(ReadSetting(Settings, setting::ServerPort)));
+  FillProfileList();
+  if (!ProfileName.empty())
+    SelectProfile(FromUtf8(ProfileName));
+  EditProfile = LoadColorProfile(Settings, ProfileName);
+  ProfileChanged = false;
+  ShowProfile();
+  // The dialog opens on the page it last showed, and the list highlights
+  // that page's entry, so that the two always agree.
+  const QSignalBlocker blocker(ParamsBox);
+  ParamsBox->setCurrentRow(Pages->currentIndex());
+}
+
+void TParamsForm::FormClose() {
+  std::string name = SelectedProfileName().toStdString();
+  const bool storedAsDefault = name.empty();
+  if (storedAsDefault) {
+    name = kDefaultProfileName;
+    TellIfFailed(Prompts, WriteColorProfile(Settings, name, EditProfile));
+  }
+  TellIfFailed(Prompts, WriteSetting(Settings, setting::CurProfile, name));
+  // The colours just stored as "Default" need no question.
+  if (ProfileChanged && !storedAsDefault &&
+      Prompts.Ask(QMessageBox::Question, Text("str26"), Text("str25"),
+                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+    TellIfFailed(Prompts, WriteColorProfile(Settings, name, EditProfile));
+  }
+  Host.SetIsSDI(SDIRadio->isChecked());
+  TellIfFailed(Prompts, WriteSetting(Settings, setting::IsSDI, SDIRadio->isChecked()));
+  // A start page left as shown is not written: with none stored, an empty
+  // value would stand for a choice the user never made.
+  const QString startPage = StartPageEdit->Text();
+  const TStatus writes[] = {
+      startPage == ShownStartPage
+          ? TStatus::Success()
+          : WriteSetting(Settings, setting::StartPage, startPage.toStdString()),
+      WriteSetting(Settings, setting::UseProxy, UseProxyCheck->isChecked()),
+      WriteSetting(Settings, setting::ProxyAddress, ProxyAddresEdit->Text().toStdString()),
+      WriteSetting(Settings, setting::ProxyPort, ProxyPortEdit->Text().toStdString()),
+      WriteSetting(Settings, setting::ServerIP, IPEdit->Text().toStdString()),
+      WriteSetting(Settings, setting::ServerPort, PortOfText(PortEdit->Text().toStdString())),
+  };
+  for (const TStatus& status : writes) {
+    if (!status) {
+      TellIfFailed(Prompts, status);
+      break;
+    }
+  }
+}
+
+void TParamsForm::ParamsBoxClick(int entry) {
+  if (entry >= 0 && entry < Pages->count())
+    Pages->setCurrentIndex(entry);
+}
+
+void TParamsForm::ColorBoxChange(TColorRef TColorProfile::*field, TColorRef color) {
+  EditProfile.*field = color;
+  ProfileEdited();
+}
+
+void TParamsForm::WallComboChange() {
+  const int kind = WallCombo->currentIndex();
+  const bool hasColor = kind >= 0 && kind < static_cast<int>(EditProfile.WallColors.size());
+  WallColorBox->setEnabled(hasColor);
+  if (hasColor)
+    WallColorBox->SetColor(EditProfile.WallColors[static_cast<std::size_t>(kind)]);
+  else
+    WallColorBox->ClearColor();
+}
+
+void TParamsForm::WallColorBoxChange(TColorRef color) {
+  const int kind = WallCombo->currentIndex();
+  // The last wall kind has no colour in the profile: nothing to write.
+  if (kind < 0 || kind >= static_cast<int>(EditProfile.WallColors.size()))
+    return;
+  EditProfile.WallColors[static_cast<std::size_t>(kind)] = color;
+  ProfileEdited();
+}
+
+void TParamsForm::SetDefButtonClick() {
+  EditProfile = DefaultProfile;
+  ProfileChanged = true;
+  ShowProfile();
+}
+
+void TParamsForm::ProfileComboBoxChange() {
+  EditProfile = LoadColorProfile(Settings, SelectedProfileName().toStdString());
+  ShowProfile();
+  ProfileChanged = false;
+}
+
+void TParamsForm::SaveColorProfileButtonClick() {
+  const std::optional<QString> name = Prompts.AskText(Text("str29"), Text("str30"), Text("str11"));
+  if (!name)
+    return;
+  const std::string key = name->toStdString();
+  if (ColorProfileExists(Settings, key) &&
+      Prompts.Ask(QMessageBox::Warning, Text("str26"), Text("str31"),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) != QMessageBox::Yes)
+    return;
+  if (!WriteProfile(*name))
+    return;
+  FillProfileList();
+  SelectProfile(*name);
+}
+
+void TParamsForm::DeleteColorProfileButtonClick() {
+  const QString name = SelectedProfileName();
+  if (name.isEmpty())
+    return;
+  const QString question = Text("str26") + "\"" + name + "\"?";
+  if (Prompts.Ask(QMessageBox::Question, Text("str27"), question,
+                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    return;
+  TellIfFailed(Prompts, DeleteColorProfile(Settings, name.toStdString()));
+  FillProfileList();
+  if (ProfileComboBox->count() > 0)
+    ProfileComboBox->setCurrentIndex(0);
+}
+
+void TParamsForm::ApplySDIButtonClick() {
+  const bool isSDI = SDIRadio->isChecked();
+  TellIfFailed(Prompts, WriteSetting(Settings, setting::IsSDI, isSDI));
+  Host.ApplyLayout(isSDI);
+}
+
+void TParamsForm::UseProxyCheckClick() {
+  const bool enabled = UseProxyCheck->isChecked();
+  ProxyAddresEdit->setEnabled(enabled);
+  ProxyPortEdit->setEnabled(enabled);
+  ApplyProxyButton->setEnabled(enabled);
+}
+
+void TParamsForm::ApplyProxyButtonClick() {
+  Host.SetProxy((ProxyAddresEdit->Text() + ":" + ProxyPortEdit->Text()).toStdString());
+}
+
+void TParamsForm::ApplyNetSettingsButtonClick() {
+  Host.DisconnectServer();
+  Host.ConnectServer(IPEdit->Text().toStdString(), PortOfText(PortEdit->Text().toStdString()));
+}
+
+void TParamsForm::FillProfileList() {
+  const QSignalBlocker blocker(ProfileComboBox);
+  ProfileComboBox->clear();
+  for (const std::string& name : ColorProfileNames(Settings))
+    ProfileComboBox->addItem(FromUtf8(name));
+  ProfileComboBox->setCurrentIndex(-1);
+}
+
+void TParamsForm::SelectProfile(const QString& name) {
+  const QSignalBlocker blocker(ProfileComboBox);
+  // Profile names are compared without regard to case, as in the file.
+  ProfileComboBox->setCurrentIndex(ProfileComboBox->findText(name, Qt::MatchFixedString));
+}
+
+QString TParamsForm::SelectedProfileName() const {
+  return ProfileComboBox->currentIndex() < 0 ? QString() : ProfileComboBox->currentText();
+}
+
+void TParamsForm::ShowProfile() {
+  for (const TColorField& field : ColorFields)
+    field.Box->SetColor(EditProfile.*field.Field);
+  WallComboChange();
+  SampleMapGrid->SetProfile(EditProfile);
+}
+
+void TParamsForm::ProfileEdited() {
+  ProfileChanged = true;
+  SampleMapGrid->SetProfile(EditProfile);
+}
+
+bool TParamsForm::WriteProfile(const QString& name) {
+  const TStatus status = WriteColorProfile(Settings, name.toStdString(), EditProfile);
+  TellIfFailed(Prompts, status);
+  return status.Ok();
+}
+
+void ParamItemClick(TParamsForm& form, TParamsHost& host) {
+  const bool wasSDI = host.IsSDI();
+  form.exec();
+  host.ApplyColorProfile();
+  if (host.IsSDI() != wasSDI)
+    host.ApplyLayout(host.IsSDI());
+}
+
+}  // namespace kronvel

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <string>
+
+#include "settings/TColorProfile.h"
+#include "settings/TIniFile.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace kronvel {
+
+class TColorBox;
+class TLabeledEdit;
+class TLanguageWindows;
+class TMapPainter;
+class TSampleMapGrid;
+class TUserPrompts;
+
+// What the settings dialog changes in the main window. The main window
+// implements it; the browser layer and the map server client do the work.
+class TParamsHost {
+ public:
+  virtual ~TParamsHost() = default;
+  // The browser mode: false embedded, true the external browser.
+  virtual bool IsSDI() const = 0;
+  virtual void SetIsSDI(bool isSDI) = 0;
+  // Lays the window out for that mode (the embedded layout opens the start
+  // page and applies the proxy).
+  virtual void ApplyLayout(bool isSDI) = 0;
+  // "address:port".
+  virtual void SetProxy(const std::string& proxy) = 0;
+  virtual void DisconnectServer() = 0;
+  virtual void ConnectServer(const std::string& address, int port) = 0;
+  // The map's colours from the profile Setups/"CurProfile" names, the grid's
+  // background with them, and a repaint.
+  virtual void ApplyColorProfile() = 0;
+};
+
+// The settings dialog: map colours kept as named profiles, the browser mode
+// and start page, the proxy and the map server's address. It is created once
+// and shown modally; its values reach data.ini when it closes.
+class TParamsForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The wall kinds WallCombo offers; the last one has no colour.
+  static constexpr int kWallKinds = 11;
+
+  TParamsForm(TIniFile settings, TParamsHost& host, TUserPrompts& prompts,
+              TLanguageWindows& windows, const TMapPainter& painter, QWidget* parent = nullptr);
+
+  const TColorProfile& EditedProfile() const { return EditProfile; }
+  bool IsProfileChanged() const { return ProfileChanged; }
+
+  // The page list's fourth entry is the map server page; a language whose
+  // list names only three pages keeps it reachable.
+  void EnsureNetEntry();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  // Every way of closing (the button, the window's close button, Escape)
+  // ends here.
+  void done(int result) override;
+
+ private:
+  struct TColorField {
+    TColorBox* Box;
+    TColorRef TColorProfile::*Field;
+  };
+
+  void BuildControls(const TMapPainter& painter);
+  QWidget* BuildColorPage(const TMapPainter& painter);
+  QWidget* BuildInterfacePage();
+  QWidget* BuildProxyPage();
+  QWidget* BuildNetPage();
+  void ConnectHandlers();
+
+  void FormShow();
+  void FormClose();
+  void ParamsBoxClick(int entry);
+  void ColorBoxChange(TColorRef TColorProfile::*field, TColorRef color);
+  void WallComboChange();
+  void WallColorBoxChange(TColorRef color);
+  void SetDefButtonClick();
+  void ProfileComboBoxChange();
+  void SaveColorProfileButtonClick();
+  void DeleteColorProfileButtonClick();
+  void ApplySDIButtonClick();
+  void UseProxyCheckClick();
+  void ApplyProxyButtonClick();
+  void ApplyNetSettingsButtonClick();
+
+  void FillProfileList();
+  void SelectProfile(const QString& name);
+  QString SelectedProfileName() const;
+  void ShowProfile();
+  void ProfileEdited();
+  bool WriteProfile(const QString& name);
+
+  TIniFile Settings;
+  TParamsHost& Host;
+  TUserPrompts& Prompts;
+
+  TColorProfile EditProfile = DefaultProfile;
+  bool ProfileChanged = false;
+  std::string ProfileName;
+  // The start page as the dialog showed it: an untouched box writes nothing.
+  QString ShownStartPage;
+
+  QListWidget* ParamsBox = nullptr;
+  QStackedWidget* Pages = nullptr;
+  QPushButton* QuitButton = nullptr;
+  QComboBox* ProfileComboBox = nullptr;
+  QPushButton* SaveColorProfileButton = nullptr;
+  QPushButton* DeleteColorProfileButton = nullptr;
+  std::array<TColorField, 5> ColorFields{};
+  QComboBox* WallCombo = nullptr;
+  TColorBox* WallColorBox = nullptr;
+  QPushButton* SetDefButton = nullptr;
+  TSampleMapGrid* SampleMapGrid = nullptr;
+  QRadioButton* MDIRadio = nullptr;
+  QRadioButton* SDIRadio = nullptr;
+  QPushButton* ApplySDIButton = nullptr;
+  TLabeledEdit* StartPageEdit = nullptr;
+  QCheckBox* UseProxyCheck = nullptr;
+  TLabeledEdit* ProxyAddresEdit = nullptr;
+  TLabeledEdit* ProxyPortEdit = nullptr;
+  QPushButton* ApplyProxyButton = nullptr;
+  TLabeledEdit* IPEdit = nullptr;
+  TLabeledEdit* PortEdit = nullptr;
+  QPushButton* ApplyNetSettingsButton = nullptr;
+};
+
+// The "Параметры" command: shows the dialog modally, then applies the colour
+// profile and, when the browser mode changed, lays the window out again.
+void ParamItemClick(TParamsForm& form, TParamsHost& host);
+
+}  // namespace kronvel

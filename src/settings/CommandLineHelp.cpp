@@ -1,0 +1,34 @@
+#include "settings/CommandLineHelp.h"
+
+namespace kronvel {
+namespace {
+
+constexpr const char* kHelp =
+    "usage: kronvel [--demo] [--settings PATH] [Qt options]\n"
+    "Maps the labyrinths, castles and forests of the browser game as they are walked.\n"
+    "\n"
+    "  --demo             open the built-in demo game on a loopback port instead of\n"
+    "                     the stored start page (the stored start page stays)\n"
+    "  --settings PATH    use the settings file PATH (also --settings=PATH)\n"
+    "  -h, --help         print this help and exit\n"
+    "  -v, --version      print the version and exit\n"
+    "\n"
+    "Qt's own options (-platform NAME, -style NAME, -reverse, ...) are taken as well.\n";
+
+}  // namespace
+
+std::optional<TCommandLineAnswer> HelpOrVersionAnswer(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--settings") {
+      ++i;
+    } else if (argument == "--help" || argument == "-h") {
+      return TCommandLineAnswer{kHelp, 0};
+    } else if (argument == "--version" || argument == "-v") {
+      return TCommandLineAnswer{std::string("kronvel ") + KRONVEL_VERSION + "\n", 0};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace kronvel

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "map/CellBlock.h"
+#include "map/MapFile.h"
+#include "map/MapMerge.h"
+
+namespace kronvel {
+namespace {
+
+std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& bytes) {
+  uLongf size = compressBound(bytes.size());
+  std::vector<std::uint8_t> packed(size);
+  compress2(packed.data(), &size, bytes.data(), bytes.size(), Z_BEST_SPEED);
+  packed.resize(size);
+  return packed;
+}
+
+TMapCell Cell(TWallKind top, TWallKind right, TWallKind bottom, TWallKind left, std::uint8_t wayUp,
+              std::uint8_t wayDown, std::uint8_t exit, std::uint8_t trap, std::uint8_t trapKind,
+              std::uint8_t known, std::uint8_t flag) {
+  return {top, right, bottom, left, wayUp, wayDown, exit, trap, trapKind, known, flag};
+}
+
+TEST(MergeCellTest, KnownSidesReplaceAndFlagsAreOnlyAdded) {
+  struct TCase {
+    TMapCell Own, Other, Merged;
+  } cases[] = {
+      {Cell(wkRedDoor, wkWall, wkPassage, wkUnknown, 0, 0, 0, 0, 2, 0, 1),
+       Cell(wkWall, wkUnknown, wkUnknown, wkGoldDoor, 1, 0, 1, 1, 3, 1, 0),
+       Cell(wkWall, wkWall, wkPassage, wkGoldDoor, 1, 0, 1, 1, 2, 1, 1)},
+      {Cell(wkPassage, wkPassage, wkPassage, wkPassage, 1, 1, 1, 1, 4, 1, 0),
+       Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 0, 0, 0, 1),
+       Cell(wkPassage, wkPassage, wkPassage, wkPassage, 1, 1, 1, 1, 4, 1, 0)},
+      // A blank forest cell gains a trap but keeps its own trap kind.
+      {Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 0, 255, 0, 0),
+       Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 7, 1, 0, 0),
+       Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 1, 255, 0, 0)},
+  };
+  for (const TCase& test : cases) {
+    TMapCell own = test.Own;
+    MergeCell(own, test.Other);
+    EXPECT_EQ(own, test.Merged);
+  }
+}
+
+class MapMergeTest : public ::testing::Test {
+ protected:
+  std::vector<std::uint8_t> PackedBlockOf(const TMapStore& store, TMapKind kind) {
+    return PackCellBlock(store, kind);
+  }
+  std::unique_ptr<TMapStore> Store = TMapStore::Create();
+  std::unique_ptr<TMapStore> Other = TMapStore::Create();
+};
+
+TEST_F(MapMergeTest, AnIdenticalStoreChangesNothing) {
+  for (TMapKind kind : {mkLabyrinth, mkCastle, mkForest}) {
+    Store->CellAt(kind, 1, 0, 3, 3) =
+        Cell(wkWall, wkRedDoor, wkPassage, wkWall, 1, 0, 0, 1, 0, 1, 1);
+    const auto before = BuildMapFileImage(*Store, kind);
+    ASSERT_TRUE(MergeImage(*Store, kind, PackCellBlock(*Store, kind), "same.qrx"));
+    EXPECT_EQ(BuildMapFileImage(*Store, kind), before);
+  }
+}
+
+TEST_F(MapMergeTest, MergesOnlyThePlayableAreaOfEveryMapAndLevel) {
+  Other->LabCells[3].Levels[9].LevelNo = 42;
+  Other->LabCells[3].Levels[9].Cells[29][29].Known = 1;  // (30, 30)
+  Other->LabCells[3].Levels[9].Cells[30][0].Known = 1;   // (31, 1): outside
+  Other->CellAt(mkLabyrinth, 0, 0, 2, 2).Top = wkWall;
+  Other->CellAt(mkLabyrinth, 0, 0, 2, 2).Flag = 1;
+  Store->LabMarkers[0].Items.push_back({0, 2, 2, "own"});
+  Store->VisitAt(mkLabyrinth, 0, 0, 2, 2) = 1;
+
+  ASSERT_TRUE(MergeImage(*Store, mkLabyrinth, PackCellBlock(*Other, mkLabyrinth), "other.qrx"));
+
+  EXPECT_EQ(Store->CellAt(mkLabyrinth, 3, 9, 30, 30).Known, 1);
+  EXPECT_EQ(Store->LabCells[3].Levels[9].Cells[30][0].Known, 0);
+  EXPECT_EQ(Store->LabCells[3].Levels[9].LevelNo, 9);
+  EXPECT_EQ(Store->CellAt(mkLabyrinth, 0, 0, 2, 2).Top, wkWall);
+  EXPECT_EQ(Store->CellAt(mkLabyrinth, 0, 0, 2, 2).Flag, 0);
+  // No side is copied onto the neighbour and nothing is marked visited.
+  EXPECT_EQ(Store->CellAt(mkLabyrinth, 0, 0, 2, 1).Bottom, wkUnknown);
+  EXPECT_EQ(Store->LabMarkers[0].Items.size(), 1u);
+  EXPECT_EQ(Store->VisitAt(mkLabyrinth, 0, 0, 2, 2), 1);
+  // The castles are untouched by a labyrinth merge.
+  EXPECT_EQ(Store->CellAt(mkCastle, 3, 9, 30, 30).Known, 0);
+}
+
+TEST_F(MapMergeTest, ForestMergeReachesEveryForest) {
+  Other->CellAt(mkForest, 7, 0, 100, 100).Exit = 1;
+  Other->CellAt(mkForest, 0, 0, 1, 1).Known = 1;
+  ASSERT_TRUE(MergeImage(*Store, mkForest, PackCellBlock(*Other, mkForest), "forest.qrx"));
+  EXPECT_EQ(Store->CellAt(mkForest, 7, 0, 100, 100).Exit, 1);
+  EXPECT_EQ(Store->CellAt(mkForest, 0, 0, 1, 1).Known, 1);
+}
+
+TEST_F(MapMergeTest, WhatFollowsTheBlockIsIgnored) {
+  std::vector<std::uint8_t> block;
+  Other->CellAt(mkCastle, 2, 5, 40, 1).WayDown = 1;
+  AppendCellBlock(block, *Other, mkCastle);
+  block.insert(block.end(), 5000, 0xEE);
+  auto packed = Compress(block);
+  packed.insert(packed.end(), {1, 2, 3, 4});  // junk after the stream
+  ASSERT_TRUE(MergeImage(*Store, mkCastle, packed, "tail.qrx"));
+  EXPECT_EQ(Store->CellAt(mkCastle, 2, 5, 40, 1).WayDown, 1);
+}
+
+TEST_F(MapMergeTest, BadStreamsAreRefusedAndChangeNothing) {
+  std::vector<std::uint8_t> labBlock;
+  Other->CellAt(mkForest, 0, 0, 5, 5).Known = 1;
+  AppendCellBlock(labBlock, *Other, mkLabyrinth);
+  auto truncated = Compress(labBlock);
+  truncated.resize(truncated.size() / 2);
+  const struct {
+    const char* Name;
+    std::vector<std::uint8_t> Image;
+    const char* Reason;
+  } cases[] = {
+      {"labyrinth block for forests", Compress(labBlock), "inflates to 704176 bytes"},
+      {"not zlib", std::vector<std::uint8_t>(2000, 'x'), "not a zlib stream"},
+      {"empty", {}, "inflates to 0 bytes"},
+      {"cut stream", truncated, "fewer than the 880008"},
+  };
+  for (const auto& bad : cases) {
+    SCOPED_TRACE(bad.Name);
+    Store->CellAt(mkForest, 0, 0, 6, 6).Trap = 1;
+    const auto before = BuildMapFileImage(*Store, mkForest);
+    const TStatus status = MergeImage(*Store, mkForest, bad.Image, "bad.qrx");
+    ASSERT_FALSE(status);
+    EXPECT_NE(status.Message().find("\"bad.qrx\""), std::string::npos) << status.Message();
+    EXPECT_NE(status.Message().find(bad.Reason), std::string::npos) << status.Message();
+    EXPECT_EQ(BuildMapFileImage(*Store, mkForest), before);
+  }
+}
+
+TEST(InflatePrefixTest, StopsAtTheWantedBytesOfAHugeStream) {
+  // 256 MiB of zeros pack into about 256 KiB; only the prefix is inflated.
+  z_stream stream{};
+  ASSERT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
+  std::vector<std::uint8_t> zeros(1 << 20, 0);
+  std::vector<std::uint8_t> packed(1 << 20);
+  stream.next_out = packed.data();
+  stream.avail_out = static_cast<uInt>(packed.size());
+  for (int chunk = 0; chunk < 256; ++chunk) {
+    stream.next_in = zeros.data();
+    stream.avail_in = static_cast<uInt>(zeros.size());
+    ASSERT_EQ(deflate(&stream, chunk == 255 ? Z_FINISH : Z_NO_FLUSH),
+              chunk == 255 ? Z_STREAM_END : Z_OK);
+  }
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+
+  auto prefix = InflatePrefix(packed.data(), packed.size(), kForestBlockBytes);
+  ASSERT_TRUE(prefix);
+  EXPECT_EQ(prefix->size(), kForestBlockBytes);
+}
+
+}  // namespace
+}  // namespace kronvel

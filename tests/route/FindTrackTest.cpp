@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "RouteTestMaps.h"
+#include "route/TRouteFinder.h"
+#include "settings/LanguageFiles.h"
+
+namespace kronvel {
+namespace {
+
+using testing::FillSides;
+using testing::SetSide;
+
+constexpr int kUp = 0, kLeft = 1, kRight = 2, kDown = 3;
+
+class FindTrackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LangTable() = {{"STR12", "Путь не найден"}};
+    Store->MapKind = mkCastle;
+    FillSides(*Store, 0, wkPassage);
+  }
+
+  TFindResult Find(TGridCell start, TGridCell finish, bool passDoors = true,
+                   bool passTraps = false) {
+    return Finder.FindTrack(*Store, start, finish, passDoors, passTraps, Route, true);
+  }
+
+  std::unique_ptr<TMapStore> Store = TMapStore::Create();
+  TRouteFinder Finder;
+  TTrackArray Route;
+};
+
+TEST_F(FindTrackTest, StraightRouteRunsFromFinishToStartAndCopiesAsText) {
+  ASSERT_TRUE(Find({12, 7}, {12, 5}).Found);
+  EXPECT_EQ(RouteText(Route), " 12x5 12x6 12x7");
+  EXPECT_EQ(Route.Count, 3);
+  EXPECT_EQ(RouteText(TTrackArray{}), "");
+}
+
+TEST_F(FindTrackTest, NeighboursAcrossAPassageGiveTwoPoints) {
+  ASSERT_TRUE(Find({4, 4}, {5, 4}, false).Found);
+  EXPECT_EQ(RouteText(Route), " 5x4 4x4");
+}
+
+// On an open level every cell has two nearer neighbours; the walk back
+// takes up, then left, then right, then down.
+TEST_F(FindTrackTest, TiesPreferUpLeftRightDown) {
+  ASSERT_TRUE(Find({3, 3}, {5, 5}).Found);
+  EXPECT_EQ(RouteText(Route), " 5x5 5x4 5x3 4x3 3x3");
+  ASSERT_TRUE(Find({5, 5}, {3, 3}).Found);
+  EXPECT_EQ(RouteText(Route), " 3x3 4x3 5x3 5x4 5x5");
+}
+
+TEST_F(FindTrackTest, NoRouteEmptiesTheRouteAndCarriesTheMessage) {
+  Route.Append({0, 1, 1});
+  // Start and finish on one cell.
+  TFindResult result = Find({6, 6}, {6, 6});
+  EXPECT_FALSE(result.Found);
+  EXPECT_EQ(result.Message, "Путь не найден");
+  EXPECT_EQ(Route, TTrackArray{});
+  // Walled in.
+  for (int direction : {kUp, kLeft, kRight, kDown})
+    SetSide(*Store, 0, 20, 20, direction, wkWall);
+  result = Find({20, 20}, {1, 1});
+  EXPECT_FALSE(result.Found);
+  EXPECT_EQ(result.Message, "Путь не найден");
+  EXPECT_EQ(Finder.FindTrack(*Store, {20, 20}, {1, 1}, true, true, Route, false).Message, "");
+}
+
+TEST_F(FindTrackTest, StartOrFinishOffTheMapIsNoRoute) {
+  const std::vector<TGridCell> outside = {{-1, -1}, {0, 5}, {5, 0}, {41, 5}, {5, 41}, {1000, 1}};
+  for (const TGridCell cell : outside) {
+    EXPECT_FALSE(Find(cell, {3, 3}).Found) << cell.X << "," << cell.Y;
+    EXPECT_EQ(Find({3, 3}, cell).Message, "Путь не найден") << cell.X << "," << cell.Y;
+  }
+  // A labyrinth's stored columns 31..40 are not part of its map.
+  Store->MapKind = mkLabyrinth;
+  FillSides(*Store, 0, wkPassage);
+  EXPECT_TRUE(Find({30, 5}, {29, 5}).Found);
+  EXPECT_FALSE(Find({31, 5}, {30, 5}).Found);
+  EXPECT_FALSE(Find({30, 5}, {31, 5}).Found);
+}
+
+TEST_F(FindTrackTest, DoorsPassOnlyWhenIgnoringDoorsAndUnknownSidesNever) {
+  for (int y = 1; y <= 40; ++y)
+    SetSide(*Store, 0, 10, y, kRight, wkWall);
+  SetSide(*Store, 0, 10, 20, kRight, wkRedDoor);
+  EXPECT_TRUE(Find({5, 20}, {15, 20}, true).Found);
+  EXPECT_FALSE(Find({5, 20}, {15, 20}, false).Found);
+  SetSide(*Store, 0, 10, 20, kRight, wkUnknown);
+  EXPECT_FALSE(Find({5, 20}, {15, 20}, true).Found);
+}
+
+TEST_F(FindTrackTest, TrapCellsAreReachedButNeverLeftWhenAvoided) {
+  Store->CellAt(mkCastle, 0, 0, 8, 8).Trap = 1;
+  EXPECT_FALSE(Find({8, 8}, {8, 10}, true, false).Found);
+  EXPECT_TRUE(Find({8, 8}, {8, 10}, true, true).Found);
+  EXPECT_TRUE(Find({8, 10}, {8, 8}, true, false).Found);
+  EXPECT_TRUE(Find({8, 10}, {8, 8}, true, true).Found);
+  // A trap in the way is walked round.
+  ASSERT_TRUE(Find({8, 7}, {8, 9}, true, false).Found);
+  EXPECT_EQ(RouteText(Route), " 8x9 7x9 7x8 7x7 8x7");
+  ASSERT_TRUE(Find({8, 7}, {8, 9}, true, true).Found);
+  EXPECT_EQ(RouteText(Route), " 8x9 8x8 8x7");
+}
+
+// The wave tests the side of the cell it leaves, the walk back the side of
+// the cell it stands on: a labyrinth side left unknown on one cell only
+// stops the walk, which keeps the points it found.
+TEST_F(FindTrackTest, WalkBackWithNoWayOnEndsWithThePointsFound) {
+  Store->MapKind = mkLabyrinth;
+  FillSides(*Store, 0, wkWall);
+  SetSide(*Store, 0, 1, 1, kRight, wkPassage);
+  SetSide(*Store, 0, 2, 1, kRight, wkPassage);
+  SetSide(*Store, 0, 3, 1, kLeft, wkUnknown, false);
+  ASSERT_TRUE(Find({1, 1}, {3, 1}, false).Found);
+  EXPECT_EQ(RouteText(Route), " 3x1");
+  ASSERT_TRUE(Find({1, 1}, {3, 1}, true).Found);
+  EXPECT_EQ(RouteText(Route), " 3x1 2x1 1x1");
+  // The start next to the walk ends it, even behind a wall.
+  SetSide(*Store, 0, 2, 1, kLeft, wkWall, false);
+  ASSERT_TRUE(Find({1, 1}, {2, 1}, false).Found);
+  EXPECT_EQ(RouteText(Route), " 2x1 1x1");
+}
+
+// A serpent through the whole forest: the longest route there is.
+void BuildForestSerpent(TMapStore& store) {
+  store.MapKind = mkForest;
+  FillSides(store, 0, wkPassage);
+  for (int y = 1; y < 100; ++y) {
+    for (int x = 1; x <= 100; ++x) {
+      const bool gap = (y % 2 == 1) ? x == 100 : x == 1;
+      if (!gap)
+        SetSide(store, 0, x, y, kDown, wkWall);
+    }
+  }
+}
+
+TEST_F(FindTrackTest, BreakDuringTheWaveIsNoRoute) {
+  BuildForestSerpent(*Store);
+  Finder.KeepAliveEvery = 100;
+  std::vector<TFindStage> stages;
+  Finder.KeepAlive = [&](TFindStage stage) {
+    stages.push_back(stage);
+    Finder.Break();
+  };
+  Finder.SetStart(1, 1);
+  Finder.SetFinish(1, 100);
+  const TFindResult result = Finder.Search(*Store);
+  EXPECT_FALSE(result.Found);
+  EXPECT_EQ(result.Message, "Путь не найден");
+  EXPECT_EQ(Finder.Track.Count, 0);
+  EXPECT_EQ(stages, std::vector<TFindStage>{fsWave});
+}
+
+TEST_F(FindTrackTest, BreakDuringTheWalkBackKeepsThePartialRoute) {
+  BuildForestSerpent(*Store);
+  ASSERT_TRUE(Find({1, 1}, {1, 100}).Found);
+  const TTrackArray whole = Route;
+  EXPECT_GT(whole.Count, 9000);
+  Finder.KeepAliveEvery = 10;
+  Finder.KeepAlive = [&](TFindStage stage) {
+    if (stage == fsWalkBack)
+      Finder.Break();
+  };
+  const TFindResult result = Find({1, 1}, {1, 100});
+  EXPECT_TRUE(result.Found);
+  EXPECT_EQ(result.Message, "");
+  ASSERT_GT(Route.Count, 1);
+  ASSERT_LT(Route.Count, whole.Count);
+  EXPECT_TRUE(std::equal(Route.Points.begin(), Route.Points.end(), whole.Points.begin()));
+}
+
+TEST_F(FindTrackTest, SearchStartedDuringASearchIsRefused) {
+  BuildForestSerpent(*Store);
+  ASSERT_TRUE(Find({1, 1}, {1, 100}).Found);
+  const TTrackArray whole = Route;
+  Finder.KeepAliveEvery = 50;
+  int nested = 0;
+  Finder.KeepAlive = [&](TFindStage) {
+    EXPECT_TRUE(Finder.Searching());
+    TTrackArray other;
+    other.Append({0, 1, 1});
+    const TFindResult result = Finder.FindTrack(*Store, {1, 1}, {2, 1}, true, true, other, true);
+    EXPECT_TRUE(result.Refused);
+    EXPECT_FALSE(result.Found);
+    EXPECT_EQ(result.Message, "");
+    EXPECT_EQ(other.Count, 1);
+    ++nested;
+  };
+  ASSERT_TRUE(Find({1, 1}, {1, 100}).Found);
+  EXPECT_GT(nested, 100);
+  EXPECT_EQ(Route, whole);
+  EXPECT_FALSE(Finder.Searching());
+}
+
+// "Прервать поиск" followed by another "Искать!" while the first search
+// runs: the second is refused and leaves the break and the level alone.
+TEST_F(FindTrackTest, RefusedSearchCommandChangesNothing) {
+  BuildForestSerpent(*Store);
+  Store->ShownLevel = 0;
+  Finder.SetStart(1, 1);
+  Finder.SetFinish(1, 100);
+  Finder.KeepAliveEvery = 50;
+  int refused = 0;
+  Finder.KeepAlive = [&](TFindStage) {
+    if (refused > 0)
+      return;
+    Finder.Break();
+    Store->ShownLevel = 4;
+    const TFindResult second = Finder.Search(*Store);
+    EXPECT_TRUE(second.Refused);
+    EXPECT_FALSE(second.Found);
+    EXPECT_EQ(second.Message, "");
+    EXPECT_EQ(Finder.TrackLevel, 0);
+    EXPECT_EQ(Finder.BreakFind, 1);
+    ++refused;
+  };
+  const TFindResult first = Finder.Search(*Store);
+  EXPECT_EQ(refused, 1);
+  EXPECT_FALSE(first.Refused);
+  EXPECT_FALSE(first.Found);  // broken during the wave
+  EXPECT_EQ(first.Message, "Путь не найден");
+  EXPECT_EQ(Finder.Track.Count, 0);
+}
+
+TEST_F(FindTrackTest, SearchCommandUsesShownLevelAndTheMenuOptions) {
+  Store->ShownLevel = 3;
+  FillSides(*Store, 3, wkPassage);
+  for (int y = 1; y <= 40; ++y)
+    SetSide(*Store, 3, 10, y, kRight, wkWall);
+  SetSide(*Store, 3, 10, 20, kRight, wkGreenDoor);
+  Store->CellAt(mkCastle, 0, 3, 5, 20).Trap = 1;
+  Finder.SetStart(5, 20);
+  Finder.SetFinish(15, 20);
+  EXPECT_FALSE(Finder.Search(*Store).Found);  // the start is a trap, avoided
+  Finder.ToggleAvoidTraps();
+  Finder.Break();  // cleared by the next search
+  ASSERT_TRUE(Finder.Search(*Store).Found);
+  EXPECT_EQ(Finder.TrackLevel, 3);
+  EXPECT_EQ(Finder.Track.Points.front(), (TTrackPoint{3, 15, 20}));
+  EXPECT_EQ(Finder.Track.Count, 11);
+  Finder.ToggleIgnoreDoors();
+  EXPECT_FALSE(Finder.Search(*Store).Found);
+  EXPECT_EQ(Finder.Track.Count, 0);
+}
+
+TEST_F(FindTrackTest, ClearUnsetsStartAndFinish) {
+  Finder.SetStart(2, 2);
+  Finder.SetFinish(4, 2);
+  ASSERT_TRUE(Finder.Search(*Store).Found);
+  Finder.Clear();
+  EXPECT_EQ(Finder.CopyRouteText(), "");
+  EXPECT_EQ(Finder.StartCell, (TGridCell{-1, -1}));
+  EXPECT_FALSE(Finder.Search(*Store).Found);
+}
+
+}  // namespace
+}  // namespace kronvel

@@ -1,0 +1,45 @@
+#include "settings/CommandLineHelp.h"
+
+#include <gtest/gtest.h>
+
+namespace kronvel {
+namespace {
+
+TEST(CommandLineHelp, HelpAndVersionAnswerAndEverythingElseStartsTheProgram) {
+  const std::string version = std::string("kronvel ") + KRONVEL_VERSION + "\n";
+  const struct {
+    std::vector<std::string> Arguments;
+    std::optional<std::string> Answer;  // "help" for the help text
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"--demo"}, std::nullopt},
+      {{"--help"}, "help"},
+      {{"-h"}, "help"},
+      {{"--demo", "--help"}, "help"},
+      {{"--version"}, version},
+      {{"-v"}, version},
+      {{"--version", "--help"}, version},
+      // A settings file may be named like an option.
+      {{"--settings", "--help"}, std::nullopt},
+      {{"--settings=--help"}, std::nullopt},
+      {{"--settings", "--help", "-v"}, version},
+      {{"--helpful"}, std::nullopt},
+  };
+  for (const auto& row : cases) {
+    const auto answer = HelpOrVersionAnswer(row.Arguments);
+    SCOPED_TRACE(testing::PrintToString(row.Arguments));
+    ASSERT_EQ(answer.has_value(), row.Answer.has_value());
+    if (!answer)
+      continue;
+    EXPECT_EQ(answer->ExitCode, 0);
+    if (*row.Answer == "help") {
+      for (const char* option : {"--demo", "--settings PATH", "--help", "--version"})
+        EXPECT_NE(answer->Text.find(option), std::string::npos) << option;
+    } else {
+      EXPECT_EQ(answer->Text, *row.Answer);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kronvel
