@@ -70,8 +70,7 @@ TMainForm::TMainForm(TMainFormLinks links, std::unique_ptr<TUserDialogs> dialogs
     move(screen->availableGeometry().center() - rect().center());
   QFont rulerFont = font();
   rulerFont.setPixelSize(11);
-  MapGrid =
-      new TMapGrid(Painter, TMapScene{&Model.Writable(), &RoutePicture, &Profile, 7, rulerFont});
+  MapGrid = new TMapGrid(Painter, TMapScene{&Model.Store(), &RoutePicture, &Profile, 7, rulerFont});
   MapGrid->setObjectName(QStringLiteral("MapGrid"));
   BuildLayout();
   Menu = BuildMainMenus(menuBar(), this);
@@ -450,7 +449,7 @@ void TMainForm::FileSyncItemClick() {
 
 void TMainForm::SyncButtonClick() {
   if (Links.RequestMap)
-    Links.RequestMap(Store().MapKind, Store().SelectedIndex(Store().MapKind));
+    Links.RequestMap(Model.Store().MapKind, Model.Store().SelectedIndex(Model.Store().MapKind));
 }
 
 void TMainForm::AutoSaveTimerTimer() {

@@ -43,7 +43,7 @@ void TMainForm::MapGridMouseMove(QPoint position) {
   MapGrid->setFocus();
   GridMousePos = position;
   const QPoint cell = MapGrid->CellAt(position);
-  if (!HintCell.Enter(Store().MapKind, cell.x(), cell.y()))
+  if (!HintCell.Enter(Model.Store().MapKind, cell.x(), cell.y()))
     return;
   QToolTip::hideText();
   const std::vector<TPlayerSpot> players =
@@ -179,7 +179,7 @@ void TMainForm::MapComboBoxChange(TMapKind kind, int index) {
 void TMainForm::LvlSpinChange() {
   const std::string text = ControlPanel->LvlSpin->text().toStdString();
   TPageStateChanged shown;
-  shown.ShownLevel = LevelFromText(text, Store().ShownLevel);
+  shown.ShownLevel = LevelFromText(text, Model.Store().ShownLevel);
   Model.Apply(shown);
   RepaintGrid();
   ShowKnownPercent();

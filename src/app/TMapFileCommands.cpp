@@ -78,7 +78,7 @@ bool TMapFileCommands::Save() {
     return false;
   Chosen(*path);
   const TMapKind kind = Maps.Store().MapKind;
-  // Writing refreshes the lists' counts, as the file carries them.
+  // Writing refreshes the lists' counts (a copy of their sizes) for the file.
   const TStatus written = WriteMapFile(Maps.Writable(), kind, path->toStdString());
   if (!written) {
     ShowError(written.Message());

@@ -153,6 +153,10 @@ TLutMob TMapStore::TextsAt(int level, int x, int y) const {
   return TextsAt(MapKind, SelectedIndex(MapKind), LevelIndex(MapKind, level), x, y);
 }
 
+std::uint8_t TMapStore::VisitAt(int level, int x, int y) const {
+  return VisitAt(MapKind, SelectedIndex(MapKind), LevelIndex(MapKind, level), x, y);
+}
+
 const TMapCell& TMapStore::CellAt(int level, int x, int y) const {
   return CellAt(MapKind, SelectedIndex(MapKind), LevelIndex(MapKind, level), x, y);
 }
