@@ -154,8 +154,6 @@ bool TMainForm::FormKeyUp(QKeyEvent* event) {
   RunMoveActions(decision.Move, frame);
   if (Links.OwnPlayerMoved)
     Links.OwnPlayerMoved(decision.OwnPlayerX, decision.OwnPlayerY);
-  RepaintGrid();
-  ShowPositionDisplay();
   return true;
 }
 

@@ -156,7 +156,6 @@ void TMainForm::MapKindClick(TMapKind kind) {
     level->setValue(0);
   HintCell.Forget();
   MapGrid->SetSide(GridSideOf(kind));
-  RepaintGrid();
   ShowHistory();
   if (Links.Settings != nullptr) {
     Links.Settings->WriteBool("Setups", "LabRadioButton", s.LabRadioButton->isChecked());
@@ -181,7 +180,6 @@ void TMainForm::LvlSpinChange() {
   TPageStateChanged shown;
   shown.ShownLevel = LevelFromText(text, Model.Store().ShownLevel);
   Model.Apply(shown);
-  RepaintGrid();
   ShowKnownPercent();
 }
 
