@@ -45,7 +45,7 @@ class TUserPrompts;
 
 // The main window: the settings and loot pages on the left, the browser and
 // the map on the right, the control panel at the bottom and the status bar.
-// It owns the map store, the route and the colours in use; the handlers
+// It owns the map model, the route and the colours in use; the handlers
 // translate events into calls of the core and of the linked parts.
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -75,7 +75,7 @@ class TMainForm : public QMainWindow {
   // The maps; every change goes through the model's Apply.
   TMapModel& Maps() { return Model; }
   const TMapStore& Store() const { return Model.Store(); }
-  // For setting up a scene in tests and the start-up of a session only.
+  // The store itself, for setting up a scene in tests only.
   TMapStore& Store() { return Model.Writable(); }
   const TRoutePicture& Route() const { return RoutePicture; }
   TRouteFinder& RouteFinder() { return Finder; }

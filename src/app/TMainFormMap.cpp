@@ -24,7 +24,6 @@
 #include "app/TUserDialogs.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
-#include "pages/CellUpdate.h"
 #include "pages/PositionDisplay.h"
 #include "route/TRouteFinder.h"
 #include "view/TMapGrid.h"
