@@ -394,8 +394,12 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
     StatusPanels[1]->setText(QString::fromStdString(*result.StaminaPanel));
     StaminaTimerObject.start();  // the first raise comes a full period after the page
   }
-  if (result.CellWritten && !result.Written.empty() && Links.ShareCell)
-    Links.ShareCell(result.Written[0].Level, result.Written[0].X, result.Written[0].Y);
+  if (result.CellWritten && !result.Written.empty() && Links.ShareCell) {
+    // A labyrinth shares the player's cell; a castle or forest every cell written.
+    const std::size_t shared = Model.Store().MapKind == mkLabyrinth ? 1 : result.Written.size();
+    for (std::size_t i = 0; i < shared; ++i)
+      Links.ShareCell(result.Written[i].Level, result.Written[i].X, result.Written[i].Y);
+  }
   if (result.Scroll)
     MapGrid->SetView(*result.Scroll);
   if (result.Error) {

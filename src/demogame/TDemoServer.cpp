@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -14,6 +16,27 @@ namespace kronvel::demogame {
 namespace {
 
 constexpr const char* kHtml = "text/html; charset=utf-8";
+
+// Every connection holds a worker while a request is read; a client that
+// trickles its request, or keeps a connection open and silent, holds one
+// for at most a few seconds per byte, and there are enough workers that a
+// hundred such clients leave room for the players.
+constexpr std::size_t kWorkers = 160;
+constexpr time_t kReadTimeoutSeconds = 2;
+constexpr time_t kWriteTimeoutSeconds = 5;
+constexpr time_t kKeepAliveSeconds = 2;
+constexpr std::size_t kKeepAliveRequests = 100;
+constexpr std::size_t kMaxBodyBytes = 64 * 1024;  // forms of a few fields
+// Connections that arrive together wait for the accepting thread here
+// rather than retry after a second.
+constexpr int kListenBacklog = 512;
+
+// The library listens with a short queue of its own; the queue of the bound
+// socket is made longer before it accepts.
+class TListeningServer : public httplib::Server {
+ public:
+  bool LengthenQueue() { return ::listen(svr_sock_, kListenBacklog) == 0; }
+};
 
 void SendHtml(httplib::Response& response, const std::string& html, int status = 200) {
   response.status = status;
@@ -38,7 +61,13 @@ std::optional<int> FieldNumber(const std::map<std::string, std::string>& fields,
 }  // namespace
 
 TDemoServer::TDemoServer(const TDemoWorld& world)
-    : World(world), GameState(world), Server(std::make_unique<httplib::Server>()) {
+    : World(world), GameState(world), Server(std::make_unique<TListeningServer>()) {
+  Server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  Server->set_read_timeout(kReadTimeoutSeconds, 0);
+  Server->set_write_timeout(kWriteTimeoutSeconds, 0);
+  Server->set_keep_alive_timeout(kKeepAliveSeconds);
+  Server->set_keep_alive_max_count(kKeepAliveRequests);
+  Server->set_payload_max_length(kMaxBodyBytes);
   AddRoutes();
 }
 
@@ -56,6 +85,7 @@ TResult<int> TDemoServer::Start(int port) {
   } else if (!Server->bind_to_port("127.0.0.1", port)) {
     return TError{"Cannot listen on 127.0.0.1:" + std::to_string(port) + "."};
   }
+  static_cast<TListeningServer&>(*Server).LengthenQueue();
   Worker = std::thread([this] { Server->listen_after_bind(); });
   // Wait until the loop runs, so that a Stop right after Start ends it.
   for (int wait = 0; wait < 5000 && !Server->is_running(); ++wait) {

@@ -1,5 +1,7 @@
 #include "net/ClientPackets.h"
 
+#include "net/MapCellUpdate.h"
+
 namespace kronvel {
 namespace {
 
@@ -56,6 +58,13 @@ TServerPacketResult HandleServerPacket(TMapDoor& door, std::vector<TNetPlayer>& 
       result.PlayersChanged = true;
       result.Repaint = true;
       break;
+    case ptUpdateMapCell: {
+      // One that names no place in the store is skipped like an unknown type.
+      const std::optional<TMapCellUpdate> update =
+          ReadMapCellUpdate(packet->Body, packet->BodySize);
+      result.Repaint = update && door.Apply(TServerMapCellReceived{*update}).ShownLevel;
+      break;
+    }
     case ptServerShutdown:
       result.Action = TClientAction::ServerShutdown;
       break;

@@ -26,6 +26,9 @@ enum TPacketType : std::uint8_t {
   ptReciveAllMarkers = 8,
   ptServerShutdown = 9,
   ptUnknown = 10,
+  // Both ways: one cell of any map kind, named by kind, map, level and cell
+  // (MapCellUpdate.h). Programs that know only the types above skip it.
+  ptUpdateMapCell = 11,
 };
 
 // Type and body length in front of every body.

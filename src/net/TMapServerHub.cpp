@@ -1,9 +1,12 @@
 #include "net/TMapServerHub.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "core/ByteOrder.h"
 #include "map/MapMerge.h"
+#include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
 
 namespace kronvel {
@@ -22,39 +25,85 @@ void MergeSide(TWallKind& neighbourSide, TWallKind side) {
     neighbourSide = side;
 }
 
-void MergeIntoLabyrinth(TMapStore& store, const TNetPlayer& player, const TMapCell& found) {
-  const int map = player.LabNo;
-  const int level = player.Level;
-  const int x = player.X;
-  const int y = player.Y;
-  MergeCell(store.CellAt(mkLabyrinth, map, level, x, y), found);
+// Merges the found cell into the map and the facing sides of its neighbours.
+void MergeIntoMap(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
+                  const TMapCell& found) {
+  const int size = TMapStore::MapSize(kind);
+  MergeCell(store.CellAt(kind, map, level, x, y), found);
   if (x > 1)
-    MergeSide(store.CellAt(mkLabyrinth, map, level, x - 1, y).Right, found.Left);
-  if (x < kLabSize)
-    MergeSide(store.CellAt(mkLabyrinth, map, level, x + 1, y).Left, found.Right);
+    MergeSide(store.CellAt(kind, map, level, x - 1, y).Right, found.Left);
+  if (x < size)
+    MergeSide(store.CellAt(kind, map, level, x + 1, y).Left, found.Right);
   if (y > 1)
-    MergeSide(store.CellAt(mkLabyrinth, map, level, x, y - 1).Bottom, found.Top);
-  if (y < kLabSize)
-    MergeSide(store.CellAt(mkLabyrinth, map, level, x, y + 1).Top, found.Bottom);
+    MergeSide(store.CellAt(kind, map, level, x, y - 1).Bottom, found.Top);
+  if (y < size)
+    MergeSide(store.CellAt(kind, map, level, x, y + 1).Top, found.Bottom);
 }
+
+// The map of the kind the player has selected.
+int SelectedMap(const TNetPlayer& player, TMapKind kind) {
+  switch (kind) {
+    case mkLabyrinth:
+      return player.LabNo;
+    case mkCastle:
+      return player.CastleNo;
+    case mkForest:
+      break;
+  }
+  return player.ForestNo;
+}
+
+constexpr std::string_view kMappedPrefix = "::ffff:";
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildPacketFrame(TPacketType type, const std::uint8_t* body,
-                                           std::size_t bodyLength) {
+std::string CanonicalAddress(const std::string& address) {
+  std::string lower = address;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lower.starts_with(kMappedPrefix) && lower.find('.') != std::string::npos)
+    return lower.substr(kMappedPrefix.size());
+  return lower;
+}
+
+bool IsLoopbackAddress(const std::string& address) {
+  const std::string canonical = CanonicalAddress(address);
+  return canonical.starts_with("127.") || canonical == "::1";
+}
+
+TFrame BuildPacketFrame(TPacketType type, const std::uint8_t* body, std::size_t bodyLength) {
   const std::vector<std::uint8_t> packet = BuildPacket(type, body, bodyLength);
   if (packet.empty())
-    return {};
-  return BuildFrame(packet.data(), packet.size());
+    return std::make_shared<const std::vector<std::uint8_t>>();
+  return std::make_shared<const std::vector<std::uint8_t>>(
+      BuildFrame(packet.data(), packet.size()));
 }
 
 TMapServerHub::TMapServerHub(TMapStore& store, TServerLink& link, TServerLimits limits)
     : Store(store), Link(link), Limits(limits) {}
 
-void TMapServerHub::Connected(TConnectionId id) {
+TStatus TMapServerHub::Connected(TConnectionId id, std::int64_t nowMs, const std::string& address) {
+  const std::string counted =
+      IsLoopbackAddress(address) ? std::string() : CanonicalAddress(address);
+  if (!counted.empty()) {
+    const auto open = PerAddress.find(counted);
+    if (open != PerAddress.end() && open->second >= Limits.MaxConnectionsPerAddress) {
+      return TError{"its address " + counted + " has " +
+                    std::to_string(Limits.MaxConnectionsPerAddress) + " connections already"};
+    }
+  }
   auto [entry, added] = Connections.try_emplace(id, Limits.MaxPayloadBytes);
-  entry->second.Tokens = Limits.PacketBurst;
+  if (!added)
+    return TError{"the connection is known already"};
+  TConnection& connection = entry->second;
+  connection.Tokens = Limits.PacketBurst;
+  connection.Address = counted;
+  connection.HeardMs = nowMs;
+  connection.AskedMs = nowMs;
+  if (!counted.empty())
+    ++PerAddress[counted];
   Link.Send(id, BuildPacketFrame(ptGetPlayerInfo, nullptr, 0));
+  return TStatus::Success();
 }
 
 void TMapServerHub::Disconnected(TConnectionId id) {
@@ -63,7 +112,27 @@ void TMapServerHub::Disconnected(TConnectionId id) {
     return;
   if (found->second.Player)
     ListChanged = true;
+  for (int kind = 0; kind < kMapKindCount; ++kind)
+    Unlist(id, found->second, kind);
+  if (const std::string& address = found->second.Address; !address.empty()) {
+    if (--PerAddress[address] == 0)
+      PerAddress.erase(address);
+  }
   Connections.erase(found);
+}
+
+std::vector<TClosing> TMapServerHub::Expired(std::int64_t nowMs) const {
+  std::vector<TClosing> closing;
+  for (const auto& [id, connection] : Connections) {
+    if (connection.AskedMs && nowMs - *connection.AskedMs > Limits.IdentifyTimeoutMs) {
+      closing.push_back({id, "it did not say who it is within " +
+                                 std::to_string(Limits.IdentifyTimeoutMs) + " ms"});
+    } else if (nowMs - connection.HeardMs > Limits.IdleTimeoutMs) {
+      closing.push_back(
+          {id, "it sent nothing for " + std::to_string(Limits.IdleTimeoutMs) + " ms"});
+    }
+  }
+  return closing;
 }
 
 bool TMapServerHub::TakeToken(TConnection& connection, std::int64_t nowMs) {
@@ -86,6 +155,9 @@ TStatus TMapServerHub::Received(TConnectionId id, const std::uint8_t* data, std:
   TConnection& connection = found->second;
   if (connection.LastMs == 0)
     connection.LastMs = nowMs;
+  if (size > 0)
+    connection.HeardMs = std::max(connection.HeardMs, nowMs);
+  NowMs = nowMs;
   TStatus refusal;
   const TReceiveStatus status = ReceiveFrames(
       connection.Receive, data, size, [&](const std::uint8_t* payload, std::size_t payloadSize) {
@@ -118,7 +190,7 @@ TStatus TMapServerHub::HandlePacket(TConnectionId id, TConnection& connection,
     case ptPlayerInfo:
       if (!needs(kNetPlayerBytes))
         return TError{"it sent a player record of the wrong size"};
-      HandlePlayerInfo(connection, packet->Body);
+      HandlePlayerInfo(id, connection, packet->Body);
       return TStatus::Success();
     case ptGetAllMap:
       if (!needs(kMapRequestBytes))
@@ -129,6 +201,16 @@ TStatus TMapServerHub::HandlePacket(TConnectionId id, TConnection& connection,
         return TError{"it sent a cell update of the wrong size"};
       HandleUpdateCell(id, connection, packet->Body);
       return TStatus::Success();
+    case ptUpdateMapCell: {
+      if (!needs(kMapCellUpdateBytes))
+        return TError{"it sent a map cell update of the wrong size"};
+      const std::optional<TMapCellUpdate> update =
+          ReadMapCellUpdate(packet->Body, packet->BodySize);
+      if (!update)
+        return TError{"it sent a cell update for a place outside the maps"};
+      HandleMapCellUpdate(id, connection, *update);
+      return TStatus::Success();
+    }
     case ptPlayerMove:
     case ptSendAllMarkers:
     case ptReciveAllMarkers:
@@ -140,11 +222,13 @@ TStatus TMapServerHub::HandlePacket(TConnectionId id, TConnection& connection,
   }
 }
 
-void TMapServerHub::HandlePlayerInfo(TConnection& connection, const std::uint8_t* body) {
+void TMapServerHub::HandlePlayerInfo(TConnectionId id, TConnection& connection,
+                                     const std::uint8_t* body) {
   const TNetPlayer player = ReadNetPlayer(body);
   if (!connection.Player || !(*connection.Player == player))
     ListChanged = true;
-  connection.Player = player;
+  SetPlayer(id, connection, player);
+  connection.AskedMs.reset();
 }
 
 TStatus TMapServerHub::HandleMapRequest(TConnectionId id, const std::uint8_t* body) {
@@ -153,18 +237,17 @@ TStatus TMapServerHub::HandleMapRequest(TConnectionId id, const std::uint8_t* bo
       request.Index >= TMapStore::MapCount(static_cast<TMapKind>(request.Kind))) {
     return TError{"it asked for a map that does not exist"};
   }
-  auto cached = Replies.find({request.Kind, request.Index});
-  if (cached == Replies.end()) {
-    const std::vector<std::uint8_t> reply =
+  TReply& reply = Replies[{request.Kind, request.Index}];
+  if (!reply.Frame || (reply.Stale && NowMs - reply.PackedMs >= Limits.ReplyRefreshMs)) {
+    const std::vector<std::uint8_t> packed =
         BuildWholeMapBody(Store, static_cast<TMapKind>(request.Kind), request.Index);
-    if (reply.empty())
+    if (packed.empty())
       return TStatus::Success();
-    cached = Replies
-                 .emplace(std::pair<int, int>{request.Kind, request.Index},
-                          BuildPacketFrame(ptReciveAllMap, reply.data(), reply.size()))
-                 .first;
+    reply.Frame = BuildPacketFrame(ptReciveAllMap, packed.data(), packed.size());
+    reply.PackedMs = NowMs;
+    reply.Stale = false;
   }
-  Link.Send(id, cached->second);
+  Link.Send(id, reply.Frame);
   return TStatus::Success();
 }
 
@@ -177,30 +260,95 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
   // relayed packet, so the list is not sent again for it.
   if (!connection.Player)
     ListChanged = true;
-  connection.Player = player;
+  SetPlayer(id, connection, player);
   if (!InLabyrinth(player))
     return;
-  MergeIntoLabyrinth(Store, player, UnpackCell(ReadUInt32LE(body + kNetPlayerBytes)));
-  Changed = true;
-  Replies.erase({mkLabyrinth, player.LabNo});
+  MergeIntoMap(Store, mkLabyrinth, player.LabNo, player.Level, player.X, player.Y,
+               UnpackCell(ReadUInt32LE(body + kNetPlayerBytes)));
+  Changed[mkLabyrinth] = true;
+  MarkStale(mkLabyrinth, player.LabNo);
   const TMapCell& merged =
       Store.CellAt(mkLabyrinth, player.LabNo, player.Level, player.X, player.Y);
   const std::vector<std::uint8_t> relayBody = BuildUpdateCellBody(player, merged);
-  const std::vector<std::uint8_t> frame =
-      BuildPacketFrame(ptUpdateCell, relayBody.data(), relayBody.size());
-  for (const auto& [otherId, other] : Connections) {
-    if (otherId != id && other.Player && other.Player->LabNo == player.LabNo) {
-      Link.Send(otherId, frame);
+  const TFrame frame = BuildPacketFrame(ptUpdateCell, relayBody.data(), relayBody.size());
+  for (const TMember& other : Members[mkLabyrinth][player.LabNo]) {
+    if (other.Id != id)
+      Link.Send(other.Id, frame);
+  }
+}
+
+void TMapServerHub::HandleMapCellUpdate(TConnectionId id, TConnection& connection,
+                                        const TMapCellUpdate& update) {
+  // Only a client that sends these knows them: the others are never sent one.
+  connection.SharesCells = true;
+  MergeIntoMap(Store, update.Kind, update.Index, update.Level, update.X, update.Y, update.Cell);
+  // A castle's flags and the kinds of traps are what its players come for:
+  // a flag once seen stays, a trap's kind is taken when it is told.
+  TMapCell& cell = Store.CellAt(update.Kind, update.Index, update.Level, update.X, update.Y);
+  cell.Flag = static_cast<std::uint8_t>(cell.Flag | update.Cell.Flag);
+  if (update.Cell.TrapKind != 0)
+    cell.TrapKind = update.Cell.TrapKind;
+  Changed[update.Kind] = true;
+  MarkStale(update.Kind, update.Index);
+  TMapCellUpdate merged = update;
+  merged.Cell = cell;
+  const std::vector<std::uint8_t> body = BuildMapCellUpdateBody(merged);
+  const TFrame frame = BuildPacketFrame(ptUpdateMapCell, body.data(), body.size());
+  for (const TMember& other : Members[update.Kind][update.Index]) {
+    if (other.Id != id && other.Connection->SharesCells)
+      Link.Send(other.Id, frame);
+  }
+}
+
+void TMapServerHub::SetPlayer(TConnectionId id, TConnection& connection, const TNetPlayer& player) {
+  connection.Player = player;
+  for (int kind = 0; kind < kMapKindCount; ++kind) {
+    // A player is sent the cells of the map he is on; the others of his
+    // selections come with the whole map he asks for when he goes there.
+    const int selected = SelectedMap(player, static_cast<TMapKind>(kind));
+    const int listed =
+        kind == player.Kind && selected < TMapStore::MapCount(static_cast<TMapKind>(kind))
+            ? selected
+            : -1;
+    if (listed == connection.Listed[kind])
+      continue;
+    Unlist(id, connection, kind);
+    if (listed >= 0) {
+      Members[kind][listed].push_back({id, &connection});
+      connection.Listed[kind] = listed;
     }
   }
 }
 
-void TMapServerHub::SendToAll(const std::vector<std::uint8_t>& frame) {
+void TMapServerHub::Unlist(TConnectionId id, TConnection& connection, int kind) {
+  if (connection.Listed[kind] < 0)
+    return;
+  std::vector<TMember>& members = Members[kind][connection.Listed[kind]];
+  const auto found = std::find_if(members.begin(), members.end(),
+                                  [id](const TMember& member) { return member.Id == id; });
+  if (found != members.end()) {
+    *found = members.back();
+    members.pop_back();
+  }
+  connection.Listed[kind] = -1;
+}
+
+void TMapServerHub::MarkStale(int kind, int index) {
+  const auto found = Replies.find({kind, index});
+  if (found != Replies.end())
+    found->second.Stale = true;
+}
+
+void TMapServerHub::SendToAll(const TFrame& frame) {
   for (const auto& entry : Connections)
     Link.Send(entry.first, frame);
 }
 
-void TMapServerHub::AskPlayers() {
+void TMapServerHub::AskPlayers(std::int64_t nowMs) {
+  for (auto& entry : Connections) {
+    if (!entry.second.AskedMs)
+      entry.second.AskedMs = nowMs;
+  }
   SendToAll(BuildPacketFrame(ptGetPlayerInfo, nullptr, 0));
 }
 
@@ -208,20 +356,71 @@ void TMapServerHub::Shutdown() {
   SendToAll(BuildPacketFrame(ptServerShutdown, nullptr, 0));
 }
 
+namespace {
+
+using TMapKey = std::pair<int, int>;  // kind and index; (-1, -1) for none
+
+TMapKey MapOf(const TNetPlayer* player) {
+  if (!player)
+    return {-1, -1};
+  switch (player->Kind) {
+    case mkLabyrinth:
+      return {mkLabyrinth, player->LabNo};
+    case mkCastle:
+      return {mkCastle, player->CastleNo};
+    case mkForest:
+      return {mkForest, player->ForestNo};
+    default:
+      return {-1, -1};
+  }
+}
+
+}  // namespace
+
+std::vector<const TNetPlayer*> TMapServerHub::ListFor(const std::pair<int, int>& map,
+                                                      std::size_t most) const {
+  std::vector<const TNetPlayer*> list;
+  for (int pass = 0; pass < 2 && list.size() < most; ++pass) {
+    for (const auto& entry : Connections) {
+      const TNetPlayer* player = entry.second.Player ? &*entry.second.Player : nullptr;
+      if (player && (MapOf(player) == map) == (pass == 0)) {
+        list.push_back(player);
+        if (list.size() == most)
+          break;
+      }
+    }
+  }
+  return list;
+}
+
 void TMapServerHub::SendPlayerLists() {
   ListChanged = false;
-  std::vector<const TNetPlayer*> everyone;
-  for (const auto& entry : Connections) {
-    if (entry.second.Player)
-      everyone.push_back(&*entry.second.Player);
-  }
+  // Each player gets the players of his own map first, then the others, as
+  // many as one packet holds. Those left out of a list because it is full
+  // all get the same frame.
+  struct TMapList {
+    std::vector<const TNetPlayer*> Players;  // one more than fits: room for the player himself
+    TFrame Full;                             // the first that fit
+  };
+  std::map<TMapKey, TMapList> lists;
   for (const auto& [id, connection] : Connections) {
-    std::vector<const TNetPlayer*> others;
-    others.reserve(everyone.size());
-    for (const TNetPlayer* player : everyone) {
-      if (!connection.Player || player != &*connection.Player)
-        others.push_back(player);
+    const TNetPlayer* self = connection.Player ? &*connection.Player : nullptr;
+    const TMapKey map = MapOf(self);
+    auto [entry, added] = lists.try_emplace(map);
+    TMapList& list = entry->second;
+    if (added)
+      list.Players = ListFor(map, kPlayersPerList + 1);
+    const auto own = std::find(list.Players.begin(), list.Players.end(), self);
+    if (own == list.Players.end()) {
+      if (!list.Full) {
+        const std::vector<std::uint8_t> body = BuildPlayerListBody(list.Players);
+        list.Full = BuildPacketFrame(ptSendPlayerList, body.data(), body.size());
+      }
+      Link.Send(id, list.Full);
+      continue;
     }
+    std::vector<const TNetPlayer*> others(list.Players.begin(), own);
+    others.insert(others.end(), own + 1, list.Players.end());
     const std::vector<std::uint8_t> body = BuildPlayerListBody(others);
     Link.Send(id, BuildPacketFrame(ptSendPlayerList, body.data(), body.size()));
   }

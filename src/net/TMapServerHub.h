@@ -4,9 +4,11 @@
 // connected, who they are, what they ask and what they find. The network
 // layer reports connections and bytes; the hub answers through a TServerLink.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,34 +16,67 @@
 #include "core/Result.h"
 #include "map/TMapStore.h"
 #include "net/Framing.h"
+#include "net/MapCellUpdate.h"
 #include "net/NetUtils.h"
 
 namespace kronvel {
 
 using TConnectionId = std::uint64_t;
 
+// One frame ready to send. Frames are shared: a relayed cell or a whole-map
+// reply is built once and queued for every player it goes to.
+using TFrame = std::shared_ptr<const std::vector<std::uint8_t>>;
+
 // Where the hub's frames go.
 class TServerLink {
  public:
   virtual ~TServerLink() = default;
-  virtual void Send(TConnectionId to, const std::vector<std::uint8_t>& frame) = 0;
+  virtual void Send(TConnectionId to, const TFrame& frame) = 0;
 };
 
-// What a client may send. Its packets are 13 to 64 bytes long, one an
-// action of the player or a poll answer, so these are generous.
+// What a client may send and how long it may keep a connection without
+// taking part. Its packets are 13 to 64 bytes long, one an action of the
+// player or a poll answer, so the packet limits are generous.
 struct TServerLimits {
   std::size_t MaxPayloadBytes = 1024;
   double PacketsPerSecond = 50;
   double PacketBurst = 200;
+  // A ptGetPlayerInfo must be answered with ptPlayerInfo within this time.
+  std::int64_t IdentifyTimeoutMs = 10'000;
+  // A connection that sends nothing for this long is closed.
+  std::int64_t IdleTimeoutMs = 300'000;
+  // Connections from one address; loopback connections are not counted.
+  std::size_t MaxConnectionsPerAddress = 8;
+  // A whole-map reply whose map has changed is packed again at most this
+  // often; until then requests get the one packed last. 0: always afresh.
+  std::int64_t ReplyRefreshMs = 0;
 };
+
+// A connection the hub wants closed, and why.
+struct TClosing {
+  TConnectionId Id = 0;
+  std::string Reason;
+};
+
+// 127.0.0.0/8 and ::1, also as IPv4-mapped IPv6 text.
+bool IsLoopbackAddress(const std::string& address);
+// IPv4-mapped IPv6 text ("::ffff:1.2.3.4") as the IPv4 address it maps.
+std::string CanonicalAddress(const std::string& address);
 
 class TMapServerHub {
  public:
   TMapServerHub(TMapStore& store, TServerLink& link, TServerLimits limits = {});
 
-  // A new connection is asked who it is.
-  void Connected(TConnectionId id);
+  // A new connection from the peer address (numeric text) at `nowMs` (a
+  // steady clock) is asked who it is. A refusal (too many connections from
+  // its address) means it must be closed at once; the hub then forgets it.
+  TStatus Connected(TConnectionId id, std::int64_t nowMs, const std::string& address);
   void Disconnected(TConnectionId id);
+
+  // The connections that have outstayed a limit at `nowMs`: a poll not
+  // answered in time, or nothing heard for too long. The caller closes them
+  // and reports each with Disconnected.
+  std::vector<TClosing> Expired(std::int64_t nowMs) const;
 
   // Bytes read from a connection at `nowMs` (a steady clock). A refusal
   // means the connection must be closed: it sent a malformed or oversized
@@ -49,20 +84,25 @@ class TMapServerHub {
   TStatus Received(TConnectionId id, const std::uint8_t* data, std::size_t size,
                    std::int64_t nowMs);
 
-  // ptGetPlayerInfo to every connection.
-  void AskPlayers();
+  // ptGetPlayerInfo to every connection; each must answer in time.
+  void AskPlayers(std::int64_t nowMs);
 
   // The player list changed since the last SendPlayerLists.
   bool PlayerListChanged() const { return ListChanged; }
-  // ptSendPlayerList to every connection: the identified players but itself.
+  // ptSendPlayerList to every connection: the identified players but
+  // itself, those of its own map (kind and index) first, then the others in
+  // the order they connected, as many as one packet holds.
   void SendPlayerLists();
+  static constexpr std::size_t kPlayersPerList = (kMaxBodyBytes - 4) / kNetPlayerBytes;
 
   // ptServerShutdown to every connection.
   void Shutdown();
 
-  // Cells were merged since the last MapsSaved.
-  bool MapsChanged() const { return Changed; }
-  void MapsSaved() { Changed = false; }
+  // Cells were merged since the last MapsSaved, into any kind or one kind.
+  bool MapsChanged() const { return Changed[0] || Changed[1] || Changed[2]; }
+  bool MapsChanged(TMapKind kind) const { return Changed[kind]; }
+  void MapsSaved() { Changed = {}; }
+  void MapsSaved(TMapKind kind) { Changed[kind] = false; }
 
   // Whole-map replies are packed once and kept until their map changes;
   // forget them when the store is changed from outside the hub.
@@ -77,28 +117,54 @@ class TMapServerHub {
     std::optional<TNetPlayer> Player;
     double Tokens = 0;
     std::int64_t LastMs = 0;
+    std::string Address;                  // canonical; empty for loopback
+    std::int64_t HeardMs = 0;             // the last bytes from it
+    std::optional<std::int64_t> AskedMs;  // the oldest unanswered ptGetPlayerInfo
+    bool SharesCells = false;             // it sent a ptUpdateMapCell: it gets them too
+    std::array<int, kMapKindCount> Listed = {-1, -1, -1};  // its entry in Members
     explicit TConnection(std::size_t maxPayload) : Receive(maxPayload) {}
   };
 
   TStatus HandlePacket(TConnectionId id, TConnection& connection, const std::uint8_t* payload,
                        std::size_t size);
-  void HandlePlayerInfo(TConnection& connection, const std::uint8_t* body);
+  void HandlePlayerInfo(TConnectionId id, TConnection& connection, const std::uint8_t* body);
   TStatus HandleMapRequest(TConnectionId id, const std::uint8_t* body);
   void HandleUpdateCell(TConnectionId id, TConnection& connection, const std::uint8_t* body);
+  void HandleMapCellUpdate(TConnectionId id, TConnection& connection, const TMapCellUpdate& update);
   bool TakeToken(TConnection& connection, std::int64_t nowMs);
-  void SendToAll(const std::vector<std::uint8_t>& frame);
+  void SendToAll(const TFrame& frame);
+  void MarkStale(int kind, int index);
+  // Stores the connection's record and keeps Members in step with it.
+  void SetPlayer(TConnectionId id, TConnection& connection, const TNetPlayer& player);
+  void Unlist(TConnectionId id, TConnection& connection, int kind);
+  // The players of the map first, then the others, at most `most`.
+  std::vector<const TNetPlayer*> ListFor(const std::pair<int, int>& map, std::size_t most) const;
 
   TMapStore& Store;
   TServerLink& Link;
   TServerLimits Limits;
   std::map<TConnectionId, TConnection> Connections;
-  std::map<std::pair<int, int>, std::vector<std::uint8_t>> Replies;  // (kind, index) -> frame
+  // The connections whose player is on each map of each kind (his record's
+  // kind and his selection of it), the ones a cell of that map goes to. Map
+  // nodes do not move.
+  struct TMember {
+    TConnectionId Id = 0;
+    const TConnection* Connection = nullptr;
+  };
+  std::array<std::array<std::vector<TMember>, kForestCount>, kMapKindCount> Members;
+  std::map<std::string, std::size_t> PerAddress;  // open connections of each counted address
+  struct TReply {
+    TFrame Frame;
+    std::int64_t PackedMs = 0;
+    bool Stale = false;  // its map changed since
+  };
+  std::map<std::pair<int, int>, TReply> Replies;  // (kind, index) -> reply
+  std::int64_t NowMs = 0;                         // of the bytes being handled
   bool ListChanged = false;
-  bool Changed = false;
+  std::array<bool, kMapKindCount> Changed = {};
 };
 
-// One packet as a frame ready to send.
-std::vector<std::uint8_t> BuildPacketFrame(TPacketType type, const std::uint8_t* body,
-                                           std::size_t bodyLength);
+// One packet as a frame ready to send; empty when the body is too large.
+TFrame BuildPacketFrame(TPacketType type, const std::uint8_t* body, std::size_t bodyLength);
 
 }  // namespace kronvel

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <deque>
 #include <filesystem>
@@ -328,6 +333,74 @@ TEST_F(DemoServerTest, ListensOnTheLoopbackAddressOnly) {
   other.set_connection_timeout(1);
   EXPECT_FALSE(other.Get("/"));
   EXPECT_TRUE(Browser->Fetch("/"));
+}
+
+// Connections that trickle a request byte by byte, from a thread of their
+// own, for a bounded time.
+class TTricklers {
+ public:
+  TTricklers(int port, int count, std::chrono::milliseconds lasting) {
+    for (int i = 0; i < count; ++i) {
+      const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address = {};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(static_cast<std::uint16_t>(port));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        Sockets.push_back(socket);
+      else
+        ::close(socket);
+    }
+    Worker = std::thread([this, lasting] {
+      static constexpr char kRequest[] = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+      const auto end = std::chrono::steady_clock::now() + lasting;
+      for (std::size_t sent = 0; std::chrono::steady_clock::now() < end; ++sent) {
+        const char byte = sent < sizeof kRequest - 1 ? kRequest[sent] : 'a';
+        for (const int socket : Sockets)
+          ::send(socket, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    });
+  }
+  ~TTricklers() {
+    Worker.join();
+    for (const int socket : Sockets)
+      ::close(socket);
+  }
+  std::vector<int> Sockets;
+
+ private:
+  std::thread Worker;
+};
+
+TEST_F(DemoServerTest, AHundredSlowConnectionsDoNotStopTheOthers) {
+  TTricklers slow(Port, 100, std::chrono::milliseconds(3000));
+  ASSERT_EQ(slow.Sockets.size(), 100u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // all of them taken in
+  httplib::Client quick("127.0.0.1", Port);
+  quick.set_read_timeout(2, 0);
+  for (int i = 0; i < 5; ++i) {
+    const httplib::Result result = quick.Get("/");
+
+    ASSERT_TRUE(result) << i;
+    EXPECT_EQ(result->status, 200);
+  }
+}
+
+TEST_F(DemoServerTest, AConnectionThatSendsNothingIsClosed) {
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(Port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  timeval wait = {6, 0};
+  setsockopt(silent, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  char byte = 0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(::recv(silent, &byte, 1, 0), 0);  // closed by the server, not timed out here
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ::close(silent);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ namespace {
 class TDiscardingLink : public kronvel::TServerLink {
  public:
   std::size_t Bytes = 0;
-  void Send(kronvel::TConnectionId, const std::vector<std::uint8_t>& frame) override {
-    Bytes += frame.size();
+  void Send(kronvel::TConnectionId, const kronvel::TFrame& frame) override {
+    Bytes += frame->size();
   }
 };
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kronvel::TMapServerHub hub(Store(), link);
   std::set<kronvel::TConnectionId> open;
   for (kronvel::TConnectionId id = 1; id <= 3; ++id) {
-    hub.Connected(id);
+    hub.Connected(id, 1, "192.0.2.1");
     open.insert(id);
   }
   std::int64_t nowMs = 1;
@@ -51,7 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     offset += read;
     if (control == 0xFF)
-      hub.AskPlayers();
+      hub.AskPlayers(nowMs);
+    for (const kronvel::TClosing& closing : hub.Expired(nowMs)) {
+      hub.Disconnected(closing.Id);
+      open.erase(closing.Id);
+    }
     if (hub.PlayerListChanged())
       hub.SendPlayerLists();
   }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "core/ByteOrder.h"
 #include "map/CellBlock.h"
+#include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
 #include "net/TMapServerHub.h"
 
@@ -16,9 +18,11 @@ using TBytes = std::vector<std::uint8_t>;
 // Keeps every frame the hub sends, as received packets per connection.
 class TRecordingLink : public TServerLink {
  public:
-  void Send(TConnectionId to, const TBytes& frame) override {
+  void Send(TConnectionId to, const TFrame& frame) override {
+    if (!Only.empty() && !Only.contains(to))
+      return;
     TReceiveState state;
-    ReceiveFrames(state, frame.data(), frame.size(),
+    ReceiveFrames(state, frame->data(), frame->size(),
                   [&](const std::uint8_t* payload, std::size_t size) {
                     Packets[to].emplace_back(payload, payload + size);
                     return TFrameVerdict::Taken;
@@ -31,10 +35,12 @@ class TRecordingLink : public TServerLink {
     return types;
   }
   std::map<TConnectionId, std::vector<TBytes>> Packets;
+  std::set<TConnectionId> Only;  // when not empty: record these connections only
 };
 
 TBytes FrameOf(TPacketType type, const TBytes& body) {
-  return BuildPacketFrame(type, body.data(), body.size());
+  const TBytes packet = BuildPacket(type, body.data(), body.size());
+  return BuildFrame(packet.data(), packet.size());
 }
 
 TNetPlayer Player(const char* nick, int labNo, int level = 0, int x = 0, int y = 0) {
@@ -44,6 +50,13 @@ TNetPlayer Player(const char* nick, int labNo, int level = 0, int x = 0, int y =
   player.Level = level;
   player.X = static_cast<std::uint8_t>(x);
   player.Y = static_cast<std::uint8_t>(y);
+  return player;
+}
+
+TNetPlayer CastlePlayer(const char* nick, int castleNo) {
+  TNetPlayer player = Player(nick, 0);
+  player.Kind = mkCastle;
+  player.CastleNo = static_cast<std::uint8_t>(castleNo);
   return player;
 }
 
@@ -59,7 +72,7 @@ class HubTest : public testing::Test {
     return Hub.Received(id, bytes.data(), bytes.size(), nowMs);
   }
   void Identify(TConnectionId id, const TNetPlayer& player) {
-    Hub.Connected(id);
+    Hub.Connected(id, 1000, "127.0.0.1");
     ASSERT_TRUE(Send(id, FrameOf(ptPlayerInfo, PlayerBody(player))));
   }
   TBytes LabBlock() {
@@ -76,7 +89,7 @@ class HubTest : public testing::Test {
 TEST_F(HubTest, AsksEveryConnectionWhoItIsAndListsTheOthers) {
   Identify(1, Player("Anna", 0));
   Identify(2, Player("Bob", 1));
-  Hub.Connected(3);  // not identified: gets the list, is not on it
+  Hub.Connected(3, 1000, "127.0.0.1");  // not identified: gets the list, is not on it
   EXPECT_EQ(Link.Types(1), TBytes{ptGetPlayerInfo});
   EXPECT_TRUE(Hub.PlayerListChanged());
   Hub.SendPlayerLists();
@@ -97,14 +110,14 @@ TEST_F(HubTest, AsksEveryConnectionWhoItIsAndListsTheOthers) {
   EXPECT_FALSE(Hub.PlayerListChanged());  // the same record again
   Hub.Disconnected(2);
   EXPECT_TRUE(Hub.PlayerListChanged());
-  Hub.AskPlayers();
+  Hub.AskPlayers(1000);
   EXPECT_EQ(Link.Types(1).back(), ptGetPlayerInfo);
   EXPECT_EQ(Link.Types(2).back(), ptSendPlayerList);
 }
 
 TEST_F(HubTest, AnswersAMapRequestWithTheWholeMapAsItIsNow) {
   Store->CastleCells[3].Levels[2].Cells[7][8].Flag = 1;
-  Hub.Connected(1);
+  Hub.Connected(1, 1000, "127.0.0.1");
   auto reply = [&](TMapKind kind, int index) {
     TBytes request(kMapRequestBytes);
     WriteMapRequest(request.data(), MapRequestFor(kind, index));
@@ -132,7 +145,10 @@ TEST_F(HubTest, MergesACellAndRelaysItToTheSameLabyrinthOnly) {
   Identify(1, Player("Anna", 2));
   Identify(2, Player("Bob", 2));
   Identify(3, Player("Carl", 1));
-  Hub.Connected(4);  // not identified: his labyrinth is not known
+  Hub.Connected(4, 1000, "127.0.0.1");  // not identified: his labyrinth is not known
+  TNetPlayer dora = CastlePlayer("Dora", 0);
+  dora.LabNo = 2;  // selected, but he walks a castle now
+  Identify(5, dora);
   Store->CellAt(mkLabyrinth, 2, 4, 10, 10).Trap = 1;
   TMapCell found;
   found.Top = wkBlueDoor;
@@ -158,6 +174,7 @@ TEST_F(HubTest, MergesACellAndRelaysItToTheSameLabyrinthOnly) {
   EXPECT_EQ(Link.Types(1).back(), ptGetPlayerInfo);  // not back to the sender
   EXPECT_EQ(Link.Types(3).back(), ptGetPlayerInfo);
   EXPECT_EQ(Link.Types(4).back(), ptGetPlayerInfo);
+  EXPECT_EQ(Link.Types(5).back(), ptGetPlayerInfo);
   const TBytes& relayed = Link.Packets[2].back();
   ASSERT_EQ(relayed[0], ptUpdateCell);
   ASSERT_EQ(relayed.size(), 8 + kUpdateCellBytes);
@@ -185,7 +202,7 @@ TEST_F(HubTest, MisbehavingConnectionsAreRefusedBeforeTheMapsChange) {
   };
   const TBytes before = LabBlock();
   for (const auto& [name, bad] : cases) {
-    Hub.Connected(7);
+    Hub.Connected(7, 1000, "127.0.0.1");
     TBytes stream = bad;
     stream.insert(stream.end(), update.begin(), update.end());  // must not be applied
     EXPECT_FALSE(Send(7, stream)) << name;
@@ -194,12 +211,12 @@ TEST_F(HubTest, MisbehavingConnectionsAreRefusedBeforeTheMapsChange) {
   EXPECT_EQ(LabBlock(), before);
   EXPECT_FALSE(Hub.MapsChanged());
 
-  Hub.Connected(8);
+  Hub.Connected(8, 1000, "127.0.0.1");
   EXPECT_TRUE(Send(8, FrameOf(ptSendAllMarkers, TBytes(3))));  // known, not served: ignored
 }
 
 TEST_F(HubTest, TooManyPacketsTooFastAreRefused) {
-  Hub.Connected(1);
+  Hub.Connected(1, 1000, "127.0.0.1");
   const TBytes info = FrameOf(ptPlayerInfo, PlayerBody(Player("Anna", 0)));
   TBytes burst;
   for (int i = 0; i < 200; ++i)
@@ -207,10 +224,202 @@ TEST_F(HubTest, TooManyPacketsTooFastAreRefused) {
   EXPECT_TRUE(Send(1, burst, 1000));
   EXPECT_FALSE(Send(1, info, 1000));
 
-  Hub.Connected(2);
+  Hub.Connected(2, 1000, "127.0.0.1");
   for (int second = 0; second < 20; ++second) {  // a steady 40 a second is fine
     for (int i = 0; i < 40; ++i)
       ASSERT_TRUE(Send(2, info, 1000 + second * 1000 + i * 25));
+  }
+}
+
+TEST_F(HubTest, AListHoldsThePlayersOfTheOwnMapFirstAndAsManyAsAPacketHolds) {
+  ASSERT_EQ(TMapServerHub::kPlayersPerList, 1260u);
+  constexpr std::size_t kLabPlayers = 10;
+  // Everybody else in the list of one labyrinth player and one castle player.
+  for (const std::size_t others : {std::size_t{1259}, std::size_t{1260}, std::size_t{1261}}) {
+    auto store = TMapStore::Create();
+    TRecordingLink link;
+    TMapServerHub hub(*store, link);
+    const std::size_t total = others + 1;
+    const TConnectionId castleObserver = 1;
+    const TConnectionId labObserver = total;
+    link.Only = {castleObserver, labObserver};
+    // Castle players connect first, the labyrinth's last.
+    std::vector<std::string> nicks;
+    for (TConnectionId id = 1; id <= total; ++id) {
+      nicks.push_back("p" + std::to_string(id));
+      const TNetPlayer player = id > total - kLabPlayers ? Player(nicks.back().c_str(), 1)
+                                                         : CastlePlayer(nicks.back().c_str(), 2);
+      hub.Connected(id, 1000, "127.0.0.1");
+      ASSERT_TRUE(hub.Received(id, FrameOf(ptPlayerInfo, PlayerBody(player)).data(),
+                               FrameOf(ptPlayerInfo, PlayerBody(player)).size(), 1000));
+    }
+    hub.SendPlayerLists();
+    auto listOf = [&](TConnectionId id) {
+      const TBytes& packet = link.Packets[id].back();
+      std::vector<TNetPlayer> players;
+      EXPECT_TRUE(ApplyPlayerList(players, packet.data() + 8, packet.size() - 8));
+      return players;
+    };
+    const std::size_t expected = std::min<std::size_t>(others, 1260);
+    const std::vector<TNetPlayer> labList = listOf(labObserver);
+    ASSERT_EQ(labList.size(), expected) << others;
+    for (std::size_t i = 0; i + 1 < kLabPlayers; ++i)
+      EXPECT_EQ(labList[i].NetNick, nicks[total - kLabPlayers + i]) << others;
+    EXPECT_EQ(labList[kLabPlayers - 1].NetNick, "p1") << others;  // then the castle's, in order
+    const std::vector<TNetPlayer> castleList = listOf(castleObserver);
+    ASSERT_EQ(castleList.size(), expected) << others;
+    EXPECT_EQ(castleList.front().NetNick, "p2");
+    EXPECT_EQ(castleList[total - kLabPlayers - 2].Kind, mkCastle);
+    EXPECT_EQ(castleList[total - kLabPlayers - 1].NetNick, nicks[total - kLabPlayers]) << others;
+    for (const TNetPlayer& player : labList)
+      ASSERT_NE(player.NetNick, nicks.back());  // never oneself
+  }
+}
+
+TEST_F(HubTest, ACellOfAnyKindReachesTheClientsOfItsMapThatShareCells) {
+  Identify(1, CastlePlayer("Anna", 2));
+  Identify(2, CastlePlayer("Bob", 2));
+  Identify(3, CastlePlayer("Carl", 1));
+  Identify(4, CastlePlayer("Old", 2));  // never sends one: an earlier program
+  Hub.Connected(5, 1000, "127.0.0.1");  // not identified
+  auto update = [](int index, int x, TWallKind top) {
+    TMapCellUpdate cell;
+    cell.Kind = mkCastle;
+    cell.Index = index;
+    cell.Level = 3;
+    cell.X = x;
+    cell.Y = 40;
+    cell.Cell = TMapStore::BlankCell(mkCastle, x, 40);
+    cell.Cell.Top = top;
+    cell.Cell.Known = 1;
+    return FrameOf(ptUpdateMapCell, BuildMapCellUpdateBody(cell));
+  };
+  // Bob and Carl have shared cells of their own before.
+  ASSERT_TRUE(Send(2, update(2, 1, wkWall)));
+  ASSERT_TRUE(Send(3, update(1, 1, wkWall)));
+  EXPECT_EQ(Link.Types(1).back(), ptGetPlayerInfo);  // Anna has not shared yet
+  Store->CellAt(mkCastle, 2, 3, 40, 40).Flag = 1;
+  ASSERT_TRUE(Send(1, update(2, 40, wkGreenDoor)));
+  EXPECT_TRUE(Hub.MapsChanged(mkCastle));
+  EXPECT_FALSE(Hub.MapsChanged(mkLabyrinth));
+  EXPECT_EQ(Store->CellAt(mkCastle, 2, 3, 40, 39).Bottom, wkGreenDoor);
+
+  const TBytes& relayed = Link.Packets[2].back();
+  ASSERT_EQ(relayed[0], ptUpdateMapCell);
+  const auto got = ReadMapCellUpdate(relayed.data() + 8, relayed.size() - 8);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->X, 40);
+  EXPECT_EQ(got->Cell.Top, wkGreenDoor);
+  EXPECT_EQ(got->Cell.Flag, 1);  // merged with what the server knew
+  EXPECT_EQ(Link.Types(3).back(), ptGetPlayerInfo);
+  for (const TConnectionId old : {TConnectionId{4}, TConnectionId{5}}) {
+    for (const std::uint8_t type : Link.Types(old))
+      EXPECT_LE(type, ptServerShutdown) << old;
+  }
+
+  // A whole-map reply carries it.
+  TBytes request(kMapRequestBytes);
+  WriteMapRequest(request.data(), MapRequestFor(mkCastle, 2));
+  ASSERT_TRUE(Send(4, FrameOf(ptGetAllMap, request)));
+  const TBytes& reply = Link.Packets[4].back();
+  auto client = TMapStore::Create();
+  ApplyWholeMap(*client, reply.data() + 8, reply.size() - 8);
+  EXPECT_EQ(client->CellAt(mkCastle, 2, 3, 40, 40).Top, wkGreenDoor);
+
+  // A cell outside the maps ends the connection before anything changes.
+  TBytes outside = update(2, 40, wkWall);
+  outside[kFramePrefixBytes + kPacketHeaderBytes + 1] = 4;  // castle 4
+  EXPECT_FALSE(Send(1, outside));
+}
+
+TEST(HubReplies, AChangedMapIsPackedAgainAtMostAsOftenAsAllowed) {
+  struct TRow {
+    std::int64_t AfterMs;  // since the reply was packed
+    bool Fresh;
+  };
+  for (const TRow row : {TRow{999, false}, {1000, true}, {1001, true}}) {
+    auto store = TMapStore::Create();
+    TRecordingLink link;
+    TServerLimits limits;
+    limits.ReplyRefreshMs = 1000;
+    TMapServerHub hub(*store, link, limits);
+    hub.Connected(1, 1000, "127.0.0.1");
+    TBytes request(kMapRequestBytes);
+    WriteMapRequest(request.data(), MapRequestFor(mkLabyrinth, 0));
+    const TBytes ask = FrameOf(ptGetAllMap, request);
+    auto knownAt = [&](std::int64_t nowMs) {
+      EXPECT_TRUE(hub.Received(1, ask.data(), ask.size(), nowMs));
+      const TBytes& packet = link.Packets[1].back();
+      auto client = TMapStore::Create();
+      ApplyWholeMap(*client, packet.data() + 8, packet.size() - 8);
+      return client->CellAt(mkLabyrinth, 0, 0, 5, 5).Known == 1;
+    };
+    ASSERT_FALSE(knownAt(10'000));
+    TMapCell found;
+    found.Known = 1;
+    const TBytes update =
+        FrameOf(ptUpdateCell, BuildUpdateCellBody(Player("Anna", 0, 0, 5, 5), found));
+    ASSERT_TRUE(hub.Received(1, update.data(), update.size(), 10'500));
+    EXPECT_EQ(knownAt(10'000 + row.AfterMs), row.Fresh) << row.AfterMs;
+    EXPECT_TRUE(knownAt(20'000));
+  }
+}
+
+// Whether the hub would close connection 1, connected at 1000 ms, at 1000 + `afterMs`.
+struct TExpiryRow {
+  std::int64_t AfterMs;
+  bool Closed;
+};
+
+TEST_F(HubTest, AConnectionThatDoesNotSayWhoItIsInTenSecondsIsClosed) {
+  for (const TExpiryRow row : {TExpiryRow{9'999, false}, {10'000, false}, {10'001, true}}) {
+    Hub.Connected(1, 1000, "127.0.0.1");
+    ASSERT_TRUE(Send(1, FrameOf(ptGetAllMap, TBytes{0, 9, 0, 0, 0}), 1000 + row.AfterMs / 2));
+    const std::vector<TClosing> closing = Hub.Expired(1000 + row.AfterMs);
+    EXPECT_EQ(closing.size(), row.Closed ? 1u : 0u) << row.AfterMs;
+    Hub.Disconnected(1);
+  }
+  // Every poll must be answered; the oldest unanswered one counts.
+  Identify(2, Player("Anna", 0));
+  Hub.AskPlayers(20'000);
+  Hub.AskPlayers(25'000);
+  EXPECT_TRUE(Hub.Expired(30'000).empty());
+  EXPECT_EQ(Hub.Expired(30'001).size(), 1u);
+  ASSERT_TRUE(Send(2, FrameOf(ptPlayerInfo, PlayerBody(Player("Anna", 0))), 30'000));
+  EXPECT_TRUE(Hub.Expired(30'001).empty());
+}
+
+TEST_F(HubTest, AConnectionThatSendsNothingForFiveMinutesIsClosed) {
+  for (const TExpiryRow row : {TExpiryRow{299'999, false}, {300'000, false}, {300'001, true}}) {
+    Identify(1, Player("Anna", 0));  // at 1000
+    const std::vector<TClosing> closing = Hub.Expired(1000 + row.AfterMs);
+    EXPECT_EQ(closing.size(), row.Closed ? 1u : 0u) << row.AfterMs;
+    Hub.Disconnected(1);
+  }
+  Identify(2, Player("Bob", 0));
+  ASSERT_TRUE(Send(2, TBytes{0}, 200'000));  // a byte of a frame is a sign of life
+  EXPECT_TRUE(Hub.Expired(500'000).empty());
+  EXPECT_EQ(Hub.Expired(500'001).size(), 1u);
+}
+
+TEST_F(HubTest, ConnectionsFromOneAddressAreLimitedButLoopbackIsNot) {
+  const std::size_t limit = TServerLimits{}.MaxConnectionsPerAddress;
+  ASSERT_EQ(limit, 8u);
+  TConnectionId next = 1;
+  for (std::size_t open = 1; open <= limit + 1; ++open) {
+    // The same address, once as IPv4, once mapped into IPv6.
+    const char* address = open % 2 ? "203.0.113.7" : "::FFFF:203.0.113.7";
+    EXPECT_EQ(bool(Hub.Connected(next++, 1000, address)), open <= limit) << open;
+  }
+  EXPECT_EQ(Hub.ConnectionCount(), limit);
+  EXPECT_EQ(Link.Packets.count(next - 1), 0u);  // a refused connection is not asked
+  EXPECT_TRUE(Hub.Connected(next++, 1000, "203.0.113.8"));
+  Hub.Disconnected(1);
+  EXPECT_TRUE(Hub.Connected(next++, 1000, "203.0.113.7"));
+  EXPECT_FALSE(Hub.Connected(next++, 1000, "203.0.113.7"));
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(Hub.Connected(next++, 1000, i % 2 ? "127.0.0.1" : "::1"));
+    ASSERT_TRUE(Hub.Connected(next++, 1000, "::ffff:127.3.2.1"));
   }
 }
 

@@ -3,18 +3,21 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
-#include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "TParallelWriter.h"
 #include "core/Result.h"
 #include "map/TMapStore.h"
 #include "net/TMapServerHub.h"
+#include "net/TSendQueue.h"
 
 namespace kronvel {
 
@@ -26,14 +29,27 @@ struct TMapServerOptions {
   int SaveIntervalMs = 60000;  // maps saved when changed
   int ListDelayMs = 100;       // changes of the player list are sent together
   int SendDelayMs = 0;         // 0: what one round of events sends to a player goes in one write
+  int ExpiryCheckMs = 1000;    // how often the time limits are looked at
   std::size_t MaxClients = 2000;
-  qint64 MaxBacklogBytes = 8 << 20;  // a client that reads nothing is let go
-  int WriterThreads = 4;             // sends to many players at once
+  std::size_t MaxQueueBytes = 1 << 20;  // unsent bytes held for one client
+  std::int64_t DrainTimeoutMs = 30000;  // a queued byte not taken by then: the client goes
+  int WriterThreads = 4;                // sends to many players at once
   TServerLimits Limits;
+};
+
+// Hands the listening socket's new connections over as descriptors.
+class TListener : public QTcpServer {
+ public:
+  std::function<void(qintptr)> OnConnection;
+
+ protected:
+  void incomingConnection(qintptr descriptor) override { OnConnection(descriptor); }
 };
 
 // The map server: the maps of every kind in memory, loaded from and saved
 // to map files in the data folder, shared with every connected player.
+// Each connection is a non-blocking socket of its own with a bounded queue
+// of frames; what one round of events sends to a player goes in one write.
 class TMapServer : public QObject, private TServerLink {
   Q_OBJECT
 
@@ -55,35 +71,75 @@ class TMapServer : public QObject, private TServerLink {
 
   static QString MapFileName(TMapKind kind);
   TMapStore& Store() { return *Maps; }
-  std::size_t ConnectionCount() const { return Sockets.size(); }
+  std::size_t ConnectionCount() const { return ClientCount; }
+  // Unsent bytes over all clients.
+  std::size_t QueuedBytes() const;
 
  signals:
   void finished();
   void clientDropped(quint64 id, const QString& reason);
 
  private:
-  void Send(TConnectionId to, const std::vector<std::uint8_t>& frame) override;
-  void AcceptConnections();
+  struct TClient {
+    TConnectionId Id = 0;
+    int Descriptor = -1;
+    std::string Address;
+    bool WatchesWrites = false;  // the socket took less than it was given
+    TSendQueue Queue;
+    bool WriteFailed = false;
+    bool WritePending = false;  // in PendingWrites
+    bool Closed = false;        // its sending side is shut: the server stops
+    explicit TClient(std::size_t maxQueue) : Queue(maxQueue) {}
+  };
+
+  void Send(TConnectionId to, const TFrame& frame) override;
+  void Accept(qintptr descriptor);
   void Read(TConnectionId id);
   void Drop(TConnectionId id, const QString& reason);
   void DropPending();
   void AfterHubChange();
   void WritePending();
+  void Flush(TClient& client);
+  void AfterFlush(TConnectionId id, TClient& client);
+  void CheckLimits();
+  void PollReady();
+  void WatchWrites(TClient& client, bool watch);
   void SaveTick();
+  std::int64_t NowMs() const { return Clock.elapsed() + 1; }
+  // The time of the event being handled, for the many frames queued in it.
+  std::int64_t EventMs = 0;
 
   TMapServerOptions Options;
   std::unique_ptr<TMapStore> Maps;
   TMapServerHub Hub;
-  QTcpServer Server;
-  std::map<TConnectionId, QTcpSocket*> Sockets;
+  TListener Server;
+  int Poll = -1;
+  std::unique_ptr<QSocketNotifier> PollNotifier;
+  // Clients by slot: the low 32 bits of a connection's id are its slot, the
+  // high ones count the slot's uses, so that an id is never used twice and
+  // a frame for a connection is queued without a search.
+  std::vector<std::unique_ptr<TClient>> Slots;
+  std::vector<std::uint32_t> FreeSlots;
+  std::size_t ClientCount = 0;
+  TClient* Find(TConnectionId id) const;
+  TConnectionId NewId();
+  template <typename F>
+  void ForEachClient(F&& action) const {
+    for (const auto& client : Slots) {
+      if (client)
+        action(*client);
+    }
+  }
   std::map<TConnectionId, QString> PendingDrops;
-  std::map<TConnectionId, QByteArray> PendingWrites;
-  TConnectionId NextId = 0;
+  std::vector<TConnectionId> PendingWrites;
+  std::vector<std::uint8_t> ReadBuffer;
+  std::uint64_t Uses = 0;
   QElapsedTimer Clock;
   QTimer PollTimer;
   QTimer SaveTimer;
   QTimer ListTimer;
   QTimer WriteTimer;
+  QTimer LimitTimer;
   TParallelWriter Writer;
   bool Stopping = false;
 };

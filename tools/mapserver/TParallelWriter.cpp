@@ -1,18 +1,10 @@
 #include "TParallelWriter.h"
 
-#include <sys/socket.h>
-
 namespace kronvel {
 namespace {
 
 // Below this many writes the threads cost more than they save.
 constexpr std::size_t kSpreadFrom = 32;
-
-void Send(TDirectWrite& write) {
-  const ssize_t sent =
-      ::send(write.Descriptor, write.Data, write.Size, MSG_DONTWAIT | MSG_NOSIGNAL);
-  write.Written = sent > 0 ? static_cast<std::size_t>(sent) : 0;
-}
 
 }  // namespace
 
@@ -36,23 +28,24 @@ void TParallelWriter::TakeJobs() {
     std::size_t index = 0;
     {
       std::lock_guard lock(Mutex);
-      if (Next >= Jobs->size())
+      if (Next >= Count)
         return;
       index = Next++;
     }
-    Send((*Jobs)[index]);
+    (*Job)(index);
   }
 }
 
-void TParallelWriter::Run(std::vector<TDirectWrite>& writes) {
-  if (writes.size() < kSpreadFrom || Threads.empty()) {
-    for (TDirectWrite& write : writes)
-      Send(write);
+void TParallelWriter::Run(std::size_t count, const std::function<void(std::size_t)>& job) {
+  if (count < kSpreadFrom || Threads.empty()) {
+    for (std::size_t i = 0; i < count; ++i)
+      job(i);
     return;
   }
   {
     std::lock_guard lock(Mutex);
-    Jobs = &writes;
+    Job = &job;
+    Count = count;
     Next = 0;
     Busy = static_cast<int>(Threads.size());
     ++Round;
@@ -61,7 +54,7 @@ void TParallelWriter::Run(std::vector<TDirectWrite>& writes) {
   TakeJobs();
   std::unique_lock lock(Mutex);
   Done.wait(lock, [this] { return Busy == 0; });
-  Jobs = nullptr;
+  Job = nullptr;
 }
 
 void TParallelWriter::Work() {

@@ -3,25 +3,18 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace kronvel {
 
-// One non-blocking send to a connected socket; Written tells how much the
-// kernel took.
-struct TDirectWrite {
-  int Descriptor = -1;
-  const char* Data = nullptr;
-  std::size_t Size = 0;
-  std::size_t Written = 0;
-};
-
-// Sends many small writes to many sockets at once. On loopback the kernel
-// does the receiving side's work inside the sender's write, so a cell sent to
-// hundreds of players is worth spreading over a few threads. Run returns when
-// every write is done; nothing else touches the sockets meanwhile.
+// Sends to many sockets at once. On loopback the kernel does the receiving
+// side's work inside the sender's write, so a cell sent to hundreds of
+// players is worth spreading over a few threads. Run calls the job once for
+// each of 0..count-1, each call touching its own socket only, and returns
+// when every call is done.
 class TParallelWriter {
  public:
   explicit TParallelWriter(int threads);
@@ -29,7 +22,7 @@ class TParallelWriter {
   TParallelWriter(const TParallelWriter&) = delete;
   TParallelWriter& operator=(const TParallelWriter&) = delete;
 
-  void Run(std::vector<TDirectWrite>& writes);
+  void Run(std::size_t count, const std::function<void(std::size_t)>& job);
 
  private:
   void Work();
@@ -39,7 +32,8 @@ class TParallelWriter {
   std::condition_variable Wake;
   std::condition_variable Done;
   std::vector<std::thread> Threads;
-  std::vector<TDirectWrite>* Jobs = nullptr;
+  const std::function<void(std::size_t)>* Job = nullptr;
+  std::size_t Count = 0;
   std::size_t Next = 0;
   int Busy = 0;
   std::uint64_t Round = 0;

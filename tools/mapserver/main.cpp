@@ -53,6 +53,47 @@ int main(int argc, char** argv) {
   parser.addOption({"listen", "Address to listen on (default 127.0.0.1).", "ADDRESS", "127.0.0.1"});
   parser.addOption({"port", "TCP port (default 55550; 0 picks a free one).", "PORT", "55550"});
   parser.addOption({"data", "Folder of the map files (required).", "DIR"});
+  const kronvel::TMapServerOptions defaults;
+  parser.addOption({"max-clients",
+                    QStringLiteral("Connections at once (default %1).").arg(defaults.MaxClients),
+                    "N", QString::number(defaults.MaxClients)});
+  parser.addOption({"max-per-address",
+                    QStringLiteral("Connections from one address; loopback is not counted "
+                                   "(default %1).")
+                        .arg(defaults.Limits.MaxConnectionsPerAddress),
+                    "N", QString::number(defaults.Limits.MaxConnectionsPerAddress)});
+  parser.addOption({"identify-timeout",
+                    QStringLiteral("Seconds a client has to answer the server's question who it "
+                                   "is (default %1).")
+                        .arg(defaults.Limits.IdentifyTimeoutMs / 1000),
+                    "SECONDS", QString::number(defaults.Limits.IdentifyTimeoutMs / 1000)});
+  parser.addOption({"idle-timeout",
+                    QStringLiteral("Seconds a client may send nothing before it is let go "
+                                   "(default %1).")
+                        .arg(defaults.Limits.IdleTimeoutMs / 1000),
+                    "SECONDS", QString::number(defaults.Limits.IdleTimeoutMs / 1000)});
+  parser.addOption({"max-queue-kb",
+                    QStringLiteral("Unsent kilobytes held for one client; a client that reads "
+                                   "slower is let go (default %1).")
+                        .arg(defaults.MaxQueueBytes / 1024),
+                    "KB", QString::number(defaults.MaxQueueBytes / 1024)});
+  parser.addOption({"drain-timeout",
+                    QStringLiteral("Seconds a client has to take what it is sent (default %1).")
+                        .arg(defaults.DrainTimeoutMs / 1000),
+                    "SECONDS", QString::number(defaults.DrainTimeoutMs / 1000)});
+  parser.addOption({"map-refresh-ms",
+                    "Milliseconds a changed map's whole-map reply may be reused before it is "
+                    "packed again (default 250).",
+                    "MS", "250"});
+  parser.addOption({"send-delay-ms",
+                    QStringLiteral("Milliseconds what is sent to a player is gathered before it "
+                                   "is written (default %1).")
+                        .arg(defaults.SendDelayMs),
+                    "MS", QString::number(defaults.SendDelayMs)});
+  parser.addOption({"writer-threads",
+                    QStringLiteral("Threads that write to many players at once (default %1).")
+                        .arg(defaults.WriterThreads),
+                    "N", QString::number(defaults.WriterThreads)});
   parser.process(application);
 
   kronvel::TMapServerOptions options;
@@ -66,6 +107,30 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.Port = static_cast<quint16>(port);
+  bool limitsOk = true;
+  auto number = [&](const char* name, qulonglong least, qulonglong most) {
+    bool ok = false;
+    const qulonglong value = parser.value(name).toULongLong(&ok);
+    if (!ok || value < least || value > most) {
+      std::cerr << "kronvel-mapserver: --" << name << " must be a number " << least << ".." << most
+                << '\n';
+      limitsOk = false;
+    }
+    return value;
+  };
+  options.MaxClients = number("max-clients", 1, 1'000'000);
+  options.Limits.MaxConnectionsPerAddress = number("max-per-address", 1, 1'000'000);
+  options.Limits.IdentifyTimeoutMs =
+      static_cast<std::int64_t>(number("identify-timeout", 1, 86'400)) * 1000;
+  options.Limits.IdleTimeoutMs =
+      static_cast<std::int64_t>(number("idle-timeout", 1, 86'400)) * 1000;
+  options.MaxQueueBytes = number("max-queue-kb", 128, 1'048'576) * 1024;
+  options.DrainTimeoutMs = static_cast<std::int64_t>(number("drain-timeout", 1, 86'400)) * 1000;
+  options.Limits.ReplyRefreshMs = static_cast<std::int64_t>(number("map-refresh-ms", 0, 60'000));
+  options.SendDelayMs = static_cast<int>(number("send-delay-ms", 0, 1000));
+  options.WriterThreads = static_cast<int>(number("writer-threads", 0, 64));
+  if (!limitsOk)
+    return 2;
 
   kronvel::TMapServer server(options);
   if (kronvel::TStatus started = server.Start(); !started) {

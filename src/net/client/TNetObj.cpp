@@ -5,6 +5,7 @@
 
 #include "core/CodePage1251.h"
 #include "net/ClientPackets.h"
+#include "net/MapCellUpdate.h"
 
 namespace kronvel {
 namespace {
@@ -129,6 +130,10 @@ void TNetObj::SelectMap(TMapKind kind, int index) {
 }
 
 void TNetObj::ShareCell(int level, int x, int y) {
+  if (Maps.Store().MapKind != mkLabyrinth) {
+    ShareMapCell(Maps.Store().MapKind, level, x, y);
+    return;
+  }
   if (!ShareCells || !IsConnected() || Maps.Store().MapKind != mkLabyrinth ||
       !TMapStore::InBounds(mkLabyrinth, level, x, y)) {
     return;
@@ -141,6 +146,22 @@ void TNetObj::ShareCell(int level, int x, int y) {
   const std::vector<std::uint8_t> body = BuildUpdateCellBody(
       OwnPlayer, Maps.Store().CellAt(mkLabyrinth, Maps.Store().LabIndex, level, x, y));
   SendPacket(this, ptUpdateCell, body.data(), body.size());
+}
+
+void TNetObj::ShareMapCell(TMapKind kind, int level, int x, int y) {
+  if (kind == mkForest)
+    level = 0;
+  if (!ShareCells || !IsConnected() || !TMapStore::InBounds(kind, level, x, y))
+    return;
+  TMapCellUpdate update;
+  update.Kind = kind;
+  update.Index = Maps.Store().SelectedIndex(kind);
+  update.Level = level;
+  update.X = x;
+  update.Y = y;
+  update.Cell = Maps.Store().CellAt(kind, update.Index, level, x, y);
+  const std::vector<std::uint8_t> body = BuildMapCellUpdateBody(update);
+  SendPacket(this, ptUpdateMapCell, body.data(), body.size());
 }
 
 void TNetObj::SendOwnPlayer() {

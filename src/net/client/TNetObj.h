@@ -64,8 +64,11 @@ class TNetObj : public QObject, private TPacketSocket {
   void RequestMap(TMapKind kind, int index);
   // A map selection box changed: the selection, the own record, the request.
   void SelectMap(TMapKind kind, int index);
-  // The page reader wrote the player's labyrinth cell: share it when wanted.
+  // The page reader wrote a cell of the active map: share it when wanted
+  // (a labyrinth cell as ptUpdateCell, any other as ptUpdateMapCell).
   void ShareCell(int level, int x, int y);
+  // A castle or forest cell of the selected map, as ptUpdateMapCell.
+  void ShareMapCell(TMapKind kind, int level, int x, int y);
 
   // The packet handler of the receive state.
   TFrameVerdict DispatchPacket(const std::uint8_t* payload, std::size_t size);

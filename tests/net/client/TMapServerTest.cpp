@@ -8,6 +8,7 @@
 #include "TMapServer.h"
 #include "map/CellBlock.h"
 #include "map/MapFile.h"
+#include "net/MapPackets.h"
 #include "net/client/TNetObj.h"
 
 namespace kronvel::test {
@@ -138,6 +139,71 @@ TEST_F(MapServerTest, ShutdownTellsEveryoneAndSavesTheMaps) {
   Server.reset();
   Start();
   EXPECT_EQ(Server->Store().CellAt(mkLabyrinth, 2, 9, 30, 30).Exit, 1);
+}
+
+TEST_F(MapServerTest, CastleCellsReachThePlayersOfTheSameCastleOnly) {
+  Start();
+  auto castlePlayer = [](TPlayer& player, int castle) {
+    player.Store->MapKind = mkCastle;
+    player.Client.SelectMap(mkCastle, castle);
+  };
+  TPlayer anna("Anna", 0), bob("Bob", 0), carl("Carl", 0);
+  castlePlayer(anna, 2);
+  castlePlayer(bob, 2);
+  castlePlayer(carl, 1);
+  for (TPlayer* player : {&anna, &bob, &carl})
+    Join(*player);
+  // An earlier program in castle 2: it answers as itself and asks for maps.
+  QTcpSocket oldSocket;
+  TPacketPeer old(&oldSocket);
+  oldSocket.connectToHost(QHostAddress::LocalHost, Server->Port());
+  ASSERT_TRUE(old.WaitFor(ptGetPlayerInfo));
+  TNetPlayer oldPlayer;
+  oldPlayer.NetNick = "Old";
+  oldPlayer.Kind = mkCastle;
+  oldPlayer.CastleNo = 2;
+  TBytes record(kNetPlayerBytes);
+  WriteNetPlayer(record.data(), oldPlayer);
+  old.Send(ptPlayerInfo, record);
+  ASSERT_TRUE(WaitUntil([&] { return bob.Client.NetPlayers.size() == 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return carl.Client.NetPlayers.size() == 3; }));
+
+  // Bob and Carl have walked their castles too.
+  bob.Store->CellAt(mkCastle, 2, 0, 1, 1).Known = 1;
+  bob.Client.ShareCell(0, 1, 1);
+  carl.Store->CellAt(mkCastle, 1, 0, 1, 1).Known = 1;
+  carl.Client.ShareCell(0, 1, 1);
+  ASSERT_TRUE(WaitUntil([&] { return Server->Store().CellAt(mkCastle, 1, 0, 1, 1).Known == 1; }));
+
+  TMapCell& found = anna.Store->CellAt(mkCastle, 2, 5, 20, 21);
+  found.Flag = 1;
+  found.Bottom = wkIronDoor;
+  found.Known = 1;
+  anna.Client.ShareCell(5, 20, 21);
+  ASSERT_TRUE(WaitUntil([&] { return bob.Store->CellAt(mkCastle, 2, 5, 20, 21).Flag == 1; }));
+  EXPECT_EQ(bob.Store->CellAt(mkCastle, 2, 5, 20, 22).Top, wkIronDoor);
+  Pump(100);
+  EXPECT_EQ(carl.Store->CellAt(mkCastle, 2, 5, 20, 21), TMapStore::BlankCell(mkCastle, 20, 21));
+  EXPECT_EQ(carl.Store->CellAt(mkCastle, 1, 5, 20, 21), TMapStore::BlankCell(mkCastle, 20, 21));
+  for (const TBytes& packet : old.Received)
+    EXPECT_LE(packet[0], ptServerShutdown);  // only what the earlier program knows
+
+  // What the server learned comes back in whole castles, also to the earlier program.
+  TBytes request(kMapRequestBytes);
+  WriteMapRequest(request.data(), MapRequestFor(mkCastle, 2));
+  old.Send(ptGetAllMap, request);
+  const std::optional<TBytes> reply = old.WaitFor(ptReciveAllMap);
+  ASSERT_TRUE(reply);
+  auto fetched = TMapStore::Create();
+  ApplyWholeMap(*fetched, reply->data(), reply->size(), TWholeMapUse::Replace);
+  EXPECT_EQ(fetched->CellAt(mkCastle, 2, 5, 20, 21).Flag, 1);
+
+  // And they are saved with the castles.
+  ASSERT_TRUE(Server->SaveMaps());
+  auto saved = TMapStore::Create();
+  ASSERT_TRUE(LoadMapFile(*saved, mkCastle,
+                          Data.filePath(TMapServer::MapFileName(mkCastle)).toStdString()));
+  EXPECT_EQ(saved->CellAt(mkCastle, 2, 5, 20, 21).Bottom, wkIronDoor);
 }
 
 TEST_F(MapServerTest, FetchWritesTheServersMap) {

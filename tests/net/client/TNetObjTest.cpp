@@ -8,6 +8,7 @@
 #include "NetTestSupport.h"
 #include "core/ByteOrder.h"
 #include "map/MapFile.h"
+#include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
 #include "net/client/TNetObj.h"
 
@@ -335,6 +336,40 @@ TEST_F(NetObjTest, SharesTheCellsThePageReaderWrites) {
   Client.ShareCell(2, 5, 6);
   Pump(100);
   EXPECT_EQ(peer->Count(ptUpdateCell), 1);
+}
+
+TEST_F(NetObjTest, SharesCastleAndForestCellsNamingTheirPlace) {
+  TPacketPeer* peer = Connect();
+  Store->MapKind = mkCastle;
+  Store->CastleIndex = 1;
+  TMapCell& castleCell = Store->CellAt(mkCastle, 1, 9, 40, 2);
+  castleCell.Flag = 1;
+  castleCell.Known = 1;
+  Client.ShareCell(9, 40, 2);
+  auto sent = peer->WaitFor(ptUpdateMapCell);
+  ASSERT_TRUE(sent);
+  const auto castle = ReadMapCellUpdate(sent->data(), sent->size());
+  ASSERT_TRUE(castle);
+  EXPECT_EQ(*castle, (TMapCellUpdate{mkCastle, 1, 9, 40, 2, castleCell}));
+
+  Store->MapKind = mkForest;
+  Store->ForestIndex = 6;
+  Store->CellAt(mkForest, 6, 0, 100, 99).Exit = 1;
+  Client.ShareCells = false;
+  Client.ShareCell(0, 100, 99);
+  Client.ShareCells = true;
+  Client.ShareCell(0, 101, 99);  // outside the forest
+  Client.ShareCell(0, 100, 99);
+  ASSERT_TRUE(WaitUntil([&] { return peer->Count(ptUpdateMapCell) == 2; }));
+  const auto forest = ReadMapCellUpdate(peer->Received.back().data() + kPacketHeaderBytes,
+                                        peer->Received.back().size() - kPacketHeaderBytes);
+  ASSERT_TRUE(forest);
+  EXPECT_EQ(forest->Kind, mkForest);
+  EXPECT_EQ(forest->Index, 6);
+  EXPECT_EQ(forest->Cell.Exit, 1);
+  Pump(100);
+  EXPECT_EQ(peer->Count(ptUpdateMapCell), 2);
+  EXPECT_EQ(peer->Count(ptUpdateCell), 0);
 }
 
 TEST_F(NetObjTest, CutFrameIsNotContinuedByTheNextConnection) {

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the server has still to send to one client: shared frames in order,
+// with the bytes already written of the first. The queue is bounded: a
+// client that reads too slowly is let go rather than held in memory.
+
+#include <sys/uio.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+#include "net/TMapServerHub.h"
+
+namespace kronvel {
+
+class TSendQueue {
+ public:
+  explicit TSendQueue(std::size_t maxBytes) : MaxBytes(maxBytes) {}
+
+  enum class TPush {
+    Queued,
+    AlreadyWaiting,  // the very frame waits unsent already (a repeated map request)
+    Full,            // it would hold more than the limit: the client must go
+  };
+  // Queues the frame at `nowMs` (a steady clock). An empty frame is ignored.
+  TPush Push(const TFrame& frame, std::int64_t nowMs);
+
+  bool Empty() const { return Frames.empty(); }
+  std::size_t QueuedBytes() const { return Queued; }
+
+  // The unsent bytes as pieces for writev, at most `capacity` of them.
+  std::size_t Gather(iovec* pieces, std::size_t capacity) const;
+  // The socket took this many bytes from the front.
+  void Consume(std::size_t bytes);
+
+  // The first unsent byte was queued more than `limitMs` before `nowMs`:
+  // the client does not drain what it is sent.
+  bool Stalled(std::int64_t nowMs, std::int64_t limitMs) const;
+
+ private:
+  struct TQueued {
+    TFrame Frame;
+    std::int64_t QueuedMs = 0;
+  };
+  std::size_t MaxBytes;
+  std::deque<TQueued> Frames;
+  std::size_t FrontSent = 0;  // bytes of the first frame already written
+  std::size_t Queued = 0;     // unsent bytes
+};
+
+}  // namespace kronvel

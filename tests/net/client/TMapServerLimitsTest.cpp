@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <random>
+
+#include "NetTestSupport.h"
+#include "TMapServer.h"
+#include "map/MapFile.h"
+#include "net/MapPackets.h"
+#include "net/client/TNetObj.h"
+
+namespace kronvel::test {
+namespace {
+
+// A blocking loopback socket that receives into a small window and never
+// reads: what the server sends it piles up.
+class TDeafPeer {
+ public:
+  explicit TDeafPeer(quint16 port) {
+    Descriptor = socket(AF_INET, SOCK_STREAM, 0);
+    const int window = 4096;
+    setsockopt(Descriptor, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    Connected = ::connect(Descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~TDeafPeer() { ::close(Descriptor); }
+  bool Send(TPacketType type, const TBytes& body) {
+    const TBytes packet = BuildPacket(type, body.data(), body.size());
+    const TBytes frame = BuildFrame(packet.data(), packet.size());
+    return ::send(Descriptor, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+           static_cast<ssize_t>(frame.size());
+  }
+  int Descriptor = -1;
+  bool Connected = false;
+};
+
+struct TPlayer {
+  explicit TPlayer(const char* nick) { Client.SetOwnNick(nick); }
+  std::unique_ptr<TMapStore> Store = TMapStore::Create();
+  TRecordingWindow Window;
+  TStoreDoor Maps{*Store};
+  TNetObj Client{Maps, Window};
+};
+
+class MapServerLimitsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Options.Port = 0;
+    Options.DataFolder = Data.path();
+    Options.PollIntervalMs = 200;
+    Options.ExpiryCheckMs = 50;
+  }
+  void Start() {
+    Server = std::make_unique<TMapServer>(Options);
+    ASSERT_TRUE(Server->Start());
+    QObject::connect(Server.get(), &TMapServer::clientDropped,
+                     [this](quint64, const QString& reason) { Drops.push_back(reason); });
+  }
+  // Labyrinths of noise: their whole-map replies are as large as a packet.
+  void SeedNoisyLabyrinths() {
+    auto seeded = TMapStore::Create();
+    std::mt19937 random(7);
+    for (TLevelSet& lab : seeded->LabCells) {
+      for (TMapLevel& level : lab.Levels) {
+        for (auto& column : level.Cells) {
+          for (TMapCell& cell : column) {
+            cell.Top = static_cast<TWallKind>(random() % 11);
+            cell.Left = static_cast<TWallKind>(random() % 11);
+            cell.TrapKind = static_cast<std::uint8_t>(random());
+            cell.Known = static_cast<std::uint8_t>(random() % 2);
+          }
+        }
+      }
+    }
+    ASSERT_TRUE(WriteMapFile(*seeded, mkLabyrinth,
+                             Data.filePath(TMapServer::MapFileName(mkLabyrinth)).toStdString()));
+  }
+
+  QTemporaryDir Data;
+  TMapServerOptions Options;
+  std::unique_ptr<TMapServer> Server;
+  std::vector<QString> Drops;
+};
+
+TEST_F(MapServerLimitsTest, ConnectionsThatDoNotTakePartAreClosedAndPlayersStay) {
+  Options.Limits.IdentifyTimeoutMs = 300;
+  Options.Limits.IdleTimeoutMs = 600;
+  Start();
+  TPlayer anna("Anna");
+  anna.Client.ConnectServer(Server->Port(), "127.0.0.1");
+  QTcpSocket silent;
+  silent.connectToHost(QHostAddress::LocalHost, Server->Port());
+  ASSERT_TRUE(WaitUntil([&] { return Server->ConnectionCount() == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return silent.state() == QAbstractSocket::UnconnectedState; }));
+  ASSERT_EQ(Drops.size(), 1u);
+  EXPECT_NE(Drops[0].indexOf("did not say who it is"), -1);
+
+  // Answering the polls is taking part: Anna stays well past both limits.
+  Pump(1500);
+  EXPECT_EQ(Server->ConnectionCount(), 1u);
+  EXPECT_TRUE(anna.Client.IsConnected());
+  EXPECT_TRUE(anna.Window.Errors.empty());
+}
+
+TEST_F(MapServerLimitsTest, AClientThatDoesNotReadIsLetGoWithinItsQueue) {
+  SeedNoisyLabyrinths();
+  Options.MaxQueueBytes = 128 * 1024;  // two whole-map replies
+  Options.DrainTimeoutMs = 60'000;     // the queue limit is what lets it go here
+  Start();
+  TPlayer anna("Anna");
+  anna.Client.ConnectServer(Server->Port(), "127.0.0.1");
+  TDeafPeer deaf(Server->Port());
+  ASSERT_TRUE(deaf.Connected);
+  TNetPlayer eve;
+  eve.NetNick = "Eve";
+  TBytes record(kNetPlayerBytes);
+  WriteNetPlayer(record.data(), eve);
+  ASSERT_TRUE(deaf.Send(ptPlayerInfo, record));
+  for (int i = 0; i < 150; ++i) {
+    TBytes request(kMapRequestBytes);
+    WriteMapRequest(request.data(), MapRequestFor(mkLabyrinth, i % kLabCount));
+    ASSERT_TRUE(deaf.Send(ptGetAllMap, request));
+  }
+  std::size_t mostQueued = 0;
+  const bool dropped = WaitUntil(
+      [&] {
+        mostQueued = std::max(mostQueued, Server->QueuedBytes());
+        return !Drops.empty();
+      },
+      10'000);
+  ASSERT_TRUE(dropped);
+  EXPECT_NE(Drops[0].indexOf("does not read"), -1) << Drops[0].toStdString();
+  EXPECT_LE(mostQueued, Options.MaxQueueBytes + 64 * 1024);  // Anna's map too
+
+  // Anna is served throughout.
+  anna.Client.RequestMap(mkLabyrinth, 3);
+  ASSERT_TRUE(WaitUntil([&] {
+    return anna.Store->LabCells[3].Levels[0].Cells[0][0].Top != wkPassage ||
+           anna.Store->LabCells[3].Levels[0].Cells[0][0].TrapKind != 0;
+  }));
+  EXPECT_TRUE(anna.Client.IsConnected());
+}
+
+TEST_F(MapServerLimitsTest, AClientThatDoesNotDrainInTimeIsLetGo) {
+  SeedNoisyLabyrinths();
+  Options.DrainTimeoutMs = 300;
+  Start();
+  TDeafPeer deaf(Server->Port());
+  ASSERT_TRUE(deaf.Connected);
+  // Asked again after the kernel has taken each round: its buffers fill,
+  // then the server's queue waits.
+  for (int i = 0; i < 150; ++i) {
+    TBytes request(kMapRequestBytes);
+    WriteMapRequest(request.data(), MapRequestFor(mkLabyrinth, i % kLabCount));
+    ASSERT_TRUE(deaf.Send(ptGetAllMap, request));
+    if (i % kLabCount == kLabCount - 1)
+      Pump(10);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return !Drops.empty(); }, 10'000));
+  EXPECT_NE(Drops[0].indexOf("did not take what it was sent"), -1) << Drops[0].toStdString();
+}
+
+}  // namespace
+}  // namespace kronvel::test
