@@ -4,6 +4,7 @@
 #include "pages/PageUpdate.h"
 #include "pages/TPageSnapshot.h"
 #include "view/TMapGrid.h"
+#include "view/TMapModel.h"
 
 namespace kronvel {
 
@@ -22,7 +23,8 @@ bool TGamePageReader::Read(const QString& snapshotJson, const TOrigin& origin) {
     input = PageUpdateInputOf(*snapshot, false, {});
   }
   input.Grid = Form.Grid().View();
-  Form.ApplyPageUpdate(PageUpdate(Form.Store(), Form.PageState(), input));
+  const TMapModel::TBatch onePicture(Form.Maps());
+  Form.ApplyPageUpdate(PageUpdate(Form.Maps(), Form.PageState(), input));
   return true;
 }
 

@@ -30,6 +30,7 @@
 #include <algorithm>
 
 #include "app/QtLangText.h"
+#include "app/StepTexts.h"
 #include "app/TControlPanel.h"
 #include "app/TEventSounds.h"
 #include "app/TLanguageWindows.h"
@@ -42,7 +43,6 @@
 #include "app/TUserDialogs.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
-#include "pages/CellUpdate.h"
 #include "pages/CollectedLoot.h"
 #include "pages/PositionDisplay.h"
 #include "pages/Stamina.h"
@@ -70,8 +70,7 @@ void RestoreSizes(QSplitter& splitter, const QList<int>& kept, const QList<int>&
 
 }  // namespace
 
-TMainForm::TMainForm(TMainFormParts parts)
-    : Parts(std::move(parts)), MapStore(TMapStore::Create()) {
+TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
   setObjectName(QStringLiteral("MainForm"));
   resize(669, 585);
   // The window opens in the middle of the screen.
@@ -79,7 +78,7 @@ TMainForm::TMainForm(TMainFormParts parts)
     move(screen->availableGeometry().center() - rect().center());
   QFont rulerFont = font();
   rulerFont.setPixelSize(11);
-  MapGrid = new TMapGrid(Painter, TMapScene{MapStore.get(), &RoutePicture, &Profile, 7, rulerFont});
+  MapGrid = new TMapGrid(Painter, TMapScene{&Model.Store(), &RoutePicture, &Profile, 7, rulerFont});
   MapGrid->setObjectName(QStringLiteral("MapGrid"));
   BuildLayout();
   Menu = BuildMainMenus(menuBar(), this);
@@ -87,9 +86,13 @@ TMainForm::TMainForm(TMainFormParts parts)
   ConnectControls();
   Parts.Languages.AddWindow(this);
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowLanguageTexts);
-  Files = std::make_unique<TMapFileCommands>(*MapStore, Parts.Dialogs,
+  Files = std::make_unique<TMapFileCommands>(Model, Parts.Dialogs,
                                              QString::fromStdString(Parts.MapsFolder));
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowAutoSaveNote);
+  connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowHistory);
+  connect(&Model, &TMapModel::Changed, this, &TMainForm::ShowMapChange);
+  connect(&Model, &TMapModel::HistoryChanged, this, &TMainForm::ShowHistory);
+  ShowHistory();
   AutoSaveTimerObject.setInterval(120000);
   StaminaTimerObject.setInterval(1000);
   connect(&AutoSaveTimerObject, &QTimer::timeout, this, &TMainForm::AutoSaveTimerTimer);
@@ -212,6 +215,10 @@ void TMainForm::ConnectMenus() {
   on(m.LoadItem, &TMainForm::LoadButtonClick);
   on(m.SyncItem, &TMainForm::SyncButtonClick);
   on(m.FileSyncItem, &TMainForm::FileSyncItemClick);
+  on(m.UndoItem, &TMainForm::UndoItemClick);
+  on(m.UndoPopupItem, &TMainForm::UndoItemClick);
+  on(m.RedoItem, &TMainForm::RedoItemClick);
+  on(m.RedoPopupItem, &TMainForm::RedoItemClick);
   connect(m.ExitItem, &QAction::triggered, this, &QWidget::close);
   connect(m.LoginItem, &QAction::triggered, this, [this] {
     if (!Parts.Program.Login())
@@ -320,7 +327,43 @@ void TMainForm::RepaintGrid() {
 }
 
 void TMainForm::ShowPositionDisplay() {
-  ShowPositionTexts(PositionDisplay(*MapStore));
+  ShowPositionTexts(PositionDisplay(Model.Store()));
+}
+
+void TMainForm::ShowMapChange(const TChangeSet& change) {
+  if (change.RouteCleared)
+    Finder.Track.Clear();
+  if (change.Route || change.RouteCleared)
+    ShowRoute();
+  if (change.PositionDisplay)
+    ShowPositionDisplay();
+  // Cells off the shown level or map leave the picture as it is.
+  const bool activeKind = (change.WholeKinds & (1u << Model.Store().MapKind)) != 0;
+  if (activeKind || change.ShownLevel || change.Markers || change.Route || change.RouteCleared ||
+      change.Selection || change.PageState) {
+    RepaintGrid();
+  }
+}
+
+void TMainForm::ShowHistory() {
+  const std::optional<TStepName> undo = Model.UndoName();
+  const std::optional<TStepName> redo = Model.RedoName();
+  for (QAction* item : {Menu.UndoItem, Menu.UndoPopupItem}) {
+    item->setText(UndoCaption(undo));
+    item->setEnabled(undo.has_value());
+  }
+  for (QAction* item : {Menu.RedoItem, Menu.RedoPopupItem}) {
+    item->setText(RedoCaption(redo));
+    item->setEnabled(redo.has_value());
+  }
+}
+
+void TMainForm::UndoItemClick() {
+  Model.Undo();
+}
+
+void TMainForm::RedoItemClick() {
+  Model.Redo();
 }
 
 void TMainForm::ShowPositionTexts(const TPositionTexts& texts) {
@@ -332,28 +375,24 @@ void TMainForm::ShowPositionTexts(const TPositionTexts& texts) {
 }
 
 void TMainForm::ShowKnownPercent() {
-  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(*MapStore)));
+  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(Model.Store())));
 }
 
 void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   if (!result.Ran)
     return;
   if (result.ShownLevelChanged)
-    ControlPanel->LvlSpin->setValue(MapStore->ShownLevel);
+    ControlPanel->LvlSpin->setValue(Model.Store().ShownLevel);
   if (result.StaminaPanel) {
     StatusPanels[1]->setText(QString::fromStdString(*result.StaminaPanel));
     StaminaTimerObject.start();  // the first raise comes a full period after the page
   }
-  if (result.Display)
-    ShowPositionTexts(*result.Display);
   if (result.CellWritten && !result.Written.empty()) {
     // A labyrinth shares the player's cell; a castle or forest every cell written.
-    const std::size_t shared = MapStore->MapKind == mkLabyrinth ? 1 : result.Written.size();
+    const std::size_t shared = Model.Store().MapKind == mkLabyrinth ? 1 : result.Written.size();
     for (std::size_t i = 0; i < shared; ++i)
       Parts.MapServer.ShareCell(result.Written[i].Level, result.Written[i].X, result.Written[i].Y);
   }
-  if (result.RepaintGrid)
-    RepaintGrid();
   if (result.Scroll)
     MapGrid->SetView(*result.Scroll);
   if (result.Error) {
@@ -367,11 +406,11 @@ void TMainForm::LangComboChange() {
 }
 
 void TMainForm::ShowStamina() {
-  StatusPanels[1]->setText(QString::fromStdString(StaminaPanelText(MapStore->Stamina)));
+  StatusPanels[1]->setText(QString::fromStdString(StaminaPanelText(Model.Store().Stamina)));
 }
 
 void TMainForm::StaminaTimerTimer() {
-  const TStaminaTick tick = StaminaTimerTick(*MapStore);
+  const TStaminaTick tick = StaminaTimerTick(Model);
   if (tick.PanelChanged)
     StatusPanels[1]->setText(QString::fromStdString(tick.PanelText));
   if (tick.PlaySound)
@@ -392,21 +431,16 @@ void TMainForm::SaveButtonClick() {
 }
 
 void TMainForm::LoadButtonClick() {
-  if (!Files->Load())
-    return;
-  RepaintGrid();
-  ShowPositionDisplay();
+  Files->Load();
 }
 
 void TMainForm::FileSyncItemClick() {
-  if (!Files->FileSync())
-    return;
-  RepaintGrid();
-  ShowPositionDisplay();
+  Files->FileSync();
 }
 
 void TMainForm::SyncButtonClick() {
-  Parts.MapServer.RequestMap(MapStore->MapKind, MapStore->SelectedIndex(MapStore->MapKind));
+  Parts.MapServer.RequestMap(Model.Store().MapKind,
+                             Model.Store().SelectedIndex(Model.Store().MapKind));
 }
 
 void TMainForm::AutoSaveTimerTimer() {
@@ -488,7 +522,16 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  const auto answer = Parts.Dialogs.Question(LangQ("str21"), LangQ("str20"), true);
+  // Nothing to lose: no question.
+  if (!Model.AnyChangedSinceSave()) {
+    FormClose();
+    event->accept();
+    return;
+  }
+  const QString question =
+      LangQ("MainForm.MapsChangedSinceSave", "Карты изменены после последнего сохранения.") +
+      QLatin1Char('\n') + LangQ("str20");
+  const auto answer = Parts.Dialogs.Question(LangQ("str21"), question, true);
   if (answer == TUserDialogs::daCancel) {
     event->ignore();
     return;
@@ -506,10 +549,8 @@ void TMainForm::FormClose() {
   Parts.Program.ReleaseNickDialog();
   ResetMaps();
   Parts.MapServer.DisconnectServer();
-  for (TLevelMarkers& markers : MapStore->LabMarkers)
-    markers = TLevelMarkers{};
-  for (TLevelMarkers& markers : MapStore->CastleMarkers)
-    markers = TLevelMarkers{};
+  Model.Apply(TMarkerListsEmptied{mkLabyrinth});
+  Model.Apply(TMarkerListsEmptied{mkCastle});
 }
 
 }  // namespace kronvel

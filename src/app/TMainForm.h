@@ -21,6 +21,7 @@
 #include "route/KeyControl.h"
 #include "route/TRouteFinder.h"
 #include "settings/TColorProfile.h"
+#include "view/TMapModel.h"
 #include "view/TMapPainter.h"
 
 class QDialog;
@@ -38,7 +39,7 @@ class TSettingsPage;
 
 // The main window: the settings and loot pages on the left, the browser and
 // the map on the right, the control panel at the bottom and the status bar.
-// It owns the map store, the route and the colours in use; the handlers
+// It owns the map model, the route and the colours in use; the handlers
 // translate events into calls of the core and of the parts it was given.
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -60,7 +61,11 @@ class TMainForm : public QMainWindow {
   TUserDialogs& UserDialogs() { return Parts.Dialogs; }
   TEventSounds& EventSounds() { return Parts.Sounds; }
 
-  TMapStore& Store() { return *MapStore; }
+  // The maps; every change goes through the model's Apply.
+  TMapModel& Maps() { return Model; }
+  const TMapStore& Store() const { return Model.Store(); }
+  // The store itself, for setting up a scene in tests only.
+  TMapStore& Store() { return Model.Writable(); }
   const TRoutePicture& Route() const { return RoutePicture; }
   TPageState& PageState() { return Pages; }
   TColorProfile& ActiveProfile() { return Profile; }
@@ -166,7 +171,11 @@ class TMainForm : public QMainWindow {
   void SetKeyOptions(const TKeyOptions& options);
   void RunMoveActions(const TMoveOutcome& move, const std::optional<TFrameRef>& frame);
   QPoint PointedCell() const;
-  void ApplyWrites(const std::vector<TCellWrite>& writes);
+  // What the window shows of the maps follows the model.
+  void ShowMapChange(const TChangeSet& change);
+  void ShowHistory();
+  void UndoItemClick();
+  void RedoItemClick();
   bool Ask(const char* captionKey, const char* textKey);
   void FormClose();
   void ShowAutoSaveNote();
@@ -177,7 +186,7 @@ class TMainForm : public QMainWindow {
 
   TMainFormParts Parts;
   std::string Password;
-  std::unique_ptr<TMapStore> MapStore;
+  TMapModel Model;
   TPageState Pages;
   TRouteFinder Finder;
   TRoutePicture RoutePicture;  // what the map shows of the route

@@ -135,7 +135,7 @@ bool TMainForm::FormKeyUp(QKeyEvent* event) {
   input.Alt = event->modifiers().testFlag(Qt::AltModifier);
   input.Focus = KeyFocus();
   input.Options = KeyOptions();
-  input.Player = ReadPlayerState(*MapStore);
+  input.Player = ReadPlayerState(Model.Store());
   const std::optional<TFrameRef> frame = Parts.Game.FindMoveFrame();
   input.HasMoveDocument = frame.has_value();
   const TKeyUpDecision decision = DecideKeyUp(input);
@@ -148,11 +148,9 @@ bool TMainForm::FormKeyUp(QKeyEvent* event) {
       ShowPositionDisplay();
     return false;
   }
-  ApplyPosition(*MapStore, decision.Move);
+  ApplyPosition(Model, decision.Move);
   RunMoveActions(decision.Move, frame);
   Parts.MapServer.OwnPlayerMoved(decision.OwnPlayerX, decision.OwnPlayerY);
-  RepaintGrid();
-  ShowPositionDisplay();
   return true;
 }
 

@@ -23,7 +23,6 @@
 #include "app/TUserDialogs.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
-#include "pages/CellUpdate.h"
 #include "pages/PositionDisplay.h"
 #include "route/TRouteFinder.h"
 #include "settings/SettingsKeys.h"
@@ -35,20 +34,6 @@ QPoint TMainForm::PointedCell() const {
   return MapGrid->CellAt(GridMousePos);
 }
 
-void TMainForm::ApplyWrites(const std::vector<TCellWrite>& writes) {
-  bool shown = false;
-  for (const TCellWrite& write : writes) {
-    const TCellUpdateResult result =
-        CellUpdate(*MapStore, write.Level, write.X, write.Y, write.Cell);
-    if (!result.Written)
-      continue;
-    ShowPositionDisplay();
-    shown = shown || result.OnShownLevel;
-  }
-  if (shown)
-    RepaintGrid();
-}
-
 bool TMainForm::Ask(const char* captionKey, const char* textKey) {
   return Parts.Dialogs.Question(LangQ(captionKey), LangQ(textKey), false) == TUserDialogs::daYes;
 }
@@ -57,11 +42,11 @@ void TMainForm::MapGridMouseMove(QPoint position) {
   MapGrid->setFocus();
   GridMousePos = position;
   const QPoint cell = MapGrid->CellAt(position);
-  if (!HintCell.Enter(MapStore->MapKind, cell.x(), cell.y()))
+  if (!HintCell.Enter(Model.Store().MapKind, cell.x(), cell.y()))
     return;
   QToolTip::hideText();
   const std::vector<TPlayerSpot> players = Parts.MapServer.NetPlayers();
-  MapGrid->SetHintText(WidgetText(CellHint(*MapStore, cell.x(), cell.y(), players)));
+  MapGrid->SetHintText(WidgetText(CellHint(Model.Store(), cell.x(), cell.y(), players)));
 }
 
 void TMainForm::MapGridMouseUp(Qt::MouseButton button, QPoint position) {
@@ -74,12 +59,14 @@ void TMainForm::MapGridMouseUp(Qt::MouseButton button, QPoint position) {
 void TMainForm::MapGridDblClick(QPoint position) {
   GridMousePos = position;
   const QPoint cell = PointedCell();
-  if (!IsMapCell(MapStore->MapKind, cell.x(), cell.y()))
+  const TMapStore& store = Model.Store();
+  if (!IsMapCell(store.MapKind, cell.x(), cell.y()))
     return;
-  // The level and the marker list are taken before the prompt opens.
-  const int level = MapStore->ShownLevel;
-  TLevelMarkers& markers = MapStore->MarkersOf();
-  std::string text = MarkerTextAt(markers, level, cell.x(), cell.y());
+  // The level is taken before the prompt opens.
+  const int level = store.ShownLevel;
+  std::string text =
+      MarkerTextAt(store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind)), level,
+                   cell.x(), cell.y());
   if (!text.empty()) {
     const auto entered =
         Parts.Dialogs.TextPrompt(LangQ("str22"), LangQ("str23"), QString::fromStdString(text));
@@ -87,84 +74,77 @@ void TMainForm::MapGridDblClick(QPoint position) {
       return;
     text = entered->toStdString();
   }
-  SetMarker(markers, level, cell.x(), cell.y(), QuickMarkerText(text, MarkerCounter));
-  RepaintGrid();
+  Model.Apply(TMarkerSet{level, cell.x(), cell.y(), QuickMarkerText(text, MarkerCounter)});
 }
 
 void TMainForm::SetMarkerItemClick() {
   const QPoint cell = PointedCell();
-  if (!IsMapCell(MapStore->MapKind, cell.x(), cell.y()))
+  const TMapStore& store = Model.Store();
+  if (!IsMapCell(store.MapKind, cell.x(), cell.y()))
     return;
-  const int level = MapStore->ShownLevel;
-  TLevelMarkers& markers = MapStore->MarkersOf();
+  const int level = store.ShownLevel;
+  const TLevelMarkers& markers = store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind));
   const auto entered = Parts.Dialogs.TextPrompt(
       LangQ("str16"), LangQ("str17"),
       QString::fromStdString(MarkerTextAt(markers, level, cell.x(), cell.y())));
   if (!entered)
     return;
-  SetMarker(markers, level, cell.x(), cell.y(), entered->toStdString());
-  RepaintGrid();
+  Model.Apply(TMarkerSet{level, cell.x(), cell.y(), entered->toStdString()});
 }
 
 void TMainForm::DelMarkerItemClick() {
   const QPoint cell = PointedCell();
-  if (!IsMapCell(MapStore->MapKind, cell.x(), cell.y()))
+  const TMapStore& store = Model.Store();
+  if (!IsMapCell(store.MapKind, cell.x(), cell.y()))
     return;
-  const int level = MapStore->ShownLevel;
-  TLevelMarkers& markers = MapStore->MarkersOf();
+  const int level = store.ShownLevel;
+  const TLevelMarkers& markers = store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind));
   if (FindMarker(markers, level, cell.x(), cell.y()) < 0)
     return;
   const std::string question =
       DeleteMarkerQuestion(LangText("str18"), MarkerTextAt(markers, level, cell.x(), cell.y()));
-  if (Parts.Dialogs.Question(LangQ("str9"), WidgetText(question), false) == TUserDialogs::daYes) {
-    DeleteMarker(markers, level, cell.x(), cell.y());
-  }
-  RepaintGrid();
+  if (Parts.Dialogs.Question(LangQ("str9"), WidgetText(question), false) == TUserDialogs::daYes)
+    Model.Apply(TMarkerDeleted{level, cell.x(), cell.y()});
 }
 
 void TMainForm::LabOblomItemClick() {
   const QPoint cell = PointedCell();
-  if (const auto write = MarkTrap(*MapStore, cell.x(), cell.y()))
-    ApplyWrites({*write});
+  Model.Apply(TTrapMarked{cell.x(), cell.y()});
 }
 
 void TMainForm::TorvexDelOblomItemClick() {
   const QPoint cell = PointedCell();
-  if (const auto write = RemoveTrap(*MapStore, cell.x(), cell.y()))
-    ApplyWrites({*write});
+  Model.Apply(TTrapRemoved{cell.x(), cell.y()});
 }
 
 void TMainForm::SetDownItemClick() {
   const QPoint cell = PointedCell();
-  ApplyWrites(SetDescent(*MapStore, cell.x(), cell.y(), true));
+  Model.Apply(TDescentSet{cell.x(), cell.y()});
 }
 
 void TMainForm::DelDownItemClick() {
   const QPoint cell = PointedCell();
-  ApplyWrites(SetDescent(*MapStore, cell.x(), cell.y(), false));
+  Model.Apply(TDescentRemoved{cell.x(), cell.y()});
 }
 
 void TMainForm::SetFlagItemClick() {
   const QPoint cell = PointedCell();
-  if (const auto write = SetFlag(*MapStore, cell.x(), cell.y(), true))
-    ApplyWrites({*write});
+  Model.Apply(TFlagSet{cell.x(), cell.y()});
 }
 
 void TMainForm::DelFlagItemClick() {
   const QPoint cell = PointedCell();
-  if (const auto write = SetFlag(*MapStore, cell.x(), cell.y(), false))
-    ApplyWrites({*write});
+  Model.Apply(TFlagRemoved{cell.x(), cell.y()});
 }
 
 void TMainForm::ClearCellInfoClick() {
   const QPoint cell = PointedCell();
-  if (ClearCellInfo(*MapStore, cell.x(), cell.y()))
-    RepaintGrid();
+  Model.Apply(TCellInfoCleared{cell.x(), cell.y()});
 }
 
 void TMainForm::MapKindClick(TMapKind kind) {
   TSettingsPage& s = *SettingsPage;
-  SelectMapKind(*MapStore, kind);
+  Model.Apply(TMapKindSelected{kind});
   s.LabComboBox->setEnabled(kind == mkLabyrinth);
   s.CastleComboBox->setEnabled(kind == mkCastle);
   s.ForestComboBox->setEnabled(kind == mkForest);
@@ -174,7 +154,7 @@ void TMainForm::MapKindClick(TMapKind kind) {
     level->setValue(0);
   HintCell.Forget();
   MapGrid->SetSide(GridSideOf(kind));
-  RepaintGrid();
+  ShowHistory();
   Remember(setting::LabRadioButton, s.LabRadioButton->isChecked());
   Remember(setting::CastleRadioButton, s.CastleRadioButton->isChecked());
   Remember(setting::ForestRadioButton, s.ForestRadioButton->isChecked());
@@ -185,23 +165,21 @@ void TMainForm::MapComboBoxChange(TMapKind kind, int index) {
     return;
   static constexpr const TIntegerKey* kKeys[] = {&setting::LabComboBox, &setting::CastleComboBox,
                                                  &setting::ForestComboBox};
-  MapStore->SetSelectedIndex(kind, index);
+  Model.Apply(TMapIndexSelected{kind, index});
   Parts.MapServer.SelectMap(kind, index);
-  RepaintGrid();
-  ShowPositionDisplay();
   Remember(*kKeys[kind], index);
 }
 
 void TMainForm::LvlSpinChange() {
   const std::string text = ControlPanel->LvlSpin->text().toStdString();
-  MapStore->ShownLevel = LevelFromText(text, MapStore->ShownLevel);
-  RepaintGrid();
+  TPageStateChanged shown;
+  shown.ShownLevel = LevelFromText(text, Model.Store().ShownLevel);
+  Model.Apply(shown);
   ShowKnownPercent();
 }
 
 void TMainForm::ResetMaps() {
-  MapStore->ResetMaps();
-  ClearRouteClick();
+  Model.Apply(TMapsReset{});
 }
 
 void TMainForm::ClearMapItemClick() {
@@ -212,13 +190,10 @@ void TMainForm::ClearMapItemClick() {
 void TMainForm::ClearMovesOrVisits(bool wholeKind, bool explored) {
   if (!Ask("str39", "str38"))
     return;
-  const TMapKind kind = MapStore->MapKind;
-  if (explored) {
-    wholeKind ? ClearAllExplored(*MapStore, kind) : ClearLevelExplored(*MapStore);
-  } else {
-    wholeKind ? ClearAllVisits(*MapStore, kind) : ClearLevelVisits(*MapStore);
-  }
-  RepaintGrid();
+  if (explored)
+    Model.Apply(TExploredCleared{wholeKind});
+  else
+    Model.Apply(TVisitsCleared{wholeKind});
 }
 
 void TMainForm::CellSizeSpinChange() {
@@ -264,6 +239,9 @@ void TMainForm::AllDoorCheckClick() {
 }
 
 void TMainForm::ShowRoute() {
+  const TRouteEnds& ends = Model.RouteEnds();
+  Finder.StartCell = {ends.StartX, ends.StartY};
+  Finder.FinishCell = {ends.FinishX, ends.FinishY};
   RoutePicture.StartX = Finder.StartCell.X;
   RoutePicture.StartY = Finder.StartCell.Y;
   RoutePicture.FinishX = Finder.FinishCell.X;
@@ -278,14 +256,12 @@ void TMainForm::ShowRoute() {
 
 void TMainForm::SetStartItemClick() {
   const QPoint cell = PointedCell();
-  Finder.SetStart(cell.x(), cell.y());
-  ShowRoute();
+  Model.Apply(TRouteEndSet{reStart, cell.x(), cell.y()});
 }
 
 void TMainForm::SetFinishItemClick() {
   const QPoint cell = PointedCell();
-  Finder.SetFinish(cell.x(), cell.y());
-  ShowRoute();
+  Model.Apply(TRouteEndSet{reFinish, cell.x(), cell.y()});
 }
 
 void TMainForm::FindItemClick() {
@@ -293,7 +269,7 @@ void TMainForm::FindItemClick() {
   Finder.IgnoreDoors = Menu.SkipDoorItem->isChecked();
   // The search lets the window live, so that "Прервать поиск" reaches it.
   Finder.KeepAlive = [](TFindStage) { QCoreApplication::processEvents(); };
-  const TFindResult result = Finder.Search(*MapStore);
+  const TFindResult result = Finder.Search(Model.Store());
   if (result.Refused)
     return;  // the running search goes on and draws its own route
   ShowRoute();
@@ -304,8 +280,11 @@ void TMainForm::FindItemClick() {
 }
 
 void TMainForm::ClearRouteClick() {
-  Finder.Clear();
-  ShowRoute();
+  // Unset ends still take a found route away.
+  if (!Model.Apply(TRouteCleared{}).Changed) {
+    Finder.Track.Clear();
+    ShowRoute();
+  }
 }
 
 void TMainForm::BreakFindItemClick() {

@@ -60,6 +60,9 @@ void BuildGridPopup(TMainMenus& m, QWidget* owner) {
   m.SetFinishItem = Item(m.MapGridPopup, "SetFinishItem", "Установить Финиш");
   m.FindItem = Item(m.MapGridPopup, "FindItem", "Искать!");
   m.GetTrackItem = Item(m.MapGridPopup, "GetTrackItem", "Скопировать путь в буфер");
+  m.MapGridPopup->addSeparator();
+  m.UndoPopupItem = Item(m.MapGridPopup, "UndoPopupItem", "Отменить");
+  m.RedoPopupItem = Item(m.MapGridPopup, "RedoPopupItem", "Повторить");
 }
 
 }  // namespace
@@ -73,6 +76,11 @@ TMainMenus BuildMainMenus(QMenuBar* bar, QWidget* owner) {
   m.LoadItem = Item(program, "LoadItem", "Загрузить", Qt::Key_F3);
   m.SyncItem = Item(program, "SyncItem", "Синхронизировать", Qt::Key_F6);
   m.FileSyncItem = Item(program, "FileSyncItem", "Файл-синхр.");
+  program->addSeparator();
+  m.UndoItem = Item(program, "UndoItem", "Отменить", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  m.RedoItem = Item(program, "RedoItem", "Повторить");
+  m.RedoItem->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   program->addSeparator();
   m.ExitItem = Item(program, "ExitItem", "Выход", QKeySequence(Qt::ALT | Qt::Key_F4));
 

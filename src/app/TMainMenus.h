@@ -19,6 +19,8 @@ struct TMainMenus {
   QAction* LoadItem;
   QAction* SyncItem;
   QAction* FileSyncItem;
+  QAction* UndoItem;  // Ctrl+Z; the caption names the step
+  QAction* RedoItem;  // Ctrl+Y and Ctrl+Shift+Z
   QAction* ExitItem;
   // "Утилиты"
   QAction* FindMainItem;   // N16 "Искать!"
@@ -58,6 +60,8 @@ struct TMainMenus {
   QAction* SetFinishItem;
   QAction* FindItem;
   QAction* GetTrackItem;
+  QAction* UndoPopupItem;
+  QAction* RedoPopupItem;
 };
 
 // Builds both menus; the actions belong to `owner`.

@@ -26,16 +26,16 @@ void TMainStartUpWindow::StartTimers() {
 }
 
 void TMainStartUpWindow::InitialiseMaps() {
-  TMapStore& store = Form.Store();
-  store.Stamina = 100;
-  store.MapKind = mkLabyrinth;
-  store.LabIndex = store.CastleIndex = store.ForestIndex = 0;
+  TMapModel& maps = Form.Maps();
+  maps.Apply(TPageStateChanged{.Stamina = 100});
+  maps.Apply(TMapKindSelected{mkLabyrinth});
+  for (TMapKind kind : {mkLabyrinth, mkCastle, mkForest})
+    maps.Apply(TMapIndexSelected{kind, 0});
   Form.Controls().LvlSpin->setRange(0, 9);
-  store.LastPageLevel = 0;
-  store.InMaze = 0;
+  maps.Apply(TPageStateChanged{.LastPageLevel = 0, .InMaze = std::uint8_t{0}});
   Form.ForgetHintedCell();
   Form.Grid().SetSide(GridSideOf(mkLabyrinth));
-  store.LabMarkers[0] = TLevelMarkers{};
+  maps.Apply(TMarkerListsEmptied{mkLabyrinth, 0});
   Form.ResetMaps();
 }
 
@@ -109,9 +109,8 @@ void TMainStartUpWindow::SelectComboItem(TMapCombo combo, int index) {
 }
 
 void TMainStartUpWindow::SetMapIndex(TMapCombo combo, int index) {
-  TMapStore& store = Form.Store();
-  int* const indices[kMapCombos] = {&store.LabIndex, &store.CastleIndex, &store.ForestIndex};
-  *indices[combo] = index;
+  static constexpr TMapKind kKinds[kMapCombos] = {mkLabyrinth, mkCastle, mkForest};
+  Form.Maps().Apply(TMapIndexSelected{kKinds[combo], index});
 }
 
 bool TMainStartUpWindow::StayOnTop() const {
@@ -162,7 +161,7 @@ void TMainStartUpWindow::SetOwnPlayer(const std::string& netNick, const std::str
 }
 
 void TMainStartUpWindow::SetPositionKnown() {
-  Form.Store().PositionKnown = 1;
+  Form.Maps().Apply(TPageStateChanged{.PositionKnown = std::uint8_t{1}});
 }
 
 void TMainStartUpWindow::BuildFavoritesMenu() {

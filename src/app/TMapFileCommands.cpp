@@ -41,8 +41,8 @@ bool UsableFolder(const QString& folder) {
 
 }  // namespace
 
-TMapFileCommands::TMapFileCommands(TMapStore& store, TUserDialogs& dialogs, QString mapsFolder)
-    : Store(store),
+TMapFileCommands::TMapFileCommands(TMapModel& maps, TUserDialogs& dialogs, QString mapsFolder)
+    : Maps(maps),
       Dialogs(dialogs),
       MapsFolderPath(mapsFolder.isEmpty() ? QDir::currentPath() : std::move(mapsFolder)) {}
 
@@ -50,7 +50,7 @@ std::string TMapFileCommands::DefaultName(bool autoSave) const {
   const QLocale locale;
   const QString format = locale.dateFormat(QLocale::ShortFormat);
   const std::string date = locale.toString(QDate::currentDate(), format).toStdString();
-  return MapFileName(Store.MapKind, autoSave, Nick, date, DateSeparators(format));
+  return MapFileName(Maps.Store().MapKind, autoSave, Nick, date, DateSeparators(format));
 }
 
 QString TMapFileCommands::SaveFolder() const {
@@ -77,11 +77,14 @@ bool TMapFileCommands::Save() {
   if (!path)
     return false;
   Chosen(*path);
-  const TStatus written = WriteMapFile(Store, Store.MapKind, path->toStdString());
+  const TMapKind kind = Maps.Store().MapKind;
+  // Writing refreshes the lists' counts (a copy of their sizes) for the file.
+  const TStatus written = WriteMapFile(Maps.Writable(), kind, path->toStdString());
   if (!written) {
     ShowError(written.Message());
     return false;
   }
+  Maps.MarkSaved(kind);
   return true;
 }
 
@@ -94,38 +97,44 @@ std::optional<QString> TMapFileCommands::ChooseFileToRead() {
   return path;
 }
 
-bool TMapFileCommands::Load() {
+template <class Change>
+bool TMapFileCommands::ReadChosenFile() {
   const auto path = ChooseFileToRead();
   if (!path)
     return false;
-  const TStatus loaded = LoadMapFile(Store, Store.MapKind, path->toStdString());
-  if (!loaded) {
-    ShowError(loaded.Message());
+  auto image = ReadWholeFile(path->toStdString(), kMapFileMaxBytes);
+  if (!image) {
+    ShowError(image.Error().Message);
+    return false;
+  }
+  const TChangeSet change = Maps.Apply(Change{
+      Maps.Store().MapKind, std::make_shared<const std::vector<std::uint8_t>>(std::move(*image)),
+      path->toStdString()});
+  if (change.Refused) {
+    ShowError(change.Refused->Message);
     return false;
   }
   return true;
 }
 
+bool TMapFileCommands::Load() {
+  return ReadChosenFile<TKindLoaded>();
+}
+
 bool TMapFileCommands::FileSync() {
-  const auto path = ChooseFileToRead();
-  if (!path)
-    return false;
-  const TStatus merged = MergeMapFile(Store, Store.MapKind, path->toStdString());
-  if (!merged) {
-    ShowError(merged.Message());
-    return false;
-  }
-  return true;
+  return ReadChosenFile<TKindMerged>();
 }
 
 TAutoSaveReport TMapFileCommands::AutoSave() {
   LastFileName = QString::fromStdString(DefaultName(true));
   const QString path = QDir(SaveFolder()).absoluteFilePath(LastFileName);
   const QString backups = QDir(MapsFolderPath).absoluteFilePath(QLatin1String(kBackupFolderName));
+  const TMapKind kind = Maps.Store().MapKind;
   const TAutoSaveResult result =
-      WriteAutoSave(Store, Store.MapKind, path.toStdString(), backups.toStdString());
+      WriteAutoSave(Maps.Writable(), kind, path.toStdString(), backups.toStdString());
   if (!result.Saved)
     return {TAutoSaveReport::arFailed, result.Saved.Message()};
+  Maps.MarkSaved(kind);
   if (!result.BackedUp)
     return {TAutoSaveReport::arSavedWithoutBackup, result.BackedUp.Message()};
   return {};

@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "map/TMapStore.h"
+#include "view/TMapModel.h"
 
 namespace kronvel {
 
@@ -19,7 +19,8 @@ struct TAutoSaveReport {
 
 // "Сохранить", "Загрузить", "Файл-синхр." and the auto-save: the map files
 // of the active kind through the window's dialogs. A refused file shows its
-// message and changes nothing.
+// message and changes nothing; a file read is one step of the history, and
+// a save marks the kind saved.
 //
 // Saves start in the maps folder; a folder chosen in the save or open dialog
 // becomes the folder of later saves and dialogs. No dialog starts in, and no
@@ -29,7 +30,7 @@ class TMapFileCommands {
  public:
   // `mapsFolder` is created when a save or a dialog needs it; empty: the
   // current folder.
-  TMapFileCommands(TMapStore& store, TUserDialogs& dialogs, QString mapsFolder);
+  TMapFileCommands(TMapModel& maps, TUserDialogs& dialogs, QString mapsFolder);
 
   // The nick the file names carry: the one in force at start-up.
   void SetNick(std::string nick) { Nick = std::move(nick); }
@@ -55,8 +56,11 @@ class TMapFileCommands {
   void ShowError(const std::string& message) const;
   void Chosen(const QString& path);
   std::optional<QString> ChooseFileToRead();
+  // Reads the chosen file and hands it to the model as `Change`.
+  template <class Change>
+  bool ReadChosenFile();
 
-  TMapStore& Store;
+  TMapModel& Maps;
   TUserDialogs& Dialogs;
   QString MapsFolderPath;
   QString ChosenFolder;  // empty: the maps folder

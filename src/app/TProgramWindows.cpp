@@ -26,7 +26,7 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
                                                     *Sounds, game, *this, *this, files.MobFile,
                                                     files.MapsFolder});
   NetWindow = std::make_unique<TMainNetWindow>(*Form, dialogs);
-  Net = std::make_unique<TNetObj>(Form->Store(), *NetWindow);
+  Net = std::make_unique<TNetObj>(Form->Maps(), *NetWindow);
   Net->ShareCells = ReadSetting(settings, setting::ShareCells);
   ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, dialogs,
                                                  static_cast<TProgramCommands&>(*this));

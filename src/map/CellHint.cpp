@@ -17,10 +17,10 @@ void AddLine(std::string& hint, const std::string& line) {
   hint += line;
 }
 
-void AddTexts(std::string& hint, TCellTexts texts) {
-  if (texts.Mob != nullptr && !texts.Mob->Text.empty()) {
+void AddTexts(std::string& hint, const TLutMob& texts) {
+  if (!texts.Mob.Text.empty()) {
     AddLine(hint, LangText("str7"));
-    AddLine(hint, texts.Mob->Text);
+    AddLine(hint, texts.Mob.Text);
   }
   if (!texts.Loot.Text.empty()) {
     AddLine(hint, LangText("str8"));
@@ -36,7 +36,7 @@ std::string TrapEffect(int trapKind) {
   return TrapEffects[static_cast<std::size_t>(trapKind)];
 }
 
-std::string CellHint(TMapStore& store, int x, int y, std::span<const TPlayerSpot> players) {
+std::string CellHint(const TMapStore& store, int x, int y, std::span<const TPlayerSpot> players) {
   std::string hint = std::to_string(x) + "x" + std::to_string(y);
   const int level = store.MapKind == mkForest ? 0 : store.ShownLevel;
   if (!IsMapCell(store.MapKind, x, y) || level < 0 || level >= kLevelCount)
@@ -61,12 +61,13 @@ std::string CellHint(TMapStore& store, int x, int y, std::span<const TPlayerSpot
       AddLine(hint, LangText("str5") + player.Nick);
     }
   }
-  for (const TMarker& marker : store.MarkersOf().Items) {
+  for (const TMarker& marker :
+       store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind)).Items) {
     if (marker.Level == store.ShownLevel && marker.X == x && marker.Y == y) {
       AddLine(hint, LangText("str6") + marker.Text);
     }
   }
-  AddTexts(hint, store.LutAt(level, x, y));
+  AddTexts(hint, store.TextsAt(level, x, y));
   return hint;
 }
 

@@ -21,7 +21,7 @@ std::string TrapEffect(int trapKind);
 
 // Everything known about map cell (x, y) of the active map at the shown
 // level: lines separated by a carriage return.
-std::string CellHint(TMapStore& store, int x, int y, std::span<const TPlayerSpot> players);
+std::string CellHint(const TMapStore& store, int x, int y, std::span<const TPlayerSpot> players);
 
 // The cell whose hint is set on the grid. A hint is built once per map cell
 // entered; positions off the map cells keep the current one.

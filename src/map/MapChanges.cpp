@@ -113,32 +113,50 @@ TChangeSet Do(TMapStore& store, TRouteEnds&, const TPageStateChanged& change) {
   return out;
 }
 
-TChangeSet Do(TMapStore& store, TRouteEnds&, const TServerCellReceived& change) {
+// A cell from the map server: the whole record and the sides it gives its
+// neighbours are what the other player saw, changed here or not.
+template <class Write>
+TChangeSet ReceiveCell(TMapStore& store, const TMapPlace& place, const Write& write) {
   TChangeSet out;
-  if (change.Map < 0 || change.Map >= kLabCount ||
-      !TMapStore::InBounds(mkLabyrinth, change.Level, change.X, change.Y)) {
-    return out;
-  }
-  TSpotCapture cells(store, mkLabyrinth, plCells);
-  TakeCellAndNeighbours(cells, store, mkLabyrinth, change.Map, change.Level, change.X, change.Y);
-  StoreReceivedCell(store, change.Map, change.Level, change.X, change.Y, change.Cell);
+  const auto [kind, map, level, x, y] = place;
+  TSpotCapture cells(store, kind, plCells);
+  TakeCellAndNeighbours(cells, store, kind, map, level, x, y);
+  write();
   TByteSwap changed = cells.Changed();
   out.Changed = !changed.Offsets.empty();
-  // The whole record is what the other player saw, changed here or not.
-  const std::uint32_t offset =
-      CellPlaneOffset(store, mkLabyrinth, change.Map, change.Level, change.X, change.Y);
+  const std::uint32_t offset = CellPlaneOffset(store, kind, map, level, x, y);
   for (std::uint32_t i = 0; i < sizeof(TMapCell); ++i)
     changed.Offsets.push_back(offset + i);
-  AddFacingSides(changed.Offsets, store, mkLabyrinth, change.Map, change.Level, change.X, change.Y);
+  AddFacingSides(changed.Offsets, store, kind, map, level, x, y);
   std::sort(changed.Offsets.begin(), changed.Offsets.end());
   changed.Offsets.erase(std::unique(changed.Offsets.begin(), changed.Offsets.end()),
                         changed.Offsets.end());
-  out.Cells.push_back({mkLabyrinth, change.Map, change.Level, change.X, change.Y});
-  const bool onScreen = store.MapKind == mkLabyrinth && store.LabIndex == change.Map;
+  out.Cells.push_back(place);
+  const bool onScreen = store.MapKind == kind && store.SelectedIndex(kind) == map;
   out.PositionDisplay = onScreen && out.Changed;
-  out.ShownLevel = onScreen && store.ShownLevel == change.Level;
-  AddClaims(out, {mkLabyrinth, std::move(changed.Offsets), {}, {}, out.Changed});
+  out.ShownLevel = onScreen && (kind == mkForest || store.ShownLevel == level);
+  AddClaims(out, {kind, std::move(changed.Offsets), {}, {}, out.Changed});
   return out;
+}
+
+TChangeSet Do(TMapStore& store, TRouteEnds&, const TServerCellReceived& change) {
+  if (change.Map < 0 || change.Map >= kLabCount ||
+      !TMapStore::InBounds(mkLabyrinth, change.Level, change.X, change.Y)) {
+    return {};
+  }
+  return ReceiveCell(store, {mkLabyrinth, change.Map, change.Level, change.X, change.Y}, [&] {
+    StoreReceivedCell(store, change.Map, change.Level, change.X, change.Y, change.Cell);
+  });
+}
+
+TChangeSet Do(TMapStore& store, TRouteEnds&, const TServerMapCellReceived& change) {
+  const TMapCellUpdate& update = change.Update;
+  if (update.Index < 0 || update.Index >= TMapStore::MapCount(update.Kind) ||
+      !TMapStore::InBounds(update.Kind, update.Level, update.X, update.Y)) {
+    return {};
+  }
+  return ReceiveCell(store, {update.Kind, update.Index, update.Level, update.X, update.Y},
+                     [&] { ApplyMapCellUpdate(store, update); });
 }
 
 // ---- Selection.

@@ -20,6 +20,7 @@
 #include "core/Result.h"
 #include "map/MapUndo.h"
 #include "map/TMapStore.h"
+#include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
 
 namespace kronvel {
@@ -83,6 +84,11 @@ struct TServerCellReceived {
   int X = 0;
   int Y = 0;
   TMapCell Cell;
+};
+
+// A cell of any kind's map that another player saw (ptUpdateMapCell).
+struct TServerMapCellReceived {
+  TMapCellUpdate Update;
 };
 
 // ---- Selection: which map is active. Not map content, never undone.
@@ -199,11 +205,11 @@ struct TWholeMapReceived {
 
 using TMapChange =
     std::variant<TPageCellWritten, TPageTrapSeen, TPageFlagSeen, TPageTextsRead, TPageStateChanged,
-                 TServerCellReceived, TMapKindSelected, TMapIndexSelected, TMarkerListsEmptied,
-                 TMarkerSet, TMarkerDeleted, TTrapMarked, TTrapRemoved, TDescentSet,
-                 TDescentRemoved, TFlagSet, TFlagRemoved, TCellInfoCleared, TRouteEndSet,
-                 TRouteCleared, TMapsReset, TVisitsCleared, TExploredCleared, TKindLoaded,
-                 TKindMerged, TWholeMapReceived>;
+                 TServerCellReceived, TServerMapCellReceived, TMapKindSelected, TMapIndexSelected,
+                 TMarkerListsEmptied, TMarkerSet, TMarkerDeleted, TTrapMarked, TTrapRemoved,
+                 TDescentSet, TDescentRemoved, TFlagSet, TFlagRemoved, TCellInfoCleared,
+                 TRouteEndSet, TRouteCleared, TMapsReset, TVisitsCleared, TExploredCleared,
+                 TKindLoaded, TKindMerged, TWholeMapReceived>;
 
 // A cell of a map.
 struct TMapPlace {

@@ -144,6 +144,23 @@ TCellTexts TMapStore::LutAt(int level, int x, int y) {
   return LutAt(MapKind, SelectedIndex(MapKind), LevelIndex(MapKind, level), x, y);
 }
 
+TLutMob TMapStore::TextsAt(TMapKind kind, int map, int level, int x, int y) const {
+  const TCellTexts texts = const_cast<TMapStore&>(*this).LutAt(kind, map, level, x, y);
+  return TLutMob{texts.Loot, texts.Mob != nullptr ? *texts.Mob : TLut{}};
+}
+
+TLutMob TMapStore::TextsAt(int level, int x, int y) const {
+  return TextsAt(MapKind, SelectedIndex(MapKind), LevelIndex(MapKind, level), x, y);
+}
+
+std::uint8_t TMapStore::VisitAt(int level, int x, int y) const {
+  return VisitAt(MapKind, SelectedIndex(MapKind), LevelIndex(MapKind, level), x, y);
+}
+
+const TMapCell& TMapStore::CellAt(int level, int x, int y) const {
+  return CellAt(MapKind, SelectedIndex(MapKind), LevelIndex(MapKind, level), x, y);
+}
+
 TLevelMarkers& TMapStore::MarkersOf() {
   return MarkersOf(MapKind, SelectedIndex(MapKind));
 }

@@ -103,6 +103,11 @@ class TMapStore {
   std::uint8_t& VisitAt(int level, int x, int y);
   TCellTexts LutAt(int level, int x, int y);
   TLevelMarkers& MarkersOf();
+  // A copy of a cell's texts; a forest cell's mob is empty.
+  TLutMob TextsAt(TMapKind kind, int map, int level, int x, int y) const;
+  TLutMob TextsAt(int level, int x, int y) const;
+  const TMapCell& CellAt(int level, int x, int y) const;
+  std::uint8_t VisitAt(int level, int x, int y) const;
 
   // Known cells of the shown level of the active map, in percent, rounded
   // to the nearest whole number with halves to the even neighbour.

@@ -14,6 +14,14 @@ TFrameVerdict VerdictOf(bool whole) {
 TServerPacketResult HandleServerPacket(TMapStore& store, std::vector<TNetPlayer>& players,
                                        const std::uint8_t* payload, std::size_t size,
                                        TWholeMapUse wholeMaps) {
+  TStoreDoor door(store);
+  return HandleServerPacket(door, players, payload, size, wholeMaps);
+}
+
+TServerPacketResult HandleServerPacket(TMapDoor& door, std::vector<TNetPlayer>& players,
+                                       const std::uint8_t* payload, std::size_t size,
+                                       TWholeMapUse wholeMaps) {
+  const TMapStore& store = door.Store();
   TServerPacketResult result;
   const auto packet = ReadPacket(payload, size);
   if (!packet) {
@@ -25,7 +33,11 @@ TServerPacketResult HandleServerPacket(TMapStore& store, std::vector<TNetPlayer>
       result.Action = TClientAction::AnswerPlayerInfo;
       break;
     case ptReciveAllMap: {
-      result.WholeMap = ApplyWholeMap(store, packet->Body, packet->BodySize, wholeMaps);
+      auto body = std::make_shared<const std::vector<std::uint8_t>>(
+          packet->Body, packet->Body + packet->BodySize);
+      result.WholeMap = door.Apply(TWholeMapReceived{std::move(body), wholeMaps}).WholeMap;
+      if (!result.WholeMap)
+        result.WholeMap = TWholeMapApplied{std::nullopt, 0, "The reply was not applied."};
       const TWholeMapApplied& applied = *result.WholeMap;
       result.Repaint = applied.Reply && applied.LevelsStored > 0 &&
                        applied.Reply->Kind == store.MapKind &&
@@ -35,7 +47,7 @@ TServerPacketResult HandleServerPacket(TMapStore& store, std::vector<TNetPlayer>
     }
     case ptUpdateCell: {
       const TCellUpdateApplied applied =
-          ApplyUpdateCell(store, players, packet->Body, packet->BodySize);
+          ApplyUpdateCell(door, players, packet->Body, packet->BodySize);
       result.PlayersChanged = applied.Player.has_value();
       result.Repaint = applied.Shown;
       result.Verdict = VerdictOf(applied.Complete);
@@ -50,7 +62,7 @@ TServerPacketResult HandleServerPacket(TMapStore& store, std::vector<TNetPlayer>
       // One that names no place in the store is skipped like an unknown type.
       const std::optional<TMapCellUpdate> update =
           ReadMapCellUpdate(packet->Body, packet->BodySize);
-      result.Repaint = update && ApplyMapCellUpdate(store, *update);
+      result.Repaint = update && door.Apply(TServerMapCellReceived{*update}).ShownLevel;
       break;
     }
     case ptServerShutdown:

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "map/TMapStore.h"
+#include "map/TMapDoor.h"
 #include "net/Framing.h"
 #include "net/MapPackets.h"
 #include "net/NetUtils.h"
@@ -33,6 +33,10 @@ struct TServerPacketResult {
 // Takes one payload from the server apart and applies it; a whole map goes
 // into the store as `wholeMaps` says. Unknown types and types the client does
 // not receive are ignored.
+TServerPacketResult HandleServerPacket(TMapDoor& door, std::vector<TNetPlayer>& players,
+                                       const std::uint8_t* payload, std::size_t size,
+                                       TWholeMapUse wholeMaps = TWholeMapUse::Merge);
+// The same on a bare store (tools and tests).
 TServerPacketResult HandleServerPacket(TMapStore& store, std::vector<TNetPlayer>& players,
                                        const std::uint8_t* payload, std::size_t size,
                                        TWholeMapUse wholeMaps = TWholeMapUse::Merge);

@@ -8,6 +8,7 @@
 #include "core/ByteOrder.h"
 #include "map/CellBlock.h"
 #include "map/MapMerge.h"
+#include "map/TMapDoor.h"
 
 namespace kronvel {
 namespace {
@@ -152,6 +153,12 @@ void StoreReceivedCell(TMapStore& store, int map, int level, int x, int y, const
 
 TCellUpdateApplied ApplyUpdateCell(TMapStore& store, std::vector<TNetPlayer>& players,
                                    const std::uint8_t* body, std::size_t size) {
+  TStoreDoor door(store);
+  return ApplyUpdateCell(door, players, body, size);
+}
+
+TCellUpdateApplied ApplyUpdateCell(TMapDoor& door, std::vector<TNetPlayer>& players,
+                                   const std::uint8_t* body, std::size_t size) {
   TCellUpdateApplied applied;
   if (size < kNetPlayerBytes)
     return applied;
@@ -171,8 +178,9 @@ TCellUpdateApplied ApplyUpdateCell(TMapStore& store, std::vector<TNetPlayer>& pl
     return applied;
   }
   const TMapCell cell = UnpackCell(ReadUInt32LE(body + kNetPlayerBytes));
-  StoreReceivedCell(store, player.LabNo, player.Level, player.X, player.Y, cell);
+  door.Apply(TServerCellReceived{player.LabNo, player.Level, player.X, player.Y, cell});
   applied.CellWritten = true;
+  const TMapStore& store = door.Store();
   applied.Shown = store.MapKind == mkLabyrinth && store.LabIndex == player.LabNo &&
                   store.ShownLevel == player.Level;
   return applied;

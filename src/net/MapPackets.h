@@ -16,6 +16,8 @@
 
 namespace kronvel {
 
+class TMapDoor;
+
 constexpr std::size_t kMapLevelBytes = sizeof(TMapLevel);
 
 // What a whole-map reply did to the store.
@@ -52,6 +54,9 @@ struct TCellUpdateApplied {
 // only: the record goes into the list; the cell is written into the
 // player's own labyrinth at his level and cell, and its sides onto the
 // neighbours in the playable area.
+// The cell goes through the door's Apply.
+TCellUpdateApplied ApplyUpdateCell(TMapDoor& door, std::vector<TNetPlayer>& players,
+                                   const std::uint8_t* body, std::size_t size);
 TCellUpdateApplied ApplyUpdateCell(TMapStore& store, std::vector<TNetPlayer>& players,
                                    const std::uint8_t* body, std::size_t size);
 

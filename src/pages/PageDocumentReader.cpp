@@ -21,10 +21,14 @@ bool PlayerCellInBounds(const TMapStore& store) {
   return TMapStore::InBounds(store.MapKind, store.PlayerLevel, store.PlayerX, store.PlayerY);
 }
 
+TLutMob PlayerTexts(const TMapStore& store) {
+  return store.TextsAt(store.PlayerLevel, store.PlayerX, store.PlayerY);
+}
+
 // The position text: two leading characters, the level, a blank, and
 // somewhere after it "(x, y)". False when the level cannot be read.
 TDocumentRead ReadPosition(TPageReading& reading, std::string_view position) {
-  TMapStore& store = reading.Store;
+  const TMapStore& store = reading.Door.Store();
   std::string_view rest = DropCharacters(position, 2);
   const std::size_t blank = rest.find(' ');
   if (blank == std::string_view::npos)
@@ -32,25 +36,24 @@ TDocumentRead ReadPosition(TPageReading& reading, std::string_view position) {
   const auto level = ParseWholeNumber(TrimBlanks(rest.substr(0, blank + 1)));
   if (!level)
     return {};
-  store.PlayerLevel = *level;
+  TPageStateChanged levels{.PlayerLevel = *level};
   if (store.LastPageLevel != *level) {
-    store.LastPageLevel = *level;
-    store.ShownLevel = *level;
+    levels.LastPageLevel = levels.ShownLevel = *level;
     reading.Effects.ShownLevelChanged = true;
   }
+  reading.Door.Apply(levels);
   rest = TextAfter(rest, "(");
   const std::string_view xText = TextBefore(rest, ",");
   const auto x = ParseWholeNumber(xText);
   if (!x)
     return {false, NotANumber("The player's x coordinate", xText)};
-  store.PlayerX = *x;
+  reading.Door.Apply(TPageStateChanged{.PlayerX = *x});
   rest = TextAfter(rest, ",");
   const std::string_view yText = TrimBlanks(TextBefore(rest, ")"));
   const auto y = ParseWholeNumber(yText);
   if (!y)
     return {false, NotANumber("The player's y coordinate", yText)};
-  store.PlayerY = *y;
-  store.PositionKnown = 1;
+  reading.Door.Apply(TPageStateChanged{.PlayerY = *y, .PositionKnown = std::uint8_t{1}});
   return {true, std::nullopt};
 }
 
@@ -81,7 +84,7 @@ std::optional<TPageError> ReadStamina(TPageReading& reading, std::string_view te
   const auto stamina = ParseWholeNumber(value);
   if (!stamina)
     return NotANumber("The stamina", value);
-  reading.Store.Stamina = *stamina;
+  reading.Door.Apply(TPageStateChanged{.Stamina = *stamina});
   reading.Effects.StaminaPanel = StaminaPanelText(*stamina);
   return std::nullopt;
 }
@@ -101,24 +104,25 @@ std::optional<std::string> PageCall(std::string_view html, std::string_view call
 }
 
 void ReadLoot(TPageReading& reading, const TSnapshotDivision& division) {
-  if (!PlayerCellInBounds(reading.Store))
+  const TMapStore& store = reading.Door.Store();
+  if (!PlayerCellInBounds(store))
     return;
   std::string_view text = division.Text;
   if (const std::size_t feed = text.find('\n'); feed != std::string_view::npos) {
     text.remove_prefix(feed + 1);
   }
-  TMapStore& store = reading.Store;
-  TLut& loot = store.LutAt(store.PlayerLevel, store.PlayerX, store.PlayerY).Loot;
+  TLut loot = PlayerTexts(store).Loot;
   loot.Text = TrimBlanks(text);
   if (auto script = PageCall(division.Html, kPickUpCall))
     loot.Script = std::move(*script);
+  reading.Door.Apply(TPageTextsRead{store.PlayerLevel, store.PlayerX, store.PlayerY, loot, {}});
 }
 
 void ReadMobs(TPageReading& reading, const TSnapshotDivision& division, bool trimText) {
-  TMapStore& store = reading.Store;
+  const TMapStore& store = reading.Door.Store();
   if (store.MapKind == mkForest || !PlayerCellInBounds(store))
     return;
-  TLut& mob = *store.LutAt(store.PlayerLevel, store.PlayerX, store.PlayerY).Mob;
+  TLut mob = PlayerTexts(store).Mob;
   std::vector<std::string> lines =
       SplitLines(trimText ? TrimBlanks(division.Text) : std::string_view(division.Text));
   if (!lines.empty())
@@ -136,6 +140,7 @@ void ReadMobs(TPageReading& reading, const TSnapshotDivision& division, bool tri
   }
   if (auto script = PageCall(division.Html, kAttackCall))
     mob.Script = std::move(*script);
+  reading.Door.Apply(TPageTextsRead{store.PlayerLevel, store.PlayerX, store.PlayerY, {}, mob});
 }
 
 bool IsNeighbourhoodDivision(std::string_view id) {
@@ -161,22 +166,23 @@ std::optional<TPageError> ReadDivisions(TPageReading& reading, const TPageDocume
 }
 
 void ReadTitleImages(TPageReading& reading, const TPageDocument& document) {
-  TMapStore& store = reading.Store;
+  const TMapStore& store = reading.Door.Store();
   if (store.MapKind == mkForest)
     return;
   for (const TSnapshotImage& image : document.Images) {
     if (image.Id != "title_img" || !PlayerCellInBounds(store))
       continue;
-    TMapCell& cell = store.CellAt(store.PlayerLevel, store.PlayerX, store.PlayerY);
+    const int level = store.PlayerLevel;
+    const int x = store.PlayerX;
+    const int y = store.PlayerY;
     for (std::size_t trap = 0; trap < TTrapNames.size(); ++trap) {
       if (Contains(image.Src, TTrapNames[trap])) {
-        cell.Trap = 1;
-        cell.TrapKind = static_cast<std::uint8_t>(trap);
+        reading.Door.Apply(TPageTrapSeen{level, x, y, static_cast<std::uint8_t>(trap)});
         break;
       }
     }
     if (store.MapKind == mkCastle && Contains(image.Src, kCastleFlag))
-      cell.Flag = 1;
+      reading.Door.Apply(TPageFlagSeen{level, x, y});
   }
 }
 

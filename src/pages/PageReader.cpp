@@ -19,7 +19,7 @@ const TPageDocument* FrameNamed(const TPageDocument& document, std::string_view 
 }  // namespace
 
 std::optional<TPageError> ReadLabyrinthPage(TPageReading& reading, const TPageDocument& top) {
-  reading.Store.InMaze = 0;
+  reading.Door.Apply(TPageStateChanged{.InMaze = std::uint8_t{0}});
   if (auto error = UnreadableDocument(top))
     return error;
   for (const TPageDocument& outer : top.Frames) {
@@ -31,7 +31,7 @@ std::optional<TPageError> ReadLabyrinthPage(TPageReading& reading, const TPageDo
       if (auto error = UnreadableDocument(inner))
         return error;
       if (Contains(inner.Url, "maze_ref"))
-        reading.Store.InMaze = 1;
+        reading.Door.Apply(TPageStateChanged{.InMaze = std::uint8_t{1}});
       if (Contains(inner.Url, "show_info") || !Contains(inner.Url, "no_combat.php"))
         continue;
       // A frame that was not read leaves its position text in the list; the
@@ -50,7 +50,7 @@ std::optional<TPageError> ReadLabyrinthPage(TPageReading& reading, const TPageDo
 std::optional<TPageError> ReadExternalPage(TPageReading& reading, const TPageDocument* external) {
   if (external == nullptr)
     return std::nullopt;
-  reading.Store.InMaze = 1;
+  reading.Door.Apply(TPageStateChanged{.InMaze = std::uint8_t{1}});
   // Frames that are missing or cannot be asked for end the reading quietly.
   if (external->Error)
     return std::nullopt;

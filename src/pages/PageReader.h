@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "map/TMapStore.h"
+#include "map/TMapDoor.h"
 #include "pages/TPageSnapshot.h"
 #include "pages/TPageState.h"
 
@@ -16,10 +16,10 @@ struct TPageReadEffects {
   std::optional<std::string> StaminaPanel;  // status panel 1; restart the stamina timer
 };
 
-// One reading of a page: the store it changes, the mob names it keeps,
-// the grid list it fills and the effects it reports.
+// One reading of a page: the door its changes of the maps go through, the
+// mob names it keeps, the grid list it fills and the effects it reports.
 struct TPageReading {
-  TMapStore& Store;
+  TMapDoor& Door;
   const TMobList& MobList;
   std::vector<std::string>& GridList;
   TPageReadEffects& Effects;

@@ -9,34 +9,36 @@
 namespace kronvel {
 namespace {
 
-void Write(TMapStore& store, TPageUpdateResult& result, int level, int x, int y,
+void Write(TMapDoor& door, TPageUpdateResult& result, int level, int x, int y,
            const TMapCell& cell) {
-  const TCellUpdateResult written = CellUpdate(store, level, x, y, cell);
-  if (!written.Written)
+  const TChangeSet written = door.Apply(TPageCellWritten{level, x, y, cell});
+  if (!written.Changed)
     return;
   result.Written.push_back({level, x, y});
-  result.RepaintGrid = result.RepaintGrid || written.OnShownLevel;
+  result.RepaintGrid = result.RepaintGrid || written.ShownLevel;
 }
 
 // A way down is a way up seen from the level below, and the other way round.
-void PropagateLevels(TMapStore& store, TPageUpdateResult& result, const TMapCell& cell) {
+void PropagateLevels(TMapDoor& door, TPageUpdateResult& result, const TMapCell& cell) {
+  const TMapStore& store = door.Store();
   const int level = store.PlayerLevel;
   const int x = store.PlayerX;
   const int y = store.PlayerY;
   if (cell.WayDown == 1 && level + 1 <= kLevelCount - 1) {
     TMapCell below = store.CellAt(level + 1, x, y);
     below.WayUp = 1;
-    Write(store, result, level + 1, x, y, below);
+    Write(door, result, level + 1, x, y, below);
   }
   if (cell.WayUp == 1 && level - 1 >= 0) {
     TMapCell above = store.CellAt(level - 1, x, y);
     above.WayDown = 1;
-    Write(store, result, level - 1, x, y, above);
+    Write(door, result, level - 1, x, y, above);
   }
 }
 
 // Writes the player's cell; false when it was not written.
-bool WritePlayerCell(TMapStore& store, TPageUpdateResult& result, TMapCell cell) {
+bool WritePlayerCell(TMapDoor& door, TPageUpdateResult& result, TMapCell cell) {
+  const TMapStore& store = door.Store();
   const int level = store.PlayerLevel;
   const int x = store.PlayerX;
   const int y = store.PlayerY;
@@ -46,7 +48,7 @@ bool WritePlayerCell(TMapStore& store, TPageUpdateResult& result, TMapCell cell)
   cell.Trap = stored.Trap;
   cell.TrapKind = stored.TrapKind;
   cell.Flag = stored.Flag;
-  Write(store, result, level, x, y, cell);
+  Write(door, result, level, x, y, cell);
   return !result.Written.empty();
 }
 
@@ -59,20 +61,27 @@ TPageUpdateInput PageUpdateInputOf(const TPageSnapshot& snapshot, bool externalM
 
 TPageUpdateResult PageUpdate(TMapStore& store, const TPageState& state,
                              const TPageUpdateInput& input) {
+  TStoreDoor door(store);
+  return PageUpdate(door, state, input);
+}
+
+TPageUpdateResult PageUpdate(TMapDoor& door, const TPageState& state,
+                             const TPageUpdateInput& input) {
   TPageUpdateResult result;
   if (input.Busy)
     return result;
   result.Ran = true;
+  const TMapStore& store = door.Store();
   std::vector<std::string> gridList;
   TPageReadEffects effects;
-  TPageReading reading{store, state.MobList, gridList, effects};
+  TPageReading reading{door, state.MobList, gridList, effects};
   std::optional<TPageError> error;
   if (input.ExternalMode) {
     error = ReadExternalPage(reading, input.Document);
   } else if (input.Document != nullptr) {
     error = ReadLabyrinthPage(reading, *input.Document);
   } else {
-    store.InMaze = 0;
+    door.Apply(TPageStateChanged{.InMaze = std::uint8_t{0}});
   }
   result.ShownLevelChanged = effects.ShownLevelChanged;
   result.StaminaPanel = std::move(effects.StaminaPanel);
@@ -87,9 +96,9 @@ TPageUpdateResult PageUpdate(TMapStore& store, const TPageState& state,
       return result;
     }
     if (const TMapCell* cell = std::get_if<TMapCell>(&neighbourhood)) {
-      result.CellWritten = WritePlayerCell(store, result, *cell);
+      result.CellWritten = WritePlayerCell(door, result, *cell);
       if (result.CellWritten && store.MapKind != mkForest)
-        PropagateLevels(store, result, *cell);
+        PropagateLevels(door, result, *cell);
     }
   }
   if (!result.Written.empty())

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "map/TMapStore.h"
+#include "map/TMapDoor.h"
 #include "pages/FollowPlayer.h"
 #include "pages/PositionDisplay.h"
 #include "pages/TPageSnapshot.h"
@@ -49,6 +49,9 @@ struct TPageUpdateResult {
 // marks), carries ways down and up onto the levels below and above, and
 // keeps the player in view. A busy browser stops it at once; an error on
 // the page stops it where it happened, keeping what was read before.
+TPageUpdateResult PageUpdate(TMapDoor& door, const TPageState& state,
+                             const TPageUpdateInput& input);
+// The same on a bare store (tools and tests).
 TPageUpdateResult PageUpdate(TMapStore& store, const TPageState& state,
                              const TPageUpdateInput& input);
 

@@ -8,21 +8,29 @@ std::string StaminaPanelText(int stamina) {
   return LangText("str41") + " " + std::to_string(stamina) + "%";
 }
 
-TStaminaTick StaminaTimerTick(TMapStore& store) {
+TStaminaTick StaminaTimerTick(TMapDoor& door) {
+  const TMapStore& store = door.Store();
   TStaminaTick tick;
+  TPageStateChanged change;
   if (store.Stamina > 100) {
-    store.Stamina = 100;
+    change.Stamina = 100;
     if (store.StaminaRising == 1) {
       tick.PlaySound = true;
-      store.StaminaRising = 0;
+      change.StaminaRising = 0;
     }
   } else if (store.Stamina < 100) {
-    store.Stamina += 1;
+    change.Stamina = store.Stamina + 1;
     tick.PanelChanged = true;
-    tick.PanelText = StaminaPanelText(store.Stamina);
-    store.StaminaRising = 1;
+    tick.PanelText = StaminaPanelText(*change.Stamina);
+    change.StaminaRising = 1;
   }
+  door.Apply(change);
   return tick;
+}
+
+TStaminaTick StaminaTimerTick(TMapStore& store) {
+  TStoreDoor door(store);
+  return StaminaTimerTick(door);
 }
 
 }  // namespace kronvel

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "map/TMapStore.h"
+#include "map/TMapDoor.h"
 
 namespace kronvel {
 
@@ -19,6 +19,7 @@ struct TStaminaTick {
 // Between pages the game regenerates stamina: one point a second up to
 // 100. A value above 100 (a page's) falls back to 100 at the next tick,
 // with the sound only when the timer had been raising the value.
+TStaminaTick StaminaTimerTick(TMapDoor& door);
 TStaminaTick StaminaTimerTick(TMapStore& store);
 
 }  // namespace kronvel

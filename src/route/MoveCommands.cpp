@@ -66,7 +66,7 @@ std::string MoveScript(int code) {
   return "goTo(" + std::to_string(code) + ")";
 }
 
-TPlayerState ReadPlayerState(TMapStore& store) {
+TPlayerState ReadPlayerState(const TMapStore& store) {
   TPlayerState player;
   player.Kind = store.MapKind;
   player.PlayerX = store.PlayerX;
@@ -80,10 +80,10 @@ TPlayerState ReadPlayerState(TMapStore& store) {
     return player;
   }
   player.Cell = store.CellAt(store.MapKind, map, level, store.PlayerX, store.PlayerY);
-  const TCellTexts texts = store.LutAt(store.MapKind, map, level, store.PlayerX, store.PlayerY);
+  const TLutMob texts = store.TextsAt(store.MapKind, map, level, store.PlayerX, store.PlayerY);
   player.Loot = texts.Loot;
-  if (texts.Mob != nullptr)
-    player.Mob = *texts.Mob;
+  if (store.MapKind != mkForest)
+    player.Mob = texts.Mob;
   return player;
 }
 
@@ -152,12 +152,17 @@ TMoveOutcome AttackCommand(const TPlayerState& player) {
   return outcome;
 }
 
-void ApplyPosition(TMapStore& store, const TMoveOutcome& outcome) {
+void ApplyPosition(TMapDoor& door, const TMoveOutcome& outcome) {
   if (!outcome.Position)
     return;
-  store.PlayerX = outcome.Position->PlayerX;
-  store.PlayerY = outcome.Position->PlayerY;
-  store.PositionKnown = outcome.Position->PositionKnown;
+  door.Apply(TPageStateChanged{.PlayerX = outcome.Position->PlayerX,
+                               .PlayerY = outcome.Position->PlayerY,
+                               .PositionKnown = outcome.Position->PositionKnown});
+}
+
+void ApplyPosition(TMapStore& store, const TMoveOutcome& outcome) {
+  TStoreDoor door(store);
+  ApplyPosition(door, outcome);
 }
 
 }  // namespace kronvel

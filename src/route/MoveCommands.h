@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "map/TMapStore.h"
+#include "map/TMapDoor.h"
 
 namespace kronvel {
 
@@ -46,7 +46,7 @@ struct TPlayerState {
 };
 
 // Reads the player's cell and its texts on the active map at PlayerLevel.
-TPlayerState ReadPlayerState(TMapStore& store);
+TPlayerState ReadPlayerState(const TMapStore& store);
 
 // One thing a command does, in order: run a script in the move document,
 // move the level box by Delta (the box's change handler then runs), or
@@ -91,6 +91,7 @@ TMoveOutcome PickUpCommand(const TPlayerState& player);
 TMoveOutcome AttackCommand(const TPlayerState& player);
 
 // Writes a step's predicted position into the store.
+void ApplyPosition(TMapDoor& door, const TMoveOutcome& outcome);
 void ApplyPosition(TMapStore& store, const TMoveOutcome& outcome);
 
 }  // namespace kronvel

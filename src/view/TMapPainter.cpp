@@ -122,7 +122,7 @@ void TMapPainter::DrawCell(QPainter& painter, const TMapScene& scene, int column
 
 void TMapPainter::DrawCellWith(QPainter& painter, const TMapScene& scene, const TPalette& palette,
                                int column, int row, const QRect& cell, TCovered covered) const {
-  TMapStore& store = *scene.Store;
+  const TMapStore& store = *scene.Store;
   const int last = TMapStore::MapSize(store.MapKind) + 1;
   if (column <= 0 || row <= 0 || column >= last || row >= last) {
     DrawRuler(painter, palette, scene.Font, column, row, last, cell);
@@ -167,7 +167,7 @@ const QImage& TMapPainter::Stretched(int index, const QSize& size) const {
 
 void TMapPainter::DrawPictures(QPainter& painter, const TMapScene& scene, int x, int y,
                                const QRect& cell, const TMapCell& record) const {
-  TMapStore& store = *scene.Store;
+  const TMapStore& store = *scene.Store;
   const QRect stretched(cell.left() + 3, cell.top() + 3, cell.width() - 5, cell.height() - 5);
   const auto stretch = [&](int index) {
     if (stretched.width() > 0 && stretched.height() > 0) {
@@ -182,16 +182,16 @@ void TMapPainter::DrawPictures(QPainter& painter, const TMapScene& scene, int x,
     stretch(TLabImageList::liWayUp);
   if (record.Trap != 0)
     stretch(TLabImageList::liTrap);
-  const TCellTexts texts = store.LutAt(store.ShownLevel, x, y);
+  const TLutMob texts = store.TextsAt(store.ShownLevel, x, y);
   if (!texts.Loot.Text.empty())
     stretch(TLabImageList::liLoot);
-  if (texts.Mob != nullptr && !texts.Mob->Text.empty())
+  if (!texts.Mob.Text.empty())
     stretch(TLabImageList::liMob);
 }
 
 void TMapPainter::DrawRouteAndPlayer(QPainter& painter, const TMapScene& scene, int x, int y,
                                      const QRect& cell) const {
-  TMapStore& store = *scene.Store;
+  const TMapStore& store = *scene.Store;
   const TRoutePicture& route = *scene.Route;
   const int cx = cell.left() + (cell.width() + 1) / 2;
   const int cy = cell.top() + (cell.height() + 1) / 2;
@@ -207,7 +207,8 @@ void TMapPainter::DrawRouteAndPlayer(QPainter& painter, const TMapScene& scene, 
   if (store.MapKind == mkCastle && store.CellAt(level, x, y).Flag != 0) {
     painter.drawImage(corner, Images.Image(TLabImageList::liFlag));
   }
-  for (const TMarker& marker : store.MarkersOf().Items) {
+  for (const TMarker& marker :
+       store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind)).Items) {
     if (marker.Level == store.ShownLevel && marker.X == x && marker.Y == y) {
       painter.drawImage(corner, Images.Image(TLabImageList::liMarker));
     }

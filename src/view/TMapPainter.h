@@ -29,7 +29,7 @@ struct TRoutePicture {
 
 // Everything one paint reads.
 struct TMapScene {
-  TMapStore* Store = nullptr;
+  const TMapStore* Store = nullptr;
   const TRoutePicture* Route = nullptr;
   const TColorProfile* Profile = nullptr;
   int DoorInset = 7;

@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 #include <deque>
 #include <functional>
 #include <map>
@@ -31,6 +32,7 @@
 #include "app/TMapFileCommands.h"
 #include "app/TSettingsPage.h"
 #include "map/MapFile.h"
+#include "pages/PositionDisplay.h"
 #include "settings/LanguageFiles.h"
 #include "settings/TIniFile.h"
 #include "view/TMapGrid.h"
@@ -145,17 +147,18 @@ class MainFormTest : public ::testing::Test {
 };
 
 TEST_F(MainFormTest, CloseQuestionCancelKeepsTheWindowAndTheMaps) {
-  Form->Store().LabMarkers[0].Items = {{0, 3, 3, "keep"}};
+  Form->Maps().Apply(TMarkerSet{0, 3, 3, "keep"});
   Form->Store().PlayerX = 5;
   EXPECT_FALSE(CloseAnswered(TUserDialogs::daCancel));
-  EXPECT_EQ(Dialogs->Calls, QStringList{"question Выход Сохранить карты? +cancel"});
+  EXPECT_EQ(Dialogs->Calls, QStringList{"question Выход Карты изменены после последнего "
+                                        "сохранения.\nСохранить карты? +cancel"});
   EXPECT_EQ(Form->Store().LabMarkers[0].Items.size(), 1u);
   EXPECT_EQ(Form->Store().PlayerX, 5);
   EXPECT_TRUE(Form->AutoSaveTimer().isActive());
 }
 
 TEST_F(MainFormTest, CloseQuestionNoClosesWithoutSavingAndResets) {
-  Form->Store().LabMarkers[0].Items = {{0, 3, 3, "gone"}};
+  Form->Maps().Apply(TMarkerSet{0, 3, 3, "gone"});
   Form->Store().ForestMarkers[0].Items = {{0, 3, 3, "forest"}};
   Form->Store().PlayerX = 5;
   EXPECT_TRUE(CloseAnswered(TUserDialogs::daNo));
@@ -170,7 +173,8 @@ TEST_F(MainFormTest, CloseQuestionYesSavesThroughTheDialog) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("maps.qrx"));
   Dialogs->Files = {path};
-  Form->Store().LabMarkers[1].Items = {{2, 4, 5, "saved"}};
+  Form->Maps().Apply(TMapIndexSelected{mkLabyrinth, 1});
+  Form->Maps().Apply(TMarkerSet{2, 4, 5, "saved"});
   EXPECT_TRUE(CloseAnswered(TUserDialogs::daYes));
   ASSERT_EQ(Dialogs->Calls.size(), 2);
   EXPECT_TRUE(Dialogs->Calls[1].startsWith(QStringLiteral("save ")));
@@ -180,6 +184,7 @@ TEST_F(MainFormTest, CloseQuestionYesSavesThroughTheDialog) {
   EXPECT_EQ(loaded->LabMarkers[1].Items[0].Text, "saved");
 
   Create();  // a cancelled save dialog still closes
+  Form->Maps().Apply(TMarkerSet{0, 1, 1, "unsaved"});
   EXPECT_TRUE(CloseAnswered(TUserDialogs::daYes));
 }
 
@@ -551,18 +556,20 @@ TEST_F(MainFormTest, PageResultsReachTheirControls) {
   result.Ran = true;
   result.ShownLevelChanged = true;
   result.StaminaPanel = "Выносливость: 97%";
-  result.Display = TPositionTexts{"L-6 3x4; ", "", "", "L-6 3x4", 1, "Карта 1%"};
   result.Scroll = TGridScroll{5, 3};
   result.Error = TPageError{peConversion, "not a number"};
   Form->resize(700, 420);
   Form->show();  // the grid gets its size and scroll range
   QApplication::processEvents();
   Form->ApplyPageUpdate(result);
+  // The position display follows the model, not the page's result.
+  Form->Maps().Apply(TPageStateChanged{.PlayerX = 3, .PlayerY = 4});
+  const TPositionTexts display = PositionDisplay(Form->Store());
   EXPECT_EQ(Form->Controls().LvlSpin->value(), 6);
   EXPECT_EQ(Form->Store().ShownLevel, 6);
   EXPECT_EQ(test::StatusPanel(*Form, 1).text(), QStringLiteral("Выносливость: 97%"));
-  EXPECT_EQ(Form->Controls().LabExitEdit->text(), QStringLiteral("L-6 3x4; "));
-  EXPECT_EQ(test::StatusPanel(*Form, 0).text(), QStringLiteral("Карта 1%"));
+  EXPECT_EQ(Form->Controls().CurCooEdit->text(), QString::fromStdString(display.Coords));
+  EXPECT_EQ(test::StatusPanel(*Form, 0).text(), QString::fromStdString(display.Status));
   EXPECT_EQ(Form->Grid().View().LeftCol, 5);
   EXPECT_EQ(Form->Grid().View().TopRow, 3);
   ASSERT_EQ(Dialogs->Calls.size(), 1);
@@ -600,6 +607,105 @@ TEST_F(MainFormTest, RouteCommandsSearchDrawAndCopy) {
   EXPECT_EQ(Form->Route().StartX, -1);
   Form->Menus().SkipDoorItem2->trigger();  // F10 in the main menu: one state in both menus
   EXPECT_FALSE(Form->Menus().SkipDoorItem->isChecked());
+}
+
+}  // namespace
+}  // namespace kronvel
+
+namespace kronvel {
+namespace {
+
+TEST_F(MainFormTest, UndoAndRedoItemsNameTheStepInBothMenus) {
+  const TMainMenus& m = Form->Menus();
+  EXPECT_EQ(m.UndoItem->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)});
+  EXPECT_EQ(m.RedoItem->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+  for (QAction* item : {m.UndoItem, m.RedoItem, m.UndoPopupItem, m.RedoPopupItem})
+    EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+  EXPECT_EQ(m.UndoItem->text(), QStringLiteral("Отменить"));
+
+  Form->MapGridDblClick(Over(5, 9));
+  const TMarker marker = Form->Store().LabMarkers[0].Items.at(0);
+  const QString place = QStringLiteral("%1x%2").arg(marker.X).arg(marker.Y);
+  for (QAction* item : {m.UndoItem, m.UndoPopupItem}) {
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->text(), QStringLiteral("Отменить: маркер ") + place);
+  }
+  EXPECT_FALSE(m.RedoItem->isEnabled());
+
+  m.UndoPopupItem->trigger();
+  EXPECT_TRUE(Form->Store().LabMarkers[0].Items.empty());
+  EXPECT_FALSE(m.UndoItem->isEnabled());
+  for (QAction* item : {m.RedoItem, m.RedoPopupItem}) {
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->text(), QStringLiteral("Повторить: маркер ") + place);
+  }
+  m.RedoItem->trigger();
+  ASSERT_EQ(Form->Store().LabMarkers[0].Items.size(), 1u);
+  EXPECT_EQ(Form->Store().LabMarkers[0].Items[0].Text, marker.Text);
+  EXPECT_FALSE(m.RedoItem->isEnabled());
+}
+
+TEST_F(MainFormTest, UndoKeysReachTheMenuItems) {
+  Form->show();
+  QApplication::setActiveWindow(Form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  Over(4, 4);
+  Form->LabOblomItemClick();
+  QWidget* grid = Form->Grid().viewport();
+  const QPoint cell =
+      Form->Grid().CellAt(QPoint(4 * Form->Grid().CellSize() + 1, 4 * Form->Grid().CellSize() + 1));
+  const auto trap = [&] {
+    return Form->Store().CellAt(mkLabyrinth, 0, 0, cell.x(), cell.y()).Trap;
+  };
+  ASSERT_EQ(trap(), 1);
+  QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(trap(), 0);
+  QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(trap(), 1);
+  QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(trap(), 0);
+  QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(trap(), 1);
+}
+
+TEST_F(MainFormTest, CloseAsksOnlyWhenTheMapsChangedSinceTheSave) {
+  EXPECT_TRUE(CloseAnswered(TUserDialogs::daCancel));  // nothing changed
+  EXPECT_TRUE(Dialogs->Calls.isEmpty());
+
+  QTemporaryDir folder;
+  const auto markAndSave = [&] {
+    Form->MapGridDblClick(Over(3, 3));
+    Dialogs->Files = {folder.filePath(QStringLiteral("maps.qrx"))};
+    Form->SaveButtonClick();
+  };
+  Create();
+  markAndSave();
+  EXPECT_TRUE(CloseAnswered(TUserDialogs::daCancel));  // saved: no question
+  EXPECT_EQ(Dialogs->Calls.size(), 1);
+
+  Create();
+  markAndSave();
+  Form->Menus().UndoItem->trigger();  // back past the save
+  EXPECT_FALSE(CloseAnswered(TUserDialogs::daCancel));
+  EXPECT_TRUE(Dialogs->Calls.last().startsWith(QStringLiteral("question ")));
+  Form->Menus().RedoItem->trigger();  // at the saved state again
+  EXPECT_TRUE(CloseAnswered(TUserDialogs::daCancel));
+
+  Create();
+  markAndSave();
+  TMapCell seen = Form->Store().CellAt(mkLabyrinth, 0, 0, 7, 7);
+  seen.Exit = 1;
+  seen.Known = 1;
+  Form->Maps().Apply(TPageCellWritten{0, 7, 7, seen});  // a game page after the save
+  EXPECT_FALSE(CloseAnswered(TUserDialogs::daCancel));
+
+  Create();
+  markAndSave();
+  Form->Maps().Apply(TMarkerSet{0, 9, 9, "after"});
+  Form->AutoSaveTimerTimer();  // the auto-save counts as a save
+  EXPECT_TRUE(CloseAnswered(TUserDialogs::daCancel));
 }
 
 }  // namespace

@@ -127,6 +127,28 @@ TEST_F(MapHistoryTest, UndoingALoadKeepsTheCellsWalkedSince) {
   EXPECT_TRUE(StoreImage(*Store, Route) == StoreImage(*expected, Route));
 }
 
+TEST_F(MapHistoryTest, ACastleCellFromTheServerOutlivesTheUndoOfAnEdit) {
+  Do(TMapKindSelected{mkCastle});
+  Do(TMapIndexSelected{mkCastle, 1});
+  Store->ShownLevel = 2;
+  Do(TTrapMarked{5, 9});
+  TMapCell trapped = kPage;  // the other player saw the trap too
+  trapped.Trap = 1;
+  trapped.TrapKind = 2;
+  TMapCellUpdate update{mkCastle, 1, 2, 5, 9, trapped};
+  const TChangeSet seen = Do(TServerMapCellReceived{update});
+  EXPECT_TRUE(seen.Changed);
+  EXPECT_TRUE(seen.ShownLevel);
+  Undo();
+  // The whole record is the other player's, the trap bit included.
+  EXPECT_EQ(Store->CellAt(mkCastle, 1, 2, 5, 9), trapped);
+  EXPECT_EQ(Store->CellAt(mkCastle, 1, 2, 6, 9).Left, kPage.Right);
+  EXPECT_TRUE(History.ChangedSinceSave(mkCastle));
+  // A place outside the kind's maps changes nothing.
+  update.Index = 4;
+  EXPECT_FALSE(Apply(*Store, Route, TServerMapCellReceived{update}).Changed);
+}
+
 TEST_F(MapHistoryTest, UndoingAClearingKeepsTextsAndVisitsSeenSince) {
   PageWrites(2, 5, 9, kPage);
   PageWrites(2, 6, 9, kPage);

@@ -27,7 +27,8 @@ class ExternalReader : public ::testing::Test {
   std::optional<TPageError> Read(const TPageDocument* window) {
     GridList.clear();
     TPageReadEffects effects;
-    TPageReading reading{*Store, MobList, GridList, effects};
+    TStoreDoor door(*Store);
+    TPageReading reading{door, MobList, GridList, effects};
     return ReadExternalPage(reading, window);
   }
 

@@ -18,7 +18,8 @@ class LabyrinthReader : public ::testing::Test {
   std::optional<TPageError> Read(const TPageDocument& top) {
     GridList.clear();
     Effects = {};
-    TPageReading reading{*Store, MobList, GridList, Effects};
+    TStoreDoor door(*Store);
+    TPageReading reading{door, MobList, GridList, Effects};
     return ReadLabyrinthPage(reading, top);
   }
   TLutMob Texts(int level, int x, int y) {

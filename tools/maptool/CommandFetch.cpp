@@ -108,7 +108,8 @@ int RunFetch(const TArguments& arguments) {
     return Refuse("fetch: the server's host has no IPv4 address");
 
   TFetchSession session;
-  TNetObj client(*store, session);
+  TStoreDoor maps(*store);
+  TNetObj client(maps, session);
   client.WholeMaps = into ? TWholeMapUse::Merge : TWholeMapUse::Replace;
   client.SetOwnNick(arguments.OptionalText("--nick").value_or("kronvel-maptool"));
   client.SelectMap(kind, map);

@@ -25,8 +25,8 @@ bool SameMap(const TActiveMap& one, const TActiveMap& other) {
 
 }  // namespace
 
-TNetObj::TNetObj(TMapStore& store, TNetObjWindow& window, QObject* parent)
-    : QObject(parent), Store(store), Window(window) {
+TNetObj::TNetObj(TMapDoor& maps, TNetObjWindow& window, QObject* parent)
+    : QObject(parent), Maps(maps), Window(window) {
   OwnPlayer.NetAddress = "127.0.0.1";
 }
 
@@ -41,9 +41,9 @@ void TNetObj::SetOwnNick(const std::string& nick) {
 }
 
 void TNetObj::TakeSelectedMaps() {
-  OwnPlayer.LabNo = static_cast<std::uint8_t>(Store.LabIndex);
-  OwnPlayer.CastleNo = static_cast<std::uint8_t>(Store.CastleIndex);
-  OwnPlayer.ForestNo = static_cast<std::uint8_t>(Store.ForestIndex);
+  OwnPlayer.LabNo = static_cast<std::uint8_t>(Maps.Store().LabIndex);
+  OwnPlayer.CastleNo = static_cast<std::uint8_t>(Maps.Store().CastleIndex);
+  OwnPlayer.ForestNo = static_cast<std::uint8_t>(Maps.Store().ForestIndex);
 }
 
 bool TNetObj::ConnectServer(int port, const QString& address) {
@@ -108,7 +108,7 @@ void TNetObj::RequestMap(TMapKind kind, int index) {
   WriteMapRequest(body, MapRequestFor(kind, index));
   SendPacket(this, ptGetAllMap, body, sizeof body);
   const TActiveMap asked{kind, index};
-  if (MapOnScreenAsked && IsConnected() && SameMap(asked, Store.ActiveMap()))
+  if (MapOnScreenAsked && IsConnected() && SameMap(asked, Maps.Store().ActiveMap()))
     MapOnScreenAsked = asked;
 }
 
@@ -116,27 +116,25 @@ void TNetObj::SelectMap(TMapKind kind, int index) {
   const auto number = static_cast<std::uint8_t>(index);
   switch (kind) {
     case mkLabyrinth:
-      Store.LabIndex = index;
       OwnPlayer.LabNo = number;
       break;
     case mkCastle:
-      Store.CastleIndex = index;
       OwnPlayer.CastleNo = number;
       break;
     case mkForest:
-      Store.ForestIndex = index;
       OwnPlayer.ForestNo = number;
       break;
   }
+  Maps.Apply(TMapIndexSelected{kind, index});
   RequestMap(kind, index);
 }
 
 void TNetObj::ShareCell(int level, int x, int y) {
-  if (Store.MapKind != mkLabyrinth) {
-    ShareMapCell(Store.MapKind, level, x, y);
+  if (Maps.Store().MapKind != mkLabyrinth) {
+    ShareMapCell(Maps.Store().MapKind, level, x, y);
     return;
   }
-  if (!ShareCells || !IsConnected() || Store.MapKind != mkLabyrinth ||
+  if (!ShareCells || !IsConnected() || Maps.Store().MapKind != mkLabyrinth ||
       !TMapStore::InBounds(mkLabyrinth, level, x, y)) {
     return;
   }
@@ -144,9 +142,9 @@ void TNetObj::ShareCell(int level, int x, int y) {
   OwnPlayer.X = static_cast<std::uint8_t>(x);
   OwnPlayer.Y = static_cast<std::uint8_t>(y);
   OwnPlayer.Kind = mkLabyrinth;
-  OwnPlayer.LabNo = static_cast<std::uint8_t>(Store.LabIndex);
-  const std::vector<std::uint8_t> body =
-      BuildUpdateCellBody(OwnPlayer, Store.CellAt(mkLabyrinth, Store.LabIndex, level, x, y));
+  OwnPlayer.LabNo = static_cast<std::uint8_t>(Maps.Store().LabIndex);
+  const std::vector<std::uint8_t> body = BuildUpdateCellBody(
+      OwnPlayer, Maps.Store().CellAt(mkLabyrinth, Maps.Store().LabIndex, level, x, y));
   SendPacket(this, ptUpdateCell, body.data(), body.size());
 }
 
@@ -157,20 +155,20 @@ void TNetObj::ShareMapCell(TMapKind kind, int level, int x, int y) {
     return;
   TMapCellUpdate update;
   update.Kind = kind;
-  update.Index = Store.SelectedIndex(kind);
+  update.Index = Maps.Store().SelectedIndex(kind);
   update.Level = level;
   update.X = x;
   update.Y = y;
-  update.Cell = Store.CellAt(kind, update.Index, level, x, y);
+  update.Cell = Maps.Store().CellAt(kind, update.Index, level, x, y);
   const std::vector<std::uint8_t> body = BuildMapCellUpdateBody(update);
   SendPacket(this, ptUpdateMapCell, body.data(), body.size());
 }
 
 void TNetObj::SendOwnPlayer() {
-  OwnPlayer.Level = Store.PlayerLevel;
-  OwnPlayer.X = LowByteOrZero(Store.PlayerX);
-  OwnPlayer.Y = LowByteOrZero(Store.PlayerY);
-  OwnPlayer.Kind = Store.MapKind;
+  OwnPlayer.Level = Maps.Store().PlayerLevel;
+  OwnPlayer.X = LowByteOrZero(Maps.Store().PlayerX);
+  OwnPlayer.Y = LowByteOrZero(Maps.Store().PlayerY);
+  OwnPlayer.Kind = Maps.Store().MapKind;
   TakeSelectedMaps();
   std::uint8_t body[kNetPlayerBytes];
   WriteNetPlayer(body, OwnPlayer);
@@ -180,7 +178,7 @@ void TNetObj::SendOwnPlayer() {
 void TNetObj::RequestActiveMap(std::uint64_t session) {
   if (session != Session)
     return;
-  const TActiveMap active = Store.ActiveMap();
+  const TActiveMap active = Maps.Store().ActiveMap();
   RequestMap(active.Kind, active.Index);
 }
 
@@ -188,7 +186,7 @@ void TNetObj::AnswerPlayerInfo() {
   SendOwnPlayer();
   // The server asks every few seconds; the map is asked for only when the
   // server has not been asked for the map on screen yet.
-  const TActiveMap onScreen = Store.ActiveMap();
+  const TActiveMap onScreen = Maps.Store().ActiveMap();
   if (MapOnScreenAsked && SameMap(*MapOnScreenAsked, onScreen))
     return;
   MapOnScreenAsked = onScreen;
@@ -199,8 +197,7 @@ void TNetObj::AnswerPlayerInfo() {
 }
 
 TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t size) {
-  const TServerPacketResult result =
-      HandleServerPacket(Store, NetPlayers, payload, size, WholeMaps);
+  const TServerPacketResult result = HandleServerPacket(Maps, NetPlayers, payload, size, WholeMaps);
   if (result.Repaint)
     Window.RepaintMapGrid();
   if (result.PlayersChanged)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "map/TMapStore.h"
+#include "map/TMapDoor.h"
 #include "net/Framing.h"
 #include "net/MapPackets.h"
 #include "net/NetUtils.h"
@@ -28,7 +28,7 @@ class TNetObj : public QObject, private TPacketSocket {
   // the map on screen.
   static constexpr int kMapRequestDelayMs = 500;
 
-  TNetObj(TMapStore& store, TNetObjWindow& window, QObject* parent = nullptr);
+  TNetObj(TMapDoor& maps, TNetObjWindow& window, QObject* parent = nullptr);
   ~TNetObj() override;
 
   // Setups/ShareCells: send the cells the page reader writes.
@@ -93,7 +93,7 @@ class TNetObj : public QObject, private TPacketSocket {
   void SendOwnPlayer();
   void HandleServerShutdown();
 
-  TMapStore& Store;
+  TMapDoor& Maps;
   TNetObjWindow& Window;
   QPointer<QTcpSocket> ClientSocket;
   TReceiveState Receive;

@@ -44,7 +44,8 @@ struct TPlayer {
   explicit TPlayer(const char* nick) { Client.SetOwnNick(nick); }
   std::unique_ptr<TMapStore> Store = TMapStore::Create();
   TRecordingWindow Window;
-  TNetObj Client{*Store, Window};
+  TStoreDoor Maps{*Store};
+  TNetObj Client{Maps, Window};
 };
 
 class MapServerLimitsTest : public testing::Test {

@@ -23,7 +23,8 @@ struct TPlayer {
   }
   std::unique_ptr<TMapStore> Store = TMapStore::Create();
   TRecordingWindow Window;
-  TNetObj Client{*Store, Window};
+  TStoreDoor Maps{*Store};
+  TNetObj Client{Maps, Window};
 };
 
 class MapServerTest : public testing::Test {

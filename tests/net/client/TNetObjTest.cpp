@@ -72,8 +72,9 @@ class NetObjTest : public testing::Test {
   }
 
   std::unique_ptr<TMapStore> Store = TMapStore::Create();
+  TStoreDoor Maps{*Store};
   TRecordingWindow Window;
-  TNetObj Client{*Store, Window};
+  TNetObj Client{Maps, Window};
   TScriptedServer Server;
 };
 

@@ -1,0 +1,28 @@
+# Fails when a source outside the map core assigns a field of the map store
+# or calls one of its changing routines: every change of the maps goes
+# through Apply (the map model in the program, TStoreDoor for a bare store).
+file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
+list(FILTER sources EXCLUDE REGEX "/src/map/")
+# The routines Apply runs for a page's cell and for the map server's records,
+# and the demo game's own world, which is no map of the program.
+list(FILTER sources EXCLUDE REGEX "/src/(pages/CellUpdate|net/MapPackets|net/MapCellUpdate)\\.cpp$|/src/demogame/")
+set(receiver "(store|Store\\(\\)|MapStore|Writable\\(\\))[ \t]*(\\.|->)[ \t]*")
+set(fields "(MapKind|LabIndex|CastleIndex|ForestIndex|ShownLevel|PlayerLevel|PlayerX|PlayerY|PositionKnown|LastPageLevel|InMaze|Stamina|StaminaRising|LabCells|CastleCells|ForestCells|LabVisits|CastleVisits|ForestVisits|LabMarkers|CastleMarkers|ForestMarkers|LabLut|CastleLut|ForestLut)")
+# An assignment, compound assignment or step of a field, or of what an
+# accessor hands out; comparisons do not count.
+set(assigned "([^=;!<>]*[^=!<>])?(=[^=]|\\+\\+|--)")
+set(field_write "${receiver}${fields}${assigned}")
+set(cell_write "${receiver}(CellAt|VisitAt|LutAt|MarkersOf)\\([^;]*\\)[^;=]*[^=!<>]=[^=]")
+set(routine_call "${receiver}(SetSelectedIndex|ResetMaps)\\(")
+set(offenders "")
+foreach(file ${sources})
+  foreach(pattern field_write cell_write routine_call)
+    file(STRINGS ${file} lines REGEX "${${pattern}}")
+    if(lines)
+      list(APPEND offenders "${file}: ${lines}\n")
+    endif()
+  endforeach()
+endforeach()
+if(offenders)
+  message(FATAL_ERROR "The map store is changed outside its Apply:\n${offenders}")
+endif()
