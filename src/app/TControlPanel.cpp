@@ -11,14 +11,10 @@
 #include <QSpinBox>
 #include <QTextDocument>
 
+#include "app/NamedControl.h"
+
 namespace kronvel {
 namespace {
-
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QString::fromLatin1(name));
-  return control;
-}
 
 QPlainTextEdit* ListMemo(const char* name) {
   auto* memo = Named(new QPlainTextEdit, name);

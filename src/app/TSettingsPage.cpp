@@ -12,14 +12,10 @@
 
 #include "map/MapDrawRules.h"
 
+#include "app/NamedControl.h"
+
 namespace kronvel {
 namespace {
-
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QString::fromLatin1(name));
-  return control;
-}
 
 QCheckBox* Box(const char* name, const char* caption, bool checked) {
   auto* box = Named(new QCheckBox(QString::fromUtf8(caption)), name);

@@ -47,4 +47,15 @@ inline std::string UpperCased(std::string_view text) {
   return upper;
 }
 
+// The value of one hexadecimal digit of either case, or -1.
+inline int HexDigitValue(char digit) {
+  if (digit >= '0' && digit <= '9')
+    return digit - '0';
+  if (digit >= 'A' && digit <= 'F')
+    return digit - 'A' + 10;
+  if (digit >= 'a' && digit <= 'f')
+    return digit - 'a' + 10;
+  return -1;
+}
+
 }  // namespace kronvel

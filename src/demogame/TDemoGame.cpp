@@ -31,6 +31,13 @@ const char* RefusalOf(TWallKind wall) {
   return IsLockedDoor(wall) ? "Дверь заперта, ключа у вас нет." : "Туда не пройти: стена.";
 }
 
+// Whether the thing is in the player's cell of the maze and not yet taken
+// (picked up or defeated) by him.
+bool StillThere(bool outside, const std::vector<int>& here, const std::set<int>& taken, int thing) {
+  return !outside && std::find(here.begin(), here.end(), thing) != here.end() &&
+         taken.count(thing) == 0;
+}
+
 }  // namespace
 
 TDemoGame::TDemoGame(const TDemoWorld& world) : World(world) {}
@@ -162,9 +169,7 @@ TActionOutcome TDemoGame::PickUp(const std::string& session, int loot) {
   if (player == nullptr)
     return TActionOutcome::NoSession;
   player->Message.clear();
-  const std::vector<int>& here = World.LootAt(player->Place);
-  if (player->Outside || std::find(here.begin(), here.end(), loot) == here.end() ||
-      player->Picked.count(loot) != 0) {
+  if (!StillThere(player->Outside, World.LootAt(player->Place), player->Picked, loot)) {
     player->Message = "Здесь этого нет.";
     return TActionOutcome::Refused;
   }
@@ -180,9 +185,7 @@ TActionOutcome TDemoGame::Attack(const std::string& session, int mob) {
     return TActionOutcome::NoSession;
   Regenerate(*player);
   player->Message.clear();
-  const std::vector<int>& here = World.MobsAt(player->Place);
-  if (player->Outside || std::find(here.begin(), here.end(), mob) == here.end() ||
-      player->Defeated.count(mob) != 0) {
+  if (!StillThere(player->Outside, World.MobsAt(player->Place), player->Defeated, mob)) {
     player->Message = "Здесь некого атаковать.";
     return TActionOutcome::Refused;
   }

@@ -1,6 +1,7 @@
 #include "net/MapCellUpdate.h"
 
 #include "core/ByteOrder.h"
+#include "net/MapPackets.h"
 
 namespace kronvel {
 
@@ -39,17 +40,7 @@ bool ApplyMapCellUpdate(TMapStore& store, const TMapCellUpdate& update) {
   const int level = update.Level;
   const int x = update.X;
   const int y = update.Y;
-  const int size = TMapStore::MapSize(kind);
-  TMapCell& cell = store.CellAt(kind, map, level, x, y);
-  cell = update.Cell;
-  if (x > 1)
-    store.CellAt(kind, map, level, x - 1, y).Right = cell.Left;
-  if (x < size)
-    store.CellAt(kind, map, level, x + 1, y).Left = cell.Right;
-  if (y > 1)
-    store.CellAt(kind, map, level, x, y - 1).Bottom = cell.Top;
-  if (y < size)
-    store.CellAt(kind, map, level, x, y + 1).Top = cell.Bottom;
+  StoreCellWithSides(store, kind, map, level, x, y, update.Cell);
   return store.MapKind == kind && store.SelectedIndex(kind) == map &&
          (kind == mkForest || store.ShownLevel == level);
 }

@@ -102,20 +102,6 @@ void StoreForest(TMapStore& store, TInflateStream& stream, const TMapRequest& re
   applied.LevelsStored = 1;
 }
 
-// Copies the cell's sides onto its neighbours inside the playable area.
-void CopySidesToNeighbours(TMapStore& store, int map, int level, int x, int y) {
-  const int size = TMapStore::MapSize(mkLabyrinth);
-  const TMapCell& cell = store.CellAt(mkLabyrinth, map, level, x, y);
-  if (x > 1)
-    store.CellAt(mkLabyrinth, map, level, x - 1, y).Right = cell.Left;
-  if (x < size)
-    store.CellAt(mkLabyrinth, map, level, x + 1, y).Left = cell.Right;
-  if (y > 1)
-    store.CellAt(mkLabyrinth, map, level, x, y - 1).Bottom = cell.Top;
-  if (y < size)
-    store.CellAt(mkLabyrinth, map, level, x, y + 1).Top = cell.Bottom;
-}
-
 }  // namespace
 
 TWholeMapApplied ApplyWholeMap(TMapStore& store, const std::uint8_t* body, std::size_t size,
@@ -147,8 +133,22 @@ TWholeMapApplied ApplyWholeMap(TMapStore& store, const std::uint8_t* body, std::
 }
 
 void StoreReceivedCell(TMapStore& store, int map, int level, int x, int y, const TMapCell& cell) {
-  store.CellAt(mkLabyrinth, map, level, x, y) = cell;
-  CopySidesToNeighbours(store, map, level, x, y);
+  StoreCellWithSides(store, mkLabyrinth, map, level, x, y, cell);
+}
+
+void StoreCellWithSides(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
+                        const TMapCell& received) {
+  const int size = TMapStore::MapSize(kind);
+  TMapCell& cell = store.CellAt(kind, map, level, x, y);
+  cell = received;
+  if (x > 1)
+    store.CellAt(kind, map, level, x - 1, y).Right = cell.Left;
+  if (x < size)
+    store.CellAt(kind, map, level, x + 1, y).Left = cell.Right;
+  if (y > 1)
+    store.CellAt(kind, map, level, x, y - 1).Bottom = cell.Top;
+  if (y < size)
+    store.CellAt(kind, map, level, x, y + 1).Top = cell.Bottom;
 }
 
 TCellUpdateApplied ApplyUpdateCell(TMapStore& store, std::vector<TNetPlayer>& players,

@@ -64,6 +64,9 @@ TCellUpdateApplied ApplyUpdateCell(TMapStore& store, std::vector<TNetPlayer>& pl
 // (level, x, y), which must be inside the playable area, and its sides onto
 // the neighbours there.
 void StoreReceivedCell(TMapStore& store, int map, int level, int x, int y, const TMapCell& cell);
+// The same for a cell of any kind.
+void StoreCellWithSides(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
+                        const TMapCell& received);
 
 // ptSendPlayerList: the list is replaced by the records the body holds.
 // False when not even the count was there (the list is then unchanged) or

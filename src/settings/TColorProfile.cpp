@@ -1,21 +1,9 @@
 #include "settings/TColorProfile.h"
 
 #include "core/ByteOrder.h"
+#include "core/TextTools.h"
 
 namespace kronvel {
-namespace {
-
-int HexDigit(char digit) {
-  if (digit >= '0' && digit <= '9')
-    return digit - '0';
-  if (digit >= 'A' && digit <= 'F')
-    return digit - 'A' + 10;
-  if (digit >= 'a' && digit <= 'f')
-    return digit - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::array<std::uint8_t, kColorProfileBytes> ProfileBytes(const TColorProfile& profile) {
   std::array<std::uint8_t, kColorProfileBytes> bytes{};
@@ -66,8 +54,8 @@ std::optional<TColorProfile> ProfileFromHex(std::string_view hex) {
     return std::nullopt;
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < hex.size(); i += 2) {
-    const int high = HexDigit(hex[i]);
-    const int low = HexDigit(hex[i + 1]);
+    const int high = HexDigitValue(hex[i]);
+    const int low = HexDigitValue(hex[i + 1]);
     if (high < 0 || low < 0)
       return std::nullopt;
     bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));

@@ -6,6 +6,7 @@
 
 #include "core/CodePage1251.h"
 #include "core/FileIo.h"
+#include "core/TextTools.h"
 #include "settings/SettingsLocation.h"
 
 namespace kronvel {
@@ -13,16 +14,6 @@ namespace {
 
 // data.ini is a few kilobytes; anything far larger is not a settings file.
 constexpr std::size_t kMaxIniBytes = 4 * 1024 * 1024;
-
-int HexDigitValue(char digit) {
-  if (digit >= '0' && digit <= '9')
-    return digit - '0';
-  if (digit >= 'A' && digit <= 'F')
-    return digit - 'A' + 10;
-  if (digit >= 'a' && digit <= 'f')
-    return digit - 'a' + 10;
-  return -1;
-}
 
 std::string OnDisk(std::string_view text) {
   return Utf8ToCp1251(text);
