@@ -91,6 +91,7 @@ TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowAutoSaveNote);
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowHistory);
   connect(&Model, &TMapModel::Changed, this, &TMainForm::ShowMapChange);
+  connect(&Model, &TMapModel::Changed, this, &TMainForm::ShareCellsOf);
   connect(&Model, &TMapModel::HistoryChanged, this, &TMainForm::ShowHistory);
   ShowHistory();
   AutoSaveTimerObject.setInterval(120000);
@@ -330,6 +331,19 @@ void TMainForm::ShowPositionDisplay() {
   ShowPositionTexts(PositionDisplay(Model.Store()));
 }
 
+void TMainForm::ShareCellsOf(const TChangeSet& change) {
+  if (change.PageCells.empty())
+    return;
+  // A labyrinth shares the player's cell, the first a page writes; a castle
+  // or forest every cell the page wrote.
+  const std::size_t shared =
+      change.PageCells.front().Kind == mkLabyrinth ? 1 : change.PageCells.size();
+  for (std::size_t i = 0; i < shared; ++i) {
+    const TMapPlace& cell = change.PageCells[i];
+    Parts.MapServer.ShareCell(cell.Level, cell.X, cell.Y);
+  }
+}
+
 void TMainForm::ShowMapChange(const TChangeSet& change) {
   if (change.RouteCleared)
     Finder.Track.Clear();
@@ -386,12 +400,6 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   if (result.StaminaPanel) {
     StatusPanels[1]->setText(QString::fromStdString(*result.StaminaPanel));
     StaminaTimerObject.start();  // the first raise comes a full period after the page
-  }
-  if (result.CellWritten && !result.Written.empty()) {
-    // A labyrinth shares the player's cell; a castle or forest every cell written.
-    const std::size_t shared = Model.Store().MapKind == mkLabyrinth ? 1 : result.Written.size();
-    for (std::size_t i = 0; i < shared; ++i)
-      Parts.MapServer.ShareCell(result.Written[i].Level, result.Written[i].X, result.Written[i].Y);
   }
   if (result.Scroll)
     MapGrid->SetView(*result.Scroll);

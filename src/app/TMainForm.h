@@ -171,8 +171,16 @@ class TMainForm : public QMainWindow {
   void SetKeyOptions(const TKeyOptions& options);
   void RunMoveActions(const TMoveOutcome& move, const std::optional<TFrameRef>& frame);
   QPoint PointedCell() const;
+  // A pop-up command's change of the cell under the mouse.
+  template <class TCellChange>
+  void ApplyAtPointedCell() {
+    const QPoint cell = PointedCell();
+    Model.Apply(TCellChange{cell.x(), cell.y()});
+  }
   // What the window shows of the maps follows the model.
   void ShowMapChange(const TChangeSet& change);
+  // The map server's sharing of what the game pages wrote.
+  void ShareCellsOf(const TChangeSet& change);
   void ShowHistory();
   void UndoItemClick();
   void RedoItemClick();

@@ -108,38 +108,31 @@ void TMainForm::DelMarkerItemClick() {
 }
 
 void TMainForm::LabOblomItemClick() {
-  const QPoint cell = PointedCell();
-  Model.Apply(TTrapMarked{cell.x(), cell.y()});
+  ApplyAtPointedCell<TTrapMarked>();
 }
 
 void TMainForm::TorvexDelOblomItemClick() {
-  const QPoint cell = PointedCell();
-  Model.Apply(TTrapRemoved{cell.x(), cell.y()});
+  ApplyAtPointedCell<TTrapRemoved>();
 }
 
 void TMainForm::SetDownItemClick() {
-  const QPoint cell = PointedCell();
-  Model.Apply(TDescentSet{cell.x(), cell.y()});
+  ApplyAtPointedCell<TDescentSet>();
 }
 
 void TMainForm::DelDownItemClick() {
-  const QPoint cell = PointedCell();
-  Model.Apply(TDescentRemoved{cell.x(), cell.y()});
+  ApplyAtPointedCell<TDescentRemoved>();
 }
 
 void TMainForm::SetFlagItemClick() {
-  const QPoint cell = PointedCell();
-  Model.Apply(TFlagSet{cell.x(), cell.y()});
+  ApplyAtPointedCell<TFlagSet>();
 }
 
 void TMainForm::DelFlagItemClick() {
-  const QPoint cell = PointedCell();
-  Model.Apply(TFlagRemoved{cell.x(), cell.y()});
+  ApplyAtPointedCell<TFlagRemoved>();
 }
 
 void TMainForm::ClearCellInfoClick() {
-  const QPoint cell = PointedCell();
-  Model.Apply(TCellInfoCleared{cell.x(), cell.y()});
+  ApplyAtPointedCell<TCellInfoCleared>();
 }
 
 void TMainForm::MapKindClick(TMapKind kind) {

@@ -57,6 +57,10 @@ TChangeSet Do(TMapStore& store, TRouteEnds&, const TPageCellWritten& change) {
   TCellWrites cells(store);
   cells.Write(out, change.Level, change.X, change.Y, change.Cell);
   cells.Finish(out, std::nullopt);
+  if (out.Changed) {
+    const TActiveMap active = store.ActiveMap();
+    out.PageCells.push_back({active.Kind, active.Index, change.Level, change.X, change.Y});
+  }
   return out;
 }
 

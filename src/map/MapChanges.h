@@ -224,18 +224,19 @@ struct TMapPlace {
 
 // What a change did, for the views and the history.
 struct TChangeSet {
-  bool Changed = false;           // anything at all changed
-  std::vector<TMapPlace> Cells;   // cells whose record was written
-  std::uint8_t WholeKinds = 0;    // bit per kind whose maps changed beyond single cells
-  bool Markers = false;           // a marker list changed
-  bool Texts = false;             // cell texts changed
-  bool Route = false;             // the route's start or finish changed
-  bool RouteCleared = false;      // the found route is to be emptied too
-  bool Selection = false;         // another kind or map is active
-  bool PageState = false;         // position, level or stamina changed
-  bool PositionDisplay = false;   // the exits, descents, traps and known percentage may differ
-  bool ShownLevel = false;        // a written cell is on the active map's shown level
-  std::optional<TError> Refused;  // a load or merge that was refused changed nothing
+  bool Changed = false;              // anything at all changed
+  std::vector<TMapPlace> Cells;      // cells whose record was written
+  std::vector<TMapPlace> PageCells;  // cells a game page wrote whole, in the order written
+  std::uint8_t WholeKinds = 0;       // bit per kind whose maps changed beyond single cells
+  bool Markers = false;              // a marker list changed
+  bool Texts = false;                // cell texts changed
+  bool Route = false;                // the route's start or finish changed
+  bool RouteCleared = false;         // the found route is to be emptied too
+  bool Selection = false;            // another kind or map is active
+  bool PageState = false;            // position, level or stamina changed
+  bool PositionDisplay = false;      // the exits, descents, traps and known percentage may differ
+  bool ShownLevel = false;           // a written cell is on the active map's shown level
+  std::optional<TError> Refused;     // a load or merge that was refused changed nothing
   std::optional<TWholeMapApplied> WholeMap;  // what a whole-map reply did
 
   std::vector<TUndoRecord> Undo;  // what takes the change back, one record a kind

@@ -36,6 +36,7 @@ void TMapModel::Tell(const TChangeSet& change) {
 void TMapModel::Merge(TChangeSet& into, const TChangeSet& change) {
   into.Changed = into.Changed || change.Changed;
   into.Cells.insert(into.Cells.end(), change.Cells.begin(), change.Cells.end());
+  into.PageCells.insert(into.PageCells.end(), change.PageCells.begin(), change.PageCells.end());
   into.WholeKinds |= change.WholeKinds;
   into.Markers = into.Markers || change.Markers;
   into.Texts = into.Texts || change.Texts;

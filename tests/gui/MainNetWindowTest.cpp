@@ -16,6 +16,7 @@
 #include "settings/TIniFile.h"
 #include "settings/TSecretKey.h"
 #include "view/TMapGrid.h"
+#include "view/TMapModel.h"
 
 namespace kronvel {
 namespace {
@@ -110,11 +111,16 @@ TEST_F(MainNetWindowTest, CellUpdateRepaintsOnlyTheLabyrinthAndLevelShown) {
 }
 
 TEST_F(MainNetWindowTest, PlayersCellOfAPageIsSharedUnlessSwitchedOff) {
-  TPageUpdateResult result;
-  result.Ran = true;
-  result.CellWritten = true;
-  result.Written = {{2, 5, 6}, {3, 5, 6}};
-  Windows->MainForm().ApplyPageUpdate(result);
+  // One page: the player's cell, then the way up it shows carried to the level below.
+  const auto readPage = [this](std::uint8_t wall) {
+    TMapModel& maps = Windows->MainForm().Maps();  // the windows of the settings now open
+    const TMapModel::TBatch onePage(maps);
+    TMapCell cell = TMapStore::BlankCell(mkLabyrinth, 5, 6);
+    cell.Top = static_cast<TWallKind>(wall);
+    maps.Apply(TPageCellWritten{2, 5, 6, cell});
+    maps.Apply(TPageCellWritten{3, 5, 6, cell});
+  };
+  readPage(wkWall);
   const auto update = Peer->WaitFor(ptUpdateCell);
   ASSERT_TRUE(update);
   const TNetPlayer sent = ReadNetPlayer(update->data());
@@ -123,7 +129,7 @@ TEST_F(MainNetWindowTest, PlayersCellOfAPageIsSharedUnlessSwitchedOff) {
   EXPECT_EQ(sent.Y, 6);
 
   Open("0");
-  Windows->MainForm().ApplyPageUpdate(result);
+  readPage(wkRedDoor);
   test::Pump(100);
   EXPECT_EQ(Peer->Count(ptUpdateCell), 0);
 }
