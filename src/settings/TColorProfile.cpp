@@ -1,7 +1,7 @@
 #include "settings/TColorProfile.h"
 
 #include "core/ByteOrder.h"
-#include "core/TextTools.h"
+#include "settings/TIniFile.h"
 
 namespace kronvel {
 
@@ -52,15 +52,10 @@ std::string ProfileHex(const TColorProfile& profile) {
 std::optional<TColorProfile> ProfileFromHex(std::string_view hex) {
   if (hex.size() != 2 * kColorProfileBytes)
     return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    const int high = HexDigitValue(hex[i]);
-    const int low = HexDigitValue(hex[i + 1]);
-    if (high < 0 || low < 0)
-      return std::nullopt;
-    bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
-  }
-  return ProfileFromBytes(bytes);
+  const std::optional<std::vector<std::uint8_t>> bytes = BytesOfHex(hex);
+  if (!bytes)
+    return std::nullopt;
+  return ProfileFromBytes(*bytes);
 }
 
 }  // namespace kronvel
