@@ -197,6 +197,7 @@ class TMainForm : public QMainWindow {
   TMapModel Model;
   TPageState Pages;
   TRouteFinder Finder;
+  TRouteFinder ReasonFinder;   // re-runs a failed search with its options relaxed
   TRoutePicture RoutePicture;  // what the map shows of the route
   TColorProfile Profile = DefaultProfile;
   std::string Nick;
