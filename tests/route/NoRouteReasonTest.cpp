@@ -37,6 +37,10 @@ struct TReasonCase {
   TNoRouteReason Expected;
 };
 
+void PrintTo(const TReasonCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
 class NoRouteReasonTest : public ::testing::TestWithParam<TReasonCase> {};
 
 TEST_P(NoRouteReasonTest, NamesWhatWouldFindARoute) {
