@@ -14,8 +14,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
@@ -736,6 +738,32 @@ TEST_F(MainFormTest, NoRouteBoxSaysWhatWouldFindOne) {
   Form->FindItemClick();
   EXPECT_EQ(Dialogs->Calls.size(), 1);
   EXPECT_EQ(Form->Route().Track.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kronvel
+
+namespace kronvel {
+namespace {
+
+// A step refused by a door or a wall says why in the status bar, once.
+TEST_F(MainFormTest, RefusedStepSaysWhyInTheStatusBar) {
+  TMapStore& store = Form->Store();
+  store.InMaze = 1;
+  store.PlayerX = 5;
+  store.PlayerY = 5;
+  store.CellAt(mkLabyrinth, 0, 0, 5, 5).Top = wkBlueDoor;
+  store.CellAt(mkLabyrinth, 0, 0, 5, 5).Left = wkWall;
+  Form->Setups().BlueCheckBox->setChecked(false);
+  QSignalSpy told(Form->statusBar(), &QStatusBar::messageChanged);
+  KeyUp(&Form->Grid(), Qt::Key_Up);
+  EXPECT_TRUE(Game.Scripts.isEmpty());
+  EXPECT_EQ(Form->statusBar()->currentMessage(),
+            QStringLiteral("Синяя дверь не отмечена в «Проходить через»"));
+  EXPECT_EQ(told.count(), 1);
+  KeyUp(&Form->Grid(), Qt::Key_Left);
+  EXPECT_EQ(Form->statusBar()->currentMessage(), QStringLiteral("Шаг не сделан: там стена"));
+  EXPECT_TRUE(Game.Scripts.isEmpty());
 }
 
 }  // namespace
