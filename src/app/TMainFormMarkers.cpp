@@ -1,6 +1,7 @@
 // The main window's markers page: the list follows the model, a double click
 // shows a marker on the map, "Маршрут сюда" searches a route from the player.
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -9,6 +10,7 @@
 #include "app/TMainForm.h"
 #include "app/TMarkersTab.h"
 #include "app/TSettingsPage.h"
+#include "app/TUserDialogs.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {
@@ -58,6 +60,15 @@ void TMainForm::RouteToMarker(const TMarkerRow& row) {
   const TMapStore& store = Model.Store();
   Model.Apply(TRouteEndSet{reStart, store.PlayerX, store.PlayerY});
   Model.Apply(TRouteEndSet{reFinish, row.X, row.Y});
+  // A route runs on one level: from the player's cell on another level it
+  // would start where the player is not.
+  if (store.MapKind != mkForest && store.PlayerLevel != row.Level) {
+    Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(),
+                          LangQ("str12") + QLatin1Char(' ') +
+                              LangQ("MainForm.NoRouteOtherLevel", "Игрок на другом уровне"),
+                          TUserDialogs::diPlain);
+    return;
+  }
   FindItemClick();
 }
 

@@ -112,6 +112,15 @@ TEST_F(MarkersTabTest, RouteHereSearchesFromThePlayerToTheMarker) {
       Dialogs.Calls[0].endsWith(QStringLiteral("Путь не найден! Не хватает разведанных клеток")));
   EXPECT_EQ(Form->Route().FinishX, 7);
   EXPECT_TRUE(Form->Route().Track.empty());
+  // A marker on another level than the player's is not searched for.
+  Mark(0, 2, 3, "ниже");
+  Choose(0);
+  ASSERT_EQ(Page().Rows()[0].Level, 0);
+  Page().RouteHereButton->click();
+  ASSERT_EQ(Dialogs.Calls.size(), 2);
+  EXPECT_TRUE(Dialogs.Calls[1].endsWith(QStringLiteral("Путь не найден! Игрок на другом уровне")));
+  EXPECT_EQ(Form->Store().ShownLevel, 0);
+  EXPECT_TRUE(Form->Route().Track.empty());
 }
 
 }  // namespace
