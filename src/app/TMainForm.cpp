@@ -38,6 +38,7 @@
 #include "app/TLootTab.h"
 #include "app/TMainStartUpWindow.h"
 #include "app/TMapFileCommands.h"
+#include "app/TMarkersTab.h"
 #include "app/TSettingsPage.h"
 #include "app/TStartUpSequence.h"
 #include "app/TUserDialogs.h"
@@ -108,6 +109,7 @@ void TMainForm::ShowLanguageTexts() {
   QApplication::setApplicationDisplayName(QString::fromStdString(LangText("ApplicationTitle")));
   setWindowTitle(QApplication::applicationDisplayName());
   ShowPositionDisplay();
+  ShowMarkersTexts();
   if (!StatusPanels[1]->text().isEmpty())
     ShowStamina();
 }
@@ -128,6 +130,7 @@ void TMainForm::BuildLayout() {
                                   settingsScroll->verticalScrollBar()->sizeHint().width());
   ConfigPages->addTab(settingsScroll, QStringLiteral("Настройки"));
   ConfigPages->addTab(LootTab, QStringLiteral("Собранный Лут"));
+  BuildMarkersTab();
   BrowserArea = new QWidget;
   BrowserArea->setObjectName(QStringLiteral("BrowserPanel"));
   BrowserArea->setLayout(new QVBoxLayout);

@@ -34,6 +34,8 @@ namespace kronvel {
 
 class TControlPanel;
 class TLootTab;
+class TMarkersTab;
+struct TMarkerRow;
 class TMapGrid;
 class TSettingsPage;
 
@@ -73,6 +75,7 @@ class TMainForm : public QMainWindow {
   TSettingsPage& Setups() { return *SettingsPage; }
   TControlPanel& Controls() { return *ControlPanel; }
   TLootTab& Loot() { return *LootTab; }
+  TMarkersTab& MarkerPage() { return *MarkersTab; }
   const TMainMenus& Menus() const { return Menu; }
   QWidget* BrowserPanel() const { return BrowserArea; }
   // The browser panel is shown in the embedded layout, hidden in the
@@ -181,6 +184,12 @@ class TMainForm : public QMainWindow {
   void ShowMapChange(const TChangeSet& change);
   // The map server's sharing of what the game pages wrote.
   void ShareCellsOf(const TChangeSet& change);
+  // The markers page: built beside the loot page, following the model.
+  void BuildMarkersTab();
+  void ShowMarkersTexts();
+  void RefreshMarkersOf(const TChangeSet& change);
+  void ShowMarker(const TMarkerRow& row);
+  void RouteToMarker(const TMarkerRow& row);
   void ShowHistory();
   void UndoItemClick();
   void RedoItemClick();
@@ -197,6 +206,7 @@ class TMainForm : public QMainWindow {
   TMapModel Model;
   TPageState Pages;
   TRouteFinder Finder;
+  TRouteFinder ReasonFinder;   // re-runs a failed search with its options relaxed
   TRoutePicture RoutePicture;  // what the map shows of the route
   TColorProfile Profile = DefaultProfile;
   std::string Nick;
@@ -208,6 +218,7 @@ class TMainForm : public QMainWindow {
   TMapGrid* MapGrid = nullptr;
   TSettingsPage* SettingsPage = nullptr;
   TLootTab* LootTab = nullptr;
+  TMarkersTab* MarkersTab = nullptr;
   TControlPanel* ControlPanel = nullptr;
   QTabWidget* ConfigPages = nullptr;
   QWidget* BrowserArea = nullptr;

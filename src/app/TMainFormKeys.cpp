@@ -9,7 +9,9 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 
+#include "app/QtLangText.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TSettingsPage.h"
@@ -20,6 +22,43 @@
 
 namespace kronvel {
 namespace {
+
+// How long the reason of a refused step stays in the status bar.
+constexpr int kStepRefusalShownMs = 5000;
+
+QString DoorName(TWallKind door) {
+  switch (door) {
+    case wkWhiteDoor:
+      return LangQ("MainForm.DoorWhite", "Белая дверь");
+    case wkRedDoor:
+      return LangQ("MainForm.DoorRed", "Красная дверь");
+    case wkBlueDoor:
+      return LangQ("MainForm.DoorBlue", "Синяя дверь");
+    case wkGreenDoor:
+      return LangQ("MainForm.DoorGreen", "Зелёная дверь");
+    case wkIronDoor:
+      return LangQ("MainForm.DoorIron", "Железная дверь");
+    case wkGoldDoor:
+      return LangQ("MainForm.DoorGold", "Золотая дверь");
+    default:
+      return LangQ("MainForm.DoorSimple", "Простая дверь");
+  }
+}
+
+QString StepRefusalText(const TStepRefusalReason& reason) {
+  switch (reason.Kind) {
+    case srWall:
+      return LangQ("MainForm.StepRefusedWall", "Шаг не сделан: там стена");
+    case srMapEdge:
+      return LangQ("MainForm.StepRefusedMapEdge", "Шаг не сделан: там край карты");
+    case srDoor:
+      return LangQ("MainForm.StepRefusedDoor", "%1 не отмечена в «Проходить через»")
+          .arg(DoorName(reason.Door));
+    case srNone:
+      break;
+  }
+  return {};
+}
 
 // The virtual key codes the keyboard control is written in.
 int VirtualKeyOf(const QKeyEvent& event) {
@@ -139,6 +178,8 @@ bool TMainForm::FormKeyUp(QKeyEvent* event) {
   const std::optional<TFrameRef> frame = Parts.Game.FindMoveFrame();
   input.HasMoveDocument = frame.has_value();
   const TKeyUpDecision decision = DecideKeyUp(input);
+  if (decision.Refusal.Kind != srNone)
+    statusBar()->showMessage(StepRefusalText(decision.Refusal), kStepRefusalShownMs);
   if (decision.ToggleConfigPanel)
     ToggleCollapsed(ConfigSplitter, 0, ConfigSizes);
   if (decision.ToggleMapPanel)

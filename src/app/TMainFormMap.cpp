@@ -24,6 +24,7 @@
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
 #include "pages/PositionDisplay.h"
+#include "route/NoRouteReason.h"
 #include "route/TRouteFinder.h"
 #include "settings/SettingsKeys.h"
 #include "view/TMapGrid.h"
@@ -267,8 +268,13 @@ void TMainForm::FindItemClick() {
     return;  // the running search goes on and draws its own route
   ShowRoute();
   if (!result.Found && !result.Message.empty()) {
-    Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(),
-                          QString::fromStdString(result.Message), TUserDialogs::diPlain);
+    // The box says what would have found a route.
+    const TRouteQuestion question{Finder.StartCell, Finder.FinishCell, Finder.TrackLevel,
+                                  Finder.AvoidTraps, Finder.IgnoreDoors};
+    const TNoRouteReason reason = ExplainNoRoute(ReasonFinder, Model.Store(), question);
+    const std::string text = reason == nrFound ? result.Message : NoRouteMessage(reason);
+    Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(), QString::fromStdString(text),
+                          TUserDialogs::diPlain);
   }
 }
 

@@ -34,6 +34,23 @@ bool IsArrowKey(int key) {
   return key == kKeyUp || key == kKeyDown || key == kKeyLeft || key == kKeyRight;
 }
 
+// The reason of a refused step: the side the arrow key faces tells.
+TStepRefusalReason RefusalOf(const TKeyUpInput& input, TMoveState state) {
+  if (state == msDone || !IsArrowKey(input.Key) || !input.Player.Cell)
+    return {};
+  const TMapCell& cell = *input.Player.Cell;
+  TWallKind side = cell.Right;
+  if (input.Key == kKeyUp)
+    side = cell.Top;
+  else if (input.Key == kKeyDown)
+    side = cell.Bottom;
+  else if (input.Key == kKeyLeft)
+    side = cell.Left;
+  if (state == msRefused)
+    return {srDoor, side};
+  return {side == wkWall ? srWall : srMapEdge, wkPassage};
+}
+
 const char* Flag(bool value) {
   return value ? "1" : "0";
 }
@@ -59,6 +76,7 @@ TKeyUpDecision DecideKeyUp(const TKeyUpInput& input) {
   if (!input.HasMoveDocument || !input.Player.Cell)
     return decision;
   decision.Move = RunKeyCommand(input);
+  decision.Refusal = RefusalOf(input, decision.Move.State);
   if (decision.Move.State == msRefused)
     return decision;
   const TPositionChange position = decision.Move.Position.value_or(

@@ -47,6 +47,17 @@ struct TKeyUpInput {
   bool HasMoveDocument = false;  // the frame that takes movement scripts was found
 };
 
+// Why a step the key asked for was not taken: a wall, the map's edge (the
+// map is wrong about it), or a door whose box is not checked.
+enum TStepRefusal : std::uint8_t { srNone, srWall, srMapEdge, srDoor };
+
+struct TStepRefusalReason {
+  TStepRefusal Kind = srNone;
+  TWallKind Door = wkPassage;  // the door's kind when Kind is srDoor
+
+  friend bool operator==(const TStepRefusalReason&, const TStepRefusalReason&) = default;
+};
+
 // What the key-up handler does. When Consumed, the key is set to 0, the low
 // bytes of the position go to the own player record, the grid is repainted
 // and the position display runs.
@@ -57,7 +68,8 @@ struct TKeyUpDecision {
   bool Consumed = false;
   std::uint8_t OwnPlayerX = 0;
   std::uint8_t OwnPlayerY = 0;
-  TMoveOutcome Move;  // the command's scripts and the predicted position
+  TMoveOutcome Move;           // the command's scripts and the predicted position
+  TStepRefusalReason Refusal;  // set when an arrow key's step was refused
 };
 
 TKeyUpDecision DecideKeyUp(const TKeyUpInput& input);

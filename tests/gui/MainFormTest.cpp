@@ -14,8 +14,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
@@ -590,7 +592,8 @@ TEST_F(MainFormTest, RouteCommandsSearchDrawAndCopy) {
   Form->SetFinishItemClick();
   Form->FindItemClick();  // the side between them is unknown
   ASSERT_EQ(Dialogs->Calls.size(), 1);
-  EXPECT_TRUE(Dialogs->Calls[0].endsWith(QStringLiteral("Путь не найден")));
+  EXPECT_TRUE(
+      Dialogs->Calls[0].endsWith(QStringLiteral("Путь не найден Не хватает разведанных клеток")));
   EXPECT_EQ(Dialogs->Icons, std::vector{TUserDialogs::diPlain});
   EXPECT_TRUE(Form->Route().Track.empty());
   Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 2).Bottom = wkPassage;
@@ -706,6 +709,61 @@ TEST_F(MainFormTest, CloseAsksOnlyWhenTheMapsChangedSinceTheSave) {
   Form->Maps().Apply(TMarkerSet{0, 9, 9, "after"});
   Form->AutoSaveTimerTimer();  // the auto-save counts as a save
   EXPECT_TRUE(CloseAnswered(TUserDialogs::daCancel));
+}
+
+}  // namespace
+}  // namespace kronvel
+
+namespace kronvel {
+namespace {
+
+// The "no route" box names the option that would have found one.
+TEST_F(MainFormTest, NoRouteBoxSaysWhatWouldFindOne) {
+  LangTable().push_back({"STR12", "Путь не найден!"});
+  Over(2, 2);
+  Form->SetStartItemClick();
+  Over(2, 3);
+  Form->SetFinishItemClick();
+  Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 2).Bottom = wkBlueDoor;
+  Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 3).Top = wkBlueDoor;
+  Form->Menus().SkipDoorItem->trigger();  // "Игнор дверей" off
+  ASSERT_FALSE(Form->Menus().SkipDoorItem->isChecked());
+  Form->FindItemClick();
+  ASSERT_EQ(Dialogs->Calls.size(), 1);
+  EXPECT_TRUE(Dialogs->Calls[0].endsWith(
+      QStringLiteral("Путь не найден! Есть путь через двери, которые не отмечены (F10)")));
+  EXPECT_EQ(Dialogs->Icons, std::vector{TUserDialogs::diPlain});
+  EXPECT_TRUE(Form->Route().Track.empty());
+  Form->Menus().SkipDoorItem->trigger();
+  Form->FindItemClick();
+  EXPECT_EQ(Dialogs->Calls.size(), 1);
+  EXPECT_EQ(Form->Route().Track.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kronvel
+
+namespace kronvel {
+namespace {
+
+// A step refused by a door or a wall says why in the status bar, once.
+TEST_F(MainFormTest, RefusedStepSaysWhyInTheStatusBar) {
+  TMapStore& store = Form->Store();
+  store.InMaze = 1;
+  store.PlayerX = 5;
+  store.PlayerY = 5;
+  store.CellAt(mkLabyrinth, 0, 0, 5, 5).Top = wkBlueDoor;
+  store.CellAt(mkLabyrinth, 0, 0, 5, 5).Left = wkWall;
+  Form->Setups().BlueCheckBox->setChecked(false);
+  QSignalSpy told(Form->statusBar(), &QStatusBar::messageChanged);
+  KeyUp(&Form->Grid(), Qt::Key_Up);
+  EXPECT_TRUE(Game.Scripts.isEmpty());
+  EXPECT_EQ(Form->statusBar()->currentMessage(),
+            QStringLiteral("Синяя дверь не отмечена в «Проходить через»"));
+  EXPECT_EQ(told.count(), 1);
+  KeyUp(&Form->Grid(), Qt::Key_Left);
+  EXPECT_EQ(Form->statusBar()->currentMessage(), QStringLiteral("Шаг не сделан: там стена"));
+  EXPECT_TRUE(Game.Scripts.isEmpty());
 }
 
 }  // namespace

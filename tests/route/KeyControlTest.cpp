@@ -198,5 +198,49 @@ TEST(KeySettingsEntries, ElevenKeysInOrder) {
   EXPECT_EQ(KeySettingsEntries(options), expected);
 }
 
+// A refused step names what refused it, per door kind; a taken step, a wall
+// and the map's edge say so too.
+TEST(DecideKeyUp, RefusedStepTellsWhy) {
+  struct TRow {
+    const char* Name;
+    TWallKind Side;
+    bool BoxChecked;
+    TStepRefusalReason Expected;
+  };
+  const TRow rows[] = {
+      {"passage", wkPassage, false, {}},
+      {"unknown side", wkUnknown, false, {}},
+      {"mithril door, no box", wkMithrilDoor, false, {}},
+      {"white door checked", wkWhiteDoor, true, {}},
+      {"wall", wkWall, true, {srWall, wkPassage}},
+      {"white door", wkWhiteDoor, false, {srDoor, wkWhiteDoor}},
+      {"red door", wkRedDoor, false, {srDoor, wkRedDoor}},
+      {"blue door", wkBlueDoor, false, {srDoor, wkBlueDoor}},
+      {"green door", wkGreenDoor, false, {srDoor, wkGreenDoor}},
+      {"iron door", wkIronDoor, false, {srDoor, wkIronDoor}},
+      {"gold door", wkGoldDoor, false, {srDoor, wkGoldDoor}},
+      {"simple door", wkSimpleDoor, false, {srDoor, wkSimpleDoor}},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TKeyUpInput input = Ready(kKeyUp);
+    input.Player.Cell->Top = row.Side;
+    TDoorOptions& doors = input.Options.Doors;
+    doors.WhiteCheckBox = doors.RedCheckBox = doors.BlueCheckBox = doors.GreenCheckBox =
+        doors.MetatlCheckBox = doors.GoldCheckBox = doors.SimpleCheckBox = row.BoxChecked;
+    EXPECT_EQ(DecideKeyUp(input).Refusal, row.Expected);
+  }
+  // The other arrows look at their own sides: a wall left, an iron door right.
+  EXPECT_EQ(DecideKeyUp(Ready(kKeyDown)).Refusal, TStepRefusalReason{});
+  EXPECT_EQ(DecideKeyUp(Ready(kKeyLeft)).Refusal, (TStepRefusalReason{srWall, wkPassage}));
+  EXPECT_EQ(DecideKeyUp(Ready(kKeyRight)).Refusal, (TStepRefusalReason{srDoor, wkIronDoor}));
+  // Off the map's edge through an open side.
+  TKeyUpInput edge = Ready(kKeyUp);
+  edge.Player.PlayerY = 1;
+  EXPECT_EQ(DecideKeyUp(edge).Refusal, (TStepRefusalReason{srMapEdge, wkPassage}));
+  // Keys that are no steps never tell a refusal.
+  EXPECT_EQ(DecideKeyUp(Ready(kKeyEnter)).Refusal, TStepRefusalReason{});
+}
+
 }  // namespace
 }  // namespace kronvel

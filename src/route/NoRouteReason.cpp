@@ -1,0 +1,80 @@
+#include "route/NoRouteReason.h"
+
+#include <string_view>
+
+#include "settings/LanguageFiles.h"
+
+namespace kronvel {
+namespace {
+
+bool OnMap(const TMapStore& store, TGridCell cell) {
+  const int size = TMapStore::MapSize(store.MapKind);
+  return cell.X >= 1 && cell.X <= size && cell.Y >= 1 && cell.Y <= size;
+}
+
+// The text of a key, or the designed text when the language file lacks it.
+std::string TextOr(const char* key, const char* designed) {
+  constexpr std::string_view kNotFound = "--- Not Found ---";
+  std::string text = LangText(key);
+  return text == kNotFound ? std::string(designed) : text;
+}
+
+}  // namespace
+
+TNoRouteReason ExplainNoRoute(TRouteFinder& scratch, const TMapStore& store,
+                              const TRouteQuestion& question) {
+  if (!OnMap(store, question.Start))
+    return nrNoStart;
+  if (!OnMap(store, question.Finish))
+    return nrNoFinish;
+  scratch.TrackLevel = question.Level;
+  scratch.BreakFind = 0;
+  const auto found = [&](bool passDoors, bool passTraps) {
+    return scratch
+        .FindTrack(store, question.Start, question.Finish, passDoors, passTraps, scratch.Track,
+                   false)
+        .Found;
+  };
+  const bool doors = question.IgnoreDoors;
+  const bool traps = !question.AvoidTraps;
+  if (found(doors, traps))
+    return nrFound;
+  if (!traps && found(doors, true))
+    return nrThroughTraps;
+  if (!doors && found(true, traps))
+    return nrThroughDoors;
+  if (!traps && !doors && found(true, true))
+    return nrThroughTrapsAndDoors;
+  return nrUnexplored;
+}
+
+std::string NoRouteMessage(TNoRouteReason reason) {
+  std::string addition;
+  switch (reason) {
+    case nrFound:
+      return {};
+    case nrNoStart:
+      addition = TextOr("MainForm.NoRouteNoStart", "Не задано начало маршрута");
+      break;
+    case nrNoFinish:
+      addition = TextOr("MainForm.NoRouteNoFinish", "Не задан конец маршрута");
+      break;
+    case nrThroughTraps:
+      addition = TextOr("MainForm.NoRouteThroughTraps", "Есть путь через ловушки (F9)");
+      break;
+    case nrThroughDoors:
+      addition = TextOr("MainForm.NoRouteThroughDoors",
+                        "Есть путь через двери, которые не отмечены (F10)");
+      break;
+    case nrThroughTrapsAndDoors:
+      addition = TextOr("MainForm.NoRouteThroughTrapsAndDoors",
+                        "Есть путь через ловушки и двери, которые не отмечены (F9, F10)");
+      break;
+    case nrUnexplored:
+      addition = TextOr("MainForm.NoRouteUnexplored", "Не хватает разведанных клеток");
+      break;
+  }
+  return LangText("str12") + " " + addition;
+}
+
+}  // namespace kronvel
