@@ -16,17 +16,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${errors}")
 endif()
 
-set(app org.kronvel.Kronvel)
-set(expected
-  bin/kronvel bin/kronvel-maptool bin/kronvel-mapserver bin/kronvel-demogame
-  share/kronvel/Lang/Russian.lng share/kronvel/Lang/English.lng share/kronvel/mobs.txt
-  share/kronvel/help/index.html
-  share/applications/${app}.desktop share/metainfo/${app}.metainfo.xml
-  share/icons/hicolor/scalable/apps/${app}.svg
-  lib/systemd/system/kronvel-mapserver.service)
-foreach(size 16 22 24 32 48 64 128 256)
-  list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${app}.png)
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/InstallFiles.cmake)
 foreach(file ${expected})
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "the install lacks ${file}")
@@ -35,7 +25,7 @@ endforeach()
 # Nothing but those and the manual's pictures.
 file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
 foreach(file ${installed})
-  if(NOT file IN_LIST expected AND NOT file MATCHES "^share/kronvel/help/[^/]+\\.png$")
+  if(NOT file IN_LIST expected AND NOT file MATCHES "${KRONVEL_MANUAL_PICTURES}")
     message(FATAL_ERROR "the install holds an unexpected file: ${file}")
   endif()
 endforeach()
