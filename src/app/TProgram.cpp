@@ -1,7 +1,6 @@
 #include "app/TProgram.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLayout>
 #include <QMessageBox>
 #include <QUrl>

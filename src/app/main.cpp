@@ -13,12 +13,16 @@
 namespace {
 
 // The language folder the program reads, found as the started program finds
-// it (the folder of this executable, then the build's and install's folders).
+// it: beside this executable, else in its read-only data folder.
 std::string LanguageFolderOfThisProgram() {
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
   const std::string folder = error ? std::string() : executable.parent_path().string();
-  return kronvel::ReadOnlyDataFolderFor(folder, KRONVEL_DATA_DIR, KRONVEL_SHARE_DIR) + "/Lang";
+  const std::string dataFolder =
+      kronvel::ReadOnlyDataFolderFor(folder, KRONVEL_DATA_DIR, KRONVEL_SHARE_DIR);
+  return kronvel::ResolveDataLocations(
+             kronvel::LocationInputsOfProcess(folder, dataFolder, std::nullopt))
+      .LangFolder;
 }
 
 }  // namespace
