@@ -1,7 +1,6 @@
 #include "app/TProgram.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLayout>
 #include <QMessageBox>
 #include <QUrl>
@@ -31,12 +30,11 @@
 namespace kronvel {
 namespace {
 
-// Read-only data of the program: the source tree's in a build, else the
-// installed one.
+// Read-only data of the program: the installed prefix's, else the source
+// tree's in a build.
 std::string InstalledDataFolder() {
-  if (QDir(QStringLiteral(KRONVEL_DATA_DIR)).exists())
-    return KRONVEL_DATA_DIR;
-  return KRONVEL_SHARE_DIR;
+  return ReadOnlyDataFolderFor(QApplication::applicationDirPath().toStdString(), KRONVEL_DATA_DIR,
+                               KRONVEL_SHARE_DIR);
 }
 
 void TellFailure(const std::string& message) {

@@ -1,16 +1,36 @@
 #include <QApplication>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/TLibraryFolders.h"
 #include "app/TProgram.h"
 #include "settings/CommandLineHelp.h"
+#include "settings/SettingsLocation.h"
+
+namespace {
+
+// The language folder the program reads, found as the started program finds
+// it: beside this executable, else in its read-only data folder.
+std::string LanguageFolderOfThisProgram() {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::string folder = error ? std::string() : executable.parent_path().string();
+  const std::string dataFolder =
+      kronvel::ReadOnlyDataFolderFor(folder, KRONVEL_DATA_DIR, KRONVEL_SHARE_DIR);
+  return kronvel::ResolveDataLocations(
+             kronvel::LocationInputsOfProcess(folder, dataFolder, std::nullopt))
+      .LangFolder;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // --help and --version answer before any window or display is opened.
-  if (const auto answer =
-          kronvel::HelpOrVersionAnswer(std::vector<std::string>(argv + 1, argv + argc))) {
+  if (const auto answer = kronvel::HelpOrVersionAnswer(
+          std::vector<std::string>(argv + 1, argv + argc), LanguageFolderOfThisProgram())) {
     std::fputs(answer->Text.c_str(), stdout);
     return answer->ExitCode;
   }

@@ -17,13 +17,16 @@ constexpr const char* kHelp =
 
 }  // namespace
 
-std::optional<TCommandLineAnswer> HelpOrVersionAnswer(const std::vector<std::string>& arguments) {
+std::optional<TCommandLineAnswer> HelpOrVersionAnswer(const std::vector<std::string>& arguments,
+                                                      const std::string& langFolder) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--settings") {
       ++i;
     } else if (argument == "--help" || argument == "-h") {
-      return TCommandLineAnswer{kHelp, 0};
+      if (langFolder.empty())
+        return TCommandLineAnswer{kHelp, 0};
+      return TCommandLineAnswer{std::string(kHelp) + "Language files: " + langFolder + "\n", 0};
     } else if (argument == "--version" || argument == "-v") {
       return TCommandLineAnswer{std::string("kronvel ") + KRONVEL_VERSION + "\n", 0};
     }

@@ -16,7 +16,9 @@ struct TCommandLineAnswer {
 // The answer to "--help" ("-h") or "--version" ("-v") among the program's
 // arguments (without the program's name), looked at before any window or
 // display is opened; nothing when the program is to start. The value of
-// "--settings PATH" is a path, never an option.
-std::optional<TCommandLineAnswer> HelpOrVersionAnswer(const std::vector<std::string>& arguments);
+// "--settings PATH" is a path, never an option. The help names the folder of
+// the language files when one is given.
+std::optional<TCommandLineAnswer> HelpOrVersionAnswer(const std::vector<std::string>& arguments,
+                                                      const std::string& langFolder = {});
 
 }  // namespace kronvel

@@ -45,6 +45,21 @@ std::string BesideOrInstalled(const TLocationInputs& inputs, const std::string& 
   return Join(inputs.InstalledDataFolder, name);
 }
 
+}  // namespace
+
+std::string ReadOnlyDataFolderFor(const std::string& executableFolder,
+                                  const std::string& sourceDataFolder,
+                                  const std::string& configuredShareFolder) {
+  const std::string prefixShare = Join(executableFolder, "../share/kronvel");
+  if (!executableFolder.empty() && Exists(Join(prefixShare, "Lang")))
+    return std::filesystem::path(prefixShare).lexically_normal().string();
+  if (!sourceDataFolder.empty() && Exists(Join(sourceDataFolder, "Lang")))
+    return sourceDataFolder;
+  return configuredShareFolder;
+}
+
+namespace {
+
 std::string UserConfigFolderOf(const TLocationInputs& inputs) {
   // A relative $XDG_CONFIG_HOME is invalid and ignored.
   if (!inputs.ConfigHome.empty() && inputs.ConfigHome.front() == '/') {

@@ -45,6 +45,15 @@ struct TDataLocations {
 // together in that file's folder: the key file and the maps folder are there.
 TDataLocations ResolveDataLocations(const TLocationInputs& inputs);
 
+// The folder of the program's read-only data (Lang/, mobs.txt, help/): the
+// "share/kronvel" of the prefix the program is installed in when it holds
+// the language files (any prefix, also one moved elsewhere), else the
+// source tree's data folder of a build, else the folder of the prefix the
+// build was configured for.
+std::string ReadOnlyDataFolderFor(const std::string& executableFolder,
+                                  const std::string& sourceDataFolder,
+                                  const std::string& configuredShareFolder);
+
 // The inputs of this process: environment and folder rights.
 TLocationInputs LocationInputsOfProcess(const std::string& executableFolder,
                                         const std::string& installedDataFolder,

@@ -41,5 +41,15 @@ TEST(CommandLineHelp, HelpAndVersionAnswerAndEverythingElseStartsTheProgram) {
   }
 }
 
+TEST(CommandLineHelp, HelpNamesTheLanguageFolderTheProgramReads) {
+  const auto help = HelpOrVersionAnswer({"--help"}, "/opt/kronvel/share/kronvel/Lang");
+  ASSERT_TRUE(help);
+  EXPECT_NE(help->Text.find("\nLanguage files: /opt/kronvel/share/kronvel/Lang\n"),
+            std::string::npos);
+  const auto version = HelpOrVersionAnswer({"--version"}, "/opt/kronvel/share/kronvel/Lang");
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->Text.find("Lang"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kronvel

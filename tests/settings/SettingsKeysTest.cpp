@@ -152,5 +152,32 @@ TEST(SettingsLocation, PrivateFolderIsCreatedForTheUserOnly) {
   EXPECT_EQ(permissions & std::filesystem::perms::all, std::filesystem::perms::owner_all);
 }
 
+TEST(SettingsLocation, ReadOnlyDataComesFromThePrefixTheProgramIsInstalledIn) {
+  TTempFolder folder;
+  folder.Write("prefix/share/kronvel/Lang/English.lng", "");
+  folder.Write("prefix/bin/kronvel", "");
+  folder.Write("empty/bin/kronvel", "");
+  folder.Write("source/data/Lang/English.lng", "");
+  const std::string source = folder.Path("source/data");
+  struct TCase {
+    std::string ExecutableFolder;
+    std::string SourceData;
+    std::string Expected;
+  } cases[] = {
+      // Installed in a prefix: its data even where the source tree is still there.
+      {folder.Path("prefix/bin"), source, folder.Path("prefix/share/kronvel")},
+      // A build: the source tree's data.
+      {folder.Path("empty/bin"), source, source},
+      // Neither: the prefix the build was configured for.
+      {folder.Path("empty/bin"), folder.Path("gone"), "/usr/share/kronvel"},
+      {"", "", "/usr/share/kronvel"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.ExecutableFolder + " " + c.SourceData);
+    EXPECT_EQ(ReadOnlyDataFolderFor(c.ExecutableFolder, c.SourceData, "/usr/share/kronvel"),
+              c.Expected);
+  }
+}
+
 }  // namespace
 }  // namespace kronvel
