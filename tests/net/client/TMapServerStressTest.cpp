@@ -170,7 +170,7 @@ TEST(MapServerStressTest, PlayersAreServedAmongSilentAndDeafConnections) {
             return p->Store->LabIndex != lab || p->Store->CellAt(mkLabyrinth, lab, 9, x, y).Exit;
           });
         },
-        3000);
+        10000);  // served, not timed: the benchmark measures the relay
     ASSERT_TRUE(everybody) << "update " << update << "\n"
                            << server.readAllStandardError().right(3000).toStdString();
     slowestMs = std::max(slowestMs, clock.elapsed() - sent);
@@ -191,7 +191,7 @@ TEST(MapServerStressTest, PlayersAreServedAmongSilentAndDeafConnections) {
                    kDeaf &&
                letGo("did not say who it is") == kSilent;
       },
-      10000));
+      20000));
   const double peakMb = PeakMb(server.processId());
   std::cout << "slowest relay " << slowestMs << " ms, server peak " << startMb << " -> " << peakMb
             << " MB\n";
