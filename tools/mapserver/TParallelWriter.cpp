@@ -1,10 +1,16 @@
 #include "TParallelWriter.h"
 
+#include <algorithm>
+
 namespace kronvel {
 namespace {
 
 // Below this many writes the threads cost more than they save.
 constexpr std::size_t kSpreadFrom = 32;
+// Writes are taken this many at a time: taking one is an atomic step that
+// all the threads contend for, a lock each time would cost more than the
+// writes.
+constexpr std::size_t kJobsPerTake = 16;
 
 }  // namespace
 
@@ -25,14 +31,12 @@ TParallelWriter::~TParallelWriter() {
 
 void TParallelWriter::TakeJobs() {
   for (;;) {
-    std::size_t index = 0;
-    {
-      std::lock_guard lock(Mutex);
-      if (Next >= Count)
-        return;
-      index = Next++;
-    }
-    (*Job)(index);
+    const std::size_t first = Next.fetch_add(kJobsPerTake, std::memory_order_relaxed);
+    if (first >= Count)
+      return;
+    const std::size_t end = std::min(Count, first + kJobsPerTake);
+    for (std::size_t index = first; index < end; ++index)
+      (*Job)(index);
   }
 }
 
@@ -46,7 +50,7 @@ void TParallelWriter::Run(std::size_t count, const std::function<void(std::size_
     std::lock_guard lock(Mutex);
     Job = &job;
     Count = count;
-    Next = 0;
+    Next.store(0, std::memory_order_relaxed);
     Busy = static_cast<int>(Threads.size());
     ++Round;
   }

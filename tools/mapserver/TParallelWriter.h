@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,7 @@ class TParallelWriter {
   std::vector<std::thread> Threads;
   const std::function<void(std::size_t)>* Job = nullptr;
   std::size_t Count = 0;
-  std::size_t Next = 0;
+  std::atomic<std::size_t> Next = 0;  // the next job to take
   int Busy = 0;
   std::uint64_t Round = 0;
   bool Quit = false;
