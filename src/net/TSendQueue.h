@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 #include "net/TMapServerHub.h"
 
@@ -26,7 +26,7 @@ class TSendQueue {
   // Queues the frame at `nowMs` (a steady clock). An empty frame is ignored.
   TPush Push(const TFrame& frame, std::int64_t nowMs);
 
-  bool Empty() const { return Frames.empty(); }
+  bool Empty() const { return Head == Frames.size(); }
   std::size_t QueuedBytes() const { return Queued; }
 
   // The unsent bytes as pieces for writev, at most `capacity` of them.
@@ -44,7 +44,10 @@ class TSendQueue {
     std::int64_t QueuedMs = 0;
   };
   std::size_t MaxBytes;
-  std::deque<TQueued> Frames;
+  // The frames from Head on are unsent. The storage is kept and reused, so
+  // that a queue that is written as fast as it fills allocates nothing.
+  std::vector<TQueued> Frames;
+  std::size_t Head = 0;
   std::size_t FrontSent = 0;  // bytes of the first frame already written
   std::size_t Queued = 0;     // unsent bytes
 };

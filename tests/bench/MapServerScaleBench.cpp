@@ -98,7 +98,6 @@ struct TLoad {
   int Updates = 0;  // per player
   std::chrono::steady_clock::time_point Start;
   std::unique_ptr<std::atomic<std::int64_t>[]> SentNs;  // [player * Updates + update]
-  std::unique_ptr<std::atomic<int>[]> Received;
   std::atomic<long long> Strays = 0;
   std::atomic<long long> Foreign = 0;
   std::atomic<long long> Lost = 0;  // connections the server closed
@@ -139,7 +138,10 @@ class TClient {
   bool Closed = false;
   std::int64_t MapRequestNs = -1;
   std::vector<std::uint8_t> Outbox;
+  // Of the player's thread: the arrivals it saw and how many of each update
+  // (counted apart from the other threads, so that they do not contend).
   std::vector<double>* Latencies = nullptr;
+  std::vector<int>* Received = nullptr;
 
   bool Connect(std::uint16_t port) {
     Descriptor = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
@@ -281,7 +283,7 @@ class TClient {
       ++Load.Strays;
       return;
     }
-    Load.Received[at].fetch_add(1);
+    ++(*Received)[at];
     Latencies->push_back(static_cast<double>(Load.Now() - sent) / 1e6);
   }
 
@@ -289,12 +291,21 @@ class TClient {
   TReceiveState Receive;
 };
 
+// What one thread's players received: each arrival's delay, and how many
+// players got each update.
+struct TGroupResult {
+  std::vector<double> Latencies;
+  std::vector<int> Received;  // [player * Updates + update]
+};
+
 // One thread's players, on an epoll of their own.
-void RunGroup(TLoad& load, const std::vector<TClient*>& clients, std::vector<double>& latencies) {
+void RunGroup(TLoad& load, const std::vector<TClient*>& clients, TGroupResult& result) {
   const TSettings& settings = Settings();
   const int poll = epoll_create1(0);
+  result.Received.assign(static_cast<std::size_t>(load.Clients) * load.Updates, 0);
   for (TClient* client : clients) {
-    client->Latencies = &latencies;
+    client->Latencies = &result.Latencies;
+    client->Received = &result.Received;
     epoll_event event = {};
     event.events = EPOLLIN;
     event.data.ptr = client;
@@ -307,7 +318,7 @@ void RunGroup(TLoad& load, const std::vector<TClient*>& clients, std::vector<dou
   int update = 0;
   std::size_t next = 0;
   const std::int64_t interval = static_cast<std::int64_t>(settings.IntervalMs) * 1'000'000;
-  std::int64_t endNs = -1;
+  std::int64_t endNs = -1, nextScanNs = 0;
   const std::int64_t giveUpNs = load.Now() + 120'000'000'000;  // joining takes at most this
   for (;;) {
     const std::int64_t now = load.Now();
@@ -340,7 +351,10 @@ void RunGroup(TLoad& load, const std::vector<TClient*>& clients, std::vector<dou
       endNs = now + 3'000'000'000;  // the last ones arrive
     if ((endNs > 0 && now > endNs) || (!load.Go && load.GoNs < 0))
       break;
-    for (TClient* client : clients) {
+    // The map requests are looked for once a millisecond, not on every turn
+    // of this loop, whose time is the arrivals'.
+    for (std::size_t i = 0; now >= nextScanNs && i < clients.size(); ++i) {
+      TClient* client = clients[i];
       if (client->MapRequestNs > 0 && client->MapRequestNs <= now) {
         client->MapRequestNs = -1;
         std::uint8_t request[kMapRequestBytes];
@@ -348,6 +362,8 @@ void RunGroup(TLoad& load, const std::vector<TClient*>& clients, std::vector<dou
         client->Send(ptGetAllMap, request, sizeof request);
       }
     }
+    if (now >= nextScanNs)
+      nextScanNs = now + 1'000'000;
     const int ready = epoll_wait(poll, events.data(), static_cast<int>(events.size()), 1);
     for (int i = 0; i < ready; ++i) {
       auto* client = static_cast<TClient*>(events[static_cast<std::size_t>(i)].data.ptr);
@@ -465,18 +481,21 @@ struct TServerProcess {
   }
 };
 
-void Report(benchmark::State& state, TLoad& load, std::vector<std::vector<double>>& groups,
+void Report(benchmark::State& state, TLoad& load, const std::vector<TGroupResult>& groups,
             pid_t server, double joinedRss, double joinedCpu) {
   std::vector<double> latencies;
-  for (const auto& group : groups)
-    latencies.insert(latencies.end(), group.begin(), group.end());
+  for (const TGroupResult& group : groups)
+    latencies.insert(latencies.end(), group.Latencies.begin(), group.Latencies.end());
   long long expected = 0, dropped = 0;
   for (int player = 0; player < load.Clients; ++player) {
     const int mates = load.PlayersOn(player % kMaps) - 1;
     for (int update = 0; update < load.Updates; ++update) {
       const std::size_t at = static_cast<std::size_t>(player) * load.Updates + update;
       expected += mates;
-      dropped += std::max(0, mates - load.Received[at].load());
+      int received = 0;
+      for (const TGroupResult& group : groups)
+        received += group.Received[at];
+      dropped += std::max(0, mates - received);
     }
   }
   const double medianMs = Percentile(latencies, 0.5);
@@ -512,7 +531,6 @@ void BM_MapServerScale(benchmark::State& state) {
     }
     const std::size_t updates = static_cast<std::size_t>(load.Clients) * load.Updates;
     load.SentNs = std::make_unique<std::atomic<std::int64_t>[]>(updates);
-    load.Received = std::make_unique<std::atomic<int>[]>(updates);
     load.Start = std::chrono::steady_clock::now();
     const auto data = std::filesystem::temp_directory_path() /
                       ("kronvel_scale_bench_" + std::to_string(getpid()));
@@ -533,14 +551,14 @@ void BM_MapServerScale(benchmark::State& state) {
       if (i % 200 == 199)  // the server's listen queue is long, not endless
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(settings.Threads));
+    std::vector<TGroupResult> results(static_cast<std::size_t>(settings.Threads));
     std::vector<std::thread> threads;
     for (int t = 0; t < settings.Threads; ++t) {
       std::vector<TClient*> mine;
       for (int i = t; i < settings.Clients; i += settings.Threads)
         mine.push_back(clients[static_cast<std::size_t>(i)].get());
       threads.emplace_back(RunGroup, std::ref(load), mine,
-                           std::ref(latencies[static_cast<std::size_t>(t)]));
+                           std::ref(results[static_cast<std::size_t>(t)]));
     }
     while (load.Joined < settings.Threads)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -551,7 +569,7 @@ void BM_MapServerScale(benchmark::State& state) {
     load.GoNs = load.Now() + 100'000'000;
     for (std::thread& thread : threads)
       thread.join();
-    Report(state, load, latencies, server.Pid, joinedRss, joinedCpu);
+    Report(state, load, results, server.Pid, joinedRss, joinedCpu);
     server.Stop();
     for (const auto& client : clients)
       close(client->Descriptor);

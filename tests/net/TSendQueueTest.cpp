@@ -63,6 +63,37 @@ TEST(SendQueueTest, SendsFramesInOrderAcrossPartialWrites) {
   EXPECT_EQ(queue.QueuedBytes(), 0u);
 }
 
+// Hundreds of frames queued while earlier ones are written in uneven parts,
+// the queue never quite empty, then emptied and filled again: the bytes
+// come out as they went in.
+TEST(SendQueueTest, KeepsTheOrderOfManyFramesWrittenWhileMoreAreQueued) {
+  TSendQueue queue(1 << 20);
+  std::vector<std::uint8_t> queued, written;
+  std::uint8_t next = 0;
+  auto push = [&](int frames) {
+    for (int i = 0; i < frames; ++i, ++next) {
+      const TFrame frame = FrameOfSize(1 + next % 7, next);
+      ASSERT_EQ(queue.Push(frame, 0), TSendQueue::TPush::Queued);
+      queued.insert(queued.end(), frame->begin(), frame->end());
+    }
+  };
+  for (int round = 0; round < 300; ++round) {
+    push(3);
+    const std::vector<std::uint8_t> part = Drain(queue, 5 + round % 4);
+    written.insert(written.end(), part.begin(), part.end());
+    ASSERT_FALSE(queue.Empty()) << round;
+  }
+  push(200);
+  const std::vector<std::uint8_t> rest = Drain(queue, 1 << 20);
+  written.insert(written.end(), rest.begin(), rest.end());
+  EXPECT_TRUE(queue.Empty());
+  EXPECT_EQ(queue.QueuedBytes(), 0u);
+  push(2);
+  const std::vector<std::uint8_t> last = Drain(queue, 1 << 20);
+  written.insert(written.end(), last.begin(), last.end());
+  EXPECT_EQ(written, queued);
+}
+
 TEST(SendQueueTest, AWholeMapReplyIsQueuedOnceWhileItWaits) {
   TSendQueue queue(1 << 20);
   const TFrame reply = FrameOfSize(50'000);

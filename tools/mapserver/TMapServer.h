@@ -33,7 +33,7 @@ struct TMapServerOptions {
   std::size_t MaxClients = 2000;
   std::size_t MaxQueueBytes = 1 << 20;  // unsent bytes held for one client
   std::int64_t DrainTimeoutMs = 30000;  // a queued byte not taken by then: the client goes
-  int WriterThreads = 4;                // sends to many players at once
+  int WriterThreads = 8;                // sends to many players at once
   TServerLimits Limits;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,10 @@ namespace kronvel {
 // players is worth spreading over a few threads. Run calls the job once for
 // each of 0..count-1, each call touching its own socket only, and returns
 // when every call is done.
+//
+// Run waits for the work, not for the threads: a thread the system has not
+// woken yet when the others have done everything takes no part in that
+// round, and never in a round that has ended.
 class TParallelWriter {
  public:
   explicit TParallelWriter(int threads);
@@ -26,7 +31,8 @@ class TParallelWriter {
 
  private:
   void Work();
-  void TakeJobs();
+  void TakeJobs(std::uint32_t round, const std::function<void(std::size_t)>* job,
+                std::size_t count);
 
   std::mutex Mutex;
   std::condition_variable Wake;
@@ -34,9 +40,11 @@ class TParallelWriter {
   std::vector<std::thread> Threads;
   const std::function<void(std::size_t)>* Job = nullptr;
   std::size_t Count = 0;
-  std::size_t Next = 0;
-  int Busy = 0;
-  std::uint64_t Round = 0;
+  std::uint32_t Round = 0;
+  // The round in the high half and the next job to take in the low half,
+  // so that a job is taken only in the round it belongs to.
+  std::atomic<std::uint64_t> Claim = 0;
+  std::atomic<std::size_t> Finished = 0;  // jobs of the round done
   bool Quit = false;
 };
 
