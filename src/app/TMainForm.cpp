@@ -98,6 +98,13 @@ TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
   StaminaTimerObject.setInterval(1000);
   connect(&AutoSaveTimerObject, &QTimer::timeout, this, &TMainForm::AutoSaveTimerTimer);
   connect(&StaminaTimerObject, &QTimer::timeout, this, &TMainForm::StaminaTimerTimer);
+  SplitterKeepTimer.setSingleShot(true);
+  SplitterKeepTimer.setInterval(400);
+  connect(&SplitterKeepTimer, &QTimer::timeout, this, &TMainForm::KeepSplitterSizes);
+  for (QSplitter* splitter : {ConfigSplitter, MapSplitter}) {
+    connect(splitter, &QSplitter::splitterMoved, &SplitterKeepTimer,
+            static_cast<void (QTimer::*)()>(&QTimer::start));
+  }
 }
 
 TMainForm::~TMainForm() = default;
@@ -552,6 +559,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormClose() {
   Closing = true;
+  KeepWindowPlacement();
   AutoSaveTimerObject.stop();
   StaminaTimerObject.stop();
   Parts.Program.ReleaseNickDialog();

@@ -21,6 +21,7 @@
 #include "route/KeyControl.h"
 #include "route/TRouteFinder.h"
 #include "settings/TColorProfile.h"
+#include "settings/WindowPlacement.h"
 #include "view/TMapModel.h"
 #include "view/TMapPainter.h"
 
@@ -50,6 +51,10 @@ class TMainForm : public QMainWindow {
 
   // The start-up sequence: settings, blank maps, restored controls.
   void FormCreate();
+  // The window's place, size and panels as kept in data.ini, or the first
+  // start's frame; before the start-up sequence, whose browser layout comes
+  // on top. They are kept again when the window closes or a panel is dragged.
+  void RestoreWindowPlacement();
 
   // What start-up read and the nick and password dialog changes.
   const std::string& LoginNick() const { return Nick; }
@@ -186,6 +191,9 @@ class TMainForm : public QMainWindow {
   void RedoItemClick();
   bool Ask(const char* captionKey, const char* textKey);
   void FormClose();
+  void KeepWindowPlacement();
+  void KeepSplitterSizes();
+  TWindowPlacement ShownPlacement() const;
   void ShowAutoSaveNote();
   // A control's state kept in data.ini.
   void Remember(const TBoolKey& key, bool value);
@@ -219,6 +227,8 @@ class TMainForm : public QMainWindow {
   TAutoSaveReport LastAutoSave;
   QTimer AutoSaveTimerObject;
   QTimer StaminaTimerObject;
+  // A dragged splitter is kept once the drag rests.
+  QTimer SplitterKeepTimer;
 
   QList<int> ConfigSizes;
   QList<int> MapSizes;
