@@ -84,6 +84,7 @@ TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
   Menu = BuildMainMenus(menuBar(), this);
   ConnectMenus();
   ConnectControls();
+  ConnectViewCommands();
   Parts.Languages.AddWindow(this);
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowLanguageTexts);
   Files = std::make_unique<TMapFileCommands>(Model, Parts.Dialogs,

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/TMainFormParts.h"
@@ -134,6 +135,11 @@ class TMainForm : public QMainWindow {
   void ClearMovesOrVisits(bool wholeKind, bool explored);
   void ResetMaps();
   void CellSizeSpinChange();
+  // The map's zoom: the cell size steps of the cell size box, around a point
+  // of the map's viewport (none: the cell under the mouse, else the player,
+  // else the middle of the view).
+  void ZoomMap(int steps, std::optional<QPoint> anchor = std::nullopt);
+  void CentrePlayerItemClick();
   void BlendCheckClick();
   void BlendTrackBarChange();
   void OptionCheckClick();
@@ -194,6 +200,11 @@ class TMainForm : public QMainWindow {
   void KeepWindowPlacement();
   void KeepSplitterSizes();
   TWindowPlacement ShownPlacement() const;
+  void ConnectViewCommands();
+  // After the shown kind, map, level or cell size changed: the player's
+  // cell, when on the shown level, comes back into view.
+  void KeepPlayerInView();
+  std::optional<QPoint> PlayerCellShown() const;
   void ShowAutoSaveNote();
   // A control's state kept in data.ini.
   void Remember(const TBoolKey& key, bool value);
@@ -229,6 +240,8 @@ class TMainForm : public QMainWindow {
   QTimer StaminaTimerObject;
   // A dragged splitter is kept once the drag rests.
   QTimer SplitterKeepTimer;
+  // Where the zoom under way keeps the grid still.
+  std::optional<QPoint> ZoomAnchor;
 
   QList<int> ConfigSizes;
   QList<int> MapSizes;

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QWheelEvent>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "TMainFormFakes.h"
+#include "TTempFolder.h"
+#include "app/TControlPanel.h"
+#include "app/TMainForm.h"
+#include "app/TSettingsPage.h"
+#include "view/TMapGrid.h"
+
+namespace kronvel {
+namespace {
+
+// A forest shown in a window smaller than the grid.
+class MapViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = std::make_unique<TMainForm>(Fakes.Parts());
+    Form->resize(900, 700);
+    Form->FormCreate();
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Form->Setups().ForestRadioButton->setChecked(true);
+  }
+  TMapGrid& Grid() { return Form->Grid(); }
+  QSpinBox& CellSizeBox() { return *Form->Setups().CellSizeSpin; }
+  void Wheel(QPoint at, int angle, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    QWheelEvent wheel(at, Grid().viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Grid().viewport(), &wheel);
+  }
+  void PutPlayer(int x, int y) {
+    TMapStore& store = Form->Store();
+    store.PlayerX = x;
+    store.PlayerY = y;
+    store.PlayerLevel = store.ShownLevel;
+  }
+
+  test::TTempFolder Folder;
+  TIniFile File{Folder.Path("data.ini")};
+  test::TMainFormFakes Fakes{&File};
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(MapViewTest, CtrlWheelZoomsAroundTheCellUnderTheMouseAndKeepsTheSize) {
+  Grid().SetView(30, 40);
+  const QPoint mouse(137, 211);
+  const QPoint cell = Grid().CellAt(mouse);
+  Wheel(mouse, 120);
+  EXPECT_EQ(Grid().CellSize(), 22);
+  EXPECT_EQ(CellSizeBox().value(), 22);
+  EXPECT_EQ(File.ReadInteger("Setups", "CellSizeSpin", 0), 22);
+  EXPECT_EQ(Grid().CellAt(mouse), cell);
+  Wheel(mouse, -3 * 120);
+  EXPECT_EQ(Grid().CellSize(), 16);
+  EXPECT_EQ(Grid().CellAt(mouse), cell);
+  // Without Ctrl the wheel scrolls, as before.
+  Wheel(mouse, -120, Qt::NoModifier);
+  EXPECT_EQ(Grid().CellSize(), 16);
+}
+
+TEST_F(MapViewTest, ZoomStopsAtTheCellSizeBounds) {
+  struct TCase {
+    int Start;
+    int Steps;
+    int Size;
+  };
+  const TCase cases[] = {{38, 1, 40},  {40, 1, 40},  {39, 1, 40}, {12, -1, 10},
+                         {10, -1, 10}, {11, -1, 10}, {20, 2, 24}};
+  for (const TCase& entry : cases) {
+    CellSizeBox().setValue(entry.Start);
+    Form->ZoomMap(entry.Steps, QPoint(50, 50));
+    EXPECT_EQ(Grid().CellSize(), entry.Size) << entry.Start << " " << entry.Steps;
+  }
+}
+
+TEST_F(MapViewTest, CtrlPlusAndMinusZoomWithoutTouchingTheBlendKeys) {
+  Form->Setups().BlendCheck->setChecked(true);
+  const int blend = Form->Setups().BlendTrackBar->value();
+  QTest::keyClick(Form->Controls().FocusMemo, Qt::Key_Plus, Qt::ControlModifier);
+  EXPECT_EQ(Grid().CellSize(), 22);
+  QTest::keyClick(Form->Controls().FocusMemo, Qt::Key_Minus, Qt::ControlModifier);
+  QTest::keyClick(Form->Controls().FocusMemo, Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_EQ(Grid().CellSize(), 18);
+  EXPECT_EQ(Form->Setups().BlendTrackBar->value(), blend);
+}
+
+TEST_F(MapViewTest, HomeScrollsThePlayerIntoTheMiddle) {
+  PutPlayer(70, 80);
+  Grid().SetView(0, 0);
+  Grid().setFocus();
+  QTest::keyClick(&Grid(), Qt::Key_Home);
+  const QPoint middle = Grid().viewport()->rect().center();
+  const QPoint player = Grid().CellCentre(70, 80);
+  EXPECT_LE(std::abs(player.x() - middle.x()), Grid().CellSize());
+  EXPECT_LE(std::abs(player.y() - middle.y()), Grid().CellSize());
+}
+
+TEST_F(MapViewTest, ThePlayerStaysInViewWhenTheKindOrCellSizeChanges) {
+  PutPlayer(90, 95);
+  Grid().SetView(0, 0);
+  Form->Setups().LabRadioButton->setChecked(true);
+  Form->Setups().ForestRadioButton->setChecked(true);
+  EXPECT_TRUE(Grid().CellInView(90, 95));
+  // A larger cell pushes the player out past the view's edge: it comes back.
+  PutPlayer(50, 50);
+  Grid().CentreOn(50, 50);
+  Grid().SetView(Grid().View().LeftCol + Grid().View().VisibleCols / 2 - 3,
+                 Grid().View().TopRow + Grid().View().VisibleRows / 2 - 3);
+  CellSizeBox().setValue(40);
+  EXPECT_TRUE(Grid().CellInView(50, 50));
+}
+
+}  // namespace
+}  // namespace kronvel
