@@ -138,6 +138,37 @@ void TMapGrid::paintEvent(QPaintEvent* event) {
   const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
   painter.translate(-offset);
   Painter.DrawGrid(painter, MapScene, CellPixels, dirty.translated(offset));
+  DrawRulersInView(painter, offset);
+}
+
+void TMapGrid::DrawRulersInView(QPainter& painter, QPoint offset) {
+  // A ruler scrolled away is drawn again over the view's edge, with the
+  // numbers of the columns or rows in view.
+  const QSize size = viewport()->size();
+  const int firstColumn = offset.x() / CellPixels;
+  const int lastColumn = std::min(GridSide - 1, (offset.x() + size.width()) / CellPixels);
+  const int firstRow = offset.y() / CellPixels;
+  const int lastRow = std::min(GridSide - 1, (offset.y() + size.height()) / CellPixels);
+  const bool topHidden = offset.y() > 0;
+  const bool leftHidden = offset.x() > 0;
+  if (topHidden) {
+    painter.fillRect(QRect(offset.x(), offset.y(), size.width(), CellPixels), BackOf(MapScene));
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      Painter.DrawCell(painter, MapScene, column, 0,
+                       QRect(column * CellPixels, offset.y(), CellPixels, CellPixels));
+    }
+  }
+  if (leftHidden) {
+    painter.fillRect(QRect(offset.x(), offset.y(), CellPixels, size.height()), BackOf(MapScene));
+    for (int row = firstRow; row <= lastRow; ++row) {
+      Painter.DrawCell(painter, MapScene, 0, row,
+                       QRect(offset.x(), row * CellPixels, CellPixels, CellPixels));
+    }
+  }
+  if (topHidden || leftHidden) {
+    painter.fillRect(QRect(offset, QSize(CellPixels, CellPixels)), BackOf(MapScene));
+    Painter.DrawCell(painter, MapScene, 0, 0, QRect(offset, QSize(CellPixels, CellPixels)));
+  }
 }
 
 void TMapGrid::resizeEvent(QResizeEvent* event) {

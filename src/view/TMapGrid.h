@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPainter>
 #include <QString>
 #include <QTimer>
 
@@ -74,6 +75,7 @@ class TMapGrid : public QAbstractScrollArea {
 
  private:
   void UpdateScrollBars();
+  void DrawRulersInView(QPainter& painter, QPoint offset);
 
   const TMapPainter& Painter;
   TMapScene MapScene;

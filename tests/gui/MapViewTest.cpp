@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSlider>
@@ -118,6 +120,33 @@ TEST_F(MapViewTest, ThePlayerStaysInViewWhenTheKindOrCellSizeChanges) {
                  Grid().View().TopRow + Grid().View().VisibleRows / 2 - 3);
   CellSizeBox().setValue(40);
   EXPECT_TRUE(Grid().CellInView(50, 50));
+}
+
+// The ruler cell (column, row) as the painter draws it alone.
+QImage RulerCell(const TMainForm& form, TMapGrid& grid, int column, int row) {
+  const int size = grid.CellSize();
+  QImage image(size, size, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  form.MapPainter().DrawCell(painter, grid.Scene(), column, row, QRect(0, 0, size, size));
+  painter.end();
+  return image;
+}
+
+TEST_F(MapViewTest, TheRulersStayOverTheEdgesOfAScrolledForest) {
+  const int size = Grid().CellSize();
+  struct TCase {
+    int Left, Top;
+  };
+  for (const TCase& view : {TCase{30, 40}, TCase{0, 40}, TCase{30, 0}}) {
+    Grid().SetView(view.Left, view.Top);
+    const QImage shown = Grid().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The third column and row in view show their numbers at the edges.
+    const QImage top = shown.copy(3 * size, 0, size, size);
+    const QImage left = shown.copy(0, 3 * size, size, size);
+    EXPECT_EQ(top, RulerCell(*Form, Grid(), view.Left + 3, 0)) << view.Left << "," << view.Top;
+    EXPECT_EQ(left, RulerCell(*Form, Grid(), 0, view.Top + 3)) << view.Left << "," << view.Top;
+  }
 }
 
 }  // namespace
