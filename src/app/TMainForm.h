@@ -140,6 +140,9 @@ class TMainForm : public QMainWindow {
   // else the middle of the view).
   void ZoomMap(int steps, std::optional<QPoint> anchor = std::nullopt);
   void CentrePlayerItemClick();
+  // The shown level, as the map grid paints it, to a PNG file the user
+  // chooses.
+  void SaveLevelPictureItemClick();
   void BlendCheckClick();
   void BlendTrackBarChange();
   void OptionCheckClick();

@@ -5,6 +5,8 @@
 #include <QSpinBox>
 
 #include "app/TMainForm.h"
+
+#include "app/QtLangText.h"
 #include "app/TSettingsPage.h"
 #include "view/TMapGrid.h"
 
@@ -20,6 +22,8 @@ void TMainForm::ConnectViewCommands() {
   connect(Menu.CentrePlayerItem, &QAction::triggered, this, &TMainForm::CentrePlayerItemClick);
   connect(Menu.ZoomInItem, &QAction::triggered, this, [this] { ZoomMap(1); });
   connect(Menu.ZoomOutItem, &QAction::triggered, this, [this] { ZoomMap(-1); });
+  connect(Menu.SaveLevelPictureItem, &QAction::triggered, this,
+          &TMainForm::SaveLevelPictureItemClick);
   connect(MapGrid, &TMapGrid::ZoomRequested, this,
           [this](int steps, QPoint position) { ZoomMap(steps, position); });
 }
@@ -61,6 +65,24 @@ void TMainForm::KeepPlayerInView() {
   const std::optional<QPoint> player = PlayerCellShown();
   if (player && !MapGrid->CellInView(player->x(), player->y()))
     MapGrid->CentreOn(player->x(), player->y());
+}
+
+void TMainForm::SaveLevelPictureItemClick() {
+  const QString start = QString::fromStdString(Parts.MapsFolder) +
+                        QStringLiteral("/level-%1.png").arg(Model.Store().ShownLevel);
+  const QString caption = Menu.SaveLevelPictureItem->text().remove(QChar(0x2026));
+  const std::optional<QString> path =
+      Parts.Dialogs.SaveFile(caption, start, QStringLiteral("PNG (*.png)"));
+  if (!path)
+    return;
+  const TStatus written =
+      SaveGridPicture(Painter, MapGrid->Scene(), MapGrid->CellSize(), path->toStdString());
+  if (!written) {
+    Parts.Dialogs.Message(caption,
+                          LangQ("MainForm.LevelPictureFailed", "Картинка уровня не записана: %1")
+                              .arg(QString::fromStdString(written.Message())),
+                          TUserDialogs::diError);
+  }
 }
 
 }  // namespace kronvel

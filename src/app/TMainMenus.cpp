@@ -111,6 +111,7 @@ TMainMenus BuildMainMenus(QMenuBar* bar, QWidget* owner) {
   m.ZoomInItem->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   m.ZoomOutItem = Item(tools, "ZoomOutItem", "Мельче", QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  m.SaveLevelPictureItem = Item(tools, "SaveLevelPictureItem", "Сохранить картинку уровня…");
   tools->addSeparator();
   m.SaveSnapshotItem = Item(tools, "SaveSnapshotItem", "Сохранить снимок страницы");
 

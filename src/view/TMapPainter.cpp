@@ -1,9 +1,11 @@
 #include "view/TMapPainter.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
+#include "core/FileIo.h"
 #include "map/MapDrawRules.h"
 
 namespace kronvel {
@@ -388,6 +390,18 @@ QImage RenderGridImage(const TMapPainter& painter, const TMapScene& scene, int c
   painter.DrawGrid(canvas, scene, cellSize, QRect(0, 0, side, side));
   canvas.end();
   return image;
+}
+
+TStatus SaveGridPicture(const TMapPainter& painter, const TMapScene& scene, int cellSize,
+                        const std::string& path) {
+  const QImage image = RenderGridImage(painter, scene, cellSize);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG"))
+    return TError{path + ": the picture cannot be encoded"};
+  return WriteFileAtomically(path,
+                             std::string(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
 }  // namespace kronvel

@@ -4,8 +4,10 @@
 #include <QRect>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "core/Result.h"
 #include "map/TMapStore.h"
 #include "settings/TColorProfile.h"
 #include "view/LabImageList.h"
@@ -117,5 +119,9 @@ namespace kronvel {
 // The whole grid of the scene's active map and level as a picture, from
 // pixel (0, 0): N + 2 columns and rows of `cellSize` pixels.
 QImage RenderGridImage(const TMapPainter& painter, const TMapScene& scene, int cellSize);
+
+// That picture as a PNG file, written atomically.
+TStatus SaveGridPicture(const TMapPainter& painter, const TMapScene& scene, int cellSize,
+                        const std::string& path);
 
 }  // namespace kronvel

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
@@ -147,6 +148,27 @@ TEST_F(MapViewTest, TheRulersStayOverTheEdgesOfAScrolledForest) {
     EXPECT_EQ(top, RulerCell(*Form, Grid(), view.Left + 3, 0)) << view.Left << "," << view.Top;
     EXPECT_EQ(left, RulerCell(*Form, Grid(), 0, view.Top + 3)) << view.Left << "," << view.Top;
   }
+}
+
+TEST_F(MapViewTest, TheLevelPictureIsTheRenderedGridAsPng) {
+  Form->Store().CellAt(mkForest, 0, 0, 5, 6).Known = 1;
+  const std::string path = Folder.Path("level.png");
+  Fakes.Dialogs.Files = {QString::fromStdString(path)};
+  Form->Menus().SaveLevelPictureItem->trigger();
+  ASSERT_EQ(Fakes.Dialogs.Calls.size(), 1);
+  EXPECT_TRUE(Fakes.Dialogs.Calls[0].startsWith(QStringLiteral("save file")));
+  const QImage saved(QString::fromStdString(path), "PNG");
+  const QImage expected = RenderGridImage(Form->MapPainter(), Grid().Scene(), Grid().CellSize());
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), expected);
+  // A folder that is not there: the user is told, nothing is written.
+  Fakes.Dialogs.Files = {QString::fromStdString(Folder.Path("missing/level.png"))};
+  Form->Menus().SaveLevelPictureItem->trigger();
+  ASSERT_EQ(Fakes.Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(Fakes.Dialogs.Messages[0].contains(QStringLiteral("missing")));
+  // Cancelled: nothing more.
+  Fakes.Dialogs.Files = {std::nullopt};
+  Form->Menus().SaveLevelPictureItem->trigger();
+  EXPECT_EQ(Fakes.Dialogs.Messages.size(), 1);
 }
 
 }  // namespace
