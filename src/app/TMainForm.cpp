@@ -85,6 +85,7 @@ TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
   Menu = BuildMainMenus(menuBar(), this);
   ConnectMenus();
   ConnectControls();
+  ConnectViewCommands();
   Parts.Languages.AddWindow(this);
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowLanguageTexts);
   Files = std::make_unique<TMapFileCommands>(Model, Parts.Dialogs,
@@ -99,6 +100,13 @@ TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
   StaminaTimerObject.setInterval(1000);
   connect(&AutoSaveTimerObject, &QTimer::timeout, this, &TMainForm::AutoSaveTimerTimer);
   connect(&StaminaTimerObject, &QTimer::timeout, this, &TMainForm::StaminaTimerTimer);
+  SplitterKeepTimer.setSingleShot(true);
+  SplitterKeepTimer.setInterval(400);
+  connect(&SplitterKeepTimer, &QTimer::timeout, this, &TMainForm::KeepSplitterSizes);
+  for (QSplitter* splitter : {ConfigSplitter, MapSplitter}) {
+    connect(splitter, &QSplitter::splitterMoved, &SplitterKeepTimer,
+            static_cast<void (QTimer::*)()>(&QTimer::start));
+  }
 }
 
 TMainForm::~TMainForm() = default;
@@ -555,6 +563,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormClose() {
   Closing = true;
+  KeepWindowPlacement();
   AutoSaveTimerObject.stop();
   StaminaTimerObject.stop();
   Parts.Program.ReleaseNickDialog();

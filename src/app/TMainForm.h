@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/TMainFormParts.h"
@@ -21,6 +22,7 @@
 #include "route/KeyControl.h"
 #include "route/TRouteFinder.h"
 #include "settings/TColorProfile.h"
+#include "settings/WindowPlacement.h"
 #include "view/TMapModel.h"
 #include "view/TMapPainter.h"
 
@@ -52,6 +54,10 @@ class TMainForm : public QMainWindow {
 
   // The start-up sequence: settings, blank maps, restored controls.
   void FormCreate();
+  // The window's place, size and panels as kept in data.ini, or the first
+  // start's frame; before the start-up sequence, whose browser layout comes
+  // on top. They are kept again when the window closes or a panel is dragged.
+  void RestoreWindowPlacement();
 
   // What start-up read and the nick and password dialog changes.
   const std::string& LoginNick() const { return Nick; }
@@ -132,6 +138,14 @@ class TMainForm : public QMainWindow {
   void ClearMovesOrVisits(bool wholeKind, bool explored);
   void ResetMaps();
   void CellSizeSpinChange();
+  // The map's zoom: the cell size steps of the cell size box, around a point
+  // of the map's viewport (none: the cell under the mouse, else the player,
+  // else the middle of the view).
+  void ZoomMap(int steps, std::optional<QPoint> anchor = std::nullopt);
+  void CentrePlayerItemClick();
+  // The shown level, as the map grid paints it, to a PNG file the user
+  // chooses.
+  void SaveLevelPictureItemClick();
   void BlendCheckClick();
   void BlendTrackBarChange();
   void OptionCheckClick();
@@ -195,6 +209,14 @@ class TMainForm : public QMainWindow {
   void RedoItemClick();
   bool Ask(const char* captionKey, const char* textKey);
   void FormClose();
+  void KeepWindowPlacement();
+  void KeepSplitterSizes();
+  TWindowPlacement ShownPlacement() const;
+  void ConnectViewCommands();
+  // After the shown kind, map, level or cell size changed: the player's
+  // cell, when on the shown level, comes back into view.
+  void KeepPlayerInView();
+  std::optional<QPoint> PlayerCellShown() const;
   void ShowAutoSaveNote();
   // A control's state kept in data.ini.
   void Remember(const TBoolKey& key, bool value);
@@ -230,6 +252,10 @@ class TMainForm : public QMainWindow {
   TAutoSaveReport LastAutoSave;
   QTimer AutoSaveTimerObject;
   QTimer StaminaTimerObject;
+  // A dragged splitter is kept once the drag rests.
+  QTimer SplitterKeepTimer;
+  // Where the zoom under way keeps the grid still.
+  std::optional<QPoint> ZoomAnchor;
 
   QList<int> ConfigSizes;
   QList<int> MapSizes;

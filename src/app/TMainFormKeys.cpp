@@ -226,6 +226,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (widget == nullptr || widget->window() != this)
     return false;
   auto* key = static_cast<QKeyEvent*>(event);
+  // Ctrl with "+" or "-" zooms the map (a menu shortcut): never the game's
+  // "+" or "-".
+  if (key->modifiers().testFlag(Qt::ControlModifier) &&
+      (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus || key->key() == Qt::Key_Equal)) {
+    return false;
+  }
   // Each key once, at the control that has the focus (or the window).
   const QWidget* focused = focusWidget();
   if (widget != (focused != nullptr ? focused : this))

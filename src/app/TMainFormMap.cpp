@@ -148,6 +148,7 @@ void TMainForm::MapKindClick(TMapKind kind) {
     level->setValue(0);
   HintCell.Forget();
   MapGrid->SetSide(GridSideOf(kind));
+  KeepPlayerInView();
   ShowHistory();
   Remember(setting::LabRadioButton, s.LabRadioButton->isChecked());
   Remember(setting::CastleRadioButton, s.CastleRadioButton->isChecked());
@@ -161,6 +162,7 @@ void TMainForm::MapComboBoxChange(TMapKind kind, int index) {
                                                  &setting::ForestComboBox};
   Model.Apply(TMapIndexSelected{kind, index});
   Parts.MapServer.SelectMap(kind, index);
+  KeepPlayerInView();
   Remember(*kKeys[kind], index);
 }
 
@@ -169,6 +171,7 @@ void TMainForm::LvlSpinChange() {
   TPageStateChanged shown;
   shown.ShownLevel = LevelFromText(text, Model.Store().ShownLevel);
   Model.Apply(shown);
+  KeepPlayerInView();
   ShowKnownPercent();
 }
 
@@ -194,7 +197,12 @@ void TMainForm::CellSizeSpinChange() {
   int size = 0;
   if (!CellSizeFromText(SettingsPage->CellSizeSpin->text().toStdString(), size))
     return;
-  MapGrid->SetCellSize(size);
+  if (ZoomAnchor) {
+    MapGrid->SetCellSizeAround(size, *ZoomAnchor);
+  } else {
+    MapGrid->SetCellSize(size);
+    KeepPlayerInView();
+  }
   Remember(setting::CellSizeSpin, size);
 }
 

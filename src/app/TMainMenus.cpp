@@ -61,6 +61,8 @@ void BuildGridPopup(TMainMenus& m, QWidget* owner) {
   m.FindItem = Item(m.MapGridPopup, "FindItem", "Искать!");
   m.GetTrackItem = Item(m.MapGridPopup, "GetTrackItem", "Скопировать путь в буфер");
   m.MapGridPopup->addSeparator();
+  m.MapGridPopup->addAction(m.CentrePlayerItem);
+  m.MapGridPopup->addSeparator();
   m.UndoPopupItem = Item(m.MapGridPopup, "UndoPopupItem", "Отменить");
   m.RedoPopupItem = Item(m.MapGridPopup, "RedoPopupItem", "Повторить");
 }
@@ -103,6 +105,13 @@ TMainMenus BuildMainMenus(QMenuBar* bar, QWidget* owner) {
   m.AllVisitClearItem = Item(steps, "AllVisitClearItem", "Все (инфу о посящении комнат)");
   m.LevelVisitClearItem =
       Item(steps, "LevelVisitClearItem", "Тек. уровень (инфу о посящении комнат)");
+  tools->addSeparator();
+  m.CentrePlayerItem = Item(tools, "CentrePlayerItem", "Центр на игроке", Qt::Key_Home);
+  m.ZoomInItem = Item(tools, "ZoomInItem", "Крупнее");
+  m.ZoomInItem->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  m.ZoomOutItem = Item(tools, "ZoomOutItem", "Мельче", QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  m.SaveLevelPictureItem = Item(tools, "SaveLevelPictureItem", "Сохранить картинку уровня…");
   tools->addSeparator();
   m.SaveSnapshotItem = Item(tools, "SaveSnapshotItem", "Сохранить снимок страницы");
 

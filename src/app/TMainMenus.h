@@ -35,8 +35,12 @@ struct TMainMenus {
   QAction* LevelMovesClearItem;
   QAction* AllVisitClearItem;
   QAction* LevelVisitClearItem;
-  QAction* SaveSnapshotItem;  // the game page's snapshot to a file, for replaying it
-  QMenu* IEItem;              // the favourites, filled by the browser
+  QAction* CentrePlayerItem;      // Home; also in the map's pop-up menu
+  QAction* ZoomInItem;            // Ctrl + "+"
+  QAction* ZoomOutItem;           // Ctrl + "-"
+  QAction* SaveLevelPictureItem;  // the shown level as a PNG picture
+  QAction* SaveSnapshotItem;      // the game page's snapshot to a file, for replaying it
+  QMenu* IEItem;                  // the favourites, filled by the browser
   // "Справка"
   QAction* HelpItem;
   QAction* AboutItem;

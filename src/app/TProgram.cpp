@@ -113,6 +113,7 @@ int TProgram::Run() {
   PageEvents = std::make_unique<TPageEvents>(*Browser->GameLink(), mainForm, ExternalMode.get());
   if (start.TellWhereToSet)
     mainForm.ShowGameAddressNote();
+  mainForm.RestoreWindowPlacement();
   Windows->Start();
   mainForm.show();
   const int exitCode = QApplication::exec();

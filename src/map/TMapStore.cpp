@@ -153,6 +153,12 @@ TLutMob TMapStore::TextsAt(int level, int x, int y) const {
   return TextsAt(MapKind, SelectedIndex(MapKind), LevelIndex(MapKind, level), x, y);
 }
 
+TMapStore::TTextsShown TMapStore::TextsShownAt(int level, int x, int y) const {
+  const TCellTexts texts = const_cast<TMapStore&>(*this).LutAt(MapKind, SelectedIndex(MapKind),
+                                                               LevelIndex(MapKind, level), x, y);
+  return {!texts.Loot.Text.empty(), texts.Mob != nullptr && !texts.Mob->Text.empty()};
+}
+
 std::uint8_t TMapStore::VisitAt(int level, int x, int y) const {
   return VisitAt(MapKind, SelectedIndex(MapKind), LevelIndex(MapKind, level), x, y);
 }

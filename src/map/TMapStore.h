@@ -106,6 +106,13 @@ class TMapStore {
   // A copy of a cell's texts; a forest cell's mob is empty.
   TLutMob TextsAt(TMapKind kind, int map, int level, int x, int y) const;
   TLutMob TextsAt(int level, int x, int y) const;
+  // Whether a cell of the active map has a loot text and a mob text,
+  // without copying them.
+  struct TTextsShown {
+    bool Loot = false;
+    bool Mob = false;
+  };
+  TTextsShown TextsShownAt(int level, int x, int y) const;
   const TMapCell& CellAt(int level, int x, int y) const;
   std::uint8_t VisitAt(int level, int x, int y) const;
 

@@ -40,6 +40,7 @@ inline constexpr std::string_view kSetupsSection = "Setups";
 inline constexpr std::string_view kLoginSection = "Login";
 inline constexpr std::string_view kProxySection = "Proxy";
 inline constexpr std::string_view kColorProfilesSection = "ColorProfiles";
+inline constexpr std::string_view kWindowSection = "Window";
 
 // A combo box with no selection.
 inline constexpr int kNoSelection = -1;
@@ -84,6 +85,16 @@ inline constexpr TBinaryKey Psw{kLoginSection, "Psw"};
 inline constexpr TBoolKey UseProxy{kProxySection, "UseProxy", false};
 inline constexpr TTextKey ProxyAddress{kProxySection, "ProxyAddress", ""};
 inline constexpr TTextKey ProxyPort{kProxySection, "ProxyPort", ""};
+// The main window as it was closed: its frame's place and size (a width of
+// 0: never kept), whether it was maximised, and the panel sizes of its two
+// splitters as comma-separated pixels.
+inline constexpr TIntegerKey WindowLeft{kWindowSection, "Left", 0};
+inline constexpr TIntegerKey WindowTop{kWindowSection, "Top", 0};
+inline constexpr TIntegerKey WindowWidth{kWindowSection, "Width", 0};
+inline constexpr TIntegerKey WindowHeight{kWindowSection, "Height", 0};
+inline constexpr TBoolKey WindowMaximized{kWindowSection, "Maximized", false};
+inline constexpr TTextKey ConfigSplitterSizes{kWindowSection, "ConfigSplitter", ""};
+inline constexpr TTextKey MapSplitterSizes{kWindowSection, "MapSplitter", ""};
 
 }  // namespace setting
 

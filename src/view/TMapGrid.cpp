@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 
 namespace kronvel {
 namespace {
@@ -53,6 +54,36 @@ void TMapGrid::SetCellSize(int cellSize) {
   UpdateScrollBars();
   SetView(before.LeftCol, before.TopRow);
   viewport()->update();
+}
+
+void TMapGrid::SetCellSizeAround(int cellSize, QPoint anchor) {
+  // The grid point under the anchor, in cells.
+  const double gridX =
+      static_cast<double>(anchor.x() + horizontalScrollBar()->value()) / CellPixels;
+  const double gridY = static_cast<double>(anchor.y() + verticalScrollBar()->value()) / CellPixels;
+  CellPixels = cellSize;
+  MapScene.DoorInset = DoorInset(cellSize);
+  UpdateScrollBars();
+  horizontalScrollBar()->setValue(static_cast<int>(gridX * cellSize) - anchor.x());
+  verticalScrollBar()->setValue(static_cast<int>(gridY * cellSize) - anchor.y());
+  viewport()->update();
+}
+
+void TMapGrid::CentreOn(int column, int row) {
+  const QSize size = viewport()->size();
+  horizontalScrollBar()->setValue(column * CellPixels + CellPixels / 2 - size.width() / 2);
+  verticalScrollBar()->setValue(row * CellPixels + CellPixels / 2 - size.height() / 2);
+}
+
+QPoint TMapGrid::CellCentre(int column, int row) const {
+  return {column * CellPixels + CellPixels / 2 - horizontalScrollBar()->value(),
+          row * CellPixels + CellPixels / 2 - verticalScrollBar()->value()};
+}
+
+bool TMapGrid::CellInView(int column, int row) const {
+  const QRect cell(column * CellPixels - horizontalScrollBar()->value(),
+                   row * CellPixels - verticalScrollBar()->value(), CellPixels, CellPixels);
+  return viewport()->rect().contains(cell);
 }
 
 QPoint TMapGrid::CellAt(const QPoint& viewportPos) const {
@@ -107,6 +138,37 @@ void TMapGrid::paintEvent(QPaintEvent* event) {
   const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
   painter.translate(-offset);
   Painter.DrawGrid(painter, MapScene, CellPixels, dirty.translated(offset));
+  DrawRulersInView(painter, offset);
+}
+
+void TMapGrid::DrawRulersInView(QPainter& painter, QPoint offset) {
+  // A ruler scrolled away is drawn again over the view's edge, with the
+  // numbers of the columns or rows in view.
+  const QSize size = viewport()->size();
+  const int firstColumn = offset.x() / CellPixels;
+  const int lastColumn = std::min(GridSide - 1, (offset.x() + size.width()) / CellPixels);
+  const int firstRow = offset.y() / CellPixels;
+  const int lastRow = std::min(GridSide - 1, (offset.y() + size.height()) / CellPixels);
+  const bool topHidden = offset.y() > 0;
+  const bool leftHidden = offset.x() > 0;
+  if (topHidden) {
+    painter.fillRect(QRect(offset.x(), offset.y(), size.width(), CellPixels), BackOf(MapScene));
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      Painter.DrawCell(painter, MapScene, column, 0,
+                       QRect(column * CellPixels, offset.y(), CellPixels, CellPixels));
+    }
+  }
+  if (leftHidden) {
+    painter.fillRect(QRect(offset.x(), offset.y(), CellPixels, size.height()), BackOf(MapScene));
+    for (int row = firstRow; row <= lastRow; ++row) {
+      Painter.DrawCell(painter, MapScene, 0, row,
+                       QRect(offset.x(), row * CellPixels, CellPixels, CellPixels));
+    }
+  }
+  if (topHidden || leftHidden) {
+    painter.fillRect(QRect(offset, QSize(CellPixels, CellPixels)), BackOf(MapScene));
+    Painter.DrawCell(painter, MapScene, 0, 0, QRect(offset, QSize(CellPixels, CellPixels)));
+  }
 }
 
 void TMapGrid::resizeEvent(QResizeEvent* event) {
@@ -143,6 +205,19 @@ void TMapGrid::mouseReleaseEvent(QMouseEvent* event) {
 void TMapGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton)
     emit GridDblClick(event->position().toPoint());
+}
+
+void TMapGrid::wheelEvent(QWheelEvent* event) {
+  if (!event->modifiers().testFlag(Qt::ControlModifier)) {
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  event->accept();
+  WheelRest += event->angleDelta().y();
+  const int steps = WheelRest / QWheelEvent::DefaultDeltasPerStep;
+  WheelRest -= steps * QWheelEvent::DefaultDeltasPerStep;
+  if (steps != 0)
+    emit ZoomRequested(steps, event->position().toPoint());
 }
 
 void TMapGrid::keyReleaseEvent(QKeyEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPainter>
 #include <QString>
 #include <QTimer>
 
@@ -23,6 +24,9 @@ class TMapGrid : public QAbstractScrollArea {
   void SetSide(int side);
   int Side() const { return GridSide; }
   void SetCellSize(int cellSize);
+  // The cell size changed so that the point of the grid under anchor (a
+  // point of the viewport) stays under it, as far as the scroll allows.
+  void SetCellSizeAround(int cellSize, QPoint anchor);
   int CellSize() const { return CellPixels; }
   TMapScene& Scene() { return MapScene; }
 
@@ -36,6 +40,13 @@ class TMapGrid : public QAbstractScrollArea {
   // Keeps the player's cell in view after a game page.
   void FollowPlayer(int x, int y);
   void SetView(const TGridScroll& scroll) { SetView(scroll.LeftCol, scroll.TopRow); }
+  // Scrolls grid cell (column, row) into the middle of the view, as far as
+  // the grid's ends allow.
+  void CentreOn(int column, int row);
+  // The middle of grid cell (column, row) in the viewport.
+  QPoint CellCentre(int column, int row) const;
+  // Whether the whole cell is in view.
+  bool CellInView(int column, int row) const;
 
   // The hint of the cell just entered: shown 10 ms after the mouse came
   // there, for up to 60000 ms.
@@ -48,6 +59,8 @@ class TMapGrid : public QAbstractScrollArea {
   void GridClick();
   void GridDblClick(QPoint viewportPos);
   void GridKeyUp(QKeyEvent* event);
+  // Ctrl + wheel: steps in (positive) or out, around a point of the viewport.
+  void ZoomRequested(int steps, QPoint viewportPos);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -58,9 +71,11 @@ class TMapGrid : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void UpdateScrollBars();
+  void DrawRulersInView(QPainter& painter, QPoint offset);
 
   const TMapPainter& Painter;
   TMapScene MapScene;
@@ -68,6 +83,8 @@ class TMapGrid : public QAbstractScrollArea {
   int CellPixels = kCellSizeDefault;
   QString HintText;
   QTimer HintTimer;
+  // Wheel turns of less than a notch (touchpads) add up to one.
+  int WheelRest = 0;
 };
 
 }  // namespace kronvel

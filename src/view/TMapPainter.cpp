@@ -1,9 +1,11 @@
 #include "view/TMapPainter.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
+#include "core/FileIo.h"
 #include "map/MapDrawRules.h"
 
 namespace kronvel {
@@ -37,26 +39,32 @@ void CellRectangle(QPainter& painter, const TCellRect& r, const QColor& fill, co
     Rectangle(painter, r, fill, line);
     return;
   }
+  // The top row and left column in the line colour, the rest filled: the
+  // line-coloured square under the fill takes one call instead of two.
   const int width = r.Right - r.Left - 1;
   const int height = r.Bottom - r.Top - 1;
-  painter.fillRect(r.Left, r.Top, width, 1, line);
-  painter.fillRect(r.Left, r.Top + 1, 1, height - 1, line);
+  painter.fillRect(r.Left, r.Top, width, height, line);
   painter.fillRect(r.Left + 1, r.Top + 1, width - 1, height - 1, fill);
 }
 
-// A line up to, but not including, its end point: always a row or a column.
-void Line(QPainter& painter, const TSideLine& line, const QColor& color) {
+// The pixels of a line up to, but not including, its end point: always a
+// row or a column; an empty rectangle for a line of no length.
+QRect LineRect(const TSideLine& line) {
   if (line.Y1 == line.Y2) {
     const int from = std::min(line.X1, line.X2 + (line.X2 < line.X1 ? 1 : 0));
-    const int length = std::abs(line.X2 - line.X1);
-    if (length > 0)
-      painter.fillRect(from, line.Y1, length, 1, color);
-  } else if (line.X1 == line.X2) {
-    const int from = std::min(line.Y1, line.Y2 + (line.Y2 < line.Y1 ? 1 : 0));
-    const int length = std::abs(line.Y2 - line.Y1);
-    if (length > 0)
-      painter.fillRect(line.X1, from, 1, length, color);
+    return QRect(from, line.Y1, std::abs(line.X2 - line.X1), 1);
   }
+  if (line.X1 == line.X2) {
+    const int from = std::min(line.Y1, line.Y2 + (line.Y2 < line.Y1 ? 1 : 0));
+    return QRect(line.X1, from, 1, std::abs(line.Y2 - line.Y1));
+  }
+  return {};
+}
+
+void Line(QPainter& painter, const TSideLine& line, const QColor& color) {
+  const QRect pixels = LineRect(line);
+  if (!pixels.isEmpty())
+    painter.fillRect(pixels, color);
 }
 
 // The enlarged rectangle of a cell, one pixel into its right and lower
@@ -87,6 +95,17 @@ struct TMapPainter::TPalette {
       return;  // no colour to look up either
     for (const TSideLine& line : lines)
       kronvel::Line(painter, line, Walls[kind]);
+  }
+
+  // The same from the lines worked out for the pass.
+  void DrawSide(QPainter& painter, const TCellMarks& marks, TCellSide side, TWallKind kind,
+                const TCellRect& rect) const {
+    if (kind > wkGoldDoor)
+      return;
+    const TCellMarks::TSideRects& lines = marks.Sides[side][kind];
+    for (int i = 0; i < lines.Count; ++i)
+      painter.fillRect(lines.Rects[static_cast<std::size_t>(i)].translated(rect.Left, rect.Top),
+                       Walls[kind]);
   }
 
   QColor Floor, Back, Line, OpenFloor, Visited, Text;
@@ -121,7 +140,8 @@ void TMapPainter::DrawCell(QPainter& painter, const TMapScene& scene, int column
 }
 
 void TMapPainter::DrawCellWith(QPainter& painter, const TMapScene& scene, const TPalette& palette,
-                               int column, int row, const QRect& cell, TCovered covered) const {
+                               int column, int row, const QRect& cell, TCovered covered,
+                               const TCellMarks* marks) const {
   const TMapStore& store = *scene.Store;
   const int last = TMapStore::MapSize(store.MapKind) + 1;
   if (column <= 0 || row <= 0 || column >= last || row >= last) {
@@ -144,14 +164,23 @@ void TMapPainter::DrawCellWith(QPainter& painter, const TMapScene& scene, const 
     CellRectangle(painter, rect, visited ? palette.Visited : palette.OpenFloor, palette.Line,
                   covered.Right, covered.Bottom);
   }
-  if (!covered.Right)
-    palette.DrawSide(painter, csRight, record.Right, rect, scene.DoorInset);
-  if (!covered.Bottom)
-    palette.DrawSide(painter, csBottom, record.Bottom, rect, scene.DoorInset);
-  palette.DrawSide(painter, csLeft, record.Left, rect, scene.DoorInset);
-  palette.DrawSide(painter, csTop, record.Top, rect, scene.DoorInset);
+  if (marks != nullptr) {
+    if (!covered.Right)
+      palette.DrawSide(painter, *marks, csRight, record.Right, rect);
+    if (!covered.Bottom)
+      palette.DrawSide(painter, *marks, csBottom, record.Bottom, rect);
+    palette.DrawSide(painter, *marks, csLeft, record.Left, rect);
+    palette.DrawSide(painter, *marks, csTop, record.Top, rect);
+  } else {
+    if (!covered.Right)
+      palette.DrawSide(painter, csRight, record.Right, rect, scene.DoorInset);
+    if (!covered.Bottom)
+      palette.DrawSide(painter, csBottom, record.Bottom, rect, scene.DoorInset);
+    palette.DrawSide(painter, csLeft, record.Left, rect, scene.DoorInset);
+    palette.DrawSide(painter, csTop, record.Top, rect, scene.DoorInset);
+  }
   DrawPictures(painter, scene, column, row, cell, record);
-  DrawRouteAndPlayer(painter, scene, column, row, cell);
+  DrawRouteAndPlayer(painter, scene, column, row, cell, marks);
 }
 
 const QImage& TMapPainter::Stretched(int index, const QSize& size) const {
@@ -182,21 +211,64 @@ void TMapPainter::DrawPictures(QPainter& painter, const TMapScene& scene, int x,
     stretch(TLabImageList::liWayUp);
   if (record.Trap != 0)
     stretch(TLabImageList::liTrap);
-  const TLutMob texts = store.TextsAt(store.ShownLevel, x, y);
-  if (!texts.Loot.Text.empty())
+  const TMapStore::TTextsShown texts = store.TextsShownAt(store.ShownLevel, x, y);
+  if (texts.Loot)
     stretch(TLabImageList::liLoot);
-  if (!texts.Mob.Text.empty())
+  if (texts.Mob)
     stretch(TLabImageList::liMob);
 }
 
+TMapPainter::TCellMarks TMapPainter::MarksOf(const TMapScene& scene, int cellSize, int firstColumn,
+                                             int firstRow, int lastColumn, int lastRow) {
+  const TMapStore& store = *scene.Store;
+  TCellMarks marks;
+  const TCellRect origin = Enlarged(QRect(0, 0, cellSize, cellSize));
+  for (const TCellSide side : {csTop, csRight, csBottom, csLeft}) {
+    for (int kind = 0; kind <= wkGoldDoor; ++kind) {
+      TCellMarks::TSideRects& rects = marks.Sides[side][static_cast<std::size_t>(kind)];
+      for (const TSideLine& line : SideLines(side, kind, origin, scene.DoorInset)) {
+        const QRect pixels = LineRect(line);
+        if (!pixels.isEmpty())
+          rects.Rects[static_cast<std::size_t>(rects.Count++)] = pixels;
+      }
+    }
+  }
+  marks.FirstColumn = firstColumn;
+  marks.FirstRow = firstRow;
+  marks.Columns = std::max(0, lastColumn - firstColumn + 1);
+  const std::size_t count =
+      static_cast<std::size_t>(marks.Columns * std::max(0, lastRow - firstRow + 1));
+  marks.Spots.assign(count, 0);
+  marks.Markers.assign(count, 0);
+  const auto inPass = [&](int x, int y) {
+    return x >= firstColumn && x <= lastColumn && y >= firstRow && y <= lastRow;
+  };
+  if (store.ShownLevel == scene.Route->TrackLevel) {
+    for (const TRoutePicture::TSpot& spot : scene.Route->Track) {
+      if (inPass(spot.X, spot.Y))
+        ++marks.Spots[marks.IndexOf(spot.X, spot.Y)];
+    }
+  }
+  for (const TMarker& marker :
+       store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind)).Items) {
+    if (marker.Level == store.ShownLevel && inPass(marker.X, marker.Y))
+      ++marks.Markers[marks.IndexOf(marker.X, marker.Y)];
+  }
+  return marks;
+}
+
 void TMapPainter::DrawRouteAndPlayer(QPainter& painter, const TMapScene& scene, int x, int y,
-                                     const QRect& cell) const {
+                                     const QRect& cell, const TCellMarks* marks) const {
   const TMapStore& store = *scene.Store;
   const TRoutePicture& route = *scene.Route;
   const int cx = cell.left() + (cell.width() + 1) / 2;
   const int cy = cell.top() + (cell.height() + 1) / 2;
   const bool routeLevel = store.ShownLevel == route.TrackLevel;
-  if (routeLevel) {
+  // A spot or marker met twice is drawn twice, as the lists have it.
+  if (marks != nullptr) {
+    for (int n = marks->Spots[marks->IndexOf(x, y)]; n > 0; --n)
+      painter.fillRect(cx - 2, cy - 2, 4, 4, kLime);
+  } else if (routeLevel) {
     for (const TRoutePicture::TSpot& spot : route.Track) {
       if (spot.X == x && spot.Y == y)
         painter.fillRect(cx - 2, cy - 2, 4, 4, kLime);
@@ -207,10 +279,15 @@ void TMapPainter::DrawRouteAndPlayer(QPainter& painter, const TMapScene& scene, 
   if (store.MapKind == mkCastle && store.CellAt(level, x, y).Flag != 0) {
     painter.drawImage(corner, Images.Image(TLabImageList::liFlag));
   }
-  for (const TMarker& marker :
-       store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind)).Items) {
-    if (marker.Level == store.ShownLevel && marker.X == x && marker.Y == y) {
+  if (marks != nullptr) {
+    for (int n = marks->Markers[marks->IndexOf(x, y)]; n > 0; --n)
       painter.drawImage(corner, Images.Image(TLabImageList::liMarker));
+  } else {
+    for (const TMarker& marker :
+         store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind)).Items) {
+      if (marker.Level == store.ShownLevel && marker.X == x && marker.Y == y) {
+        painter.drawImage(corner, Images.Image(TLabImageList::liMarker));
+      }
     }
   }
   const bool playerLevel = store.ShownLevel == store.PlayerLevel;
@@ -238,12 +315,13 @@ void TMapPainter::DrawGrid(QPainter& painter, const TMapScene& scene, int cellSi
   const int lastColumn = std::min(side - 1, area.right() / cellSize);
   const int lastRow = std::min(side - 1, area.bottom() / cellSize);
   const TPalette palette(*scene.Profile);
+  const TCellMarks marks = MarksOf(scene, cellSize, firstColumn, firstRow, lastColumn, lastRow);
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int column = firstColumn; column <= lastColumn; ++column) {
       const TCovered covered{column < lastColumn && column + 1 < side - 1,
                              row < lastRow && row + 1 < side - 1};
       DrawCellWith(painter, scene, palette, column, row,
-                   QRect(column * cellSize, row * cellSize, cellSize, cellSize), covered);
+                   QRect(column * cellSize, row * cellSize, cellSize, cellSize), covered, &marks);
     }
   }
 }
@@ -312,6 +390,18 @@ QImage RenderGridImage(const TMapPainter& painter, const TMapScene& scene, int c
   painter.DrawGrid(canvas, scene, cellSize, QRect(0, 0, side, side));
   canvas.end();
   return image;
+}
+
+TStatus SaveGridPicture(const TMapPainter& painter, const TMapScene& scene, int cellSize,
+                        const std::string& path) {
+  const QImage image = RenderGridImage(painter, scene, cellSize);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG"))
+    return TError{path + ": the picture cannot be encoded"};
+  return WriteFileAtomically(path,
+                             std::string(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
 }  // namespace kronvel

@@ -2,8 +2,12 @@
 
 #include <QFont>
 #include <QRect>
+#include <array>
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include "core/Result.h"
 #include "map/TMapStore.h"
 #include "settings/TColorProfile.h"
 #include "view/LabImageList.h"
@@ -61,6 +65,27 @@ class TMapPainter {
 
  private:
   struct TPalette;
+  // How many route spots and markers of the shown level fall on each cell
+  // of a pass, counted once per pass rather than looked up per cell.
+  struct TCellMarks {
+    int FirstColumn = 0;
+    int FirstRow = 0;
+    int Columns = 0;
+    std::vector<std::uint16_t> Spots;
+    std::vector<std::uint16_t> Markers;
+    // The side lines of every side and wall kind as rectangles on a cell
+    // at (0, 0), for the pass's cell size and inset.
+    struct TSideRects {
+      std::array<QRect, 2> Rects;
+      int Count = 0;
+    };
+    std::array<std::array<TSideRects, wkGoldDoor + 1>, 4> Sides;
+    std::size_t IndexOf(int column, int row) const {
+      return static_cast<std::size_t>((row - FirstRow) * Columns + (column - FirstColumn));
+    }
+  };
+  static TCellMarks MarksOf(const TMapScene& scene, int cellSize, int firstColumn, int firstRow,
+                            int lastColumn, int lastRow);
   // Sides that the next cells of the same pass paint over completely (the
   // right or lower neighbour is a map cell painted later) are left out.
   struct TCovered {
@@ -68,7 +93,8 @@ class TMapPainter {
     bool Bottom = false;
   };
   void DrawCellWith(QPainter& painter, const TMapScene& scene, const TPalette& palette, int column,
-                    int row, const QRect& cell, TCovered covered) const;
+                    int row, const QRect& cell, TCovered covered,
+                    const TCellMarks* marks = nullptr) const;
   // A picture stretched to the size of the cells' picture rectangle, made
   // once per size.
   const QImage& Stretched(int index, const QSize& size) const;
@@ -77,7 +103,7 @@ class TMapPainter {
   void DrawPictures(QPainter& painter, const TMapScene& scene, int x, int y, const QRect& cell,
                     const TMapCell& record) const;
   void DrawRouteAndPlayer(QPainter& painter, const TMapScene& scene, int x, int y,
-                          const QRect& cell) const;
+                          const QRect& cell, const TCellMarks* marks) const;
 
   const TLabImageList& Images;
   mutable std::array<QImage, TLabImageList::kCount> StretchedImages;
@@ -93,5 +119,9 @@ namespace kronvel {
 // The whole grid of the scene's active map and level as a picture, from
 // pixel (0, 0): N + 2 columns and rows of `cellSize` pixels.
 QImage RenderGridImage(const TMapPainter& painter, const TMapScene& scene, int cellSize);
+
+// That picture as a PNG file, written atomically.
+TStatus SaveGridPicture(const TMapPainter& painter, const TMapScene& scene, int cellSize,
+                        const std::string& path);
 
 }  // namespace kronvel

@@ -1,4 +1,3 @@
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdlib>
@@ -71,13 +70,7 @@ int RunRender(const TArguments& arguments) {
   const TMapPainter painter(images);
   const TRoutePicture route{{}, -1, -1, -1, -1, -1};
   const TMapScene scene{store.get(), &route, &profile, DoorInset(cellSize), RulerFont()};
-  const QImage image = RenderGridImage(painter, scene, cellSize);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG"))
-    return Refuse(out + ": the picture cannot be encoded");
-  const TStatus written = WriteFileAtomically(out, std::string(png.constData(), png.size()));
+  const TStatus written = SaveGridPicture(painter, scene, cellSize, out);
   if (!written)
     return Refuse(written.Message());
   return kExitOk;

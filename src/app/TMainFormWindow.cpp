@@ -1,0 +1,75 @@
+// The main window's place, size and panels between runs.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSplitter>
+#include <algorithm>
+
+#include "app/TMainForm.h"
+
+namespace kronvel {
+namespace {
+
+TScreenRect ScreenRectOf(const QRect& rect) {
+  return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
+QList<int> SizesOf(const std::vector<int>& sizes) {
+  return QList<int>(sizes.begin(), sizes.end());
+}
+
+std::vector<int> SizesOf(const QList<int>& sizes) {
+  return std::vector<int>(sizes.begin(), sizes.end());
+}
+
+// Kept sizes go back to a splitter of as many panels; some panel keeps room.
+void RestoreKeptSizes(QSplitter& splitter, const std::vector<int>& kept) {
+  const bool anyRoom = std::any_of(kept.begin(), kept.end(), [](int size) { return size > 0; });
+  if (static_cast<int>(kept.size()) == splitter.count() && anyRoom)
+    splitter.setSizes(SizesOf(kept));
+}
+
+}  // namespace
+
+TWindowPlacement TMainForm::ShownPlacement() const {
+  // The external layout is a mode's: the window keeps the embedded one.
+  const QRect frame = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+  TWindowPlacement placement;
+  placement.Frame = ScreenRectOf(frame);
+  placement.Maximized = isMaximized();
+  placement.ConfigSizes = SizesOf(InExternalLayout ? EmbeddedConfigSizes : ConfigSplitter->sizes());
+  placement.MapSizes = SizesOf(InExternalLayout ? EmbeddedMapSizes : MapSplitter->sizes());
+  if (InExternalLayout)
+    placement.Frame.Width = EmbeddedWidth;
+  return placement;
+}
+
+void TMainForm::RestoreWindowPlacement() {
+  std::vector<TScreenRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens())
+    screens.push_back(ScreenRectOf(screen->availableGeometry()));
+  const std::optional<TWindowPlacement> kept = ReadWindowPlacement(Parts.Settings.File());
+  if (!kept) {
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+      const TScreenRect frame = FirstStartFrame(ScreenRectOf(primary->availableGeometry()));
+      setGeometry(frame.Left, frame.Top, frame.Width, frame.Height);
+    }
+    return;
+  }
+  const TScreenRect frame = FrameOnScreens(kept->Frame, screens);
+  setGeometry(frame.Left, frame.Top, frame.Width, frame.Height);
+  if (kept->Maximized)
+    setWindowState(windowState() | Qt::WindowMaximized);
+  RestoreKeptSizes(*ConfigSplitter, kept->ConfigSizes);
+  RestoreKeptSizes(*MapSplitter, kept->MapSizes);
+}
+
+void TMainForm::KeepWindowPlacement() {
+  SplitterKeepTimer.stop();
+  Parts.Settings.Check(WriteWindowPlacement(Parts.Settings.File(), ShownPlacement()));
+}
+
+void TMainForm::KeepSplitterSizes() {
+  Parts.Settings.Check(WriteSplitterSizes(Parts.Settings.File(), ShownPlacement()));
+}
+
+}  // namespace kronvel

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QWheelEvent>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "TMainFormFakes.h"
+#include "TTempFolder.h"
+#include "app/TControlPanel.h"
+#include "app/TMainForm.h"
+#include "app/TSettingsPage.h"
+#include "view/TMapGrid.h"
+
+namespace kronvel {
+namespace {
+
+// A forest shown in a window smaller than the grid.
+class MapViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = std::make_unique<TMainForm>(Fakes.Parts());
+    Form->resize(900, 700);
+    Form->FormCreate();
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Form->Setups().ForestRadioButton->setChecked(true);
+  }
+  TMapGrid& Grid() { return Form->Grid(); }
+  QSpinBox& CellSizeBox() { return *Form->Setups().CellSizeSpin; }
+  void Wheel(QPoint at, int angle, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    QWheelEvent wheel(at, Grid().viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Grid().viewport(), &wheel);
+  }
+  void PutPlayer(int x, int y) {
+    TMapStore& store = Form->Store();
+    store.PlayerX = x;
+    store.PlayerY = y;
+    store.PlayerLevel = store.ShownLevel;
+  }
+
+  test::TTempFolder Folder;
+  TIniFile File{Folder.Path("data.ini")};
+  test::TMainFormFakes Fakes{&File};
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(MapViewTest, CtrlWheelZoomsAroundTheCellUnderTheMouseAndKeepsTheSize) {
+  Grid().SetView(30, 40);
+  const QPoint mouse(137, 211);
+  const QPoint cell = Grid().CellAt(mouse);
+  Wheel(mouse, 120);
+  EXPECT_EQ(Grid().CellSize(), 22);
+  EXPECT_EQ(CellSizeBox().value(), 22);
+  EXPECT_EQ(File.ReadInteger("Setups", "CellSizeSpin", 0), 22);
+  EXPECT_EQ(Grid().CellAt(mouse), cell);
+  Wheel(mouse, -3 * 120);
+  EXPECT_EQ(Grid().CellSize(), 16);
+  EXPECT_EQ(Grid().CellAt(mouse), cell);
+  // Without Ctrl the wheel scrolls, as before.
+  Wheel(mouse, -120, Qt::NoModifier);
+  EXPECT_EQ(Grid().CellSize(), 16);
+}
+
+TEST_F(MapViewTest, ZoomStopsAtTheCellSizeBounds) {
+  struct TCase {
+    int Start;
+    int Steps;
+    int Size;
+  };
+  const TCase cases[] = {{38, 1, 40},  {40, 1, 40},  {39, 1, 40}, {12, -1, 10},
+                         {10, -1, 10}, {11, -1, 10}, {20, 2, 24}};
+  for (const TCase& entry : cases) {
+    CellSizeBox().setValue(entry.Start);
+    Form->ZoomMap(entry.Steps, QPoint(50, 50));
+    EXPECT_EQ(Grid().CellSize(), entry.Size) << entry.Start << " " << entry.Steps;
+  }
+}
+
+TEST_F(MapViewTest, CtrlPlusAndMinusZoomWithoutTouchingTheBlendKeys) {
+  Form->Setups().BlendCheck->setChecked(true);
+  const int blend = Form->Setups().BlendTrackBar->value();
+  QTest::keyClick(Form->Controls().FocusMemo, Qt::Key_Plus, Qt::ControlModifier);
+  EXPECT_EQ(Grid().CellSize(), 22);
+  QTest::keyClick(Form->Controls().FocusMemo, Qt::Key_Minus, Qt::ControlModifier);
+  QTest::keyClick(Form->Controls().FocusMemo, Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_EQ(Grid().CellSize(), 18);
+  EXPECT_EQ(Form->Setups().BlendTrackBar->value(), blend);
+}
+
+TEST_F(MapViewTest, HomeScrollsThePlayerIntoTheMiddle) {
+  PutPlayer(70, 80);
+  Grid().SetView(0, 0);
+  Grid().setFocus();
+  QTest::keyClick(&Grid(), Qt::Key_Home);
+  const QPoint middle = Grid().viewport()->rect().center();
+  const QPoint player = Grid().CellCentre(70, 80);
+  EXPECT_LE(std::abs(player.x() - middle.x()), Grid().CellSize());
+  EXPECT_LE(std::abs(player.y() - middle.y()), Grid().CellSize());
+}
+
+TEST_F(MapViewTest, ThePlayerStaysInViewWhenTheKindOrCellSizeChanges) {
+  PutPlayer(90, 95);
+  Grid().SetView(0, 0);
+  Form->Setups().LabRadioButton->setChecked(true);
+  Form->Setups().ForestRadioButton->setChecked(true);
+  EXPECT_TRUE(Grid().CellInView(90, 95));
+  // A larger cell pushes the player out past the view's edge: it comes back.
+  PutPlayer(50, 50);
+  Grid().CentreOn(50, 50);
+  Grid().SetView(Grid().View().LeftCol + Grid().View().VisibleCols / 2 - 3,
+                 Grid().View().TopRow + Grid().View().VisibleRows / 2 - 3);
+  CellSizeBox().setValue(40);
+  EXPECT_TRUE(Grid().CellInView(50, 50));
+}
+
+// The ruler cell (column, row) as the painter draws it alone.
+QImage RulerCell(const TMainForm& form, TMapGrid& grid, int column, int row) {
+  const int size = grid.CellSize();
+  QImage image(size, size, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  form.MapPainter().DrawCell(painter, grid.Scene(), column, row, QRect(0, 0, size, size));
+  painter.end();
+  return image;
+}
+
+TEST_F(MapViewTest, TheRulersStayOverTheEdgesOfAScrolledForest) {
+  const int size = Grid().CellSize();
+  struct TCase {
+    int Left, Top;
+  };
+  for (const TCase& view : {TCase{30, 40}, TCase{0, 40}, TCase{30, 0}}) {
+    Grid().SetView(view.Left, view.Top);
+    const QImage shown = Grid().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The third column and row in view show their numbers at the edges.
+    const QImage top = shown.copy(3 * size, 0, size, size);
+    const QImage left = shown.copy(0, 3 * size, size, size);
+    EXPECT_EQ(top, RulerCell(*Form, Grid(), view.Left + 3, 0)) << view.Left << "," << view.Top;
+    EXPECT_EQ(left, RulerCell(*Form, Grid(), 0, view.Top + 3)) << view.Left << "," << view.Top;
+  }
+}
+
+TEST_F(MapViewTest, TheLevelPictureIsTheRenderedGridAsPng) {
+  Form->Store().CellAt(mkForest, 0, 0, 5, 6).Known = 1;
+  const std::string path = Folder.Path("level.png");
+  Fakes.Dialogs.Files = {QString::fromStdString(path)};
+  Form->Menus().SaveLevelPictureItem->trigger();
+  ASSERT_EQ(Fakes.Dialogs.Calls.size(), 1);
+  EXPECT_TRUE(Fakes.Dialogs.Calls[0].startsWith(QStringLiteral("save file")));
+  const QImage saved(QString::fromStdString(path), "PNG");
+  const QImage expected = RenderGridImage(Form->MapPainter(), Grid().Scene(), Grid().CellSize());
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), expected);
+  // A folder that is not there: the user is told, nothing is written.
+  Fakes.Dialogs.Files = {QString::fromStdString(Folder.Path("missing/level.png"))};
+  Form->Menus().SaveLevelPictureItem->trigger();
+  ASSERT_EQ(Fakes.Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(Fakes.Dialogs.Messages[0].contains(QStringLiteral("missing")));
+  // Cancelled: nothing more.
+  Fakes.Dialogs.Files = {std::nullopt};
+  Form->Menus().SaveLevelPictureItem->trigger();
+  EXPECT_EQ(Fakes.Dialogs.Messages.size(), 1);
+}
+
+}  // namespace
+}  // namespace kronvel

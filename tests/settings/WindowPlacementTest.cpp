@@ -1,0 +1,88 @@
+#include "settings/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include "TTempFolder.h"
+#include "settings/SettingsKeys.h"
+
+namespace kronvel {
+namespace {
+
+using test::TTempFolder;
+
+TEST(WindowPlacement, IsKeptInASectionOfItsOwnAndReadBack) {
+  TTempFolder folder;
+  TIniFile ini(folder.Path("data.ini"));
+  EXPECT_FALSE(ReadWindowPlacement(ini).has_value());
+  const TWindowPlacement placement{{120, 80, 1280, 800}, true, {250, 1030}, {640, 390}};
+  ASSERT_TRUE(WriteWindowPlacement(ini, placement));
+  const TIniFile again(folder.Path("data.ini"));
+  EXPECT_EQ(ReadWindowPlacement(again), placement);
+  EXPECT_EQ(again.ReadString("Window", "ConfigSplitter", ""), "250,1030");
+  EXPECT_EQ(again.ReadInteger("Window", "Width", 0), 1280);
+}
+
+TEST(WindowPlacement, ASizeThatIsNoneIsNotKept) {
+  TTempFolder folder;
+  TIniFile ini(folder.Path("data.ini"));
+  for (const int width : {-5, 0}) {
+    ASSERT_TRUE(ini.WriteInteger("Window", "Width", width));
+    ASSERT_TRUE(ini.WriteInteger("Window", "Height", 500));
+    EXPECT_FALSE(ReadWindowPlacement(ini).has_value()) << width;
+  }
+  ASSERT_TRUE(ini.WriteInteger("Window", "Width", 1));
+  EXPECT_TRUE(ReadWindowPlacement(ini).has_value());
+}
+
+TEST(WindowPlacement, SplitterSizesAreAListOfPixelsOrNothing) {
+  const std::pair<const char*, std::vector<int>> cases[] = {{"250,419", {250, 419}},
+                                                            {"0,700", {0, 700}},
+                                                            {"", {}},
+                                                            {"250,", {}},
+                                                            {"a,3", {}},
+                                                            {"-1,3", {}}};
+  for (const auto& [text, sizes] : cases)
+    EXPECT_EQ(SplitterSizesOfText(text), sizes) << text;
+  EXPECT_EQ(SplitterSizesText({250, 0, 7}), "250,0,7");
+}
+
+TEST(WindowPlacement, FirstStartTakesEightyPercentOfALargerScreenCentred) {
+  struct TCase {
+    TScreenRect Screen;
+    TScreenRect Frame;
+  };
+  const TCase cases[] = {
+      {{0, 0, 1600, 1000}, {160, 100, 1280, 800}},
+      {{1920, 0, 1920, 1080}, {1920 + 192, 108, 1536, 864}},
+      // At the designed size and below: the designed size.
+      {{0, 0, 669, 585}, {0, 0, 669, 585}},
+      {{0, 0, 670, 586}, {0, 0, 669, 585}},
+      {{0, 0, 800, 600}, {65, 7, 669, 585}},
+  };
+  for (const TCase& entry : cases)
+    EXPECT_EQ(FirstStartFrame(entry.Screen), entry.Frame) << entry.Screen.Width;
+}
+
+TEST(WindowPlacement, AKeptFrameComesBackOntoTheScreensThereAre) {
+  const std::vector<TScreenRect> screens{{0, 0, 1600, 1000}, {1600, 0, 1280, 1024}};
+  struct TCase {
+    TScreenRect Kept;
+    TScreenRect Shown;
+  };
+  const TCase cases[] = {
+      // Seen: as kept, on either screen.
+      {{100, 50, 800, 600}, {100, 50, 800, 600}},
+      {{1700, 100, 800, 600}, {1700, 100, 800, 600}},
+      // Off every screen: onto the nearest edge of the screen.
+      {{5000, 100, 800, 600}, {2080, 100, 800, 600}},
+      {{100, -400, 800, 600}, {100, 0, 800, 600}},
+      // Larger than its screen: no larger.
+      {{0, 0, 3000, 2000}, {0, 0, 1600, 1000}},
+  };
+  for (const TCase& entry : cases)
+    EXPECT_EQ(FrameOnScreens(entry.Kept, screens), entry.Shown) << entry.Kept.Left;
+  EXPECT_EQ(FrameOnScreens({5, 5, 10, 10}, {}), (TScreenRect{5, 5, 10, 10}));
+}
+
+}  // namespace
+}  // namespace kronvel
