@@ -41,6 +41,7 @@
 #include "app/TSettingsPage.h"
 #include "app/TStartUpSequence.h"
 #include "app/TUserDialogs.h"
+#include "map/KnownCells.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
 #include "pages/CollectedLoot.h"
@@ -89,6 +90,9 @@ TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
   Files = std::make_unique<TMapFileCommands>(Model, Parts.Dialogs,
                                              QString::fromStdString(Parts.MapsFolder));
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowAutoSaveNote);
+  StatusFeedback = new TStatusFeedback(*statusBar(), Model);
+  connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, StatusFeedback,
+          &TStatusFeedback::ShowLanguageTexts);
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowHistory);
   connect(&Model, &TMapModel::Changed, this, &TMainForm::ShowMapChange);
   connect(&Model, &TMapModel::Changed, this, &TMainForm::ShareCellsOf);
@@ -435,15 +439,20 @@ void TMainForm::ClearLutButtonClick() {
 }
 
 void TMainForm::SaveButtonClick() {
-  Files->Save();
+  if (Files->Save())
+    StatusFeedback->Saved(Files->LastWrittenPath());
 }
 
 void TMainForm::LoadButtonClick() {
-  Files->Load();
+  if (Files->Load())
+    StatusFeedback->Loaded(Files->LastReadName());
 }
 
 void TMainForm::FileSyncItemClick() {
-  Files->FileSync();
+  const TMapKind kind = Model.Store().MapKind;
+  const int known = KnownCellCount(Model.Store(), kind);
+  if (Files->FileSync())
+    StatusFeedback->Merged(KnownCellCount(Model.Store(), kind) - known);
 }
 
 void TMainForm::SyncButtonClick() {
@@ -454,6 +463,8 @@ void TMainForm::SyncButtonClick() {
 void TMainForm::AutoSaveTimerTimer() {
   // A failure is told once, and again when it changes: not at every tick.
   const TAutoSaveReport report = Files->AutoSave();
+  if (report.Kind != TAutoSaveReport::arFailed)
+    StatusFeedback->AutoSaved(Files->LastWrittenPath());
   if (report == LastAutoSave)
     return;
   LastAutoSave = report;

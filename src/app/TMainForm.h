@@ -11,6 +11,7 @@
 #include "app/TMainMenus.h"
 #include "app/TMapFileCommands.h"
 #include "app/TSettings.h"
+#include "app/TStatusFeedback.h"
 #include "app/TUserDialogs.h"
 #include "browser/TGameLink.h"
 #include "map/CellHint.h"
@@ -91,6 +92,8 @@ class TMainForm : public QMainWindow {
   QTimer& AutoSaveTimer() { return AutoSaveTimerObject; }
   QTimer& StaminaTimer() { return StaminaTimerObject; }
   TMapFileCommands& FileCommands() { return *Files; }
+  // The status bar's short notes and its map server panel.
+  TStatusFeedback& Feedback() { return *StatusFeedback; }
 
   // Shows what a game page changed: the level box, the stamina panel (with
   // the timer restarted), the lists under the map, the grid and its scroll;
@@ -203,6 +206,7 @@ class TMainForm : public QMainWindow {
   TLabImageList Images;
   TMapPainter Painter{Images};
   std::unique_ptr<TMapFileCommands> Files;
+  TStatusFeedback* StatusFeedback = nullptr;  // a child of the status bar
 
   TMainMenus Menu{};
   TMapGrid* MapGrid = nullptr;

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 
+#include "app/QtLangText.h"
 #include "app/TColorBox.h"
 #include "app/TLabeledEdit.h"
 #include "app/TLanguageWindows.h"
@@ -16,6 +17,7 @@
 #include "app/TUserDialogs.h"
 #include "settings/ColorProfileStore.h"
 #include "settings/LanguageFiles.h"
+#include "settings/ServerAddress.h"
 #include "settings/SettingsKeys.h"
 
 namespace kronvel {
@@ -86,8 +88,33 @@ void TParamsForm::showEvent(QShowEvent* event) {
 }
 
 void TParamsForm::done(int result) {
+  // A server address or port that could never connect keeps the dialog open
+  // on its page, and nothing is written.
+  if (!NetFieldsAccepted())
+    return;
   FormClose();
   QDialog::done(result);
+}
+
+bool TParamsForm::NetFieldsAccepted() {
+  QString refusal;
+  if (!IsServerAddress(IPEdit->Text().toStdString()))
+    refusal =
+        LangQ("ParamsForm.ServerAddressRefused", "Адрес сервера «%1» — не имя узла и не IP-адрес.")
+            .arg(IPEdit->Text());
+  else if (!IsServerPort(PortEdit->Text().toStdString()))
+    refusal =
+        LangQ("ParamsForm.ServerPortRefused", "Порт сервера «%1» должен быть числом от 1 до 65535.")
+            .arg(PortEdit->Text());
+  if (refusal.isEmpty())
+    return true;
+  Pages->setCurrentIndex(kNetEntry);
+  {
+    const QSignalBlocker blocker(ParamsBox);
+    ParamsBox->setCurrentRow(kNetEntry);
+  }
+  Prompts.Message(Text("str24"), refusal, TUserDialogs::diWarning);
+  return false;
 }
 
 void TParamsForm::FormShow() {
@@ -256,6 +283,8 @@ void TParamsForm::ApplyProxyButtonClick() {
 }
 
 void TParamsForm::ApplyNetSettingsButtonClick() {
+  if (!NetFieldsAccepted())
+    return;
   Host.DisconnectServer();
   Host.ConnectServer(IPEdit->Text().toStdString(), PortOfText(PortEdit->Text().toStdString()));
 }

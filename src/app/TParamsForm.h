@@ -97,6 +97,8 @@ class TParamsForm : public QDialog {
   void UseProxyCheckClick();
   void ApplyProxyButtonClick();
   void ApplyNetSettingsButtonClick();
+  // The map server's address and port as typed; a refusal is told.
+  bool NetFieldsAccepted();
 
   void FillProfileList();
   void SelectProfile(const QString& name);

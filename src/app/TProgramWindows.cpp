@@ -28,6 +28,8 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
   NetWindow = std::make_unique<TMainNetWindow>(*Form, dialogs);
   Net = std::make_unique<TNetObj>(Form->Maps(), *NetWindow);
   Net->ShareCells = ReadSetting(settings, setting::ShareCells);
+  QObject::connect(Net.get(), &TNetObj::statusChanged, &Form->Feedback(),
+                   [this] { Form->Feedback().ShowServerStatus(Net->Status()); });
   ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, dialogs,
                                                  static_cast<TProgramCommands&>(*this));
   LoginHost = std::make_unique<TMainLoginHost>(*Form, static_cast<TProgramCommands&>(*this));

@@ -436,5 +436,41 @@ TEST_F(ParamsFormTest, UnchangedModeIsNotLaidOutAgain) {
   EXPECT_EQ(ReadSetting(Settings, setting::CurProfile), "Default");
 }
 
+TEST_F(ParamsFormTest, ServerFieldsThatCannotConnectAreRefusedBeforeAnythingIsSaved) {
+  const struct {
+    const char* Address;
+    const char* Port;
+    bool Accepted;
+  } cases[] = {
+      {"127.0.0.1", "0", false},     {"127.0.0.1", "1", true},    {"127.0.0.1", "65535", true},
+      {"127.0.0.1", "65536", false}, {"maps.lan", "55550", true}, {"bad host", "55550", false},
+      {"300.1.1.1", "55550", false},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(std::string(entry.Address) + ":" + entry.Port);
+    ASSERT_TRUE(WriteSetting(Settings, setting::ServerIP, "10.0.0.9"));
+    Host.Calls.clear();
+    Prompts.Messages.clear();
+    Form->show();
+    Control<TLabeledEdit>("IPEdit")->SetText(entry.Address);
+    Control<TLabeledEdit>("PortEdit")->SetText(entry.Port);
+    Click("ApplyNetSettingsButton");
+    EXPECT_EQ(Host.Calls.empty(), !entry.Accepted);
+    Form->close();
+    EXPECT_EQ(Form->isVisible(), !entry.Accepted);
+    EXPECT_EQ(Prompts.Messages.size(), entry.Accepted ? 0 : 2);
+    EXPECT_EQ(ReadSetting(Settings, setting::ServerIP),
+              entry.Accepted ? entry.Address : "10.0.0.9");
+    if (!entry.Accepted) {
+      EXPECT_TRUE(Prompts.Messages.front().contains(QString::fromUtf8(entry.Port)) ||
+                  Prompts.Messages.front().contains(QString::fromUtf8(entry.Address)));
+      Control<TLabeledEdit>("IPEdit")->SetText("127.0.0.1");
+      Control<TLabeledEdit>("PortEdit")->SetText("55550");
+      Form->close();
+      EXPECT_FALSE(Form->isVisible());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kronvel

@@ -64,13 +64,17 @@ bool TNetObj::ConnectServer(int port, const QString& address) {
   Receive.Clear();
   MapOnScreenAsked.reset();
   Wanted = true;
+  CurrentStatus.Address = QStringLiteral("%1:%2").arg(address).arg(port);
   const QHostAddress host(address);
   if (host.protocol() != QAbstractSocket::IPv4Protocol || port < 1 || port > 65535) {
     // Like any failed attempt: the client waits, unconnected, for the next request.
-    emit socketFailed(
-        QStringLiteral("%1:%2 is not an IPv4 address and port").arg(address).arg(port));
+    const QString reason =
+        QStringLiteral("%1:%2 is not an IPv4 address and port").arg(address).arg(port);
+    SetStatus(TServerStatus::ssLost, reason);
+    emit socketFailed(reason);
     return true;
   }
+  SetStatus(TServerStatus::ssConnecting);
   ClientSocket->connectToHost(host, static_cast<quint16>(port));
   return true;
 }
@@ -82,6 +86,7 @@ void TNetObj::DisconnectServer() {
   ++Session;
   Receive.Clear();
   MapOnScreenAsked.reset();
+  SetStatus(TServerStatus::ssNotSet);
   if (!ClientSocket)
     return;
   QTcpSocket* socket = ClientSocket;
@@ -90,6 +95,17 @@ void TNetObj::DisconnectServer() {
   socket->abort();
   // This may run inside one of the socket's own signals.
   socket->deleteLater();
+}
+
+void TNetObj::SetStatus(TServerStatus::TState state, const QString& reason) {
+  TServerStatus status = CurrentStatus;
+  status.State = state;
+  status.Reason = reason;
+  status.Players = static_cast<int>(NetPlayers.size());
+  if (status == CurrentStatus)
+    return;
+  CurrentStatus = status;
+  emit statusChanged();
 }
 
 bool TNetObj::IsConnected() const {
@@ -200,8 +216,10 @@ TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t s
   const TServerPacketResult result = HandleServerPacket(Maps, NetPlayers, payload, size, WholeMaps);
   if (result.Repaint)
     Window.RepaintMapGrid();
-  if (result.PlayersChanged)
+  if (result.PlayersChanged) {
     emit playersChanged();
+    SetStatus(CurrentStatus.State, CurrentStatus.Reason);
+  }
   if (result.WholeMap && result.WholeMap->Reply) {
     emit wholeMapReceived(result.WholeMap->Reply->Kind, result.WholeMap->Reply->Index,
                           result.WholeMap->LevelsStored);
@@ -221,6 +239,7 @@ TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t s
 
 void TNetObj::HandleServerShutdown() {
   DisconnectServer();
+  SetStatus(TServerStatus::ssLost, QString::fromUtf8(kPlannedStopText));
   const QString text =
       QString::fromUtf8(kPlannedStopText) + QChar(13) + QString::fromUtf8(kReconnectQuestion);
   if (Window.AskNetQuestion(QString::fromUtf8(kStopCaption), text))
@@ -230,6 +249,7 @@ void TNetObj::HandleServerShutdown() {
 void TNetObj::SocketConnected() {
   OwnPlayer.NetAddress = ClientSocket->localAddress().toString().left(15).toStdString();
   ClientSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  SetStatus(TServerStatus::ssConnected);
 }
 
 void TNetObj::SocketRead() {
@@ -250,13 +270,20 @@ void TNetObj::SocketDisconnected() {
   Receive.Clear();
   if (!Wanted)
     return;
+  const QString reason = ClientSocket ? ClientSocket->errorString() : QString();
   DisconnectServer();
+  SetStatus(TServerStatus::ssLost, reason);
   Window.ShowNetError(QString::fromUtf8(kStopCaption), QString::fromUtf8(kCrashText));
 }
 
 void TNetObj::SocketError(QAbstractSocket::SocketError /*error*/) {
-  if (ClientSocket)
-    emit socketFailed(ClientSocket->errorString());
+  if (!ClientSocket)
+    return;
+  // A failed attempt leaves the client waiting; a failure of a standing
+  // connection is followed by the lost connection itself.
+  if (CurrentStatus.State == TServerStatus::ssConnecting)
+    SetStatus(TServerStatus::ssLost, ClientSocket->errorString());
+  emit socketFailed(ClientSocket->errorString());
 }
 
 }  // namespace kronvel
