@@ -407,10 +407,17 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   }
   if (result.Scroll)
     MapGrid->SetView(*result.Scroll);
+  StatusFeedback->PageRead(result.WallsContradictMap, ActiveMapName());
   if (result.Error) {
     Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(),
                           QString::fromStdString(result.Error->Message), TUserDialogs::diError);
   }
+}
+
+QString TMainForm::ActiveMapName() const {
+  const QComboBox* boxes[] = {SettingsPage->LabComboBox, SettingsPage->CastleComboBox,
+                              SettingsPage->ForestComboBox};
+  return boxes[Model.Store().MapKind]->currentText();
 }
 
 void TMainForm::LangComboChange() {

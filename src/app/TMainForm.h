@@ -194,6 +194,8 @@ class TMainForm : public QMainWindow {
   void Remember(const TBoolKey& key, bool value);
   void Remember(const TIntegerKey& key, int value);
   void ShowPositionTexts(const TPositionTexts& texts);
+  // The active map as its selection box names it.
+  QString ActiveMapName() const;
 
   TMainFormParts Parts;
   std::string Password;

@@ -80,7 +80,16 @@ void TStatusFeedback::ShowLanguageTexts() {
   ShowServerStatus(Server);
 }
 
+void TStatusFeedback::PageRead(std::optional<bool> wallsContradict, const QString& mapName) {
+  if (WallMismatch.Page(wallsContradict)) {
+    Tell(LangQ("MainForm.WallsMismatch", "Стены не совпадают с картой «%1» — выбрана та карта?")
+             .arg(mapName));
+  }
+}
+
 void TStatusFeedback::ShowMapChange(const TChangeSet& change) {
+  if (change.Selection)
+    WallMismatch.Reset();
   int madeKnown = 0;
   for (const TMapKind kind : kKinds) {
     if (!KindTouched(change, kind))

@@ -6,6 +6,7 @@
 
 #include "map/MapChanges.h"
 #include "net/client/TServerStatus.h"
+#include "pages/WallMismatch.h"
 
 class QLabel;
 class QStatusBar;
@@ -32,6 +33,9 @@ class TStatusFeedback : public QObject {
   // After a merge the model took: the cells it made known.
   void Merged(int madeKnown);
   void ShowServerStatus(const TServerStatus& status);
+  // A page read at a cell the active map `mapName` knew, or not (none):
+  // pages that keep disagreeing with its walls are told, nothing refused.
+  void PageRead(std::optional<bool> wallsContradict, const QString& mapName);
   // The texts again, in the language just loaded.
   void ShowLanguageTexts();
 
@@ -46,6 +50,7 @@ class TStatusFeedback : public QObject {
   const TMapModel& Maps;
   QLabel* ServerPanel = nullptr;
   TServerStatus Server;
+  TWallMismatchRun WallMismatch;
   std::array<int, 3> KnownCells{};  // per kind, as the last change left them
 };
 
