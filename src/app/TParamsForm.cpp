@@ -90,7 +90,7 @@ void TParamsForm::showEvent(QShowEvent* event) {
 void TParamsForm::done(int result) {
   // A server address or port that could never connect keeps the dialog open
   // on its page, and nothing is written.
-  if (!NetFieldsAccepted())
+  if (!FieldsAccepted())
     return;
   FormClose();
   QDialog::done(result);
@@ -108,13 +108,40 @@ bool TParamsForm::NetFieldsAccepted() {
             .arg(PortEdit->Text());
   if (refusal.isEmpty())
     return true;
-  Pages->setCurrentIndex(kNetEntry);
+  Refuse(IPEdit, refusal);
+  return false;
+}
+
+bool TParamsForm::FieldsAccepted() {
+  if (!NetFieldsAccepted())
+    return false;
+  if (!IsPageAddress(URLDarneaEdit->Text().toStdString())) {
+    Refuse(URLDarneaEdit,
+           LangQ("ParamsForm.PageAddressRefused", "Адрес «%1» не может содержать пробелы.")
+               .arg(URLDarneaEdit->Text()));
+    return false;
+  }
+  if (!IsPortNumber(DebugPortEdit->Text().toStdString())) {
+    Refuse(DebugPortEdit, LangQ("ParamsForm.DebugPortRefused",
+                                "Порт отладки «%1» должен быть числом от 1 до 65535.")
+                              .arg(DebugPortEdit->Text()));
+    return false;
+  }
+  return true;
+}
+
+void TParamsForm::Refuse(QWidget* field, const QString& text) {
+  QWidget* page = field;
+  while (page != nullptr && Pages->indexOf(page) < 0)
+    page = page->parentWidget();
+  const int entry = page != nullptr ? Pages->indexOf(page) : Pages->currentIndex();
+  Pages->setCurrentIndex(entry);
   {
     const QSignalBlocker blocker(ParamsBox);
-    ParamsBox->setCurrentRow(kNetEntry);
+    ParamsBox->setCurrentRow(entry);
   }
-  Prompts.Message(Text("str24"), refusal, TUserDialogs::diWarning);
-  return false;
+  Prompts.Message(windowTitle(), text, TUserDialogs::diWarning);
+  field->setFocus();
 }
 
 void TParamsForm::FormShow() {
@@ -145,6 +172,10 @@ void TParamsForm::FormShow() {
     ProxyPortEdit->SetText(FromUtf8(ReadSetting(Settings.File(), setting::ProxyPort)));
   }
   IPEdit->SetText(FromUtf8(ReadSetting(Settings.File(), setting::ServerIP)));
+  ShownGameAddress = FromUtf8(ReadSetting(Settings.File(), setting::URLDarnea));
+  URLDarneaEdit->SetText(ShownGameAddress);
+  DebugPortEdit->SetText(QString::number(ReadSetting(Settings.File(), setting::DebugPort)));
+  ShareCellsCheck->setChecked(ReadSetting(Settings.File(), setting::ShareCells));
   PortEdit->SetText(QString::number(ReadSetting(Settings.File(), setting::ServerPort)));
   FillProfileList();
   if (!ProfileName.empty())
@@ -186,7 +217,14 @@ void TParamsForm::FormClose() {
       WriteSetting(Settings.File(), setting::ServerIP, IPEdit->Text().toStdString()),
       WriteSetting(Settings.File(), setting::ServerPort,
                    PortOfText(PortEdit->Text().toStdString())),
+      // An untouched game address keeps the designed default unwritten.
+      URLDarneaEdit->Text() == ShownGameAddress
+          ? TStatus::Success()
+          : WriteSetting(Settings.File(), setting::URLDarnea, URLDarneaEdit->Text().toStdString()),
+      WriteSetting(Settings.File(), setting::DebugPort, DebugPortEdit->Text().trimmed().toInt()),
+      WriteSetting(Settings.File(), setting::ShareCells, ShareCellsCheck->isChecked()),
   };
+  Host.SetShareCells(ShareCellsCheck->isChecked());
   for (const TStatus& status : writes) {
     if (!status) {
       Settings.Check(status);

@@ -87,4 +87,17 @@ bool IsServerPort(std::string_view text) {
   return value >= 1 && value <= kMaxPort;
 }
 
+bool IsPortNumber(std::string_view text) {
+  const std::string_view trimmed = Trimmed(text);
+  return !trimmed.empty() && std::all_of(trimmed.begin(), trimmed.end(), IsDigit) &&
+         IsServerPort(trimmed);
+}
+
+bool IsPageAddress(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' || byte == 0x7F;
+  });
+}
+
 }  // namespace kronvel

@@ -14,4 +14,12 @@ bool IsServerAddress(std::string_view text);
 // port, as it always did.
 bool IsServerPort(std::string_view text);
 
+// A port that must be given: a decimal number 1..65535, spaces around it
+// allowed.
+bool IsPortNumber(std::string_view text);
+
+// A page address as typed: no spaces or control characters; empty is
+// allowed (no address set).
+bool IsPageAddress(std::string_view text);
+
 }  // namespace kronvel

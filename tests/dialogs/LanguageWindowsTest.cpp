@@ -193,6 +193,7 @@ class LanguageSwitchTest : public ::testing::Test {
     void SetProxy(const std::string&) override {}
     void DisconnectServer() override {}
     void ConnectServer(const std::string&, int) override {}
+    void SetShareCells(bool) override {}
     void ApplyColorProfile() override {}
   };
 

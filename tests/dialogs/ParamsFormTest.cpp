@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "settings/StartPageChoice.h"
 
 #include <QApplication>
@@ -44,8 +46,10 @@ class TRecordingHost : public TParamsHost {
     Calls.push_back("connect " + address + " " + std::to_string(port));
   }
   void ApplyColorProfile() override { Calls.push_back("apply profile"); }
+  void SetShareCells(bool share) override { ShareCells = share; }
 
   bool SDI = false;
+  std::optional<bool> ShareCells;
   std::vector<std::string> Calls;
 };
 
@@ -470,6 +474,38 @@ TEST_F(ParamsFormTest, ServerFieldsThatCannotConnectAreRefusedBeforeAnythingIsSa
       EXPECT_FALSE(Form->isVisible());
     }
   }
+}
+
+TEST_F(ParamsFormTest, GameAddressDebugPortAndSharingHaveTheirFields) {
+  ASSERT_TRUE(WriteSetting(Settings, setting::ShareCells, false));
+  Form->show();
+  EXPECT_EQ(Control<TLabeledEdit>("URLDarneaEdit")->Text(),
+            QString::fromStdString(std::string(setting::URLDarnea.Default)));
+  EXPECT_EQ(Control<TLabeledEdit>("DebugPortEdit")->Text(), "9222");
+  EXPECT_FALSE(Control<QCheckBox>("ShareCellsCheck")->isChecked());
+  Form->close();
+  // Untouched, the game address keeps its default unwritten.
+  EXPECT_FALSE(Settings.ValueExists(kSetupsSection, "URLDarnea"));
+
+  Form->show();
+  Control<TLabeledEdit>("URLDarneaEdit")->SetText("my game/main.php");
+  Control<TLabeledEdit>("DebugPortEdit")->SetText("70000");
+  Form->close();
+  EXPECT_TRUE(Form->isVisible());
+  ASSERT_EQ(Prompts.Messages.size(), 1);
+  Control<TLabeledEdit>("URLDarneaEdit")->SetText("game.example/main.php");
+  Form->close();
+  EXPECT_TRUE(Form->isVisible());
+  ASSERT_EQ(Prompts.Messages.size(), 2);
+  EXPECT_TRUE(Prompts.Messages.back().contains("70000"));
+  Control<TLabeledEdit>("DebugPortEdit")->SetText("9333");
+  Control<QCheckBox>("ShareCellsCheck")->setChecked(true);
+  Form->close();
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_EQ(ReadSetting(Settings, setting::URLDarnea), "game.example/main.php");
+  EXPECT_EQ(ReadSetting(Settings, setting::DebugPort), 9333);
+  EXPECT_TRUE(ReadSetting(Settings, setting::ShareCells));
+  EXPECT_EQ(Host.ShareCells, true);
 }
 
 }  // namespace

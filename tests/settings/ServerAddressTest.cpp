@@ -44,5 +44,22 @@ INSTANTIATE_TEST_SUITE_P(
                     TFieldCase{"a..b", false}, TFieldCase{std::string(64, 'a'), false},
                     TFieldCase{std::string(63, 'a'), true}));
 
+TEST(PortNumberTest, MustBeGivenAndInRange) {
+  EXPECT_FALSE(IsPortNumber(""));
+  EXPECT_FALSE(IsPortNumber("port"));
+  EXPECT_FALSE(IsPortNumber("0"));
+  EXPECT_TRUE(IsPortNumber("1"));
+  EXPECT_TRUE(IsPortNumber(" 9222 "));
+  EXPECT_TRUE(IsPortNumber("65535"));
+  EXPECT_FALSE(IsPortNumber("65536"));
+}
+
+TEST(PageAddressTest, TakesAnyAddressWithoutSpaces) {
+  EXPECT_TRUE(IsPageAddress(""));
+  EXPECT_TRUE(IsPageAddress("darnea.example/main.php"));
+  EXPECT_FALSE(IsPageAddress("darnea example"));
+  EXPECT_FALSE(IsPageAddress("a\tb"));
+}
+
 }  // namespace
 }  // namespace kronvel
