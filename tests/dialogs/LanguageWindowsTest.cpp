@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLinkButton>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -231,6 +232,18 @@ TEST_F(LanguageSwitchTest, EnglishAndBackRetranslatesAllThreeWindows) {
   EXPECT_EQ(AboutButton->text(), "Закрыть");
   EXPECT_EQ(LabCombo->count(), 4);
   EXPECT_EQ(LabCombo->currentIndex(), 2);
+}
+
+TEST_F(LanguageSwitchTest, QtsOwnButtonsFollowTheLanguage) {
+  const auto cancelText = [] {
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    return buttons.button(QDialogButtonBox::Cancel)->text();
+  };
+  EXPECT_EQ(cancelText(), "Отмена");
+  ASSERT_TRUE(Windows.Load("English"));
+  EXPECT_EQ(cancelText(), "Cancel");
+  ASSERT_TRUE(Windows.Load("Русский"));
+  EXPECT_EQ(cancelText(), "Отмена");
 }
 
 TEST_F(LanguageSwitchTest, MapServerPageStaysInTheListInEveryLanguage) {
