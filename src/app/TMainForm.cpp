@@ -30,6 +30,7 @@
 #include <algorithm>
 
 #include "app/QtLangText.h"
+#include "app/ShellCommands.h"
 #include "app/StepTexts.h"
 #include "app/TControlPanel.h"
 #include "app/TEventSounds.h"
@@ -528,9 +529,10 @@ void TMainForm::Remember(const TIntegerKey& key, int value) {
 void TMainForm::HelpItemClick() {
   // The manual ships beside the program, or in the installed data folder.
   const QString program = QCoreApplication::applicationDirPath();
-  for (const QString& candidate : {program + QStringLiteral("/help/index.html"),
-                                   program + QStringLiteral("/../share/kronvel/help/index.html"),
-                                   QStringLiteral(KRONVEL_DATA_DIR "/help/index.html")}) {
+  const QString page = QLatin1Char('/') + HelpPageOfLanguage();
+  for (const QString& candidate :
+       {program + page, program + QStringLiteral("/../share/kronvel") + page,
+        QStringLiteral(KRONVEL_DATA_DIR) + page}) {
     if (QFileInfo::exists(candidate)) {
       OpenWithDesktop(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath()));
       return;
