@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -115,6 +117,29 @@ void TMainForm::ShowLanguageTexts() {
   ShowPositionDisplay();
   if (!StatusPanels[1]->text().isEmpty())
     ShowStamina();
+  ShowCaptions();
+}
+
+// Captions the language files name by key rather than by control; a file
+// without them keeps the designed texts.
+void TMainForm::ShowCaptions() {
+  ConfigPages->setTabText(0, LangQ("MainForm.SetupsTab", "Настройки"));
+  ConfigPages->setTabText(1, LangQ("MainForm.LootTab", "Собранный Лут"));
+  const struct {
+    const char* Name;
+    const char* Key;
+    const char* Designed;
+  } groups[] = {{"MapGroup", "MainForm.MapGroup", "Карта"},
+                {"DoorsGroup", "MainForm.DoorsGroup", "Проходить через"},
+                {"ViewGroup", "MainForm.ViewGroup", "Вид"}};
+  for (const auto& group : groups) {
+    if (auto* box = SettingsPage->findChild<QGroupBox*>(QString::fromUtf8(group.Name)))
+      box->setTitle(LangQ(group.Key, group.Designed));
+  }
+  if (auto* list = LootTab->findChild<QTreeWidget*>(QStringLiteral("LutList"))) {
+    list->setHeaderLabels({LangQ("MainForm.LootNameColumn", "Название"),
+                           LangQ("MainForm.LootCountColumn", "Кол-во")});
+  }
 }
 
 void TMainForm::BuildLayout() {

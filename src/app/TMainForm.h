@@ -168,6 +168,7 @@ class TMainForm : public QMainWindow {
   void ConnectMenus();
   void ConnectControls();
   void ShowLanguageTexts();
+  void ShowCaptions();
   void ShowRoute();
   TKeyOptions KeyOptions() const;
   TKeyFocus KeyFocus() const;

@@ -11,6 +11,7 @@
 
 #include "app/QtLangText.h"
 #include "app/TColorBox.h"
+#include "app/TGameAddressNote.h"
 #include "app/TLabeledEdit.h"
 #include "app/TLanguageWindows.h"
 #include "app/TSampleMapGrid.h"
@@ -43,6 +44,14 @@ TParamsForm::TParamsForm(TSettings& settings, TParamsHost& host, TUserDialogs& p
   BuildControls(painter);
   ConnectHandlers();
   connect(&windows, &TLanguageWindows::LanguageLoaded, this, &TParamsForm::EnsureNetEntry);
+  connect(&windows, &TLanguageWindows::LanguageLoaded, this, [this] {
+    for (TColorBox* box : findChildren<TColorBox*>())
+      box->ShowLanguageTexts();
+    // The note is a label of its own class, which the language files' control
+    // texts do not reach.
+    for (TGameAddressNote* note : findChildren<TGameAddressNote*>())
+      note->setText(LangQ("ParamsForm.GameAddressNeededLabel", note->DesignedText()));
+  });
   windows.AddWindow(this);
   // The language was loaded before this window existed.
   windows.Reapply();

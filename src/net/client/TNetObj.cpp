@@ -6,14 +6,30 @@
 #include "core/CodePage1251.h"
 #include "net/ClientPackets.h"
 #include "net/MapCellUpdate.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {
 
-const char* const kStopCaption = "Завершение соединения с сервером";
-const char* const kCrashText = "Внимание! Сервер был аварийно остановлен.";
-const char* const kPlannedStopText = "Внимание! Сервер был запланированно остановлен.";
-const char* const kReconnectQuestion = "Повторить подключение?";
+// The messages by their language keys, with the designed texts for a
+// language file without them.
+struct TNetText {
+  const char* Key;
+  const char* Designed;
+};
+constexpr TNetText kStopCaption{"MainForm.ServerStopCaption", "Завершение соединения с сервером"};
+constexpr TNetText kCrashText{"MainForm.ServerCrashed",
+                              "Внимание! Сервер был аварийно остановлен."};
+constexpr TNetText kPlannedStopText{"MainForm.ServerStopped",
+                                    "Внимание! Сервер был запланированно остановлен."};
+constexpr TNetText kReconnectQuestion{"MainForm.ServerReconnect", "Повторить подключение?"};
+constexpr TNetText kNotAnAddress{"MainForm.ServerNotIpv4", "%1:%2 — не IPv4-адрес и порт"};
+
+QString Text(const TNetText& text) {
+  const std::string found = LangText(text.Key);
+  return found == "--- Not Found ---" ? QString::fromUtf8(text.Designed)
+                                      : QString::fromStdString(found);
+}
 
 std::uint8_t LowByteOrZero(std::int32_t coordinate) {
   return coordinate < 0 ? 0 : static_cast<std::uint8_t>(coordinate & 0xFF);
@@ -68,8 +84,7 @@ bool TNetObj::ConnectServer(int port, const QString& address) {
   const QHostAddress host(address);
   if (host.protocol() != QAbstractSocket::IPv4Protocol || port < 1 || port > 65535) {
     // Like any failed attempt: the client waits, unconnected, for the next request.
-    const QString reason =
-        QStringLiteral("%1:%2 is not an IPv4 address and port").arg(address).arg(port);
+    const QString reason = Text(kNotAnAddress).arg(address).arg(port);
     SetStatus(TServerStatus::ssLost, reason);
     emit socketFailed(reason);
     return true;
@@ -239,10 +254,9 @@ TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t s
 
 void TNetObj::HandleServerShutdown() {
   DisconnectServer();
-  SetStatus(TServerStatus::ssLost, QString::fromUtf8(kPlannedStopText));
-  const QString text =
-      QString::fromUtf8(kPlannedStopText) + QChar(13) + QString::fromUtf8(kReconnectQuestion);
-  if (Window.AskNetQuestion(QString::fromUtf8(kStopCaption), text))
+  SetStatus(TServerStatus::ssLost, Text(kPlannedStopText));
+  const QString text = Text(kPlannedStopText) + QChar(13) + Text(kReconnectQuestion);
+  if (Window.AskNetQuestion(Text(kStopCaption), text))
     ConnectServer(Port, Address);
 }
 
@@ -273,7 +287,7 @@ void TNetObj::SocketDisconnected() {
   const QString reason = ClientSocket ? ClientSocket->errorString() : QString();
   DisconnectServer();
   SetStatus(TServerStatus::ssLost, reason);
-  Window.ShowNetError(QString::fromUtf8(kStopCaption), QString::fromUtf8(kCrashText));
+  Window.ShowNetError(Text(kStopCaption), Text(kCrashText));
 }
 
 void TNetObj::SocketError(QAbstractSocket::SocketError /*error*/) {

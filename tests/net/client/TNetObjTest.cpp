@@ -11,6 +11,7 @@
 #include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
 #include "net/client/TNetObj.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel::test {
 namespace {
@@ -277,6 +278,16 @@ TEST_F(NetObjTest, LostConnectionShowsTheErrorOnce) {
   EXPECT_FALSE(Client.ConnectWanted());
   Pump(100);
   EXPECT_EQ(Window.Errors.size(), 1u);
+}
+
+TEST_F(NetObjTest, MessagesComeFromTheLanguageLoaded) {
+  LangTable() = {{"MAINFORM.SERVERCRASHED", "The server stopped."},
+                 {"MAINFORM.SERVERSTOPCAPTION", "Server"}};
+  TPacketPeer* peer = Connect();
+  peer->Socket->abort();
+  ASSERT_TRUE(WaitUntil([&] { return !Window.Errors.empty(); }));
+  LangTable().clear();
+  EXPECT_EQ(Window.Errors, std::vector<QString>{"The server stopped."});
 }
 
 TEST_F(NetObjTest, ApplyingSettingsTwiceReconnectsSilently) {
