@@ -5,6 +5,7 @@ set(expected
   bin/kronvel bin/kronvel-maptool bin/kronvel-mapserver bin/kronvel-demogame
   share/kronvel/Lang/Russian.lng share/kronvel/Lang/English.lng share/kronvel/mobs.txt
   share/kronvel/help/index.html
+  share/kronvel/help/en/index.html
   share/applications/${app}.desktop share/metainfo/${app}.metainfo.xml
   share/icons/hicolor/scalable/apps/${app}.svg
   lib/systemd/system/kronvel-mapserver.service)

@@ -145,6 +145,7 @@ QWidget* TParamsForm::BuildInterfacePage() {
   SDIRadio = NamedButton<QRadioButton>("SDIRadio", "Только Кронвел", page);
   ApplySDIButton = NamedButton<QPushButton>("ApplySDIButton", "Применить", page);
   StartPageEdit = new TLabeledEdit("StartPageEdit", "Стартовая страница Дарнеи", page);
+
   MDIRadio->setChecked(true);
 
   auto* layout = new QVBoxLayout(page);
@@ -172,6 +173,9 @@ QWidget* TParamsForm::BuildProxyPage() {
   ProxyAddresEdit = new TLabeledEdit("ProxyAddresEdit", "Адрес прокси", page);
   ProxyPortEdit = new TLabeledEdit("ProxyPortEdit", "Порт", page);
   ApplyProxyButton = NamedButton<QPushButton>("ApplyProxyButton", "Применить", page);
+  // How the external browser mode reaches the game.
+  URLDarneaEdit = new TLabeledEdit("URLDarneaEdit", "Адрес игры во внешнем браузере", page);
+  DebugPortEdit = new TLabeledEdit("DebugPortEdit", "Порт отладки внешнего браузера", page);
   for (QWidget* control :
        {static_cast<QWidget*>(ProxyAddresEdit), static_cast<QWidget*>(ProxyPortEdit),
         static_cast<QWidget*>(ApplyProxyButton)})
@@ -182,6 +186,8 @@ QWidget* TParamsForm::BuildProxyPage() {
   layout->addWidget(ProxyAddresEdit);
   layout->addWidget(ProxyPortEdit);
   layout->addWidget(ApplyProxyButton, 0, Qt::AlignLeft);
+  layout->addWidget(URLDarneaEdit);
+  layout->addWidget(DebugPortEdit);
   layout->addStretch(1);
   return page;
 }
@@ -192,11 +198,14 @@ QWidget* TParamsForm::BuildNetPage() {
   IPEdit = new TLabeledEdit("IPEdit", "IP адрес или dns-имя сервера:", page);
   PortEdit = new TLabeledEdit("PortEdit", "Порт сервера:", page);
   ApplyNetSettingsButton = NamedButton<QPushButton>("ApplyNetSettingsButton", "Применить", page);
+  ShareCellsCheck =
+      NamedButton<QCheckBox>("ShareCellsCheck", "Отправлять серверу открытые клетки", page);
 
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(IPEdit);
   layout->addWidget(PortEdit);
   layout->addWidget(ApplyNetSettingsButton, 0, Qt::AlignLeft);
+  layout->addWidget(ShareCellsCheck);
   layout->addStretch(1);
   return page;
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "app/QtLangText.h"
 #include "app/TLibraryFolders.h"
 
 namespace kronvel {
@@ -16,8 +17,18 @@ QString AboutVersionText() {
   return AboutVersionText(KRONVEL_VERSION);
 }
 
+QString HelpPageOfLanguage() {
+  const QString designed = QStringLiteral("help/index.html");
+  const QString page = LangQ("MainForm.HelpPage", "help/index.html");
+  const bool inHelpFolder = page.startsWith(QStringLiteral("help/")) &&
+                            !page.split(QLatin1Char('/')).contains(QStringLiteral("..")) &&
+                            !page.contains(QLatin1Char('\\')) &&
+                            page.endsWith(QStringLiteral(".html"));
+  return inHelpFolder ? page : designed;
+}
+
 QUrl HelpFileUrl(const QString& dataFolder) {
-  return QUrl::fromLocalFile(QDir(dataFolder).filePath("help/index.html"));
+  return QUrl::fromLocalFile(QDir(dataFolder).filePath(HelpPageOfLanguage()));
 }
 
 void HelpItemClick(const QString& dataFolder) {

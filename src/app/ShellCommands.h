@@ -11,7 +11,11 @@ namespace kronvel {
 QString AboutVersionText();
 QString AboutVersionText(const std::string& version);
 
-// The manual, data/help/index.html under the program's data folder.
+// The manual of the language loaded, relative to the data folder: its
+// "MainForm.HelpPage" when that is a page in the folder "help" (no "..",
+// no absolute path), else the designed help/index.html.
+QString HelpPageOfLanguage();
+// The manual of the language loaded under the program's data folder.
 QUrl HelpFileUrl(const QString& dataFolder);
 // "Справка": opens the manual with the desktop's browser. A missing file is
 // the browser's to report.

@@ -1,5 +1,7 @@
 #include "app/TColorBox.h"
 
+#include "app/QtLangText.h"
+
 #include <QColorDialog>
 #include <QPixmap>
 #include <QSignalBlocker>
@@ -52,6 +54,16 @@ const std::vector<TColorBox::TNamedColor>& TColorBox::NamedColors() {
       {"Medium Gray", MakeColorRef(164, 160, 164)},
   };
   return colors;
+}
+
+void TColorBox::ShowLanguageTexts() {
+  setItemText(kCustomIndex, LangQ("ParamsForm.ColourCustom", "Custom..."));
+  int index = kCustomIndex + 1;
+  for (const TNamedColor& named : NamedColors()) {
+    const std::string key = "ParamsForm.Colour" +
+                            QString::fromLatin1(named.Name).remove(QLatin1Char(' ')).toStdString();
+    setItemText(index++, LangQ(key.c_str(), named.Name));
+  }
 }
 
 TColorBox::TColorBox(const QString& name, QWidget* parent) : QComboBox(parent) {

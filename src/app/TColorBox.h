@@ -24,6 +24,9 @@ class TColorBox : public QComboBox {
 
   // Shows the colour: its named entry, or the custom entry holding it.
   void SetColor(TColorRef color);
+  // The colour names in the language loaded ("ParamsForm.Colour" and the
+  // name without spaces); a file without them keeps the designed names.
+  void ShowLanguageTexts();
   // Shows no colour (a wall kind without one).
   void ClearColor();
   std::optional<TColorRef> Color() const;

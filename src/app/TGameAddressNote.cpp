@@ -7,15 +7,17 @@
 namespace kronvel {
 
 TGameAddressNote::TGameAddressNote(const TIniFile& settings, QWidget* page)
-    : QLabel(QStringLiteral("Для режима «Только Кронвел» нужен адрес игры: он задаётся ключом "
-                            "URLDarnea в разделе [Setups] файла data.ini (часть адреса вкладки с "
-                            "игрой, например darnea.example/main.php)."),
-             page),
-      Settings(settings) {
+    : QLabel(QString::fromUtf8(DesignedText()), page), Settings(settings) {
   setObjectName(QStringLiteral("GameAddressNeededLabel"));
   setWordWrap(true);
   page->installEventFilter(this);
   Refresh();
+}
+
+const char* TGameAddressNote::DesignedText() {
+  return "Для режима «Только Кронвел» нужен адрес игры: он задаётся ключом URLDarnea в разделе "
+         "[Setups] файла data.ini (часть адреса вкладки с игрой, например "
+         "darnea.example/main.php).";
 }
 
 void TGameAddressNote::Refresh() {

@@ -14,6 +14,8 @@ class TGameAddressNote : public QLabel {
   Q_OBJECT
 
  public:
+  // The note as designed, for a language file without its text.
+  static const char* DesignedText();
   TGameAddressNote(const TIniFile& settings, QWidget* page);
 
   // Shows the note when the stored game address is empty, hides it otherwise.

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -13,6 +15,7 @@
 #include <QSignalBlocker>
 #include <type_traits>
 
+#include "app/QtLangText.h"
 #include "app/TLabeledEdit.h"
 #include "app/TSettings.h"
 #include "app/TUserDialogs.h"
@@ -98,8 +101,26 @@ bool TLanguageWindows::Load(const QString& displayName) {
                            QString::fromUtf8(kLanguageNotFoundText), TUserDialogs::diError);
     return false;
   }
+  FollowWithQtTexts();
   emit LanguageLoaded();
   return true;
+}
+
+QString TLanguageWindows::QtLocaleName() {
+  return LangQ("MainForm.QtLocale", "ru");
+}
+
+void TLanguageWindows::FollowWithQtTexts() {
+  if (QtTexts) {
+    QCoreApplication::removeTranslator(QtTexts.get());
+    QtTexts.reset();
+  }
+  auto translator = std::make_unique<QTranslator>();
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!translator->load(QStringLiteral("qtbase_") + QtLocaleName(), folder))
+    return;
+  QCoreApplication::installTranslator(translator.get());
+  QtTexts = std::move(translator);
 }
 
 void TLanguageWindows::Reapply() {

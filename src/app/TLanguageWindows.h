@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,10 @@ class TLanguageWindows : public QObject, public TLanguageTarget {
 
   void ApplyControlText(const TControlText& text) override;
 
+  // The locale of Qt's own texts (buttons, file and colour dialogs) in the
+  // language loaded: its "MainForm.QtLocale", Russian in a file without it.
+  static QString QtLocaleName();
+
  signals:
   // A language was loaded and applied: texts built from message keys can be
   // built again.
@@ -53,6 +59,10 @@ class TLanguageWindows : public QObject, public TLanguageTarget {
   std::string Folder;
   TUserDialogs& MessagePrompts;
   std::vector<QPointer<QWidget>> Windows;
+  // Qt's own texts in the language loaded; none for a language Qt's
+  // translations lack (its texts stay English).
+  std::unique_ptr<QTranslator> QtTexts;
+  void FollowWithQtTexts();
 };
 
 // Fills the language box with the display names of the language files and

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,11 +26,13 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/QtLangText.h"
+#include "app/ShellCommands.h"
 #include "app/StepTexts.h"
 #include "app/TControlPanel.h"
 #include "app/TEventSounds.h"
@@ -42,6 +45,7 @@
 #include "app/TSettingsPage.h"
 #include "app/TStartUpSequence.h"
 #include "app/TUserDialogs.h"
+#include "map/KnownCells.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
 #include "pages/CollectedLoot.h"
@@ -91,6 +95,9 @@ TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
   Files = std::make_unique<TMapFileCommands>(Model, Parts.Dialogs,
                                              QString::fromStdString(Parts.MapsFolder));
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowAutoSaveNote);
+  StatusFeedback = new TStatusFeedback(*statusBar(), Model);
+  connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, StatusFeedback,
+          &TStatusFeedback::ShowLanguageTexts);
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowHistory);
   connect(&Model, &TMapModel::Changed, this, &TMainForm::ShowMapChange);
   connect(&Model, &TMapModel::Changed, this, &TMainForm::ShareCellsOf);
@@ -120,6 +127,29 @@ void TMainForm::ShowLanguageTexts() {
   ShowMarkersTexts();
   if (!StatusPanels[1]->text().isEmpty())
     ShowStamina();
+  ShowCaptions();
+}
+
+// Captions the language files name by key rather than by control; a file
+// without them keeps the designed texts.
+void TMainForm::ShowCaptions() {
+  ConfigPages->setTabText(0, LangQ("MainForm.SetupsTab", "Настройки"));
+  ConfigPages->setTabText(1, LangQ("MainForm.LootTab", "Собранный Лут"));
+  const struct {
+    const char* Name;
+    const char* Key;
+    const char* Designed;
+  } groups[] = {{"MapGroup", "MainForm.MapGroup", "Карта"},
+                {"DoorsGroup", "MainForm.DoorsGroup", "Проходить через"},
+                {"ViewGroup", "MainForm.ViewGroup", "Вид"}};
+  for (const auto& group : groups) {
+    if (auto* box = SettingsPage->findChild<QGroupBox*>(QString::fromUtf8(group.Name)))
+      box->setTitle(LangQ(group.Key, group.Designed));
+  }
+  if (auto* list = LootTab->findChild<QTreeWidget*>(QStringLiteral("LutList"))) {
+    list->setHeaderLabels({LangQ("MainForm.LootNameColumn", "Название"),
+                           LangQ("MainForm.LootCountColumn", "Кол-во")});
+  }
 }
 
 void TMainForm::BuildLayout() {
@@ -414,10 +444,17 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   }
   if (result.Scroll)
     MapGrid->SetView(*result.Scroll);
+  StatusFeedback->PageRead(result.WallsContradictMap, ActiveMapName());
   if (result.Error) {
     Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(),
                           QString::fromStdString(result.Error->Message), TUserDialogs::diError);
   }
+}
+
+QString TMainForm::ActiveMapName() const {
+  const QComboBox* boxes[] = {SettingsPage->LabComboBox, SettingsPage->CastleComboBox,
+                              SettingsPage->ForestComboBox};
+  return boxes[Model.Store().MapKind]->currentText();
 }
 
 void TMainForm::LangComboChange() {
@@ -446,15 +483,20 @@ void TMainForm::ClearLutButtonClick() {
 }
 
 void TMainForm::SaveButtonClick() {
-  Files->Save();
+  if (Files->Save())
+    StatusFeedback->Saved(Files->LastWrittenPath());
 }
 
 void TMainForm::LoadButtonClick() {
-  Files->Load();
+  if (Files->Load())
+    StatusFeedback->Loaded(Files->LastReadName());
 }
 
 void TMainForm::FileSyncItemClick() {
-  Files->FileSync();
+  const TMapKind kind = Model.Store().MapKind;
+  const int known = KnownCellCount(Model.Store(), kind);
+  if (Files->FileSync())
+    StatusFeedback->Merged(KnownCellCount(Model.Store(), kind) - known);
 }
 
 void TMainForm::SyncButtonClick() {
@@ -465,6 +507,8 @@ void TMainForm::SyncButtonClick() {
 void TMainForm::AutoSaveTimerTimer() {
   // A failure is told once, and again when it changes: not at every tick.
   const TAutoSaveReport report = Files->AutoSave();
+  if (report.Kind != TAutoSaveReport::arFailed)
+    StatusFeedback->AutoSaved(Files->LastWrittenPath());
   if (report == LastAutoSave)
     return;
   LastAutoSave = report;
@@ -521,9 +565,10 @@ void TMainForm::Remember(const TIntegerKey& key, int value) {
 void TMainForm::HelpItemClick() {
   // The manual ships beside the program, or in the installed data folder.
   const QString program = QCoreApplication::applicationDirPath();
-  for (const QString& candidate : {program + QStringLiteral("/help/index.html"),
-                                   program + QStringLiteral("/../share/kronvel/help/index.html"),
-                                   QStringLiteral(KRONVEL_DATA_DIR "/help/index.html")}) {
+  const QString page = QLatin1Char('/') + HelpPageOfLanguage();
+  for (const QString& candidate :
+       {program + page, program + QStringLiteral("/../share/kronvel") + page,
+        QStringLiteral(KRONVEL_DATA_DIR) + page}) {
     if (QFileInfo::exists(candidate)) {
       OpenWithDesktop(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath()));
       return;

@@ -12,6 +12,7 @@
 #include "app/TMainMenus.h"
 #include "app/TMapFileCommands.h"
 #include "app/TSettings.h"
+#include "app/TStatusFeedback.h"
 #include "app/TUserDialogs.h"
 #include "browser/TGameLink.h"
 #include "map/CellHint.h"
@@ -100,6 +101,8 @@ class TMainForm : public QMainWindow {
   QTimer& AutoSaveTimer() { return AutoSaveTimerObject; }
   QTimer& StaminaTimer() { return StaminaTimerObject; }
   TMapFileCommands& FileCommands() { return *Files; }
+  // The status bar's short notes and its map server panel.
+  TStatusFeedback& Feedback() { return *StatusFeedback; }
 
   // Shows what a game page changed: the level box, the stamina panel (with
   // the timer restarted), the lists under the map, the grid and its scroll;
@@ -182,6 +185,7 @@ class TMainForm : public QMainWindow {
   void ConnectMenus();
   void ConnectControls();
   void ShowLanguageTexts();
+  void ShowCaptions();
   void ShowRoute();
   TKeyOptions KeyOptions() const;
   TKeyFocus KeyFocus() const;
@@ -222,6 +226,8 @@ class TMainForm : public QMainWindow {
   void Remember(const TBoolKey& key, bool value);
   void Remember(const TIntegerKey& key, int value);
   void ShowPositionTexts(const TPositionTexts& texts);
+  // The active map as its selection box names it.
+  QString ActiveMapName() const;
 
   TMainFormParts Parts;
   std::string Password;
@@ -235,6 +241,7 @@ class TMainForm : public QMainWindow {
   TLabImageList Images;
   TMapPainter Painter{Images};
   std::unique_ptr<TMapFileCommands> Files;
+  TStatusFeedback* StatusFeedback = nullptr;  // a child of the status bar
 
   TMainMenus Menu{};
   TMapGrid* MapGrid = nullptr;

@@ -48,6 +48,10 @@ void TMainParamsHost::ConnectServer(const std::string& address, int port) {
   Net.ConnectServer(port, QString::fromStdString(address));
 }
 
+void TMainParamsHost::SetShareCells(bool share) {
+  Net.ShareCells = share;
+}
+
 void TMainParamsHost::ApplyColorProfile() {
   Form.ActiveProfile() = CurrentColorProfile(Settings);
   Form.ApplyGridColours();

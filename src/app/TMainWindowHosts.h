@@ -42,6 +42,7 @@ class TMainParamsHost : public TParamsHost {
   void DisconnectServer() override;
   void ConnectServer(const std::string& address, int port) override;
   void ApplyColorProfile() override;
+  void SetShareCells(bool share) override;
 
  private:
   TMainForm& Form;

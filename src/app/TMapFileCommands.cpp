@@ -85,6 +85,7 @@ bool TMapFileCommands::Save() {
     return false;
   }
   Maps.MarkSaved(kind);
+  WrittenPath = *path;
   return true;
 }
 
@@ -135,6 +136,7 @@ TAutoSaveReport TMapFileCommands::AutoSave() {
   if (!result.Saved)
     return {TAutoSaveReport::arFailed, result.Saved.Message()};
   Maps.MarkSaved(kind);
+  WrittenPath = path;
   if (!result.BackedUp)
     return {TAutoSaveReport::arSavedWithoutBackup, result.BackedUp.Message()};
   return {};

@@ -48,6 +48,10 @@ class TMapFileCommands {
   std::string DefaultName(bool autoSave) const;
   // The folder-less name of the last save dialog or auto-save.
   const QString& LastName() const { return LastFileName; }
+  // The whole path of the last file a save or an auto-save wrote.
+  const QString& LastWrittenPath() const { return WrittenPath; }
+  // The folder-less name of the last file chosen to load or merge.
+  const QString& LastReadName() const { return LastOpenedName; }
   // Where the next save goes and the next dialog starts.
   QString SaveFolder() const;
   const QString& MapsFolder() const { return MapsFolderPath; }
@@ -66,6 +70,7 @@ class TMapFileCommands {
   QString ChosenFolder;  // empty: the maps folder
   std::string Nick;
   QString LastFileName;
+  QString WrittenPath;
   QString LastOpenedName;  // the open dialog's file name between uses
 };
 

@@ -9,13 +9,16 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 
+#include "app/QtLangText.h"
 #include "app/TColorBox.h"
+#include "app/TGameAddressNote.h"
 #include "app/TLabeledEdit.h"
 #include "app/TLanguageWindows.h"
 #include "app/TSampleMapGrid.h"
 #include "app/TUserDialogs.h"
 #include "settings/ColorProfileStore.h"
 #include "settings/LanguageFiles.h"
+#include "settings/ServerAddress.h"
 #include "settings/SettingsKeys.h"
 
 namespace kronvel {
@@ -41,6 +44,14 @@ TParamsForm::TParamsForm(TSettings& settings, TParamsHost& host, TUserDialogs& p
   BuildControls(painter);
   ConnectHandlers();
   connect(&windows, &TLanguageWindows::LanguageLoaded, this, &TParamsForm::EnsureNetEntry);
+  connect(&windows, &TLanguageWindows::LanguageLoaded, this, [this] {
+    for (TColorBox* box : findChildren<TColorBox*>())
+      box->ShowLanguageTexts();
+    // The note is a label of its own class, which the language files' control
+    // texts do not reach.
+    for (TGameAddressNote* note : findChildren<TGameAddressNote*>())
+      note->setText(LangQ("ParamsForm.GameAddressNeededLabel", note->DesignedText()));
+  });
   windows.AddWindow(this);
   // The language was loaded before this window existed.
   windows.Reapply();
@@ -86,8 +97,60 @@ void TParamsForm::showEvent(QShowEvent* event) {
 }
 
 void TParamsForm::done(int result) {
+  // A server address or port that could never connect keeps the dialog open
+  // on its page, and nothing is written.
+  if (!FieldsAccepted())
+    return;
   FormClose();
   QDialog::done(result);
+}
+
+bool TParamsForm::NetFieldsAccepted() {
+  QString refusal;
+  if (!IsServerAddress(IPEdit->Text().toStdString()))
+    refusal =
+        LangQ("ParamsForm.ServerAddressRefused", "Адрес сервера «%1» — не имя узла и не IP-адрес.")
+            .arg(IPEdit->Text());
+  else if (!IsServerPort(PortEdit->Text().toStdString()))
+    refusal =
+        LangQ("ParamsForm.ServerPortRefused", "Порт сервера «%1» должен быть числом от 1 до 65535.")
+            .arg(PortEdit->Text());
+  if (refusal.isEmpty())
+    return true;
+  Refuse(IPEdit, refusal);
+  return false;
+}
+
+bool TParamsForm::FieldsAccepted() {
+  if (!NetFieldsAccepted())
+    return false;
+  if (!IsPageAddress(URLDarneaEdit->Text().toStdString())) {
+    Refuse(URLDarneaEdit,
+           LangQ("ParamsForm.PageAddressRefused", "Адрес «%1» не может содержать пробелы.")
+               .arg(URLDarneaEdit->Text()));
+    return false;
+  }
+  if (!IsPortNumber(DebugPortEdit->Text().toStdString())) {
+    Refuse(DebugPortEdit, LangQ("ParamsForm.DebugPortRefused",
+                                "Порт отладки «%1» должен быть числом от 1 до 65535.")
+                              .arg(DebugPortEdit->Text()));
+    return false;
+  }
+  return true;
+}
+
+void TParamsForm::Refuse(QWidget* field, const QString& text) {
+  QWidget* page = field;
+  while (page != nullptr && Pages->indexOf(page) < 0)
+    page = page->parentWidget();
+  const int entry = page != nullptr ? Pages->indexOf(page) : Pages->currentIndex();
+  Pages->setCurrentIndex(entry);
+  {
+    const QSignalBlocker blocker(ParamsBox);
+    ParamsBox->setCurrentRow(entry);
+  }
+  Prompts.Message(windowTitle(), text, TUserDialogs::diWarning);
+  field->setFocus();
 }
 
 void TParamsForm::FormShow() {
@@ -118,6 +181,10 @@ void TParamsForm::FormShow() {
     ProxyPortEdit->SetText(FromUtf8(ReadSetting(Settings.File(), setting::ProxyPort)));
   }
   IPEdit->SetText(FromUtf8(ReadSetting(Settings.File(), setting::ServerIP)));
+  ShownGameAddress = FromUtf8(ReadSetting(Settings.File(), setting::URLDarnea));
+  URLDarneaEdit->SetText(ShownGameAddress);
+  DebugPortEdit->SetText(QString::number(ReadSetting(Settings.File(), setting::DebugPort)));
+  ShareCellsCheck->setChecked(ReadSetting(Settings.File(), setting::ShareCells));
   PortEdit->SetText(QString::number(ReadSetting(Settings.File(), setting::ServerPort)));
   FillProfileList();
   if (!ProfileName.empty())
@@ -159,7 +226,14 @@ void TParamsForm::FormClose() {
       WriteSetting(Settings.File(), setting::ServerIP, IPEdit->Text().toStdString()),
       WriteSetting(Settings.File(), setting::ServerPort,
                    PortOfText(PortEdit->Text().toStdString())),
+      // An untouched game address keeps the designed default unwritten.
+      URLDarneaEdit->Text() == ShownGameAddress
+          ? TStatus::Success()
+          : WriteSetting(Settings.File(), setting::URLDarnea, URLDarneaEdit->Text().toStdString()),
+      WriteSetting(Settings.File(), setting::DebugPort, DebugPortEdit->Text().trimmed().toInt()),
+      WriteSetting(Settings.File(), setting::ShareCells, ShareCellsCheck->isChecked()),
   };
+  Host.SetShareCells(ShareCellsCheck->isChecked());
   for (const TStatus& status : writes) {
     if (!status) {
       Settings.Check(status);
@@ -256,6 +330,8 @@ void TParamsForm::ApplyProxyButtonClick() {
 }
 
 void TParamsForm::ApplyNetSettingsButtonClick() {
+  if (!NetFieldsAccepted())
+    return;
   Host.DisconnectServer();
   Host.ConnectServer(IPEdit->Text().toStdString(), PortOfText(PortEdit->Text().toStdString()));
 }

@@ -42,6 +42,8 @@ class TParamsHost {
   // The map's colours from the profile Setups/"CurProfile" names, the grid's
   // background with them, and a repaint.
   virtual void ApplyColorProfile() = 0;
+  // Setups/ShareCells: the cells the pages write go to the map server.
+  virtual void SetShareCells(bool share) = 0;
 };
 
 // The settings dialog: map colours kept as named profiles, the browser mode
@@ -97,6 +99,11 @@ class TParamsForm : public QDialog {
   void UseProxyCheckClick();
   void ApplyProxyButtonClick();
   void ApplyNetSettingsButtonClick();
+  // The fields that could never work (the map server's address and port,
+  // the game address, the debugging port) are refused, told on their page.
+  bool NetFieldsAccepted();
+  bool FieldsAccepted();
+  void Refuse(QWidget* field, const QString& text);
 
   void FillProfileList();
   void SelectProfile(const QString& name);
@@ -114,6 +121,7 @@ class TParamsForm : public QDialog {
   std::string ProfileName;
   // The start page as the dialog showed it: an untouched box writes nothing.
   QString ShownStartPage;
+  QString ShownGameAddress;
 
   QListWidget* ParamsBox = nullptr;
   QStackedWidget* Pages = nullptr;
@@ -137,6 +145,9 @@ class TParamsForm : public QDialog {
   TLabeledEdit* IPEdit = nullptr;
   TLabeledEdit* PortEdit = nullptr;
   QPushButton* ApplyNetSettingsButton = nullptr;
+  TLabeledEdit* URLDarneaEdit = nullptr;
+  TLabeledEdit* DebugPortEdit = nullptr;
+  QCheckBox* ShareCellsCheck = nullptr;
 };
 
 // The "Параметры" command: shows the dialog modally, then applies the colour

@@ -141,7 +141,8 @@ void TProgram::ApplyLayout(bool external) {
 }
 
 void TProgram::BuildFavourites(QMenu& favourites) {
-  Browser->RefershMrkIEItemClick(&favourites, LangQ("str10"));
+  Browser->RefershMrkIEItemClick(&favourites, LangQ("str10"),
+                                 LangQ("MainForm.OpenFavoritesFolder", "Открыть папку избранного"));
 }
 
 void TProgram::LoadImages(bool load) {

@@ -1,5 +1,7 @@
 #include "app/TProgramWindows.h"
 
+#include <QLabel>
+
 #include "app/QtLangText.h"
 #include "app/TAboutForm.h"
 #include "app/TEventSounds.h"
@@ -28,10 +30,15 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
   NetWindow = std::make_unique<TMainNetWindow>(*Form, dialogs);
   Net = std::make_unique<TNetObj>(Form->Maps(), *NetWindow);
   Net->ShareCells = ReadSetting(settings, setting::ShareCells);
+  QObject::connect(Net.get(), &TNetObj::statusChanged, &Form->Feedback(),
+                   [this] { Form->Feedback().ShowServerStatus(Net->Status()); });
   ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, dialogs,
                                                  static_cast<TProgramCommands&>(*this));
   LoginHost = std::make_unique<TMainLoginHost>(*Form, static_cast<TProgramCommands&>(*this));
   LogPass = std::make_unique<TLogPassForm>(Settings, keys, dialogs, Form.get());
+  LanguageWindows->AddWindow(LogPass.get());
+  QObject::connect(LanguageWindows.get(), &TLanguageWindows::LanguageLoaded, Form.get(),
+                   [this] { ShowDialogTitles(); });
 }
 
 TProgramWindows::~TProgramWindows() {
@@ -51,6 +58,23 @@ void TProgramWindows::Start() {
   About = std::make_unique<TAboutForm>(Form.get());
   LanguageWindows->AddWindow(About.get());
   Form->SetAboutForm(About.get());
+  ShowDialogTitles();
+}
+
+// The dialogs' titles and the about box's version line, which the language
+// files name by key; a file without them keeps the designed texts.
+void TProgramWindows::ShowDialogTitles() {
+  LogPass->setWindowTitle(LangQ("MainForm.NickDialogTitle", "Ник и пароль"));
+  if (Params)
+    Params->setWindowTitle(LangQ("MainForm.SettingsDialogTitle", "Настройки"));
+  if (!About)
+    return;
+  About->setWindowTitle(LangQ("MainForm.AboutTitle", "О Кронвеле"));
+  if (auto* info = About->findChild<QLabel*>(QStringLiteral("InfoLabel"))) {
+    QString version = TAboutForm::VersionText();
+    version.replace(QStringLiteral("Версия: "), LangQ("MainForm.AboutVersion", "Версия: "));
+    info->setText(version);
+  }
 }
 
 void TProgramWindows::RequestMap(TMapKind kind, int map) {

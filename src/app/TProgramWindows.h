@@ -68,6 +68,7 @@ class TProgramWindows : private TMapServerPort, private TProgramCommands {
   // The main window's start-up (with the nick dialog unless switched off),
   // then the settings dialog and the about box, hidden.
   void Start();
+  void ShowDialogTitles();
 
   TMainForm& MainForm() { return *Form; }
   TNetObj& NetObj() { return *Net; }

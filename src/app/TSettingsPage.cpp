@@ -45,6 +45,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
   ForestComboBox->setEnabled(false);
 
   auto* maps = new QGroupBox(QStringLiteral("Карта"));
+  maps->setObjectName(QStringLiteral("MapGroup"));
   auto* mapLayout = new QFormLayout(maps);
   mapLayout->addRow(LabRadioButton, LabComboBox);
   mapLayout->addRow(CastleRadioButton, CastleComboBox);
@@ -60,6 +61,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
   AllDoorCheck = Box("AllDoorCheck", "Разрешить проход через все двери (9)", false);
   WaitReplyCheck = Box("WaitReplyCheck", "Не дожидаться ответа сервера", false);
   auto* doors = new QGroupBox(QStringLiteral("Проходить через"));
+  doors->setObjectName(QStringLiteral("DoorsGroup"));
   auto* doorLayout = new QVBoxLayout(doors);
   for (int digit = 1; digit <= 7; ++digit)
     doorLayout->addWidget(DoorBox(digit));
@@ -82,6 +84,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
   LangCombo = Named(new QComboBox, "LangCombo");
 
   auto* view = new QGroupBox(QStringLiteral("Вид"));
+  view->setObjectName(QStringLiteral("ViewGroup"));
   auto* viewLayout = new QFormLayout(view);
   viewLayout->addRow(Named(new QLabel(QStringLiteral("Размер клетки")), "CellSizeLabel"),
                      CellSizeSpin);

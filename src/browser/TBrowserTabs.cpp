@@ -1,6 +1,8 @@
 #include "browser/TBrowserTabs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
 
@@ -184,7 +187,13 @@ bool TBrowserTabs::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TBrowserTabs::RefershMrkIEItemClick(QMenu* menu, const QString& refreshCaption) {
+void TBrowserTabs::OpenFavoritesFolderClick() {
+  QDir().mkpath(FavoritesFolder);
+  QDesktopServices::openUrl(QUrl::fromLocalFile(FavoritesFolder));
+}
+
+void TBrowserTabs::RefershMrkIEItemClick(QMenu* menu, const QString& refreshCaption,
+                                         const QString& openFolderCaption) {
   const std::vector<std::string> entries =
       CollectFavorites(FavoritesFolder.toStdString(), std::string());
   for (const QPointer<QMenu>& submenu : FavoriteMenus)
@@ -193,10 +202,15 @@ void TBrowserTabs::RefershMrkIEItemClick(QMenu* menu, const QString& refreshCapt
   menu->clear();
   menu->setToolTipsVisible(true);
   QPointer<QMenu> target(menu);
-  menu->addAction(refreshCaption, this, [this, target, refreshCaption] {
+  menu->addAction(refreshCaption, this, [this, target, refreshCaption, openFolderCaption] {
     if (!target.isNull())
-      RefershMrkIEItemClick(target, refreshCaption);
+      RefershMrkIEItemClick(target, refreshCaption, openFolderCaption);
   });
+  if (!openFolderCaption.isEmpty()) {
+    QAction* open =
+        menu->addAction(openFolderCaption, this, &TBrowserTabs::OpenFavoritesFolderClick);
+    open->setObjectName(QStringLiteral("OpenFavoritesFolderItem"));
+  }
   menu->addSeparator();
   AddFavoriteItems(menu, BuildFavoritesMenu(entries));
   Favorites.clear();

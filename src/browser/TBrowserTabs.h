@@ -66,7 +66,11 @@ class TBrowserTabs : public QWidget {
   // Rebuilds menu from the favourites folder: the refresh command (caption
   // refreshCaption, which rebuilds it again), a separator, then the folders
   // and links.
-  void RefershMrkIEItemClick(QMenu* menu, const QString& refreshCaption);
+  // With `openFolderCaption`, the menu also has an item that opens the
+  // favourites folder in the desktop's file manager (creating it first).
+  void RefershMrkIEItemClick(QMenu* menu, const QString& refreshCaption,
+                             const QString& openFolderCaption = QString());
+  void OpenFavoritesFolderClick();
   // The entries of the last build: folder|name|address.
   const QStringList& FavoritesList() const { return Favorites; }
   // Opens a favourite's address as an address typed in the bar.

@@ -5,6 +5,7 @@
 #include "pages/CellUpdate.h"
 #include "pages/Neighbourhood.h"
 #include "pages/PageReader.h"
+#include "pages/WallMismatch.h"
 
 namespace kronvel {
 namespace {
@@ -45,6 +46,8 @@ bool WritePlayerCell(TMapDoor& door, TPageUpdateResult& result, TMapCell cell) {
   if (!TMapStore::InBounds(store.MapKind, level, x, y))
     return false;
   const TMapCell& stored = store.CellAt(level, x, y);
+  if (stored.Known != 0)
+    result.WallsContradictMap = WallsContradict(stored, cell);
   cell.Trap = stored.Trap;
   cell.TrapKind = stored.TrapKind;
   cell.Flag = stored.Flag;

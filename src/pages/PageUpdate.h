@@ -42,6 +42,8 @@ struct TPageUpdateResult {
   std::optional<TPositionTexts> Display;    // the refreshed display, after any write
   std::optional<TGridScroll> Scroll;        // the grid's new first column and row
   std::optional<TPageError> Error;          // the error that ended the update
+  // The map knew the player's cell: whether the page disagreed with its walls.
+  std::optional<bool> WallsContradictMap;
 };
 
 // The one entry point of automatic mapping: reads the page, writes the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -183,6 +184,38 @@ TEST_F(BrowserTabsTest, TheFavouritesMenuFollowsTheFolderAndOpensALink) {
   EXPECT_TRUE(Loaded(Tabs.BrowserOf(1), Site.Url("/titled.php")));
 }
 
+// Catches the desktop's opening of local folders.
+class TOpenedUrls : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> Opened;
+
+ public slots:
+  void Open(const QUrl& url) { Opened.append(url); }
+};
+
+TEST_F(BrowserTabsTest, TheFavouritesMenuOpensItsFolder) {
+  QTemporaryDir parent;
+  const QString folder = parent.filePath(QStringLiteral("Favorites"));
+  Tabs.SetFavoritesFolder(folder);
+  QMenu menu;
+  Tabs.RefershMrkIEItemClick(&menu, QStringLiteral("Обновить/получить"),
+                             QStringLiteral("Открыть папку избранного"));
+  auto* open = menu.findChild<QAction*>(QStringLiteral("OpenFavoritesFolderItem"));
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->text(), "Открыть папку избранного");
+  TOpenedUrls urls;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &urls, "Open");
+  open->trigger();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_EQ(urls.Opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+  // Refreshed, the menu keeps the item.
+  menu.actions()[0]->trigger();
+  EXPECT_NE(menu.findChild<QAction*>(QStringLiteral("OpenFavoritesFolderItem")), nullptr);
+}
+
 // The engine follows the application proxy without a restart when it is set,
 // changed and switched off; the load that comes first after a change may still
 // go the old way, the ones after it go the new way. (Loopback addresses never
@@ -237,3 +270,5 @@ TEST(SetProxyTest, RefusesATextWithoutHostOrPort) {
 
 }  // namespace
 }  // namespace kronvel
+
+#include "BrowserTabsTest.moc"

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLinkButton>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -193,6 +194,7 @@ class LanguageSwitchTest : public ::testing::Test {
     void SetProxy(const std::string&) override {}
     void DisconnectServer() override {}
     void ConnectServer(const std::string&, int) override {}
+    void SetShareCells(bool) override {}
     void ApplyColorProfile() override {}
   };
 
@@ -230,6 +232,18 @@ TEST_F(LanguageSwitchTest, EnglishAndBackRetranslatesAllThreeWindows) {
   EXPECT_EQ(AboutButton->text(), "Закрыть");
   EXPECT_EQ(LabCombo->count(), 4);
   EXPECT_EQ(LabCombo->currentIndex(), 2);
+}
+
+TEST_F(LanguageSwitchTest, QtsOwnButtonsFollowTheLanguage) {
+  const auto cancelText = [] {
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    return buttons.button(QDialogButtonBox::Cancel)->text();
+  };
+  EXPECT_EQ(cancelText(), "Отмена");
+  ASSERT_TRUE(Windows.Load("English"));
+  EXPECT_EQ(cancelText(), "Cancel");
+  ASSERT_TRUE(Windows.Load("Русский"));
+  EXPECT_EQ(cancelText(), "Отмена");
 }
 
 TEST_F(LanguageSwitchTest, MapServerPageStaysInTheListInEveryLanguage) {

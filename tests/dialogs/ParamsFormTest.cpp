@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "settings/StartPageChoice.h"
 
 #include <QApplication>
@@ -44,8 +46,10 @@ class TRecordingHost : public TParamsHost {
     Calls.push_back("connect " + address + " " + std::to_string(port));
   }
   void ApplyColorProfile() override { Calls.push_back("apply profile"); }
+  void SetShareCells(bool share) override { ShareCells = share; }
 
   bool SDI = false;
+  std::optional<bool> ShareCells;
   std::vector<std::string> Calls;
 };
 
@@ -434,6 +438,74 @@ TEST_F(ParamsFormTest, UnchangedModeIsNotLaidOutAgain) {
   ParamItemClick(*Form, Host);
   EXPECT_EQ(Host.Calls, std::vector<std::string>{"apply profile"});
   EXPECT_EQ(ReadSetting(Settings, setting::CurProfile), "Default");
+}
+
+TEST_F(ParamsFormTest, ServerFieldsThatCannotConnectAreRefusedBeforeAnythingIsSaved) {
+  const struct {
+    const char* Address;
+    const char* Port;
+    bool Accepted;
+  } cases[] = {
+      {"127.0.0.1", "0", false},     {"127.0.0.1", "1", true},    {"127.0.0.1", "65535", true},
+      {"127.0.0.1", "65536", false}, {"maps.lan", "55550", true}, {"bad host", "55550", false},
+      {"300.1.1.1", "55550", false},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(std::string(entry.Address) + ":" + entry.Port);
+    ASSERT_TRUE(WriteSetting(Settings, setting::ServerIP, "10.0.0.9"));
+    Host.Calls.clear();
+    Prompts.Messages.clear();
+    Form->show();
+    Control<TLabeledEdit>("IPEdit")->SetText(entry.Address);
+    Control<TLabeledEdit>("PortEdit")->SetText(entry.Port);
+    Click("ApplyNetSettingsButton");
+    EXPECT_EQ(Host.Calls.empty(), !entry.Accepted);
+    Form->close();
+    EXPECT_EQ(Form->isVisible(), !entry.Accepted);
+    EXPECT_EQ(Prompts.Messages.size(), entry.Accepted ? 0 : 2);
+    EXPECT_EQ(ReadSetting(Settings, setting::ServerIP),
+              entry.Accepted ? entry.Address : "10.0.0.9");
+    if (!entry.Accepted) {
+      EXPECT_TRUE(Prompts.Messages.front().contains(QString::fromUtf8(entry.Port)) ||
+                  Prompts.Messages.front().contains(QString::fromUtf8(entry.Address)));
+      Control<TLabeledEdit>("IPEdit")->SetText("127.0.0.1");
+      Control<TLabeledEdit>("PortEdit")->SetText("55550");
+      Form->close();
+      EXPECT_FALSE(Form->isVisible());
+    }
+  }
+}
+
+TEST_F(ParamsFormTest, GameAddressDebugPortAndSharingHaveTheirFields) {
+  ASSERT_TRUE(WriteSetting(Settings, setting::ShareCells, false));
+  Form->show();
+  EXPECT_EQ(Control<TLabeledEdit>("URLDarneaEdit")->Text(),
+            QString::fromStdString(std::string(setting::URLDarnea.Default)));
+  EXPECT_EQ(Control<TLabeledEdit>("DebugPortEdit")->Text(), "9222");
+  EXPECT_FALSE(Control<QCheckBox>("ShareCellsCheck")->isChecked());
+  Form->close();
+  // Untouched, the game address keeps its default unwritten.
+  EXPECT_FALSE(Settings.ValueExists(kSetupsSection, "URLDarnea"));
+
+  Form->show();
+  Control<TLabeledEdit>("URLDarneaEdit")->SetText("my game/main.php");
+  Control<TLabeledEdit>("DebugPortEdit")->SetText("70000");
+  Form->close();
+  EXPECT_TRUE(Form->isVisible());
+  ASSERT_EQ(Prompts.Messages.size(), 1);
+  Control<TLabeledEdit>("URLDarneaEdit")->SetText("game.example/main.php");
+  Form->close();
+  EXPECT_TRUE(Form->isVisible());
+  ASSERT_EQ(Prompts.Messages.size(), 2);
+  EXPECT_TRUE(Prompts.Messages.back().contains("70000"));
+  Control<TLabeledEdit>("DebugPortEdit")->SetText("9333");
+  Control<QCheckBox>("ShareCellsCheck")->setChecked(true);
+  Form->close();
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_EQ(ReadSetting(Settings, setting::URLDarnea), "game.example/main.php");
+  EXPECT_EQ(ReadSetting(Settings, setting::DebugPort), 9333);
+  EXPECT_TRUE(ReadSetting(Settings, setting::ShareCells));
+  EXPECT_EQ(Host.ShareCells, true);
 }
 
 }  // namespace

@@ -552,6 +552,26 @@ TEST(MainFormLanguage, ControlKeysReachTheirControls) {
 namespace kronvel {
 namespace {
 
+TEST_F(MainFormTest, PagesThatKeepDisagreeingWithTheWallsAskWhetherTheMapIsTheRightOne) {
+  Form->MapComboBoxChange(mkLabyrinth, 1);
+  TPageUpdateResult disagreeing;
+  disagreeing.Ran = true;
+  disagreeing.WallsContradictMap = true;
+  Form->ApplyPageUpdate(disagreeing);
+  Form->ApplyPageUpdate(disagreeing);
+  EXPECT_TRUE(Form->statusBar()->currentMessage().isEmpty());
+  Form->ApplyPageUpdate(disagreeing);
+  const QString name = Form->Setups().LabComboBox->currentText();
+  EXPECT_EQ(Form->statusBar()->currentMessage(),
+            QStringLiteral("Стены не совпадают с картой «%1» — выбрана та карта?").arg(name));
+  // Another map chosen: its own pages start the count again.
+  Form->statusBar()->clearMessage();
+  Form->MapComboBoxChange(mkLabyrinth, 2);
+  Form->ApplyPageUpdate(disagreeing);
+  EXPECT_TRUE(Form->statusBar()->currentMessage().isEmpty());
+  EXPECT_TRUE(Dialogs->Calls.empty());  // nothing is refused or asked
+}
+
 TEST_F(MainFormTest, PageResultsReachTheirControls) {
   Form->Store().ShownLevel = 6;
   TPageUpdateResult result;

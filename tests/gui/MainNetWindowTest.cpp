@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QScrollArea>
 
 #include "DialogFakes.h"
@@ -148,6 +149,25 @@ TEST_F(MainNetWindowTest, SyncCommandAndMapBoxesAskForTheirMap) {
   ASSERT_TRUE(request);
   EXPECT_EQ(ReadMapRequest(request->data()), MapRequestFor(mkLabyrinth, 3));
   EXPECT_EQ(Windows->NetObj().OwnPlayer.LabNo, 3);
+}
+
+TEST_F(MainNetWindowTest, StatusBarPanelTellsTheServersStateAndPlayers) {
+  const auto panel = [this] {
+    auto* label = Windows->MainForm().findChild<QLabel*>(QStringLiteral("MapServerState"));
+    EXPECT_NE(label, nullptr);
+    return label ? label->text() : QString();
+  };
+  const QString address = QStringLiteral("127.0.0.1:%1").arg(Server.Port());
+  EXPECT_EQ(panel(), QStringLiteral("Сервер карт: %1, игроков: 0").arg(address));
+  const TNetPlayer anna = Player("Anna", 0, 0);
+  Peer->Send(ptSendPlayerList, BuildPlayerListBody({&anna}));
+  ASSERT_TRUE(test::WaitUntil([&] { return panel().endsWith(QStringLiteral("игроков: 1")); }));
+  Peer->Socket->abort();
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return panel().startsWith(QStringLiteral("Сервер карт: связь потеряна (")); }));
+  Windows->NetObj().ConnectServer(Server.Port(), QStringLiteral("127.0.0.1"));
+  Windows->NetObj().DisconnectServer();
+  EXPECT_EQ(panel(), QStringLiteral("Сервер карт: не подключён"));
 }
 
 TEST_F(MainNetWindowTest, PlannedStopAsksOnTheMainWindow) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <deque>
 
@@ -11,7 +12,10 @@
 #include "TMainFormFakes.h"
 #include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
+#include "core/FileIo.h"
 #include "map/MapFile.h"
+#include "map/MapMerge.h"
+#include "net/MapPackets.h"
 #include "settings/LanguageFiles.h"
 #include "settings/TIniFile.h"
 
@@ -68,6 +72,60 @@ TEST_F(MapFilesWindowTest, AutoSavesGoToTheMapsFolderAndKeepTheFileTheyReplace) 
       << Backups()[0].toStdString();
   EXPECT_TRUE(Dialogs.Messages.isEmpty());
   EXPECT_FALSE(test::AutoSaveNote(*Form).isVisibleTo(Form.get()));
+}
+
+TEST_F(MapFilesWindowTest, SavesLoadsAndMergesSayWhatTheyDidInTheStatusBar) {
+  const QString saved = In(QStringLiteral("22-Dec-2026_Hero.qrx"));
+  Dialogs.Files = {saved};
+  Form->SaveButtonClick();
+  EXPECT_EQ(Form->statusBar()->currentMessage(),
+            QStringLiteral("Сохранено: …/22-Dec-2026_Hero.qrx"));
+
+  // Another player's file: three cells this map does not know, one it does.
+  auto other = TMapStore::Create();
+  for (const int x : {5, 6, 7})
+    other->CellAt(mkLabyrinth, 0, 0, x, 3).Known = 1;
+  Form->Store().CellAt(mkLabyrinth, 0, 0, 9, 9).Known = 1;
+  other->CellAt(mkLabyrinth, 0, 0, 9, 9).Known = 1;
+  const QString theirs = In(QStringLiteral("theirs.qrx"));
+  const std::vector<std::uint8_t> packed = PackCellBlock(*other, mkLabyrinth);
+  ASSERT_TRUE(WriteFileAtomically(theirs.toStdString(), packed));
+  Dialogs.Files = {theirs};
+  Form->FileSyncItemClick();
+  EXPECT_EQ(Form->statusBar()->currentMessage(), QStringLiteral("Объединено: новых клеток 3"));
+  Dialogs.Files = {theirs};
+  Form->FileSyncItemClick();
+  EXPECT_EQ(Form->statusBar()->currentMessage(), QStringLiteral("Объединено: новых клеток 0"));
+
+  Form->statusBar()->clearMessage();
+  Dialogs.Files = {saved};
+  Form->LoadButtonClick();
+  EXPECT_EQ(Form->statusBar()->currentMessage(),
+            QStringLiteral("Загружено: …/22-Dec-2026_Hero.qrx"));
+  Form->AutoSaveTimerTimer();
+  EXPECT_EQ(Form->statusBar()->currentMessage(),
+            QStringLiteral("Автосохранение: …/") + AutoSaveName());
+}
+
+TEST_F(MapFilesWindowTest, AMapFetchedFromTheServerSaysHowManyCellsItAdded) {
+  auto server = TMapStore::Create();
+  for (const int y : {4, 5})
+    server->CellAt(mkLabyrinth, 0, 2, 8, y).Known = 1;
+  const std::vector<std::uint8_t> body = BuildWholeMapBody(*server, mkLabyrinth, 0);
+  Form->Maps().Apply(TWholeMapReceived{std::make_shared<const std::vector<std::uint8_t>>(body)});
+  EXPECT_EQ(Form->statusBar()->currentMessage(), QStringLiteral("Карта с сервера: новых клеток 2"));
+}
+
+TEST_F(MapFilesWindowTest, ARefusedFileSaysNothingInTheStatusBar) {
+  const QString broken = In(QStringLiteral("broken.qrx"));
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a map");
+  file.close();
+  Dialogs.Files = {broken};
+  Form->LoadButtonClick();
+  EXPECT_EQ(Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(Form->statusBar()->currentMessage().isEmpty());
 }
 
 TEST_F(MapFilesWindowTest, AFolderChosenInADialogBecomesTheFolderOfLaterSaves) {

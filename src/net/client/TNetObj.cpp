@@ -6,14 +6,30 @@
 #include "core/CodePage1251.h"
 #include "net/ClientPackets.h"
 #include "net/MapCellUpdate.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {
 
-const char* const kStopCaption = "Завершение соединения с сервером";
-const char* const kCrashText = "Внимание! Сервер был аварийно остановлен.";
-const char* const kPlannedStopText = "Внимание! Сервер был запланированно остановлен.";
-const char* const kReconnectQuestion = "Повторить подключение?";
+// The messages by their language keys, with the designed texts for a
+// language file without them.
+struct TNetText {
+  const char* Key;
+  const char* Designed;
+};
+constexpr TNetText kStopCaption{"MainForm.ServerStopCaption", "Завершение соединения с сервером"};
+constexpr TNetText kCrashText{"MainForm.ServerCrashed",
+                              "Внимание! Сервер был аварийно остановлен."};
+constexpr TNetText kPlannedStopText{"MainForm.ServerStopped",
+                                    "Внимание! Сервер был запланированно остановлен."};
+constexpr TNetText kReconnectQuestion{"MainForm.ServerReconnect", "Повторить подключение?"};
+constexpr TNetText kNotAnAddress{"MainForm.ServerNotIpv4", "%1:%2 — не IPv4-адрес и порт"};
+
+QString Text(const TNetText& text) {
+  const std::string found = LangText(text.Key);
+  return found == "--- Not Found ---" ? QString::fromUtf8(text.Designed)
+                                      : QString::fromStdString(found);
+}
 
 std::uint8_t LowByteOrZero(std::int32_t coordinate) {
   return coordinate < 0 ? 0 : static_cast<std::uint8_t>(coordinate & 0xFF);
@@ -64,13 +80,16 @@ bool TNetObj::ConnectServer(int port, const QString& address) {
   Receive.Clear();
   MapOnScreenAsked.reset();
   Wanted = true;
+  CurrentStatus.Address = QStringLiteral("%1:%2").arg(address).arg(port);
   const QHostAddress host(address);
   if (host.protocol() != QAbstractSocket::IPv4Protocol || port < 1 || port > 65535) {
     // Like any failed attempt: the client waits, unconnected, for the next request.
-    emit socketFailed(
-        QStringLiteral("%1:%2 is not an IPv4 address and port").arg(address).arg(port));
+    const QString reason = Text(kNotAnAddress).arg(address).arg(port);
+    SetStatus(TServerStatus::ssLost, reason);
+    emit socketFailed(reason);
     return true;
   }
+  SetStatus(TServerStatus::ssConnecting);
   ClientSocket->connectToHost(host, static_cast<quint16>(port));
   return true;
 }
@@ -82,6 +101,7 @@ void TNetObj::DisconnectServer() {
   ++Session;
   Receive.Clear();
   MapOnScreenAsked.reset();
+  SetStatus(TServerStatus::ssNotSet);
   if (!ClientSocket)
     return;
   QTcpSocket* socket = ClientSocket;
@@ -90,6 +110,17 @@ void TNetObj::DisconnectServer() {
   socket->abort();
   // This may run inside one of the socket's own signals.
   socket->deleteLater();
+}
+
+void TNetObj::SetStatus(TServerStatus::TState state, const QString& reason) {
+  TServerStatus status = CurrentStatus;
+  status.State = state;
+  status.Reason = reason;
+  status.Players = static_cast<int>(NetPlayers.size());
+  if (status == CurrentStatus)
+    return;
+  CurrentStatus = status;
+  emit statusChanged();
 }
 
 bool TNetObj::IsConnected() const {
@@ -200,8 +231,10 @@ TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t s
   const TServerPacketResult result = HandleServerPacket(Maps, NetPlayers, payload, size, WholeMaps);
   if (result.Repaint)
     Window.RepaintMapGrid();
-  if (result.PlayersChanged)
+  if (result.PlayersChanged) {
     emit playersChanged();
+    SetStatus(CurrentStatus.State, CurrentStatus.Reason);
+  }
   if (result.WholeMap && result.WholeMap->Reply) {
     emit wholeMapReceived(result.WholeMap->Reply->Kind, result.WholeMap->Reply->Index,
                           result.WholeMap->LevelsStored);
@@ -221,15 +254,16 @@ TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t s
 
 void TNetObj::HandleServerShutdown() {
   DisconnectServer();
-  const QString text =
-      QString::fromUtf8(kPlannedStopText) + QChar(13) + QString::fromUtf8(kReconnectQuestion);
-  if (Window.AskNetQuestion(QString::fromUtf8(kStopCaption), text))
+  SetStatus(TServerStatus::ssLost, Text(kPlannedStopText));
+  const QString text = Text(kPlannedStopText) + QChar(13) + Text(kReconnectQuestion);
+  if (Window.AskNetQuestion(Text(kStopCaption), text))
     ConnectServer(Port, Address);
 }
 
 void TNetObj::SocketConnected() {
   OwnPlayer.NetAddress = ClientSocket->localAddress().toString().left(15).toStdString();
   ClientSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  SetStatus(TServerStatus::ssConnected);
 }
 
 void TNetObj::SocketRead() {
@@ -250,13 +284,20 @@ void TNetObj::SocketDisconnected() {
   Receive.Clear();
   if (!Wanted)
     return;
+  const QString reason = ClientSocket ? ClientSocket->errorString() : QString();
   DisconnectServer();
-  Window.ShowNetError(QString::fromUtf8(kStopCaption), QString::fromUtf8(kCrashText));
+  SetStatus(TServerStatus::ssLost, reason);
+  Window.ShowNetError(Text(kStopCaption), Text(kCrashText));
 }
 
 void TNetObj::SocketError(QAbstractSocket::SocketError /*error*/) {
-  if (ClientSocket)
-    emit socketFailed(ClientSocket->errorString());
+  if (!ClientSocket)
+    return;
+  // A failed attempt leaves the client waiting; a failure of a standing
+  // connection is followed by the lost connection itself.
+  if (CurrentStatus.State == TServerStatus::ssConnecting)
+    SetStatus(TServerStatus::ssLost, ClientSocket->errorString());
+  emit socketFailed(ClientSocket->errorString());
 }
 
 }  // namespace kronvel

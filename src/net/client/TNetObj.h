@@ -13,6 +13,7 @@
 #include "net/MapPackets.h"
 #include "net/NetUtils.h"
 #include "net/client/TNetObjWindow.h"
+#include "net/client/TServerStatus.h"
 
 namespace kronvel {
 
@@ -56,6 +57,8 @@ class TNetObj : public QObject, private TPacketSocket {
   void DisconnectServer();
   bool ConnectWanted() const { return Wanted; }
   bool IsConnected() const override;
+  // Not set, connecting, connected with the players listed, or lost.
+  const TServerStatus& Status() const { return CurrentStatus; }
 
   // ptGetAllMap for one map. The server's question who the player is brings
   // a request for the map on screen the first time it is asked in a
@@ -79,6 +82,8 @@ class TNetObj : public QObject, private TPacketSocket {
   void playersChanged();
   // A connection attempt or the connection failed (the client stays as it is).
   void socketFailed(const QString& reason);
+  // Status() changed.
+  void statusChanged();
 
  private slots:
   void SocketConnected();
@@ -92,6 +97,7 @@ class TNetObj : public QObject, private TPacketSocket {
   bool Write(const std::uint8_t* data, std::size_t size) override;
   void SendOwnPlayer();
   void HandleServerShutdown();
+  void SetStatus(TServerStatus::TState state, const QString& reason = {});
 
   TMapDoor& Maps;
   TNetObjWindow& Window;
@@ -103,6 +109,7 @@ class TNetObj : public QObject, private TPacketSocket {
   // server first asks who the player is.
   std::optional<TActiveMap> MapOnScreenAsked;
   bool Wanted = false;
+  TServerStatus CurrentStatus;
 };
 
 }  // namespace kronvel

@@ -11,6 +11,7 @@
 #include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
 #include "net/client/TNetObj.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel::test {
 namespace {
@@ -279,6 +280,16 @@ TEST_F(NetObjTest, LostConnectionShowsTheErrorOnce) {
   EXPECT_EQ(Window.Errors.size(), 1u);
 }
 
+TEST_F(NetObjTest, MessagesComeFromTheLanguageLoaded) {
+  LangTable() = {{"MAINFORM.SERVERCRASHED", "The server stopped."},
+                 {"MAINFORM.SERVERSTOPCAPTION", "Server"}};
+  TPacketPeer* peer = Connect();
+  peer->Socket->abort();
+  ASSERT_TRUE(WaitUntil([&] { return !Window.Errors.empty(); }));
+  LangTable().clear();
+  EXPECT_EQ(Window.Errors, std::vector<QString>{"The server stopped."});
+}
+
 TEST_F(NetObjTest, ApplyingSettingsTwiceReconnectsSilently) {
   TPacketPeer* first = Connect();
   Client.DisconnectServer();
@@ -310,6 +321,40 @@ TEST_F(NetObjTest, RefusedConnectionIsSilentAndSendsNothing) {
   EXPECT_FALSE(Client.IsConnected());
   EXPECT_TRUE(Window.Errors.empty());
   Client.RequestMap(mkLabyrinth, 0);  // skipped without a connection
+}
+
+TEST_F(NetObjTest, StatusFollowsTheConnectionFromNotSetToLost) {
+  EXPECT_EQ(Client.Status().State, TServerStatus::ssNotSet);
+  std::vector<TServerStatus::TState> seen;
+  QObject::connect(&Client, &TNetObj::statusChanged,
+                   [&] { seen.push_back(Client.Status().State); });
+  TPacketPeer* peer = Connect();
+  EXPECT_EQ(Client.Status().Address, QStringLiteral("127.0.0.1:%1").arg(Server.Port()));
+  const TNetPlayer anna = Player("Anna", 1, 2, 3, 4);
+  const TNetPlayer bob = Player("Bob", 2, 3, 4, 5);
+  peer->Send(ptSendPlayerList, BuildPlayerListBody({&anna, &bob}));
+  ASSERT_TRUE(WaitUntil([&] { return Client.Status().Players == 2; }));
+  EXPECT_EQ(Client.Status().State, TServerStatus::ssConnected);
+  peer->Socket->abort();
+  ASSERT_TRUE(WaitUntil([&] { return Client.Status().State == TServerStatus::ssLost; }));
+  EXPECT_FALSE(Client.Status().Reason.isEmpty());
+  EXPECT_EQ(seen.front(), TServerStatus::ssConnecting);
+  EXPECT_EQ(seen.back(), TServerStatus::ssLost);
+  Client.ConnectServer(Server.Port(), "127.0.0.1");
+  Client.DisconnectServer();
+  EXPECT_EQ(Client.Status().State, TServerStatus::ssNotSet);
+}
+
+TEST_F(NetObjTest, RefusedAttemptIsToldAsLostWithTheReason) {
+  QTcpServer closed;
+  closed.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = closed.serverPort();
+  closed.close();
+  Client.ConnectServer(port, "127.0.0.1");
+  EXPECT_EQ(Client.Status().State, TServerStatus::ssConnecting);
+  ASSERT_TRUE(WaitUntil([&] { return Client.Status().State == TServerStatus::ssLost; }));
+  EXPECT_FALSE(Client.Status().Reason.isEmpty());
+  EXPECT_TRUE(Window.Errors.empty());
 }
 
 TEST_F(NetObjTest, SharesTheCellsThePageReaderWrites) {

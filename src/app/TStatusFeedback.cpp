@@ -1,0 +1,114 @@
+#include "app/TStatusFeedback.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QStatusBar>
+
+#include "app/QtLangText.h"
+#include "map/KnownCells.h"
+#include "view/TMapModel.h"
+
+namespace kronvel {
+namespace {
+
+constexpr TMapKind kKinds[] = {mkLabyrinth, mkCastle, mkForest};
+
+bool KindTouched(const TChangeSet& change, TMapKind kind) {
+  if ((change.WholeKinds & (1u << static_cast<unsigned>(kind))) != 0)
+    return true;
+  for (const TMapPlace& place : change.Cells) {
+    if (place.Kind == kind)
+      return true;
+  }
+  return false;
+}
+
+QString ServerText(const TServerStatus& status) {
+  switch (status.State) {
+    case TServerStatus::ssNotSet:
+      return LangQ("MainForm.ServerNotSet", "Сервер карт: не подключён");
+    case TServerStatus::ssConnecting:
+      return LangQ("MainForm.ServerConnecting", "Сервер карт: подключение к %1…")
+          .arg(status.Address);
+    case TServerStatus::ssConnected:
+      return LangQ("MainForm.ServerConnected", "Сервер карт: %1, игроков: %2")
+          .arg(status.Address)
+          .arg(status.Players);
+    case TServerStatus::ssLost:
+      return LangQ("MainForm.ServerLost", "Сервер карт: связь потеряна (%1)").arg(status.Reason);
+  }
+  return {};
+}
+
+}  // namespace
+
+TStatusFeedback::TStatusFeedback(QStatusBar& bar, const TMapModel& maps)
+    : QObject(&bar), Bar(bar), Maps(maps) {
+  ServerPanel = new QLabel;
+  ServerPanel->setObjectName(QStringLiteral("MapServerState"));
+  Bar.addPermanentWidget(ServerPanel);
+  for (const TMapKind kind : kKinds)
+    KnownCells[static_cast<std::size_t>(kind)] = KnownCellCount(Maps.Store(), kind);
+  connect(&maps, &TMapModel::Changed, this, &TStatusFeedback::ShowMapChange);
+  ShowLanguageTexts();
+}
+
+QString TStatusFeedback::ShortPath(const QString& path) {
+  return QStringLiteral("…/") + QFileInfo(path).fileName();
+}
+
+void TStatusFeedback::Tell(const QString& text) {
+  Bar.showMessage(text, kShownMs);
+}
+
+void TStatusFeedback::Saved(const QString& path) {
+  Tell(LangQ("MainForm.FeedbackSaved", "Сохранено: %1").arg(ShortPath(path)));
+}
+
+void TStatusFeedback::AutoSaved(const QString& path) {
+  Tell(LangQ("MainForm.FeedbackAutoSaved", "Автосохранение: %1").arg(ShortPath(path)));
+}
+
+void TStatusFeedback::ShowServerStatus(const TServerStatus& status) {
+  Server = status;
+  const QString text = ServerText(Server);
+  ServerPanel->setText(text);
+  ServerPanel->setToolTip(text);
+}
+
+void TStatusFeedback::ShowLanguageTexts() {
+  ShowServerStatus(Server);
+}
+
+void TStatusFeedback::PageRead(std::optional<bool> wallsContradict, const QString& mapName) {
+  if (WallMismatch.Page(wallsContradict)) {
+    Tell(LangQ("MainForm.WallsMismatch", "Стены не совпадают с картой «%1» — выбрана та карта?")
+             .arg(mapName));
+  }
+}
+
+void TStatusFeedback::ShowMapChange(const TChangeSet& change) {
+  if (change.Selection)
+    WallMismatch.Reset();
+  int madeKnown = 0;
+  for (const TMapKind kind : kKinds) {
+    if (!KindTouched(change, kind))
+      continue;
+    const int known = KnownCellCount(Maps.Store(), kind);
+    int& kept = KnownCells[static_cast<std::size_t>(kind)];
+    madeKnown += known - kept;
+    kept = known;
+  }
+  if (change.WholeMap && !change.Refused)
+    Tell(LangQ("MainForm.FeedbackFetched", "Карта с сервера: новых клеток %1").arg(madeKnown));
+}
+
+void TStatusFeedback::Loaded(const QString& path) {
+  Tell(LangQ("MainForm.FeedbackLoaded", "Загружено: %1").arg(ShortPath(path)));
+}
+
+void TStatusFeedback::Merged(int madeKnown) {
+  Tell(LangQ("MainForm.FeedbackMerged", "Объединено: новых клеток %1").arg(madeKnown));
+}
+
+}  // namespace kronvel

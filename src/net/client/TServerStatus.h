@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace kronvel {
+
+// What the map server connection is, as the status bar tells it.
+struct TServerStatus {
+  enum TState { ssNotSet, ssConnecting, ssConnected, ssLost };
+  TState State = ssNotSet;
+  QString Address;  // "host:port" of the last request
+  int Players = 0;  // the other players the server listed
+  QString Reason;   // why it was lost, in the socket layer's words
+  bool operator==(const TServerStatus&) const = default;
+};
+
+}  // namespace kronvel
