@@ -35,6 +35,7 @@ TRouteFinder::TRouteFinder() {
   Wave.assign((kForestSide + 2) * (kForestSide + 2), kWaveOutside);
   Queue.assign(kForestSide * kForestSide, 0);  // each cell enters it at most once
   Ways.assign(Wave.size(), 0);
+  Goals.assign(Wave.size(), 0);
 }
 
 TFindResult TRouteFinder::Search(const TMapStore& store) {
@@ -89,6 +90,98 @@ TFindResult TRouteFinder::FindTrack(const TMapStore& store, TGridCell start, TGr
   if (!found && showNotFound)
     result.Message = LangText("str12");
   return result;
+}
+
+TFindResult TRouteFinder::FindNearestUnknown(const TMapStore& store, TGridCell start,
+                                             bool passDoors, bool passTraps, TTrackArray& route) {
+  if (Running)
+    return TFindResult{false, {}, true};
+  Running = true;
+  const struct TRunningReset {
+    bool& Flag;
+    ~TRunningReset() { Flag = false; }
+  } runningReset{Running};
+  route.Clear();
+  const TMapKind kind = store.MapKind;
+  const int size = TMapStore::MapSize(kind);
+  const int map = store.SelectedIndex(kind);
+  TFindResult result;
+  if (start.X < 1 || start.X > size || start.Y < 1 || start.Y > size || map < 0 ||
+      map >= TMapStore::MapCount(kind)) {
+    return result;
+  }
+  if (kind == mkForest) {
+    result.Found =
+        RunExplore(store.ForestCells[map].Cells, size, start, passDoors, passTraps, route);
+  } else if (TrackLevel >= 0 && TrackLevel < kLevelCount) {
+    result.Found = RunExplore(store.LevelSets(kind)[map].Levels[TrackLevel].Cells, size, start,
+                              passDoors, passTraps, route);
+  }
+  return result;
+}
+
+template <int Side>
+bool TRouteFinder::RunExplore(const TMapCell (&cells)[Side][Side], int size, TGridCell start,
+                              bool passDoors, bool passTraps, TTrackArray& route) {
+  WaveStride = Side + 2;
+  MarkWays(cells, size, SideTable(passDoors), passTraps);
+  MarkGoals(cells, size, passTraps);
+  const int goal = SpreadToGoal(size, start);
+  if (goal < 0)
+    return false;
+  const TGridCell finish{goal / WaveStride, goal % WaveStride};
+  WalkBack(finish, Wave[static_cast<std::size_t>(goal)], route);
+  return true;
+}
+
+template <int Side>
+void TRouteFinder::MarkGoals(const TMapCell (&cells)[Side][Side], int size, bool passTraps) {
+  for (int x = 1; x <= size; ++x) {
+    std::uint8_t* const column = Goals.data() + WaveIndex(x, 0);
+    for (int y = 1; y <= size; ++y) {
+      const TMapCell& cell = cells[x - 1][y - 1];
+      const bool unknown = cell.Top == wkUnknown || cell.Left == wkUnknown ||
+                           cell.Right == wkUnknown || cell.Bottom == wkUnknown;
+      column[y] = static_cast<std::uint8_t>(unknown && (passTraps || cell.Trap == 0) ? 1 : 0);
+    }
+  }
+}
+
+// The wave of SpreadWave, ending at the first goal cell it reaches: cells
+// enter the queue in the order of their distance, so that one is nearest.
+int TRouteFinder::SpreadToGoal(int size, TGridCell start) {
+  ResetWave(size);
+  std::int32_t* const wave = Wave.data();
+  const std::uint8_t* const ways = Ways.data();
+  const std::uint8_t* const goals = Goals.data();
+  std::uint16_t* const queue = Queue.data();
+  const int stride = WaveStride;
+  const int startIndex = WaveIndex(start.X, start.Y);
+  wave[startIndex] = kWaveStart;
+  std::size_t tail = 0;
+  queue[tail++] = static_cast<std::uint16_t>(startIndex);
+  for (std::size_t head = 0; head < tail; ++head) {
+    const int index = queue[head];
+    const unsigned open = ways[index];
+    const std::int32_t generation = wave[index];
+    const auto spread = [&](int nextIndex, unsigned passes) {
+      std::int32_t& next = wave[nextIndex];
+      if (passes == 0 || next != kWaveUnreached)
+        return false;
+      next = generation + 1;
+      queue[tail++] = static_cast<std::uint16_t>(nextIndex);
+      return goals[nextIndex] != 0;
+    };
+    if (spread(index - 1, open & 1u))
+      return index - 1;
+    if (spread(index - stride, open & 2u))
+      return index - stride;
+    if (spread(index + stride, open & 4u))
+      return index + stride;
+    if (spread(index + 1, open & 8u))
+      return index + 1;
+  }
+  return -1;
 }
 
 std::int32_t TRouteFinder::WaveAt(int x, int y) const {

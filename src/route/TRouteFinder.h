@@ -82,6 +82,13 @@ class TRouteFinder {
   TFindResult FindTrack(const TMapStore& store, TGridCell start, TGridCell finish, bool passDoors,
                         bool passTraps, TTrackArray& route, bool showNotFound);
 
+  // The route from start to the nearest cell of level TrackLevel of the
+  // active map that still has an unknown side, by the same wave and side
+  // tests as FindTrack. The start itself never counts, and with traps
+  // avoided no trap cell does. Not found when no such cell is reachable.
+  TFindResult FindNearestUnknown(const TMapStore& store, TGridCell start, bool passDoors,
+                                 bool passTraps, TTrackArray& route);
+
   // The distance grid of the last search (1-based x, y within the searched
   // map; kWaveOutside beyond it). Values 0 .. the finish's distance - 1 are
   // exact; farther cells may hold their distance or kWaveUnreached.
@@ -104,6 +111,12 @@ class TRouteFinder {
   void MarkWays(const TMapCell (&cells)[Side][Side], int size, const TSideTable& sides,
                 bool passTraps);
   TWaveEnd SpreadWave(int size, TGridCell start, TGridCell finish);
+  template <int Side>
+  bool RunExplore(const TMapCell (&cells)[Side][Side], int size, TGridCell start, bool passDoors,
+                  bool passTraps, TTrackArray& route);
+  template <int Side>
+  void MarkGoals(const TMapCell (&cells)[Side][Side], int size, bool passTraps);
+  int SpreadToGoal(int size, TGridCell start);  // the goal's grid index, or -1
   void WalkBack(TGridCell finish, std::int32_t value, TTrackArray& route);
   static const TSideTable& SideTable(bool passDoors);
 
@@ -112,9 +125,10 @@ class TRouteFinder {
   int WaveIndex(int x, int y) const { return x * WaveStride + y; }
 
   bool Running = false;
-  int WaveStride = 0;              // the stored side of the searched map + 2
-  std::vector<std::int32_t> Wave;  // column-major, framed by kWaveOutside
-  std::vector<std::uint8_t> Ways;  // the same shape: bits of the sides that pass
+  int WaveStride = 0;               // the stored side of the searched map + 2
+  std::vector<std::int32_t> Wave;   // column-major, framed by kWaveOutside
+  std::vector<std::uint8_t> Ways;   // the same shape: bits of the sides that pass
+  std::vector<std::uint8_t> Goals;  // the same shape: 1 where exploring may end
   std::vector<std::uint16_t> Queue;
 };
 
