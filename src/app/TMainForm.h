@@ -10,6 +10,7 @@
 #include "app/TMainFormParts.h"
 #include "app/TMainMenus.h"
 #include "app/TMapFileCommands.h"
+#include "app/TRouteWalkDriver.h"
 #include "app/TSettings.h"
 #include "app/TUserDialogs.h"
 #include "browser/TGameLink.h"
@@ -151,6 +152,13 @@ class TMainForm : public QMainWindow {
   void HelpItemClick();
   void AboutItemClick();
   void SetAboutForm(QDialog* about) { AboutForm = about; }
+  // Walks for the player: the found route (F4), the nearest cell with an
+  // unknown side (F5), or each such cell of the shown level in turn.
+  void WalkRouteClick();
+  void ExploreClick(bool wholeLevel);
+  // A fight began: the combat frame completed, in either browser mode.
+  void CombatFrameCompleted();
+  TRouteWalkDriver& RouteWalk();
   // Key-up of the window, the map grid and the focus memo; true when used.
   bool FormKeyUp(QKeyEvent* event);
   // Characters typed into the read-only fields of the control panel.
@@ -191,6 +199,11 @@ class TMainForm : public QMainWindow {
   void Remember(const TBoolKey& key, bool value);
   void Remember(const TIntegerKey& key, int value);
   void ShowPositionTexts(const TPositionTexts& texts);
+  void ConnectWalk();
+  void StartWalk(bool exploring);
+  void SendWalkStep(const TMoveOutcome& move);
+  void WalkStopped(TWalkStop reason);
+  void StopWalkByUser();
 
   TMainFormParts Parts;
   std::string Password;
@@ -234,6 +247,8 @@ class TMainForm : public QMainWindow {
   int MarkerCounter = 0;
   bool Closing = false;
   QDialog* AboutForm = nullptr;
+  std::unique_ptr<TRouteWalkDriver> Walk;
+  bool ExploringLevel = false;  // "Исследовать уровень": another leg after each
 };
 
 }  // namespace kronvel
