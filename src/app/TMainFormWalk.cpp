@@ -4,11 +4,13 @@
 // arrow keys do and says in the status bar how far the walk got and why it
 // stopped.
 #include <QAction>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 
 #include "app/QtLangText.h"
+#include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TRouteWalkDriver.h"
 #include "app/TSettings.h"
@@ -58,6 +60,7 @@ void TMainForm::ConnectWalk() {
   connect(Walk.get(), &TRouteWalkDriver::Stopped, this, &TMainForm::WalkStopped);
   connect(Menu.WalkRouteItem, &QAction::triggered, this, &TMainForm::WalkRouteClick);
   connect(Menu.WalkRoutePopupItem, &QAction::triggered, this, &TMainForm::WalkRouteClick);
+  connect(ControlPanel->WalkButton, &QPushButton::clicked, this, &TMainForm::WalkRouteClick);
   connect(Menu.ExploreItem, &QAction::triggered, this, [this] { ExploreClick(false); });
   connect(Menu.ExploreLevelItem, &QAction::triggered, this, [this] { ExploreClick(true); });
 }
