@@ -42,20 +42,12 @@ class FollowsTheRouteInTheDemoGame : public ::testing::Test {
     }
   }
 
-  const TMapCell& Truth(const TTrackPoint& point) const {
-    return Session.World->CellAt({mkLabyrinth, 0, 0, point.X, point.Y});
-  }
-
-  // The farthest cell, at least kMinimumSteps from the player, over open
-  // doors (iron and gold ones stay locked) and no trap, whose route crosses
-  // a door.
-  std::optional<TTrackArray> FarRouteThroughADoor() const {
+  // The level as the window knows it, with the locked doors as walls.
+  std::unique_ptr<TMapStore> OpenStore() const {
     const TMapStore& shown = Session.Form->Store();
-    // The locked doors as walls, for the search.
-    const std::unique_ptr<TMapStore> open = TMapStore::Create();
-    TMapStore& store = *open;
-    store.PlayerX = shown.PlayerX;
-    store.PlayerY = shown.PlayerY;
+    std::unique_ptr<TMapStore> open = TMapStore::Create();
+    open->PlayerX = shown.PlayerX;
+    open->PlayerY = shown.PlayerY;
     const int size = TMapStore::MapSize(mkLabyrinth);
     for (int x = 1; x <= size; ++x) {
       for (int y = 1; y <= size; ++y) {
@@ -64,12 +56,52 @@ class FollowsTheRouteInTheDemoGame : public ::testing::Test {
           if (*side == wkIronDoor || *side == wkGoldDoor)
             *side = wkWall;
         }
-        store.CellAt(mkLabyrinth, 0, 0, x, y) = cell;
+        open->CellAt(mkLabyrinth, 0, 0, x, y) = cell;
       }
     }
+    return open;
+  }
+
+  // The nearest cell with a mob, over open doors.
+  std::optional<TTrackPoint> NearestMob() const {
+    const std::unique_ptr<TMapStore> open = OpenStore();
+    TRouteFinder finder;
+    TTrackArray route;
+    std::optional<TTrackPoint> nearest;
+    int steps = 0;
+    const int size = TMapStore::MapSize(mkLabyrinth);
+    for (int x = 1; x <= size; ++x) {
+      for (int y = 1; y <= size; ++y) {
+        if (Session.World->MobsAt({mkLabyrinth, 0, 0, x, y}).empty() ||
+            !finder
+                 .FindTrack(*open, {open->PlayerX, open->PlayerY}, {x, y}, true, false, route,
+                            false)
+                 .Found) {
+          continue;
+        }
+        if (!nearest || route.Count < steps) {
+          nearest = route.Points.front();
+          steps = route.Count;
+        }
+      }
+    }
+    return nearest;
+  }
+
+  const TMapCell& Truth(const TTrackPoint& point) const {
+    return Session.World->CellAt({mkLabyrinth, 0, 0, point.X, point.Y});
+  }
+
+  // The farthest cell, at least kMinimumSteps from the player, over open
+  // doors (iron and gold ones stay locked) and no trap, whose route crosses
+  // a door.
+  std::optional<TTrackArray> FarRouteThroughADoor() const {
+    const std::unique_ptr<TMapStore> open = OpenStore();
+    const TMapStore& store = *open;
     TRouteFinder finder;
     TTrackArray route;
     TTrackArray best;
+    const int size = TMapStore::MapSize(mkLabyrinth);
     for (int x = 1; x <= size; ++x) {
       for (int y = 1; y <= size; ++y) {
         if (!finder
@@ -150,6 +182,20 @@ TEST_F(FollowsTheRouteInTheDemoGame, StopsBeforeADoorNotAllowed) {
   EXPECT_EQ(form.Store().PlayerX, beforeDoor->X);
   EXPECT_EQ(form.Store().PlayerY, beforeDoor->Y);
   EXPECT_EQ(form.Store().PositionKnown, 1);
+}
+
+TEST_F(FollowsTheRouteInTheDemoGame, StopsWhenAMobAttacks) {
+  TMainForm& form = *Session.Form;
+  Session.World->SetMobsAttack(true);
+  const std::optional<TTrackPoint> mob = NearestMob();
+  ASSERT_TRUE(mob.has_value()) << "no mob to walk to";
+  form.Setups().AllDoorCheck->setChecked(true);
+  form.Maps().Apply(TRouteEndSet{reStart, form.Store().PlayerX, form.Store().PlayerY});
+  form.Maps().Apply(TRouteEndSet{reFinish, mob->X, mob->Y});
+  form.FindItemClick();
+  form.Menus().WalkRouteItem->trigger();
+  ASSERT_TRUE(WaitForStatus("Остановка: начался бой")) << Status().toStdString();
+  EXPECT_FALSE(form.RouteWalk().Walking());
 }
 
 }  // namespace
