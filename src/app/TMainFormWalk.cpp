@@ -101,9 +101,10 @@ void TMainForm::ExploreClick(bool wholeLevel) {
   ExploringLevel = wholeLevel;
   const TMapStore& store = Model.Store();
   Finder.TrackLevel = store.MapKind == mkForest ? 0 : store.ShownLevel;
+  const TDoorOptions doors = KeyOptions().Doors;
   const TFindResult found = Finder.FindNearestUnknown(
       store, {store.PlayerX, store.PlayerY}, Menu.SkipDoorItem->isChecked(),
-      !Menu.SkipOblomItem->isChecked(), Finder.Track);
+      !Menu.SkipOblomItem->isChecked(), Finder.Track, &doors);
   if (found.Refused)
     return;
   ShowRoute();

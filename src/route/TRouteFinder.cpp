@@ -93,7 +93,8 @@ TFindResult TRouteFinder::FindTrack(const TMapStore& store, TGridCell start, TGr
 }
 
 TFindResult TRouteFinder::FindNearestUnknown(const TMapStore& store, TGridCell start,
-                                             bool passDoors, bool passTraps, TTrackArray& route) {
+                                             bool passDoors, bool passTraps, TTrackArray& route,
+                                             const TDoorOptions* doors) {
   if (Running)
     return TFindResult{false, {}, true};
   Running = true;
@@ -110,28 +111,63 @@ TFindResult TRouteFinder::FindNearestUnknown(const TMapStore& store, TGridCell s
       map >= TMapStore::MapCount(kind)) {
     return result;
   }
+  TSideTable sides = SideTable(passDoors);
+  if (passDoors && doors != nullptr) {
+    for (int side = 0; side < 256; ++side) {
+      const auto wall = static_cast<TWallKind>(side);
+      const bool walk = side >= kWallKindCount || DoorAllowed(wall, *doors);
+      const bool wave = walk && wall != wkUnknown;
+      sides[static_cast<std::size_t>(side)] =
+          static_cast<std::uint8_t>((wave ? 1 : 0) | (walk ? 16 : 0));
+    }
+  }
   if (kind == mkForest) {
-    result.Found =
-        RunExplore(store.ForestCells[map].Cells, size, start, passDoors, passTraps, route);
+    result.Found = RunExplore(store.ForestCells[map].Cells, size, start, sides, passTraps, route);
   } else if (TrackLevel >= 0 && TrackLevel < kLevelCount) {
     result.Found = RunExplore(store.LevelSets(kind)[map].Levels[TrackLevel].Cells, size, start,
-                              passDoors, passTraps, route);
+                              sides, passTraps, route);
   }
   return result;
 }
 
 template <int Side>
 bool TRouteFinder::RunExplore(const TMapCell (&cells)[Side][Side], int size, TGridCell start,
-                              bool passDoors, bool passTraps, TTrackArray& route) {
+                              const TSideTable& sides, bool passTraps, TTrackArray& route) {
   WaveStride = Side + 2;
-  MarkWays(cells, size, SideTable(passDoors), passTraps);
+  MarkWays(cells, size, sides, passTraps);
   MarkGoals(cells, size, passTraps);
   const int goal = SpreadToGoal(size, start);
   if (goal < 0)
     return false;
-  const TGridCell finish{goal / WaveStride, goal % WaveStride};
-  WalkBack(finish, Wave[static_cast<std::size_t>(goal)], route);
+  WalkBackTheWave(goal, route);
   return true;
+}
+
+void TRouteFinder::WalkBackTheWave(int goal, TTrackArray& route) {
+  // Up, left, right, down; the neighbour's side back toward the cell is the
+  // opposite one, bit 3 - i of its wave bits.
+  const int offsets[4] = {-1, -WaveStride, WaveStride, 1};
+  const std::int32_t* const wave = Wave.data();
+  const std::uint8_t* const ways = Ways.data();
+  int index = goal;
+  const auto append = [&](int at) {
+    route.Append({TrackLevel, static_cast<std::uint8_t>(at / WaveStride),
+                  static_cast<std::uint8_t>(at % WaveStride)});
+  };
+  route.Points.reserve(static_cast<std::size_t>(wave[goal]) + 1);
+  append(index);
+  while (wave[index] != kWaveStart) {
+    int next = -1;
+    for (int i = 0; i < 4 && next < 0; ++i) {
+      const int neighbour = index + offsets[i];
+      if (wave[neighbour] == wave[index] - 1 && (ways[neighbour] >> (3 - i) & 1u) != 0)
+        next = neighbour;
+    }
+    if (next < 0)
+      return;  // cannot happen: the wave came from some such neighbour
+    index = next;
+    append(index);
+  }
 }
 
 template <int Side>

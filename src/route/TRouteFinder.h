@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "map/TMapStore.h"
+#include "route/MoveCommands.h"
 #include "route/TTrackArray.h"
 
 namespace kronvel {
@@ -86,8 +87,11 @@ class TRouteFinder {
   // active map that still has an unknown side, by the same wave and side
   // tests as FindTrack. The start itself never counts, and with traps
   // avoided no trap cell does. Not found when no such cell is reachable.
+  // With doors given, a door passes only when the step through it would be
+  // allowed, so that a walk along the route is not refused at a door.
   TFindResult FindNearestUnknown(const TMapStore& store, TGridCell start, bool passDoors,
-                                 bool passTraps, TTrackArray& route);
+                                 bool passTraps, TTrackArray& route,
+                                 const TDoorOptions* doors = nullptr);
 
   // The distance grid of the last search (1-based x, y within the searched
   // map; kWaveOutside beyond it). Values 0 .. the finish's distance - 1 are
@@ -112,11 +116,14 @@ class TRouteFinder {
                 bool passTraps);
   TWaveEnd SpreadWave(int size, TGridCell start, TGridCell finish);
   template <int Side>
-  bool RunExplore(const TMapCell (&cells)[Side][Side], int size, TGridCell start, bool passDoors,
-                  bool passTraps, TTrackArray& route);
+  bool RunExplore(const TMapCell (&cells)[Side][Side], int size, TGridCell start,
+                  const TSideTable& sides, bool passTraps, TTrackArray& route);
   template <int Side>
   void MarkGoals(const TMapCell (&cells)[Side][Side], int size, bool passTraps);
   int SpreadToGoal(int size, TGridCell start);  // the goal's grid index, or -1
+  // The walk back of the search for the nearest unknown side: each step
+  // goes back over the side the wave came through.
+  void WalkBackTheWave(int goal, TTrackArray& route);
   void WalkBack(TGridCell finish, std::int32_t value, TTrackArray& route);
   static const TSideTable& SideTable(bool passDoors);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "RouteTestMaps.h"
 #include "route/TRouteFinder.h"
@@ -81,6 +82,34 @@ TEST(FindNearestUnknown, KeepsTheDoorAndTrapOptions) {
     const TTrackArray route = Explore(*store, {5, 5}, row.PassDoors, row.PassTraps);
     EXPECT_EQ(route.Count, row.Count) << row.Name;
   }
+}
+
+TEST(FindNearestUnknown, DoorsNotAllowedToStepThroughAreWalls) {
+  auto store = OpenLevel();
+  // Only behind an iron door from (5, 5) is there something to see.
+  for (int direction : {kUp, 1, kDown})
+    testing::SetSide(*store, 1, 5, 5, direction, wkWall);
+  testing::SetSide(*store, 1, 5, 5, kRight, wkIronDoor);
+  testing::SetSide(*store, 1, 6, 5, kRight, wkUnknown, false);
+  TRouteFinder finder;
+  finder.TrackLevel = 1;
+  TTrackArray route;
+  TDoorOptions doors;  // iron doors unchecked
+  EXPECT_FALSE(finder.FindNearestUnknown(*store, {5, 5}, true, false, route, &doors).Found);
+  doors.MetatlCheckBox = true;
+  EXPECT_TRUE(finder.FindNearestUnknown(*store, {5, 5}, true, false, route, &doors).Found);
+  EXPECT_EQ(route.Count, 2);
+}
+
+TEST(FindNearestUnknown, TheRouteGoesBackOverTheSidesTheWavePassed) {
+  auto store = OpenLevel();
+  // The goal (6, 5) has an unknown top side, where (6, 4) above it holds a
+  // wall: the wave comes in from (5, 5), and so must the route.
+  testing::SetSide(*store, 1, 6, 4, kDown, wkWall, false);
+  testing::SetSide(*store, 1, 6, 5, kUp, wkUnknown, false);
+  const TTrackArray route = Explore(*store, {5, 4});
+  const std::vector<TTrackPoint> expected = {{1, 6, 5}, {1, 5, 5}, {1, 5, 4}};
+  EXPECT_EQ(route.Points, expected);
 }
 
 TEST(FindNearestUnknown, ForestFromTheCorner) {
