@@ -59,6 +59,7 @@ TControlPanel::TControlPanel(QWidget* parent) : QWidget(parent) {
     if (value != 0)
       memoScroll->setValue(0);
   });
+  WalkButton = Named(new QPushButton(QStringLiteral("Идти по маршруту")), "WalkButton");
   LogButton = Named(new QPushButton(QStringLiteral("Логин")), "LogButton");
   CloseButton = Named(new QPushButton(QStringLiteral("Закрыть")), "CloseButton");
 
@@ -76,6 +77,7 @@ TControlPanel::TControlPanel(QWidget* parent) : QWidget(parent) {
   layout->addWidget(Caption("LabOblomLabel", "Ловушки:"), 0, 3);
   layout->addWidget(LabOblomMemo, 1, 3, 2, 1);
   layout->addWidget(FocusMemo, 0, 4, 3, 1);
+  layout->addWidget(WalkButton, 0, 5);
   layout->addWidget(LogButton, 1, 5);
   layout->addWidget(CloseButton, 2, 5);
   layout->setColumnStretch(1, 2);

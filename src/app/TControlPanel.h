@@ -24,6 +24,7 @@ class TControlPanel : public QWidget {
   QPlainTextEdit* LabOblomMemo;
   QLineEdit* CurCooEdit;
   QPlainTextEdit* FocusMemo;
+  QPushButton* WalkButton;  // "Идти по маршруту"
   QPushButton* LogButton;
   QPushButton* CloseButton;
 };

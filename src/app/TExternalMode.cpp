@@ -107,6 +107,7 @@ bool TExternalMode::LoginCommand() {
 
 void TExternalMode::IEEventsDocumentComplete(const QString& windowName, const QString&) {
   if (windowName == QLatin1String("combat_ref")) {
+    Form.CombatFrameCompleted();
     if (!SoundArmed)
       return;
     SoundArmed = false;  // before playing: frames loaded meanwhile do not sound again

@@ -297,6 +297,7 @@ void TMainForm::ConnectMenus() {
   on(m.SetFlagItem, &TMainForm::SetFlagItemClick);
   on(m.DelFlagItem, &TMainForm::DelFlagItemClick);
   on(m.ClearCellInfo, &TMainForm::ClearCellInfoClick);
+  ConnectWalk();
 }
 
 void TMainForm::ConnectControls() {
@@ -436,6 +437,8 @@ void TMainForm::ShowKnownPercent() {
 void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   if (!result.Ran)
     return;
+  if (Walk && Walk->Walking())
+    Walk->PageRead(Model.Store().InMaze != 0);
   if (result.ShownLevelChanged)
     ControlPanel->LvlSpin->setValue(Model.Store().ShownLevel);
   if (result.StaminaPanel) {

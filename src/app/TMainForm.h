@@ -11,6 +11,7 @@
 #include "app/TMainFormParts.h"
 #include "app/TMainMenus.h"
 #include "app/TMapFileCommands.h"
+#include "app/TRouteWalkDriver.h"
 #include "app/TSettings.h"
 #include "app/TStatusFeedback.h"
 #include "app/TUserDialogs.h"
@@ -171,6 +172,13 @@ class TMainForm : public QMainWindow {
   void HelpItemClick();
   void AboutItemClick();
   void SetAboutForm(QDialog* about) { AboutForm = about; }
+  // Walks for the player: the found route (F4), the nearest cell with an
+  // unknown side (F5), or each such cell of the shown level in turn.
+  void WalkRouteClick();
+  void ExploreClick(bool wholeLevel);
+  // A fight began: the combat frame completed, in either browser mode.
+  void CombatFrameCompleted();
+  TRouteWalkDriver& RouteWalk();
   // Key-up of the window, the map grid and the focus memo; true when used.
   bool FormKeyUp(QKeyEvent* event);
   // Characters typed into the read-only fields of the control panel.
@@ -228,6 +236,11 @@ class TMainForm : public QMainWindow {
   void ShowPositionTexts(const TPositionTexts& texts);
   // The active map as its selection box names it.
   QString ActiveMapName() const;
+  void ConnectWalk();
+  void StartWalk(bool exploring);
+  void SendWalkStep(const TMoveOutcome& move);
+  void WalkStopped(TWalkStop reason);
+  void StopWalkByUser();
 
   TMainFormParts Parts;
   std::string Password;
@@ -278,6 +291,8 @@ class TMainForm : public QMainWindow {
   int MarkerCounter = 0;
   bool Closing = false;
   QDialog* AboutForm = nullptr;
+  std::unique_ptr<TRouteWalkDriver> Walk;
+  bool ExploringLevel = false;  // "Исследовать уровень": another leg after each
 };
 
 }  // namespace kronvel

@@ -237,6 +237,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (widget != (focused != nullptr ? focused : this))
     return false;
   if (event->type() == QEvent::KeyPress) {
+    // Any key stops a walk, and does nothing else.
+    if (Walk && Walk->Walking()) {
+      StopWalkByUser();
+      return true;
+    }
     KeysPressedHere.insert(key->key());
     return FieldKeyPress(key->text(), widget);
   }

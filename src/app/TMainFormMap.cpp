@@ -51,6 +51,7 @@ void TMainForm::MapGridMouseMove(QPoint position) {
 }
 
 void TMainForm::MapGridMouseUp(Qt::MouseButton button, QPoint position) {
+  StopWalkByUser();
   if (button != Qt::RightButton)
     return;
   GridMousePos = position;

@@ -60,6 +60,7 @@ void BuildGridPopup(TMainMenus& m, QWidget* owner) {
   m.SetFinishItem = Item(m.MapGridPopup, "SetFinishItem", "Установить Финиш");
   m.FindItem = Item(m.MapGridPopup, "FindItem", "Искать!");
   m.GetTrackItem = Item(m.MapGridPopup, "GetTrackItem", "Скопировать путь в буфер");
+  m.WalkRoutePopupItem = Item(m.MapGridPopup, "WalkRoutePopupItem", "Идти по маршруту");
   m.MapGridPopup->addSeparator();
   m.MapGridPopup->addAction(m.CentrePlayerItem);
   m.MapGridPopup->addSeparator();
@@ -78,6 +79,10 @@ TMainMenus BuildMainMenus(QMenuBar* bar, QWidget* owner) {
   m.LoadItem = Item(program, "LoadItem", "Загрузить", Qt::Key_F3);
   m.SyncItem = Item(program, "SyncItem", "Синхронизировать", Qt::Key_F6);
   m.FileSyncItem = Item(program, "FileSyncItem", "Файл-синхр.");
+  m.WalkRouteItem = Item(program, "WalkRouteItem", "Идти по маршруту", Qt::Key_F4);
+  m.ExploreItem = Item(program, "ExploreItem", "К неисследованному", Qt::Key_F5);
+  m.ExploreLevelItem = Item(program, "ExploreLevelItem", "Исследовать уровень",
+                            QKeySequence(Qt::SHIFT | Qt::Key_F5));
   program->addSeparator();
   m.UndoItem = Item(program, "UndoItem", "Отменить", QKeySequence(Qt::CTRL | Qt::Key_Z));
   m.RedoItem = Item(program, "RedoItem", "Повторить");

@@ -22,6 +22,9 @@ struct TMainMenus {
   QAction* UndoItem;  // Ctrl+Z; the caption names the step
   QAction* RedoItem;  // Ctrl+Y and Ctrl+Shift+Z
   QAction* ExitItem;
+  QAction* WalkRouteItem;     // F4: walks the found route
+  QAction* ExploreItem;       // F5: walks to the nearest cell with an unknown side
+  QAction* ExploreLevelItem;  // Shift+F5: the same until nothing is left
   // "Утилиты"
   QAction* FindMainItem;   // N16 "Искать!"
   QAction* ClearMainItem;  // N15 "Очистить"
@@ -64,6 +67,7 @@ struct TMainMenus {
   QAction* SetFinishItem;
   QAction* FindItem;
   QAction* GetTrackItem;
+  QAction* WalkRoutePopupItem;
   QAction* UndoPopupItem;
   QAction* RedoPopupItem;
 };

@@ -22,6 +22,8 @@ TPageEvents::TPageEvents(TGameLink& game, TMainForm& form, TExternalPages* exter
 }
 
 void TPageEvents::FrameCompleted(const QString& windowName) {
+  if (windowName == QLatin1String("combat_ref"))
+    Form.CombatFrameCompleted();
   if (windowName != QLatin1String("game_ref"))
     return;
   QPointer<TPageEvents> alive(this);

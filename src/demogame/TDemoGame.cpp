@@ -142,6 +142,15 @@ TActionOutcome TDemoGame::Step(TPlayer& player, int code) {
     player.Stamina = std::max(0, player.Stamina - kTrapCost);
     player.Message = "Вы попали в ловушку!";
   }
+  if (World.MobsAttack()) {
+    for (const int mob : World.MobsAt(player.Place)) {
+      if (player.Defeated.insert(mob).second) {
+        player.CombatText = "Бой окончен: " + World.Mobs()[static_cast<std::size_t>(mob)].Name +
+                            " напал и повержен.";
+        return TActionOutcome::Fight;
+      }
+    }
+  }
   return TActionOutcome::Done;
 }
 

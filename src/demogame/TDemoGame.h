@@ -15,7 +15,8 @@
 namespace kronvel::demogame {
 
 // What an action came to.
-enum class TActionOutcome { Done, Refused, NoSession };
+// Fight: a step done, into a mob that attacked.
+enum class TActionOutcome { Done, Refused, NoSession, Fight };
 
 // A copy of one player's state, as the pages show it.
 struct TPlayerView {

@@ -210,7 +210,10 @@ void TDemoServer::HandleAction(const httplib::Request& request, httplib::Respons
     response.status = 403;
     response.set_content("no session", "text/plain");
   } else {
-    response.set_content(outcome == TActionOutcome::Done ? "done" : "refused", "text/plain");
+    const char* answer = outcome == TActionOutcome::Done    ? "done"
+                         : outcome == TActionOutcome::Fight ? "fight"
+                                                            : "refused";
+    response.set_content(answer, "text/plain");
   }
 }
 

@@ -64,6 +64,11 @@ class TDemoWorld {
   const std::vector<TLootItem>& Loot() const { return LootItems; }
   const std::vector<TMobEntry>& Mobs() const { return MobEntries; }
 
+  // Whether a mob attacks the player who steps into its cell (once, then it
+  // is beaten). Off unless asked for, before the first player comes.
+  void SetMobsAttack(bool attack) { MobsAttackOnStep = attack; }
+  bool MobsAttack() const { return MobsAttackOnStep; }
+
   // Every mob name the pages can show, for the program's mob file.
   static const std::vector<std::string>& MobNames();
 
@@ -89,6 +94,7 @@ class TDemoWorld {
   std::vector<TCellPlace> Entrances;  // labyrinths, castles, forests in order
   std::vector<TLootItem> LootItems;
   std::vector<TMobEntry> MobEntries;
+  bool MobsAttackOnStep = false;
   std::unordered_map<std::uint64_t, std::vector<int>> LootByCell;
   std::unordered_map<std::uint64_t, std::vector<int>> MobsByCell;
 };

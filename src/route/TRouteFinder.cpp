@@ -35,6 +35,7 @@ TRouteFinder::TRouteFinder() {
   Wave.assign((kForestSide + 2) * (kForestSide + 2), kWaveOutside);
   Queue.assign(kForestSide * kForestSide, 0);  // each cell enters it at most once
   Ways.assign(Wave.size(), 0);
+  Goals.assign(Wave.size(), 0);
 }
 
 TFindResult TRouteFinder::Search(const TMapStore& store) {
@@ -89,6 +90,134 @@ TFindResult TRouteFinder::FindTrack(const TMapStore& store, TGridCell start, TGr
   if (!found && showNotFound)
     result.Message = LangText("str12");
   return result;
+}
+
+TFindResult TRouteFinder::FindNearestUnknown(const TMapStore& store, TGridCell start,
+                                             bool passDoors, bool passTraps, TTrackArray& route,
+                                             const TDoorOptions* doors) {
+  if (Running)
+    return TFindResult{false, {}, true};
+  Running = true;
+  const struct TRunningReset {
+    bool& Flag;
+    ~TRunningReset() { Flag = false; }
+  } runningReset{Running};
+  route.Clear();
+  const TMapKind kind = store.MapKind;
+  const int size = TMapStore::MapSize(kind);
+  const int map = store.SelectedIndex(kind);
+  TFindResult result;
+  if (start.X < 1 || start.X > size || start.Y < 1 || start.Y > size || map < 0 ||
+      map >= TMapStore::MapCount(kind)) {
+    return result;
+  }
+  TSideTable sides = SideTable(passDoors);
+  if (passDoors && doors != nullptr) {
+    for (int side = 0; side < 256; ++side) {
+      const auto wall = static_cast<TWallKind>(side);
+      const bool walk = side >= kWallKindCount || DoorAllowed(wall, *doors);
+      const bool wave = walk && wall != wkUnknown;
+      sides[static_cast<std::size_t>(side)] =
+          static_cast<std::uint8_t>((wave ? 1 : 0) | (walk ? 16 : 0));
+    }
+  }
+  if (kind == mkForest) {
+    result.Found = RunExplore(store.ForestCells[map].Cells, size, start, sides, passTraps, route);
+  } else if (TrackLevel >= 0 && TrackLevel < kLevelCount) {
+    result.Found = RunExplore(store.LevelSets(kind)[map].Levels[TrackLevel].Cells, size, start,
+                              sides, passTraps, route);
+  }
+  return result;
+}
+
+template <int Side>
+bool TRouteFinder::RunExplore(const TMapCell (&cells)[Side][Side], int size, TGridCell start,
+                              const TSideTable& sides, bool passTraps, TTrackArray& route) {
+  WaveStride = Side + 2;
+  MarkWays(cells, size, sides, passTraps);
+  MarkGoals(cells, size, passTraps);
+  const int goal = SpreadToGoal(size, start);
+  if (goal < 0)
+    return false;
+  WalkBackTheWave(goal, route);
+  return true;
+}
+
+void TRouteFinder::WalkBackTheWave(int goal, TTrackArray& route) {
+  // Up, left, right, down; the neighbour's side back toward the cell is the
+  // opposite one, bit 3 - i of its wave bits.
+  const int offsets[4] = {-1, -WaveStride, WaveStride, 1};
+  const std::int32_t* const wave = Wave.data();
+  const std::uint8_t* const ways = Ways.data();
+  int index = goal;
+  const auto append = [&](int at) {
+    route.Append({TrackLevel, static_cast<std::uint8_t>(at / WaveStride),
+                  static_cast<std::uint8_t>(at % WaveStride)});
+  };
+  route.Points.reserve(static_cast<std::size_t>(wave[goal]) + 1);
+  append(index);
+  while (wave[index] != kWaveStart) {
+    int next = -1;
+    for (int i = 0; i < 4 && next < 0; ++i) {
+      const int neighbour = index + offsets[i];
+      if (wave[neighbour] == wave[index] - 1 && (ways[neighbour] >> (3 - i) & 1u) != 0)
+        next = neighbour;
+    }
+    if (next < 0)
+      return;  // cannot happen: the wave came from some such neighbour
+    index = next;
+    append(index);
+  }
+}
+
+template <int Side>
+void TRouteFinder::MarkGoals(const TMapCell (&cells)[Side][Side], int size, bool passTraps) {
+  for (int x = 1; x <= size; ++x) {
+    std::uint8_t* const column = Goals.data() + WaveIndex(x, 0);
+    for (int y = 1; y <= size; ++y) {
+      const TMapCell& cell = cells[x - 1][y - 1];
+      const bool unknown = cell.Top == wkUnknown || cell.Left == wkUnknown ||
+                           cell.Right == wkUnknown || cell.Bottom == wkUnknown;
+      column[y] = static_cast<std::uint8_t>(unknown && (passTraps || cell.Trap == 0) ? 1 : 0);
+    }
+  }
+}
+
+// The wave of SpreadWave, ending at the first goal cell it reaches: cells
+// enter the queue in the order of their distance, so that one is nearest.
+int TRouteFinder::SpreadToGoal(int size, TGridCell start) {
+  ResetWave(size);
+  std::int32_t* const wave = Wave.data();
+  const std::uint8_t* const ways = Ways.data();
+  const std::uint8_t* const goals = Goals.data();
+  std::uint16_t* const queue = Queue.data();
+  const int stride = WaveStride;
+  const int startIndex = WaveIndex(start.X, start.Y);
+  wave[startIndex] = kWaveStart;
+  std::size_t tail = 0;
+  queue[tail++] = static_cast<std::uint16_t>(startIndex);
+  for (std::size_t head = 0; head < tail; ++head) {
+    const int index = queue[head];
+    const unsigned open = ways[index];
+    const std::int32_t generation = wave[index];
+    const auto spread = [&](int nextIndex, unsigned passes) {
+      std::int32_t& next = wave[nextIndex];
+      if (passes == 0 || next != kWaveUnreached)
+        return false;
+      next = generation + 1;
+      queue[tail++] = static_cast<std::uint16_t>(nextIndex);
+      return goals[nextIndex] != 0;
+    };
+    if (spread(index - 1, open & 1u))
+      return index - 1;
+    if (spread(index - stride, open & 2u))
+      return index - stride;
+    if (spread(index + stride, open & 4u))
+      return index + stride;
+    if (spread(index + 1, open & 8u))
+      return index + 1;
+  }
+  return -1;
 }
 
 std::int32_t TRouteFinder::WaveAt(int x, int y) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "map/TMapStore.h"
+#include "route/MoveCommands.h"
 #include "route/TTrackArray.h"
 
 namespace kronvel {
@@ -82,6 +83,16 @@ class TRouteFinder {
   TFindResult FindTrack(const TMapStore& store, TGridCell start, TGridCell finish, bool passDoors,
                         bool passTraps, TTrackArray& route, bool showNotFound);
 
+  // The route from start to the nearest cell of level TrackLevel of the
+  // active map that still has an unknown side, by the same wave and side
+  // tests as FindTrack. The start itself never counts, and with traps
+  // avoided no trap cell does. Not found when no such cell is reachable.
+  // With doors given, a door passes only when the step through it would be
+  // allowed, so that a walk along the route is not refused at a door.
+  TFindResult FindNearestUnknown(const TMapStore& store, TGridCell start, bool passDoors,
+                                 bool passTraps, TTrackArray& route,
+                                 const TDoorOptions* doors = nullptr);
+
   // The distance grid of the last search (1-based x, y within the searched
   // map; kWaveOutside beyond it). Values 0 .. the finish's distance - 1 are
   // exact; farther cells may hold their distance or kWaveUnreached.
@@ -104,6 +115,15 @@ class TRouteFinder {
   void MarkWays(const TMapCell (&cells)[Side][Side], int size, const TSideTable& sides,
                 bool passTraps);
   TWaveEnd SpreadWave(int size, TGridCell start, TGridCell finish);
+  template <int Side>
+  bool RunExplore(const TMapCell (&cells)[Side][Side], int size, TGridCell start,
+                  const TSideTable& sides, bool passTraps, TTrackArray& route);
+  template <int Side>
+  void MarkGoals(const TMapCell (&cells)[Side][Side], int size, bool passTraps);
+  int SpreadToGoal(int size, TGridCell start);  // the goal's grid index, or -1
+  // The walk back of the search for the nearest unknown side: each step
+  // goes back over the side the wave came through.
+  void WalkBackTheWave(int goal, TTrackArray& route);
   void WalkBack(TGridCell finish, std::int32_t value, TTrackArray& route);
   static const TSideTable& SideTable(bool passDoors);
 
@@ -112,9 +132,10 @@ class TRouteFinder {
   int WaveIndex(int x, int y) const { return x * WaveStride + y; }
 
   bool Running = false;
-  int WaveStride = 0;              // the stored side of the searched map + 2
-  std::vector<std::int32_t> Wave;  // column-major, framed by kWaveOutside
-  std::vector<std::uint8_t> Ways;  // the same shape: bits of the sides that pass
+  int WaveStride = 0;               // the stored side of the searched map + 2
+  std::vector<std::int32_t> Wave;   // column-major, framed by kWaveOutside
+  std::vector<std::uint8_t> Ways;   // the same shape: bits of the sides that pass
+  std::vector<std::uint8_t> Goals;  // the same shape: 1 where exploring may end
   std::vector<std::uint16_t> Queue;
 };
 

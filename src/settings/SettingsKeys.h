@@ -79,6 +79,10 @@ inline constexpr TIntegerKey CellSizeSpin{kSetupsSection, "CellSizeSpin", 20};
 inline constexpr TBoolKey StayOnTopCheckBox{kSetupsSection, "StayOnTopCheckBox", false};
 // The own cells go to the map server as the pages write them.
 inline constexpr TBoolKey ShareCells{kSetupsSection, "ShareCells", true};
+// Walking a route for the player: the pause between steps (never under
+// 200 ms) and how long a step waits for its page, in milliseconds.
+inline constexpr TIntegerKey WalkPause{kSetupsSection, "WalkPause", 400};
+inline constexpr TIntegerKey WalkPageTimeLimit{kSetupsSection, "WalkPageTimeLimit", 10000};
 inline constexpr TBoolKey DontShow{kLoginSection, "DontShow", false};
 inline constexpr TTextKey Nick{kLoginSection, "Nick", ""};
 inline constexpr TBinaryKey Psw{kLoginSection, "Psw"};

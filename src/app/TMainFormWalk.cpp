@@ -1,0 +1,146 @@
+// The main window's walks for the player: along the found route, to the
+// nearest cell with an unknown side, and over the whole shown level. The
+// walk driver decides and keeps the clock; the window sends each step as the
+// arrow keys do and says in the status bar how far the walk got and why it
+// stopped.
+#include <QAction>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <algorithm>
+
+#include "app/QtLangText.h"
+#include "app/TControlPanel.h"
+#include "app/TMainForm.h"
+#include "app/TRouteWalkDriver.h"
+#include "app/TSettings.h"
+#include "browser/TGameLink.h"
+
+namespace kronvel {
+namespace {
+
+struct TStopText {
+  TWalkStop Stop;
+  const char* Key;
+  const char* Designed;
+};
+
+constexpr TStopText kStopTexts[] = {
+    {wsPositionDiffers, "MainForm.WalkStopPosition", "Остановка: игрок не там, где ожидался"},
+    {wsFight, "MainForm.WalkStopFight", "Остановка: начался бой"},
+    {wsWall, "MainForm.WalkStopWall", "Остановка: впереди стена"},
+    {wsDoorRefused, "MainForm.WalkStopDoor",
+     "Остановка: впереди дверь, не отмеченная в «Проходить через»"},
+    {wsTrap, "MainForm.WalkStopTrap", "Остановка: впереди ловушка"},
+    {wsNotMazePage, "MainForm.WalkStopNotMaze", "Остановка: страница не из лабиринта"},
+    {wsOtherLevel, "MainForm.WalkStopLevel", "Остановка: маршрут на другом уровне"},
+    {wsNoPage, "MainForm.WalkStopNoPage", "Остановка: страница игры не пришла вовремя"},
+    {wsRouteEnded, "MainForm.WalkStopEnded", "Маршрут пройден"},
+    {wsUserStopped, "MainForm.WalkStopUser", "Остановлено игроком"},
+    {wsLootOrMob, "MainForm.WalkStopLootOrMob", "Остановка: в клетке лут или моб"},
+    {wsNoRoute, "MainForm.WalkStopNoRoute", "Нет маршрута, по которому идти"},
+};
+
+QString StopText(TWalkStop stop) {
+  for (const TStopText& text : kStopTexts) {
+    if (text.Stop == stop)
+      return LangQ(text.Key, text.Designed);
+  }
+  return {};
+}
+
+}  // namespace
+
+void TMainForm::ConnectWalk() {
+  Walk = std::make_unique<TRouteWalkDriver>(
+      Model.Store(), [this](const TMoveOutcome& move) { SendWalkStep(move); });
+  connect(Walk.get(), &TRouteWalkDriver::StepSent, this, [this](int step, int total) {
+    statusBar()->showMessage(LangQ("MainForm.WalkStep", "Шаг %1 из %2").arg(step).arg(total));
+  });
+  connect(Walk.get(), &TRouteWalkDriver::Stopped, this, &TMainForm::WalkStopped);
+  connect(Menu.WalkRouteItem, &QAction::triggered, this, &TMainForm::WalkRouteClick);
+  connect(Menu.WalkRoutePopupItem, &QAction::triggered, this, &TMainForm::WalkRouteClick);
+  connect(ControlPanel->WalkButton, &QPushButton::clicked, this, &TMainForm::WalkRouteClick);
+  connect(Menu.ExploreItem, &QAction::triggered, this, [this] { ExploreClick(false); });
+  connect(Menu.ExploreLevelItem, &QAction::triggered, this, [this] { ExploreClick(true); });
+}
+
+TRouteWalkDriver& TMainForm::RouteWalk() {
+  return *Walk;
+}
+
+void TMainForm::SendWalkStep(const TMoveOutcome& move) {
+  ApplyPosition(Model, move);
+  RunMoveActions(move, Parts.Game.FindMoveFrame());
+  if (move.Position) {
+    Parts.MapServer.OwnPlayerMoved(static_cast<std::uint8_t>(move.Position->PlayerX),
+                                   static_cast<std::uint8_t>(move.Position->PlayerY));
+  }
+}
+
+void TMainForm::StartWalk(bool exploring) {
+  TWalkOptions options;
+  options.Doors = KeyOptions().Doors;
+  options.AvoidTraps = Menu.SkipOblomItem->isChecked();
+  options.StopOnLootOrMob = exploring;
+  const TIniFile& file = Parts.Settings.File();
+  Walk->Start(Finder.Track, options, ReadSetting(file, setting::WalkPause),
+              ReadSetting(file, setting::WalkPageTimeLimit));
+}
+
+void TMainForm::WalkRouteClick() {
+  if (Walk->Walking())
+    return;
+  ExploringLevel = false;
+  StartWalk(false);
+}
+
+void TMainForm::ExploreClick(bool wholeLevel) {
+  if (Walk->Walking())
+    return;
+  ExploringLevel = wholeLevel;
+  const TMapStore& store = Model.Store();
+  Finder.TrackLevel = store.MapKind == mkForest ? 0 : store.ShownLevel;
+  const TDoorOptions doors = KeyOptions().Doors;
+  const TFindResult found = Finder.FindNearestUnknown(
+      store, {store.PlayerX, store.PlayerY}, Menu.SkipDoorItem->isChecked(),
+      !Menu.SkipOblomItem->isChecked(), Finder.Track, &doors);
+  if (found.Refused)
+    return;
+  ShowRoute();
+  if (!found.Found) {
+    ExploringLevel = false;
+    statusBar()->showMessage(LangQ("MainForm.NothingToExplore", "Нечего исследовать"));
+    return;
+  }
+  StartWalk(true);
+}
+
+void TMainForm::WalkStopped(TWalkStop reason) {
+  if (ExploringLevel && reason == wsRouteEnded) {
+    // The next leg keeps the pause after the page of the last step.
+    const int pause = std::max(TRouteWalkDriver::kMinimumPause,
+                               ReadSetting(Parts.Settings.File(), setting::WalkPause));
+    QTimer::singleShot(pause, this, [this] {
+      if (ExploringLevel)
+        ExploreClick(true);
+    });
+    return;
+  }
+  ExploringLevel = false;
+  statusBar()->showMessage(StopText(reason));
+}
+
+void TMainForm::StopWalkByUser() {
+  ExploringLevel = false;
+  if (Walk && Walk->Walking())
+    Walk->UserStop();
+}
+
+void TMainForm::CombatFrameCompleted() {
+  ExploringLevel = false;
+  if (Walk && Walk->Walking())
+    Walk->FightStarted();
+}
+
+}  // namespace kronvel

@@ -1,0 +1,100 @@
+#include "route/RouteWalker.h"
+
+#include <cstdlib>
+
+namespace kronvel {
+namespace {
+
+TWalkDecision Stopped(TWalkDecision decision, TWalkStop stop) {
+  decision.Stop = stop;
+  decision.Move = {};
+  return decision;
+}
+
+// The route point after stepsDone steps from the start.
+const TTrackPoint& PointAfter(const TTrackArray& route, std::int32_t stepsDone) {
+  return route.Points[route.Points.size() - 1 - static_cast<std::size_t>(stepsDone)];
+}
+
+// The direction from one side neighbour to the next; false when they are
+// not side neighbours.
+bool DirectionBetween(const TTrackPoint& from, const TTrackPoint& to, TFollowDirect& direction) {
+  const int dx = int{to.X} - int{from.X};
+  const int dy = int{to.Y} - int{from.Y};
+  if (std::abs(dx) + std::abs(dy) != 1)
+    return false;
+  direction = dx < 0 ? fdLeft : dx > 0 ? fdRight : dy < 0 ? fdUp : fdDown;
+  return true;
+}
+
+bool HoldsLootOrMob(const TPlayerState& player) {
+  return !player.Loot.Text.empty() || (player.Mob && !player.Mob->Text.empty());
+}
+
+// The checks of the cell the player stands on after a page or at the start.
+TWalkStop CheckPlayer(const TTrackArray& route, const TMapStore& store, const TWalkInput& input,
+                      const TPlayerState& player) {
+  const TTrackPoint& expected = PointAfter(route, input.StepsDone);
+  const int level = store.MapKind == mkForest ? 0 : store.PlayerLevel;
+  if (!input.MazePage)
+    return wsNotMazePage;
+  if (expected.Level != level && store.MapKind != mkForest)
+    return wsOtherLevel;
+  if (player.PositionKnown != 1 || player.PlayerX != expected.X || player.PlayerY != expected.Y ||
+      !player.Cell) {
+    return wsPositionDiffers;
+  }
+  if (input.StepsDone == RouteSteps(route))
+    return wsRouteEnded;
+  if (input.StepsDone > 0 && input.Options.StopOnLootOrMob && HoldsLootOrMob(player))
+    return wsLootOrMob;
+  return wsNone;
+}
+
+}  // namespace
+
+std::int32_t RouteSteps(const TTrackArray& route) {
+  return route.Points.empty() ? 0 : static_cast<std::int32_t>(route.Points.size()) - 1;
+}
+
+TWalkDecision DecideWalkStep(const TTrackArray& route, const TMapStore& store,
+                             const TWalkInput& input) {
+  TWalkDecision decision;
+  decision.Total = RouteSteps(route);
+  decision.Step = input.StepsDone + 1;
+  switch (input.Event) {
+    case weFight:
+      return Stopped(decision, wsFight);
+    case weTimeout:
+      return Stopped(decision, wsNoPage);
+    case weUserStop:
+      return Stopped(decision, wsUserStopped);
+    case weStart:
+    case wePageRead:
+      break;
+  }
+  if (decision.Total == 0 || input.StepsDone < 0 || input.StepsDone > decision.Total)
+    return Stopped(decision, wsNoRoute);
+  const TPlayerState player = ReadPlayerState(store);
+  if (const TWalkStop stop = CheckPlayer(route, store, input, player); stop != wsNone)
+    return Stopped(decision, stop);
+  const TTrackPoint& next = PointAfter(route, input.StepsDone + 1);
+  if (!DirectionBetween(PointAfter(route, input.StepsDone), next, decision.Direction))
+    return Stopped(decision, wsNoRoute);
+  decision.Move = StepCommand(player, decision.Direction, input.Options.Doors);
+  if (decision.Move.State == msWall)
+    return Stopped(decision, wsWall);
+  if (decision.Move.State == msRefused)
+    return Stopped(decision, wsDoorRefused);
+  const int map = store.SelectedIndex(store.MapKind);
+  const int level = store.MapKind == mkForest ? 0 : store.PlayerLevel;
+  if (input.Options.AvoidTraps &&
+      store.CellAt(store.MapKind, map, level, next.X, next.Y).Trap != 0) {
+    return Stopped(decision, wsTrap);
+  }
+  decision.ExpectedX = next.X;
+  decision.ExpectedY = next.Y;
+  return decision;
+}
+
+}  // namespace kronvel

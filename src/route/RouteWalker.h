@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+
+#include "route/MoveCommands.h"
+#include "route/TTrackArray.h"
+
+namespace kronvel {
+
+// Why a walk along a route ended; wsNone while it goes on.
+enum TWalkStop : std::uint8_t {
+  wsNone,
+  wsPositionDiffers,  // the page put the player elsewhere than the step predicted
+  wsFight,            // a fight started during the walk
+  wsWall,             // the next side is a wall
+  wsDoorRefused,      // the next side is a closed door or one not allowed to pass
+  wsTrap,             // the next cell holds a known trap and traps are avoided
+  wsNotMazePage,      // the page read is not a maze page
+  wsOtherLevel,       // the route lies on another level than the player
+  wsNoPage,           // no page arrived within the time limit
+  wsRouteEnded,       // the player stands on the finish
+  wsUserStopped,      // a key, a click on the map or Esc
+  wsLootOrMob,        // the cell reached holds loot or a mob: the player decides
+  wsNoRoute,          // the route has no step to make
+};
+
+// What happened since the last decision.
+enum TWalkEvent : std::uint8_t {
+  weStart,     // the walk is asked for; the player's position is the one stored
+  wePageRead,  // a page was read and stored
+  weFight,     // the fight frame completed
+  weTimeout,   // the time limit passed without a page
+  weUserStop,  // the player pressed a key, clicked the map or pressed Esc
+};
+
+struct TWalkOptions {
+  TDoorOptions Doors;
+  bool AvoidTraps = true;        // "Обходить ловушки"
+  bool StopOnLootOrMob = false;  // exploring: a cell with loot or a mob ends the walk
+};
+
+struct TWalkInput {
+  TWalkEvent Event = weStart;
+  bool MazePage = true;        // the page read shows the maze
+  std::int32_t StepsDone = 0;  // steps made and confirmed so far
+  TWalkOptions Options;
+};
+
+// The next thing to do: a step (Move, toward Expected) or a stop with its
+// reason. Step counts from 1; Total is the route's number of steps.
+struct TWalkDecision {
+  TWalkStop Stop = wsNone;
+  TMoveOutcome Move;
+  TFollowDirect Direction = fdUp;
+  std::int32_t Step = 0;
+  std::int32_t Total = 0;
+  std::int32_t ExpectedX = 0;
+  std::int32_t ExpectedY = 0;
+};
+
+// The number of steps of a route: one fewer than its points.
+std::int32_t RouteSteps(const TTrackArray& route);
+
+// Decides, after an event, whether the walk along the route (finish first,
+// start last) goes on and with which step. A step is only chosen when the
+// page read confirmed the cell the previous step predicted.
+TWalkDecision DecideWalkStep(const TTrackArray& route, const TMapStore& store,
+                             const TWalkInput& input);
+
+}  // namespace kronvel

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+#include "TMainFormFakes.h"
+#include "WaitFor.h"
+#include "app/TMainForm.h"
+#include "settings/LanguageFiles.h"
+#include "settings/TIniFile.h"
+#include "view/TMapGrid.h"
+
+namespace kronvel {
+namespace {
+
+// A game that answers every step with a page a moment later: the player
+// stands where the step predicted, and the cell is seen whole (its unknown
+// sides become passages), as the page reader would write it.
+class TWalkGame : public TGameLink {
+ public:
+  bool Busy() const override { return false; }
+  void TakeSnapshot(TSnapshotDone done) override { done(QString()); }
+  std::optional<TFrameRef> FindMoveFrame() const override { return TFrameRef{{1, 1}, {}}; }
+  TFrameRef TopDocument() const override { return {}; }
+  void RunScript(const TFrameRef&, const QString& code) override {
+    Scripts << code;
+    QTimer::singleShot(10, Form, [this] { AnswerPage(); });
+  }
+  void AnswerPage() {
+    TMapStore& store = Form->Store();
+    store.PositionKnown = 1;
+    TMapCell& cell = store.CellAt(mkLabyrinth, 0, 0, store.PlayerX, store.PlayerY);
+    for (TWallKind* side : {&cell.Top, &cell.Left, &cell.Right, &cell.Bottom}) {
+      if (*side == wkUnknown)
+        *side = wkPassage;
+    }
+    TPageUpdateResult page;
+    page.Ran = true;
+    Form->ApplyPageUpdate(page);
+  }
+  TMainForm* Form = nullptr;
+  QStringList Scripts;
+};
+
+class MainFormWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(File.WriteString("Setups", "WalkPause", "200"));
+    Form = std::make_unique<TMainForm>(Fakes.Parts(nullptr, &Game));
+    Game.Form = Form.get();
+    Form->resize(900, 700);
+    Form->FormCreate();
+    TMapStore& store = Form->Store();
+    store.MapKind = mkLabyrinth;
+    store.InMaze = 1;
+    store.PositionKnown = 1;
+    store.PlayerX = 3;
+    store.PlayerY = 3;
+    // Every inner side of level 0 seen as a passage.
+    const int size = TMapStore::MapSize(mkLabyrinth);
+    for (int x = 1; x <= size; ++x) {
+      for (int y = 1; y <= size; ++y) {
+        const TMapCell blank = TMapStore::BlankCell(mkLabyrinth, x, y);
+        TMapCell& cell = store.CellAt(mkLabyrinth, 0, 0, x, y);
+        cell.Top = blank.Top == wkWall ? wkWall : wkPassage;
+        cell.Left = blank.Left == wkWall ? wkWall : wkPassage;
+        cell.Right = blank.Right == wkWall ? wkWall : wkPassage;
+        cell.Bottom = blank.Bottom == wkWall ? wkWall : wkPassage;
+      }
+    }
+  }
+  QString Status() const { return Form->statusBar()->currentMessage(); }
+  bool WaitForStatus(const char* text) {
+    return test::WaitFor([&] { return Status() == QString::fromUtf8(text); }, 10000);
+  }
+
+  QTemporaryDir Folder;
+  TIniFile File{Folder.filePath(QStringLiteral("data.ini")).toStdString()};
+  test::TMainFormFakes Fakes{&File};
+  TWalkGame Game;
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(MainFormWalkTest, F4WalksTheFoundRouteStepByStep) {
+  Form->Maps().Apply(TRouteEndSet{reStart, 3, 3});
+  Form->Maps().Apply(TRouteEndSet{reFinish, 6, 4});
+  Form->FindItemClick();
+  QStringList steps;
+  QObject::connect(&Form->RouteWalk(), &TRouteWalkDriver::StepSent, Form.get(),
+                   [&](int, int) { steps << Status(); });
+  Form->Menus().WalkRouteItem->trigger();
+  ASSERT_TRUE(WaitForStatus("Маршрут пройден")) << Status().toStdString();
+  EXPECT_EQ(Game.Scripts.size(), 4);
+  EXPECT_EQ(steps.first(), QStringLiteral("Шаг 1 из 4"));
+  EXPECT_EQ(steps.last(), QStringLiteral("Шаг 4 из 4"));
+  EXPECT_EQ(Form->Store().PlayerX, 6);
+  EXPECT_EQ(Form->Store().PlayerY, 4);
+}
+
+TEST_F(MainFormWalkTest, AKeyOrAFightStopsTheWalk) {
+  for (const bool fight : {false, true}) {
+    Form->Store().PlayerX = 3;
+    Form->Maps().Apply(TRouteEndSet{reStart, 3, 3});
+    Form->Maps().Apply(TRouteEndSet{reFinish, 20, 3});
+    Form->FindItemClick();
+    Game.Scripts.clear();
+    Form->Menus().WalkRouteItem->trigger();
+    ASSERT_TRUE(test::WaitFor([&] { return Game.Scripts.size() == 2; }, 10000));
+    if (fight) {
+      Form->CombatFrameCompleted();
+    } else {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(Form.get(), &press);
+    }
+    EXPECT_FALSE(Form->RouteWalk().Walking());
+    EXPECT_EQ(Status(),
+              QString::fromUtf8(fight ? "Остановка: начался бой" : "Остановлено игроком"));
+    test::RunEventsFor(400);
+    EXPECT_EQ(Game.Scripts.size(), 2);
+  }
+}
+
+TEST_F(MainFormWalkTest, ExploringTheLevelSeesEveryReachableCell) {
+  TMapStore& store = Form->Store();
+  // A walled room of 4 x 3 cells from (2, 2), unknown inside.
+  for (int x = 2; x <= 5; ++x) {
+    for (int y = 2; y <= 4; ++y) {
+      TMapCell& cell = store.CellAt(mkLabyrinth, 0, 0, x, y);
+      cell.Top = y == 2 ? wkWall : wkUnknown;
+      cell.Bottom = y == 4 ? wkWall : wkUnknown;
+      cell.Left = x == 2 ? wkWall : wkUnknown;
+      cell.Right = x == 5 ? wkWall : wkUnknown;
+    }
+  }
+  // The player's own cell was seen by the last page.
+  Game.AnswerPage();
+  Form->Menus().ExploreLevelItem->trigger();
+  ASSERT_TRUE(WaitForStatus("Нечего исследовать")) << Status().toStdString();
+  for (int x = 2; x <= 5; ++x) {
+    for (int y = 2; y <= 4; ++y) {
+      const TMapCell& cell = store.CellAt(mkLabyrinth, 0, 0, x, y);
+      for (const TWallKind side : {cell.Top, cell.Left, cell.Right, cell.Bottom})
+        EXPECT_NE(side, wkUnknown) << x << "x" << y;
+    }
+  }
+  EXPECT_GE(Game.Scripts.size(), 11);
+}
+
+}  // namespace
+}  // namespace kronvel

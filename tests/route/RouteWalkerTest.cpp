@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RouteTestMaps.h"
+#include "route/RouteWalker.h"
+
+namespace kronvel {
+namespace {
+
+constexpr int kRight = 2;
+
+// A labyrinth level 2 with the player at (5, 5) and a route of three steps
+// to the right, to (8, 5).
+struct TWalkFixture {
+  std::unique_ptr<TMapStore> Store = TMapStore::Create();
+  TTrackArray Route;
+
+  TWalkFixture() {
+    Store->MapKind = mkLabyrinth;
+    Store->PlayerLevel = 2;
+    Store->ShownLevel = 2;
+    Place(5, 5);
+    for (int x = 8; x >= 5; --x) {
+      Route.Append({2, static_cast<std::uint8_t>(x), 5});
+    }
+  }
+  void Place(int x, int y, std::uint8_t known = 1) {
+    Store->PlayerX = x;
+    Store->PlayerY = y;
+    Store->PositionKnown = known;
+  }
+  TMapCell& Cell(int x, int y) { return Store->CellAt(mkLabyrinth, 0, 2, x, y); }
+};
+
+TWalkInput Page(int stepsDone) {
+  TWalkInput input;
+  input.Event = wePageRead;
+  input.StepsDone = stepsDone;
+  return input;
+}
+
+TEST(DecideWalkStep, StepsAlongTheRouteWithTheArrowCommand) {
+  TWalkFixture walk;
+  TWalkInput input = Page(0);
+  input.Event = weStart;
+  const TWalkDecision first = DecideWalkStep(walk.Route, *walk.Store, input);
+  EXPECT_EQ(first.Stop, wsNone);
+  EXPECT_EQ(first.Direction, fdRight);
+  ASSERT_EQ(first.Move.Actions.size(), 1u);
+  EXPECT_EQ(first.Move.Actions[0].Text, "goTo(2)");
+  EXPECT_EQ(first.Step, 1);
+  EXPECT_EQ(first.Total, 3);
+  EXPECT_EQ(first.ExpectedX, 6);
+  EXPECT_EQ(first.ExpectedY, 5);
+
+  walk.Place(6, 5);
+  const TWalkDecision second = DecideWalkStep(walk.Route, *walk.Store, Page(1));
+  EXPECT_EQ(second.Stop, wsNone);
+  EXPECT_EQ(second.Step, 2);
+  EXPECT_EQ(second.ExpectedX, 7);
+}
+
+TEST(DecideWalkStep, StopTable) {
+  struct TRow {
+    const char* Name;
+    TWalkStop Stop;
+    std::function<void(TWalkFixture&, TWalkInput&)> Setup;
+  };
+  const std::vector<TRow> rows = {
+      {"plain step", wsNone, [](TWalkFixture&, TWalkInput&) {}},
+      {"fight", wsFight, [](TWalkFixture&, TWalkInput& in) { in.Event = weFight; }},
+      {"no page in time", wsNoPage, [](TWalkFixture&, TWalkInput& in) { in.Event = weTimeout; }},
+      {"key or click", wsUserStopped, [](TWalkFixture&, TWalkInput& in) { in.Event = weUserStop; }},
+      {"not a maze page", wsNotMazePage,
+       [](TWalkFixture&, TWalkInput& in) { in.MazePage = false; }},
+      {"elsewhere", wsPositionDiffers, [](TWalkFixture& w, TWalkInput&) { w.Place(6, 6); }},
+      {"position unknown", wsPositionDiffers,
+       [](TWalkFixture& w, TWalkInput&) { w.Place(6, 5, 0); }},
+      {"player on another level", wsOtherLevel,
+       [](TWalkFixture& w, TWalkInput&) { w.Store->PlayerLevel = 3; }},
+      {"wall ahead", wsWall,
+       [](TWalkFixture& w, TWalkInput&) { testing::SetSide(*w.Store, 2, 6, 5, kRight, wkWall); }},
+      {"iron door not allowed", wsDoorRefused,
+       [](TWalkFixture& w, TWalkInput&) {
+         testing::SetSide(*w.Store, 2, 6, 5, kRight, wkIronDoor);
+       }},
+      {"iron door with every door", wsNone,
+       [](TWalkFixture& w, TWalkInput& in) {
+         testing::SetSide(*w.Store, 2, 6, 5, kRight, wkIronDoor);
+         in.Options.Doors.AllDoorCheck = true;
+       }},
+      {"trap ahead avoided", wsTrap, [](TWalkFixture& w, TWalkInput&) { w.Cell(7, 5).Trap = 1; }},
+      {"trap ahead passed", wsNone,
+       [](TWalkFixture& w, TWalkInput& in) {
+         w.Cell(7, 5).Trap = 1;
+         in.Options.AvoidTraps = false;
+       }},
+      {"mob while exploring", wsLootOrMob,
+       [](TWalkFixture& w, TWalkInput& in) {
+         w.Store->LutAt(mkLabyrinth, 0, 2, 6, 5).Mob->Text = "Крыса\r";
+         in.Options.StopOnLootOrMob = true;
+       }},
+      {"loot while following", wsNone,
+       [](TWalkFixture& w, TWalkInput&) {
+         w.Store->LutAt(mkLabyrinth, 0, 2, 6, 5).Loot.Text = "Меч\r";
+       }},
+      {"last step made", wsRouteEnded,
+       [](TWalkFixture& w, TWalkInput& in) {
+         w.Place(8, 5);
+         in.StepsDone = 3;
+       }},
+      {"one step before the end", wsNone,
+       [](TWalkFixture& w, TWalkInput& in) {
+         w.Place(7, 5);
+         in.StepsDone = 2;
+       }},
+      {"past the end", wsNoRoute, [](TWalkFixture&, TWalkInput& in) { in.StepsDone = 4; }},
+      {"empty route", wsNoRoute, [](TWalkFixture& w, TWalkInput&) { w.Route.Clear(); }},
+  };
+  for (const TRow& row : rows) {
+    TWalkFixture walk;
+    walk.Place(6, 5);
+    TWalkInput input = Page(1);
+    row.Setup(walk, input);
+    const TWalkDecision decision = DecideWalkStep(walk.Route, *walk.Store, input);
+    EXPECT_EQ(decision.Stop, row.Stop) << row.Name;
+    EXPECT_EQ(decision.Move.Actions.empty(), row.Stop != wsNone) << row.Name;
+  }
+}
+
+}  // namespace
+}  // namespace kronvel
