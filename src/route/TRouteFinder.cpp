@@ -8,6 +8,18 @@
 namespace kronvel {
 namespace {
 
+// Marks a search as running for as long as it runs, whichever way it ends.
+class TRunningMark {
+ public:
+  explicit TRunningMark(bool& running) : Running(running) { Running = true; }
+  ~TRunningMark() { Running = false; }
+  TRunningMark(const TRunningMark&) = delete;
+  TRunningMark& operator=(const TRunningMark&) = delete;
+
+ private:
+  bool& Running;
+};
+
 // The walk back passes a side that is not a wall when doors are passed, else
 // only a passage; the wave in addition never passes an unknown side.
 constexpr std::array<std::uint8_t, 256> MakeSideTable(bool passDoors) {
@@ -61,11 +73,7 @@ TFindResult TRouteFinder::FindTrack(const TMapStore& store, TGridCell start, TGr
   // two would share the grid and the queue, so the second is refused.
   if (Running)
     return TFindResult{false, {}, true};
-  Running = true;
-  const struct TRunningReset {
-    bool& Flag;
-    ~TRunningReset() { Flag = false; }
-  } runningReset{Running};
+  const TRunningMark running(Running);
   route.Clear();
   const TMapKind kind = store.MapKind;
   const int size = TMapStore::MapSize(kind);
@@ -97,11 +105,7 @@ TFindResult TRouteFinder::FindNearestUnknown(const TMapStore& store, TGridCell s
                                              const TDoorOptions* doors) {
   if (Running)
     return TFindResult{false, {}, true};
-  Running = true;
-  const struct TRunningReset {
-    bool& Flag;
-    ~TRunningReset() { Flag = false; }
-  } runningReset{Running};
+  const TRunningMark running(Running);
   route.Clear();
   const TMapKind kind = store.MapKind;
   const int size = TMapStore::MapSize(kind);
