@@ -22,6 +22,9 @@ TMarkersTab::TMarkersTab(QWidget* parent) : QWidget(parent) {
   MarkerList->setRootIsDecorated(false);
   MarkerList->setSelectionMode(QAbstractItemView::SingleSelection);
   MarkerList->header()->setStretchLastSection(true);
+  // Map, level and cell take what their numbers need; the text the rest.
+  for (int column = 0; column < 3; ++column)
+    MarkerList->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   MarkerList->setContextMenuPolicy(Qt::CustomContextMenu);
   RouteHereButton = new QPushButton;
   RouteHereButton->setObjectName(QStringLiteral("RouteHereButton"));
