@@ -145,7 +145,8 @@ QWidget* TParamsForm::BuildInterfacePage() {
   SDIRadio = NamedButton<QRadioButton>("SDIRadio", "Только Кронвел", page);
   ApplySDIButton = NamedButton<QPushButton>("ApplySDIButton", "Применить", page);
   StartPageEdit = new TLabeledEdit("StartPageEdit", "Стартовая страница Дарнеи", page);
-
+  MapsFolderEdit = new TLabeledEdit("MapsFolderEdit", "Папка карт и автосохранений", page);
+  FavoritesFolderEdit = new TLabeledEdit("FavoritesFolderEdit", "Папка избранного", page);
   MDIRadio->setChecked(true);
 
   auto* layout = new QVBoxLayout(page);
@@ -162,6 +163,10 @@ QWidget* TParamsForm::BuildInterfacePage() {
   layout->addWidget(new TGameAddressNote(Settings.File(), page));
   layout->addWidget(ApplySDIButton, 0, Qt::AlignLeft);
   layout->addWidget(StartPageEdit);
+  auto* folders = new QHBoxLayout;
+  folders->addWidget(MapsFolderEdit, 1);
+  folders->addWidget(FavoritesFolderEdit, 1);
+  layout->addLayout(folders);
   layout->addStretch(1);
   return page;
 }

@@ -68,8 +68,8 @@ void TMainForm::KeepPlayerInView() {
 }
 
 void TMainForm::SaveLevelPictureItemClick() {
-  const QString start = QString::fromStdString(Parts.MapsFolder) +
-                        QStringLiteral("/level-%1.png").arg(Model.Store().ShownLevel);
+  const QString start =
+      Files->MapsFolder() + QStringLiteral("/level-%1.png").arg(Model.Store().ShownLevel);
   const QString caption = Menu.SaveLevelPictureItem->text().remove(QChar(0x2026));
   const std::optional<QString> path =
       Parts.Dialogs.SaveFile(caption, start, QStringLiteral("PNG (*.png)"));

@@ -28,13 +28,28 @@ class TMainNetWindow : public TNetObjWindow {
   TUserDialogs& Prompts;
 };
 
+// The folders of the program's files as the settings dialog shows and
+// changes them.
+class TFolderPlaces {
+ public:
+  virtual ~TFolderPlaces() = default;
+  virtual std::string MapsFolder() const = 0;
+  virtual std::string FavoritesFolder() const = 0;
+  virtual void ApplyFolders() = 0;
+};
+
 // The main window as the settings dialog changes it: the browser mode and
 // its layout, the proxy, the map server connection and the colours.
 class TMainParamsHost : public TParamsHost {
  public:
   TMainParamsHost(TMainForm& form, TNetObj& net, TIniFile& settings, TUserDialogs& prompts,
-                  TProgramCommands& program)
-      : Form(form), Net(net), Settings(settings), Prompts(prompts), Program(program) {}
+                  TProgramCommands& program, TFolderPlaces& folders)
+      : Form(form),
+        Net(net),
+        Settings(settings),
+        Prompts(prompts),
+        Program(program),
+        Folders(folders) {}
   bool IsSDI() const override;
   void SetIsSDI(bool isSDI) override;
   void ApplyLayout(bool isSDI) override;
@@ -43,6 +58,9 @@ class TMainParamsHost : public TParamsHost {
   void ConnectServer(const std::string& address, int port) override;
   void ApplyColorProfile() override;
   void SetShareCells(bool share) override;
+  std::string MapsFolder() const override { return Folders.MapsFolder(); }
+  std::string FavoritesFolder() const override { return Folders.FavoritesFolder(); }
+  void ApplyFolders() override { Folders.ApplyFolders(); }
 
  private:
   TMainForm& Form;
@@ -50,6 +68,7 @@ class TMainParamsHost : public TParamsHost {
   TIniFile& Settings;
   TUserDialogs& Prompts;
   TProgramCommands& Program;
+  TFolderPlaces& Folders;
 };
 
 // The main window after the nick and password dialog.

@@ -46,6 +46,11 @@ TMapFileCommands::TMapFileCommands(TMapModel& maps, TUserDialogs& dialogs, QStri
       Dialogs(dialogs),
       MapsFolderPath(mapsFolder.isEmpty() ? QDir::currentPath() : std::move(mapsFolder)) {}
 
+void TMapFileCommands::SetMapsFolder(QString mapsFolder) {
+  MapsFolderPath = mapsFolder.isEmpty() ? QDir::currentPath() : std::move(mapsFolder);
+  ChosenFolder.clear();
+}
+
 std::string TMapFileCommands::DefaultName(bool autoSave) const {
   const QLocale locale;
   const QString format = locale.dateFormat(QLocale::ShortFormat);

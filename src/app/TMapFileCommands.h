@@ -55,6 +55,9 @@ class TMapFileCommands {
   // Where the next save goes and the next dialog starts.
   QString SaveFolder() const;
   const QString& MapsFolder() const { return MapsFolderPath; }
+  // A new maps folder (empty: the current folder): the next save and dialog
+  // go there, whatever folder a dialog chose before.
+  void SetMapsFolder(QString mapsFolder);
 
  private:
   void ShowError(const std::string& message) const;

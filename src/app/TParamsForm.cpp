@@ -17,6 +17,7 @@
 #include "app/TSampleMapGrid.h"
 #include "app/TUserDialogs.h"
 #include "settings/ColorProfileStore.h"
+#include "settings/FolderChoice.h"
 #include "settings/LanguageFiles.h"
 #include "settings/ServerAddress.h"
 #include "settings/SettingsKeys.h"
@@ -136,7 +137,55 @@ bool TParamsForm::FieldsAccepted() {
                               .arg(DebugPortEdit->Text()));
     return false;
   }
-  return true;
+  // Last, since checking a folder that is missing creates it.
+  return FolderAccepted(MapsFolderEdit, ShownMapsFolder) &&
+         FolderAccepted(FavoritesFolderEdit, ShownFavoritesFolder);
+}
+
+bool TParamsForm::FolderAccepted(TLabeledEdit* field, const QString& shown) {
+  const QString folder = field->Text().trimmed();
+  if (folder == shown)
+    return true;
+  const TFolderCheck check = CheckFolderChoice(folder.toStdString());
+  const QString reason = FromUtf8(check.Reason);
+  QString refusal;
+  switch (check.Verdict) {
+    case TFolderVerdict::fvAccepted:
+      return true;
+    case TFolderVerdict::fvNotAbsolute:
+      refusal = LangQ("ParamsForm.FolderNotAbsolute",
+                      "Папка «%1» должна быть задана полным путём, от «/».")
+                    .arg(folder);
+      break;
+    case TFolderVerdict::fvSystemFolder:
+      refusal = LangQ("ParamsForm.SystemFolderRefused",
+                      "Папка «%1» — системная, файлам программы там не место.")
+                    .arg(folder);
+      break;
+    case TFolderVerdict::fvNotCreated:
+      refusal = LangQ("ParamsForm.FolderNotCreated", "Папку «%1» не удаётся создать: %2")
+                    .arg(folder, reason);
+      break;
+    case TFolderVerdict::fvNotWritable:
+      refusal = LangQ("ParamsForm.FolderNotWritable", "В папку «%1» нельзя записывать: %2")
+                    .arg(folder, reason);
+      break;
+  }
+  Refuse(field, refusal);
+  return false;
+}
+
+void TParamsForm::WriteFolders() {
+  const QString maps = MapsFolderEdit->Text().trimmed();
+  const QString favorites = FavoritesFolderEdit->Text().trimmed();
+  if (maps == ShownMapsFolder && favorites == ShownFavoritesFolder)
+    return;
+  // Empty stands for the program's own folder.
+  if (maps != ShownMapsFolder)
+    Settings.Write(setting::MapsFolder, maps.toStdString());
+  if (favorites != ShownFavoritesFolder)
+    Settings.Write(setting::FavoritesFolder, favorites.toStdString());
+  Host.ApplyFolders();
 }
 
 void TParamsForm::Refuse(QWidget* field, const QString& text) {
@@ -186,6 +235,10 @@ void TParamsForm::FormShow() {
   DebugPortEdit->SetText(QString::number(ReadSetting(Settings.File(), setting::DebugPort)));
   ShareCellsCheck->setChecked(ReadSetting(Settings.File(), setting::ShareCells));
   PortEdit->SetText(QString::number(ReadSetting(Settings.File(), setting::ServerPort)));
+  ShownMapsFolder = FromUtf8(Host.MapsFolder());
+  MapsFolderEdit->SetText(ShownMapsFolder);
+  ShownFavoritesFolder = FromUtf8(Host.FavoritesFolder());
+  FavoritesFolderEdit->SetText(ShownFavoritesFolder);
   FillProfileList();
   if (!ProfileName.empty())
     SelectProfile(FromUtf8(ProfileName));
@@ -240,6 +293,7 @@ void TParamsForm::FormClose() {
       break;
     }
   }
+  WriteFolders();
 }
 
 void TParamsForm::ParamsBoxClick(int entry) {

@@ -44,6 +44,13 @@ class TParamsHost {
   virtual void ApplyColorProfile() = 0;
   // Setups/ShareCells: the cells the pages write go to the map server.
   virtual void SetShareCells(bool share) = 0;
+  // The folders in force: of the map files and auto-saves, and of the
+  // favourites' shortcuts.
+  virtual std::string MapsFolder() const = 0;
+  virtual std::string FavoritesFolder() const = 0;
+  // The folders data.ini names (the program's own where it names none) take
+  // effect: the next save goes there, the favourites menu is built anew.
+  virtual void ApplyFolders() = 0;
 };
 
 // The settings dialog: map colours kept as named profiles, the browser mode
@@ -103,6 +110,10 @@ class TParamsForm : public QDialog {
   // the game address, the debugging port) are refused, told on their page.
   bool NetFieldsAccepted();
   bool FieldsAccepted();
+  // A folder field the user changed must name a folder the files can go to.
+  bool FolderAccepted(TLabeledEdit* field, const QString& shown);
+  // Writes the changed folder fields and applies them.
+  void WriteFolders();
   void Refuse(QWidget* field, const QString& text);
 
   void FillProfileList();
@@ -122,6 +133,8 @@ class TParamsForm : public QDialog {
   // The start page as the dialog showed it: an untouched box writes nothing.
   QString ShownStartPage;
   QString ShownGameAddress;
+  QString ShownMapsFolder;
+  QString ShownFavoritesFolder;
 
   QListWidget* ParamsBox = nullptr;
   QStackedWidget* Pages = nullptr;
@@ -148,6 +161,8 @@ class TParamsForm : public QDialog {
   TLabeledEdit* URLDarneaEdit = nullptr;
   TLabeledEdit* DebugPortEdit = nullptr;
   QCheckBox* ShareCellsCheck = nullptr;
+  TLabeledEdit* MapsFolderEdit = nullptr;
+  TLabeledEdit* FavoritesFolderEdit = nullptr;
 };
 
 // The "Параметры" command: shows the dialog modally, then applies the colour

@@ -145,6 +145,15 @@ void TProgram::BuildFavourites(QMenu& favourites) {
                                  LangQ("MainForm.OpenFavoritesFolder", "Открыть папку избранного"));
 }
 
+std::string TProgram::FavoritesFolder() const {
+  return Browser->FavoritesFolderPath().toStdString();
+}
+
+void TProgram::SetFavoritesFolder(const std::string& folder) {
+  const QString trimmed = QString::fromStdString(folder).trimmed();
+  Browser->SetFavoritesFolder(trimmed.isEmpty() ? TBrowserTabs::DefaultFavoritesFolder() : trimmed);
+}
+
 void TProgram::LoadImages(bool load) {
   Browser->SetLoadImages(load);
 }

@@ -45,6 +45,8 @@ class TProgram : private TBrowserCommands {
   void SetIsSDI(bool isSDI) override;
   void ApplyLayout(bool external) override;
   void BuildFavourites(QMenu& favourites) override;
+  std::string FavoritesFolder() const override;
+  void SetFavoritesFolder(const std::string& folder) override;
   void LoadImages(bool load) override;
   bool StartDemoGame();
 

@@ -12,6 +12,7 @@
 #include "app/TParamsForm.h"
 #include "app/TUserDialogs.h"
 #include "net/client/TNetObj.h"
+#include "settings/FolderChoice.h"
 #include "settings/TIniFile.h"
 
 namespace kronvel {
@@ -19,21 +20,24 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
                                  TBrowserCommands& browser, TGameLink& game, TFiles files,
                                  std::unique_ptr<TEventSounds> sounds)
     : Settings(settings, dialogs),
+      DefaultMapsFolder(files.MapsFolder),
       Keys(keys),
       Dialogs(dialogs),
       Browser(browser),
       Sounds(sounds ? std::move(sounds) : std::make_unique<TThemeSounds>()) {
   LanguageWindows = std::make_unique<TLanguageWindows>(files.LangFolder, dialogs);
-  Form = std::make_unique<TMainForm>(TMainFormParts{Settings, keys, dialogs, *LanguageWindows,
-                                                    *Sounds, game, *this, *this, files.MobFile,
-                                                    files.MapsFolder});
+  Form = std::make_unique<TMainForm>(TMainFormParts{
+      Settings, keys, dialogs, *LanguageWindows, *Sounds, game, *this, *this, files.MobFile,
+      FolderSetting(settings, setting::MapsFolder, files.MapsFolder)});
+  Browser.SetFavoritesFolder(ReadSetting(settings, setting::FavoritesFolder));
   NetWindow = std::make_unique<TMainNetWindow>(*Form, dialogs);
   Net = std::make_unique<TNetObj>(Form->Maps(), *NetWindow);
   Net->ShareCells = ReadSetting(settings, setting::ShareCells);
   QObject::connect(Net.get(), &TNetObj::statusChanged, &Form->Feedback(),
                    [this] { Form->Feedback().ShowServerStatus(Net->Status()); });
   ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, dialogs,
-                                                 static_cast<TProgramCommands&>(*this));
+                                                 static_cast<TProgramCommands&>(*this),
+                                                 static_cast<TFolderPlaces&>(*this));
   LoginHost = std::make_unique<TMainLoginHost>(*Form, static_cast<TProgramCommands&>(*this));
   LogPass = std::make_unique<TLogPassForm>(Settings, keys, dialogs, Form.get());
   LanguageWindows->AddWindow(LogPass.get());
@@ -155,6 +159,21 @@ void TProgramWindows::BuildFavourites() {
 
 void TProgramWindows::LoadImages(bool load) {
   Browser.LoadImages(load);
+}
+
+std::string TProgramWindows::MapsFolder() const {
+  return Form->FileCommands().MapsFolder().toStdString();
+}
+
+std::string TProgramWindows::FavoritesFolder() const {
+  return Browser.FavoritesFolder();
+}
+
+void TProgramWindows::ApplyFolders() {
+  Form->FileCommands().SetMapsFolder(QString::fromStdString(
+      FolderSetting(Settings.File(), setting::MapsFolder, DefaultMapsFolder)));
+  Browser.SetFavoritesFolder(ReadSetting(Settings.File(), setting::FavoritesFolder));
+  BuildFavourites();
 }
 
 }  // namespace kronvel

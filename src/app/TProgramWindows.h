@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/TMainFormParts.h"
+#include "app/TMainWindowHosts.h"
 #include "app/TSettings.h"
 
 class QMenu;
@@ -42,6 +43,9 @@ class TBrowserCommands {
   virtual void ApplyLayout(bool external) = 0;
   // Fills the favourites menu.
   virtual void BuildFavourites(QMenu& favourites) = 0;
+  // The folder the favourites menu is built from; empty: the program's own.
+  virtual std::string FavoritesFolder() const = 0;
+  virtual void SetFavoritesFolder(const std::string& folder) = 0;
   // The browsers follow the image option.
   virtual void LoadImages(bool load) = 0;
 };
@@ -49,10 +53,10 @@ class TBrowserCommands {
 // The program's windows and what runs between them: the main window with
 // its start-up, the nick and password dialog, the settings dialog, the about
 // box and the map server client, linked to one another.
-class TProgramWindows : private TMapServerPort, private TProgramCommands {
+class TProgramWindows : private TMapServerPort, private TProgramCommands, private TFolderPlaces {
  public:
   // The files the windows read: the language folder, the mob names and the
-  // map files' folder.
+  // map files' folder (which data.ini may name another).
   struct TFiles {
     std::string LangFolder;
     std::string MobFile;
@@ -98,7 +102,13 @@ class TProgramWindows : private TMapServerPort, private TProgramCommands {
   void BuildFavourites() override;
   void LoadImages(bool load) override;
 
+  std::string MapsFolder() const override;
+  std::string FavoritesFolder() const override;
+  void ApplyFolders() override;
+
   TSettings Settings;
+  // The maps folder of the program's own, where data.ini names none.
+  std::string DefaultMapsFolder;
   TKeyChain& Keys;
   TUserDialogs& Dialogs;
   TBrowserCommands& Browser;

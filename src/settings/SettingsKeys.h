@@ -83,6 +83,10 @@ inline constexpr TBoolKey ShareCells{kSetupsSection, "ShareCells", true};
 // 200 ms) and how long a step waits for its page, in milliseconds.
 inline constexpr TIntegerKey WalkPause{kSetupsSection, "WalkPause", 400};
 inline constexpr TIntegerKey WalkPageTimeLimit{kSetupsSection, "WalkPageTimeLimit", 10000};
+// The folders of map files and auto-saves, and of the favourites' .url
+// shortcuts; absent or empty: the program's own folders.
+inline constexpr TTextKey MapsFolder{kSetupsSection, "MapsFolder", ""};
+inline constexpr TTextKey FavoritesFolder{kSetupsSection, "FavoritesFolder", ""};
 inline constexpr TBoolKey DontShow{kLoginSection, "DontShow", false};
 inline constexpr TTextKey Nick{kLoginSection, "Nick", ""};
 inline constexpr TBinaryKey Psw{kLoginSection, "Psw"};

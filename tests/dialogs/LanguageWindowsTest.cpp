@@ -195,6 +195,9 @@ class LanguageSwitchTest : public ::testing::Test {
     void DisconnectServer() override {}
     void ConnectServer(const std::string&, int) override {}
     void SetShareCells(bool) override {}
+    std::string MapsFolder() const override { return {}; }
+    std::string FavoritesFolder() const override { return {}; }
+    void ApplyFolders() override {}
     void ApplyColorProfile() override {}
   };
 

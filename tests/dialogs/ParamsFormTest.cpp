@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <filesystem>
 #include <memory>
 
 #include "DialogFakes.h"
@@ -47,8 +48,13 @@ class TRecordingHost : public TParamsHost {
   }
   void ApplyColorProfile() override { Calls.push_back("apply profile"); }
   void SetShareCells(bool share) override { ShareCells = share; }
+  std::string MapsFolder() const override { return Maps; }
+  std::string FavoritesFolder() const override { return Favorites; }
+  void ApplyFolders() override { Calls.push_back("apply folders"); }
 
   bool SDI = false;
+  std::string Maps = "/home/player/.local/share/kronvel/maps";
+  std::string Favorites = "/home/player/.local/share/kronvel/Favorites";
   std::optional<bool> ShareCells;
   std::vector<std::string> Calls;
 };
@@ -506,6 +512,62 @@ TEST_F(ParamsFormTest, GameAddressDebugPortAndSharingHaveTheirFields) {
   EXPECT_EQ(ReadSetting(Settings, setting::DebugPort), 9333);
   EXPECT_TRUE(ReadSetting(Settings, setting::ShareCells));
   EXPECT_EQ(Host.ShareCells, true);
+}
+
+TEST_F(ParamsFormTest, FolderFieldsTakeAFolderTheFilesCanGoTo) {
+  Folder.Write("file", "not a folder");
+  const std::string maps = Folder.Path("my maps");
+  Form->show();
+  EXPECT_EQ(Control<TLabeledEdit>("MapsFolderEdit")->Text().toStdString(), Host.Maps);
+  EXPECT_EQ(Control<TLabeledEdit>("FavoritesFolderEdit")->Text().toStdString(), Host.Favorites);
+  Form->close();
+  // Untouched, the folders stay the program's own and nothing is applied.
+  EXPECT_FALSE(Settings.ValueExists(kSetupsSection, "MapsFolder"));
+  EXPECT_FALSE(Settings.ValueExists(kSetupsSection, "FavoritesFolder"));
+  EXPECT_TRUE(Host.Calls.empty());
+
+  const std::string before = Folder.Read("data.ini");
+  const struct {
+    const char* Field;
+    std::string Typed;
+  } refused[] = {
+      {"MapsFolderEdit", "maps"},
+      {"MapsFolderEdit", "/proc/kronvel-maps"},
+      {"MapsFolderEdit", Folder.Path("file")},
+      {"FavoritesFolderEdit", Folder.Path("file/Favorites")},
+  };
+  for (const auto& entry : refused) {
+    SCOPED_TRACE(entry.Typed);
+    Prompts.Messages.clear();
+    Form->show();
+    Control<TLabeledEdit>(entry.Field)->SetText(QString::fromStdString(entry.Typed));
+    Form->close();
+    EXPECT_TRUE(Form->isVisible());
+    ASSERT_EQ(Prompts.Messages.size(), 1);
+    EXPECT_TRUE(Prompts.Messages.front().contains(QString::fromStdString(entry.Typed)));
+    EXPECT_EQ(Control<QStackedWidget>("Pages")->currentWidget()->objectName(), "IntfPage");
+    EXPECT_EQ(Folder.Read("data.ini"), before);
+    EXPECT_TRUE(Host.Calls.empty());
+    // Back as shown, the dialog closes without writing the folder.
+    Control<TLabeledEdit>(entry.Field)
+        ->SetText(QString::fromStdString(
+            entry.Field == std::string("MapsFolderEdit") ? Host.Maps : Host.Favorites));
+    Form->close();
+    EXPECT_FALSE(Form->isVisible());
+  }
+  EXPECT_FALSE(std::filesystem::exists("/proc/kronvel-maps"));
+
+  Form->show();
+  Control<TLabeledEdit>("MapsFolderEdit")->SetText(QString::fromStdString(maps));
+  Control<TLabeledEdit>("FavoritesFolderEdit")->SetText(QString());
+  Form->close();
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_TRUE(std::filesystem::is_directory(maps));
+  EXPECT_EQ(ReadSetting(Settings, setting::MapsFolder), maps);
+  // Emptied, the favourites go back to the program's own folder.
+  EXPECT_TRUE(Settings.ValueExists(kSetupsSection, "FavoritesFolder"));
+  EXPECT_EQ(ReadSetting(Settings, setting::FavoritesFolder), "");
+  EXPECT_EQ(Host.Calls, std::vector<std::string>{"apply folders"});
 }
 
 }  // namespace

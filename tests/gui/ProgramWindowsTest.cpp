@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -255,6 +256,41 @@ TEST_F(ProgramWindowsTest, ParametersCommandAppliesTheChosenProfile) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(Form().ActiveProfile().BackColor, night.BackColor);
   EXPECT_EQ(Layouts, 1);  // the mode did not change
+}
+
+TEST_F(ProgramWindowsTest, SavesAndFavouritesFollowTheFoldersOfTheSettings) {
+  const std::string before = Folder.Path("before");
+  const std::string after = Folder.Path("after");
+  const std::string favourites = Folder.Path("links");
+  Set("Login", "DontShow", "1");
+  Set("Setups", "MapsFolder", before.c_str());
+  Start();
+  Form().AutoSaveTimerTimer();
+  EXPECT_EQ(QFileInfo(Form().FileCommands().LastWrittenPath()).absolutePath().toStdString(),
+            before);
+  EXPECT_TRUE(Browser.Favorites.empty());  // the program's own folder
+  const int builds = Browser.FavouriteBuilds;
+
+  QTimer user;
+  user.setInterval(5);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<TParamsForm*>(QApplication::activeModalWidget())) {
+      auto* maps = dialog->findChild<TLabeledEdit*>(QStringLiteral("MapsFolderEdit"));
+      EXPECT_EQ(maps->Text().toStdString(), before);
+      maps->SetText(QString::fromStdString(after));
+      dialog->findChild<TLabeledEdit*>(QStringLiteral("FavoritesFolderEdit"))
+          ->SetText(QString::fromStdString(favourites));
+      dialog->close();
+    }
+  });
+  user.start();
+  Form().Menus().ParamItem->trigger();
+  user.stop();
+  Form().AutoSaveTimerTimer();
+  EXPECT_EQ(QFileInfo(Form().FileCommands().LastWrittenPath()).absolutePath().toStdString(), after);
+  EXPECT_TRUE(QFileInfo::exists(Form().FileCommands().LastWrittenPath()));
+  EXPECT_EQ(Browser.Favorites, favourites);
+  EXPECT_EQ(Browser.FavouriteBuilds, builds + 1);
 }
 
 }  // namespace

@@ -68,6 +68,8 @@ class TRecordedBrowser : public TBrowserCommands {
   bool IsSDI() const override { return External; }
   void SetIsSDI(bool isSDI) override { External = isSDI; }
   void BuildFavourites(QMenu&) override { ++FavouriteBuilds; }
+  std::string FavoritesFolder() const override { return Favorites; }
+  void SetFavoritesFolder(const std::string& folder) override { Favorites = folder; }
   void LoadImages(bool load) override { Images.push_back(load); }
 
   bool External = false;
@@ -77,6 +79,7 @@ class TRecordedBrowser : public TBrowserCommands {
   std::vector<bool> Layouts;
   std::vector<bool> Images;
   int FavouriteBuilds = 0;
+  std::string Favorites;
 };
 
 // The other windows as the main window's commands reach them, over a

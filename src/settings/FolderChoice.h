@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "settings/SettingsKeys.h"
+#include "settings/TIniFile.h"
+
+namespace kronvel {
+
+// What a folder typed for the program's files (the maps, the favourites)
+// comes to.
+enum class TFolderVerdict {
+  fvAccepted,
+  fvNotAbsolute,   // a relative path, whose meaning depends on the start folder
+  fvSystemFolder,  // a folder of the kernel's file systems
+  fvNotCreated,    // missing and cannot be created, or not a folder
+  fvNotWritable,   // a folder the user cannot write into
+};
+struct TFolderCheck {
+  TFolderVerdict Verdict = TFolderVerdict::fvAccepted;
+  std::string Reason;  // the system's words, for fvNotCreated and fvNotWritable
+};
+
+// Checks a folder the user names; spaces around it are dropped. A missing
+// folder is created (new parts readable only by the user), since only that
+// tells whether it can be. Empty stands for the program's own folder and is
+// accepted.
+TFolderCheck CheckFolderChoice(const std::string& folder);
+
+// The folder a folder key names; the default folder when the key is absent
+// or empty.
+std::string FolderSetting(const TIniFile& file, const TTextKey& key,
+                          const std::string& defaultFolder);
+
+}  // namespace kronvel
