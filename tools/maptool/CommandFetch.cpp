@@ -1,7 +1,5 @@
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QHostAddress>
-#include <QHostInfo>
 #include <QTimer>
 #include <iostream>
 
@@ -32,8 +30,9 @@ class TFetchSession : public TNetObjWindow {
   }
 };
 
+// The host is a name or a dotted IPv4 address; the client looks a name up.
 struct TServerAddress {
-  QHostAddress Host;
+  QString Host;
   int Port = 0;
 };
 
@@ -44,17 +43,7 @@ TServerAddress ParseServer(const std::string& text) {
   const int port = colon > 0 ? server.mid(colon + 1).toInt(&numeric) : 0;
   if (!numeric || port < 1 || port > 65535)
     throw TUsageError{"--server must be HOST:PORT"};
-  const QString host = server.left(colon);
-  QHostAddress address(host);
-  if (address.protocol() != QAbstractSocket::IPv4Protocol) {
-    for (const QHostAddress& found : QHostInfo::fromName(host).addresses()) {
-      if (found.protocol() == QAbstractSocket::IPv4Protocol) {
-        address = found;
-        break;
-      }
-    }
-  }
-  return {address, port};
+  return {server.left(colon), port};
 }
 
 // Connects, lets the client answer the server and waits for the map. The
@@ -73,8 +62,10 @@ std::string ReceiveMap(TNetObj& client, TFetchSession& session, TMapKind kind, i
   QTimer::singleShot(timeout * 1000, &session.Loop, [&session, timeout] {
     session.Fail("no answer within " + std::to_string(timeout) + " seconds");
   });
-  client.ConnectServer(server.Port, server.Host.toString());
-  session.Loop.exec();
+  client.ConnectServer(server.Port, server.Host);
+  // A host that is no name or address fails at once, before the loop runs.
+  if (session.Failure.empty())
+    session.Loop.exec();
   client.DisconnectServer();
   if (session.LevelsStored > 0)
     return {};
@@ -104,8 +95,6 @@ int RunFetch(const TArguments& arguments) {
   static char* argv[] = {name, nullptr};
   QCoreApplication application(argc, argv);
   const TServerAddress server = ParseServer(arguments.Text("--server"));
-  if (server.Host.isNull())
-    return Refuse("fetch: the server's host has no IPv4 address");
 
   TFetchSession session;
   TStoreDoor maps(*store);

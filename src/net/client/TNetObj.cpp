@@ -7,6 +7,7 @@
 #include "net/ClientPackets.h"
 #include "net/MapCellUpdate.h"
 #include "settings/LanguageFiles.h"
+#include "settings/ServerAddress.h"
 
 namespace kronvel {
 namespace {
@@ -23,7 +24,8 @@ constexpr TNetText kCrashText{"MainForm.ServerCrashed",
 constexpr TNetText kPlannedStopText{"MainForm.ServerStopped",
                                     "Внимание! Сервер был запланированно остановлен."};
 constexpr TNetText kReconnectQuestion{"MainForm.ServerReconnect", "Повторить подключение?"};
-constexpr TNetText kNotAnAddress{"MainForm.ServerNotIpv4", "%1:%2 — не IPv4-адрес и порт"};
+constexpr TNetText kNotAnAddress{"MainForm.ServerNotAddress",
+                                 "%1:%2 — не имя узла или IPv4-адрес и порт"};
 
 QString Text(const TNetText& text) {
   const std::string found = LangText(text.Key);
@@ -81,8 +83,7 @@ bool TNetObj::ConnectServer(int port, const QString& address) {
   MapOnScreenAsked.reset();
   Wanted = true;
   CurrentStatus.Address = QStringLiteral("%1:%2").arg(address).arg(port);
-  const QHostAddress host(address);
-  if (host.protocol() != QAbstractSocket::IPv4Protocol || port < 1 || port > 65535) {
+  if (!IsServerAddress(address.toStdString()) || port < 1 || port > 65535) {
     // Like any failed attempt: the client waits, unconnected, for the next request.
     const QString reason = Text(kNotAnAddress).arg(address).arg(port);
     SetStatus(TServerStatus::ssLost, reason);
@@ -90,7 +91,12 @@ bool TNetObj::ConnectServer(int port, const QString& address) {
     return true;
   }
   SetStatus(TServerStatus::ssConnecting);
-  ClientSocket->connectToHost(host, static_cast<quint16>(port));
+  // A host name is looked up without blocking; a name that finds no address
+  // fails like a refused attempt, with the socket's reason. Only IPv4: the
+  // player's record carries the address the connection leaves from as at
+  // most 15 characters.
+  ClientSocket->connectToHost(address, static_cast<quint16>(port), QIODevice::ReadWrite,
+                              QAbstractSocket::IPv4Protocol);
   return true;
 }
 

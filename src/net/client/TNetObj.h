@@ -51,7 +51,9 @@ class TNetObj : public QObject, private TPacketSocket {
   // The own record's LabNo, CastleNo and ForestNo from the store's selection.
   void TakeSelectedMaps();
 
-  // Starts a connection to a numeric IPv4 address; no host-name lookup.
+  // Starts a connection to a host name, looked up without blocking, or a
+  // dotted IPv4 address. Anything else, or a port outside 1..65535, is
+  // told as a lost connection at once.
   bool ConnectServer(int port, const QString& address);
   // Ends the requested connection, if any, silently.
   void DisconnectServer();

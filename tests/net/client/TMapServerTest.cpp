@@ -215,7 +215,7 @@ TEST_F(MapServerTest, FetchWritesTheServersMap) {
   const QString out = Data.filePath("fetched.qrx");
   QProcess fetch;
   fetch.start(KRONVEL_MAPTOOL,
-              {"fetch", "--server", QStringLiteral("127.0.0.1:%1").arg(Server->Port()), "--kind",
+              {"fetch", "--server", QStringLiteral("localhost:%1").arg(Server->Port()), "--kind",
                "forest", "--map", "5", "-o", out});
   ASSERT_TRUE(WaitUntil([&] { return fetch.state() == QProcess::NotRunning; }, 15000));
   EXPECT_EQ(fetch.exitCode(), 0) << fetch.readAllStandardError().toStdString();
@@ -239,6 +239,14 @@ TEST_F(MapServerTest, FetchWritesTheServersMap) {
   ASSERT_TRUE(WaitUntil([&] { return waiting.state() == QProcess::NotRunning; }, 15000));
   EXPECT_EQ(waiting.exitCode(), 1);
   EXPECT_NE(waiting.readAllStandardError().indexOf("no answer within 1 seconds"), -1);
+
+  // A host that is no name: refused at once, with the reason.
+  QProcess refused;
+  refused.start(KRONVEL_MAPTOOL, {"fetch", "--server", QStringLiteral("bad host:1"), "--kind",
+                                  "lab", "--map", "0", "--timeout", "30", "-o", out + "3"});
+  ASSERT_TRUE(WaitUntil([&] { return refused.state() == QProcess::NotRunning; }, 10000));
+  EXPECT_EQ(refused.exitCode(), 1);
+  EXPECT_NE(refused.readAllStandardError().indexOf("bad host"), -1);
 }
 
 TEST_F(MapServerTest, FetchIntoAFileMergesTheServersMapIntoItsMaps) {

@@ -357,6 +357,37 @@ TEST_F(NetObjTest, RefusedAttemptIsToldAsLostWithTheReason) {
   EXPECT_TRUE(Window.Errors.empty());
 }
 
+TEST_F(NetObjTest, ConnectsToAHostNameLookedUpWithoutWaiting) {
+  Client.ConnectServer(Server.Port(), "localhost");
+  // The call comes back at once; the name is looked up in the event loop.
+  EXPECT_EQ(Client.Status().State, TServerStatus::ssConnecting);
+  EXPECT_EQ(Client.Status().Address, QStringLiteral("localhost:%1").arg(Server.Port()));
+  TPacketPeer* peer = Server.Accept();
+  ASSERT_NE(peer, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return Client.IsConnected(); }));
+  EXPECT_EQ(Client.Status().State, TServerStatus::ssConnected);
+  EXPECT_EQ(Client.OwnPlayer.NetAddress, "127.0.0.1");
+  peer->Send(ptGetPlayerInfo);
+  EXPECT_TRUE(peer->WaitFor(ptPlayerInfo));
+}
+
+TEST_F(NetObjTest, AHostNameThatCannotConnectIsToldAsLost) {
+  QTcpServer closed;
+  closed.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = closed.serverPort();
+  closed.close();
+  Client.ConnectServer(port, "localhost");
+  ASSERT_TRUE(WaitUntil([&] { return Client.Status().State == TServerStatus::ssLost; }));
+  EXPECT_FALSE(Client.Status().Reason.isEmpty());
+  // What is neither a host name nor an address is not tried at all.
+  Client.ConnectServer(Server.Port(), "bad host");
+  EXPECT_EQ(Client.Status().State, TServerStatus::ssLost);
+  EXPECT_TRUE(Client.Status().Reason.contains(QStringLiteral("bad host")));
+  Pump(50);
+  EXPECT_EQ(Server.Accepted(), 0);
+  EXPECT_TRUE(Window.Errors.empty());
+}
+
 TEST_F(NetObjTest, SharesTheCellsThePageReaderWrites) {
   TPacketPeer* peer = Connect();
   Store->LabIndex = 3;
