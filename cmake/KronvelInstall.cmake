@@ -43,14 +43,40 @@ else()
   message(WARNING "rsvg-convert not found (librsvg2-bin): no PNG icons are installed")
 endif()
 
-# The map server's service, pointing at the installed program.
+# The map server's service, pointing at the installed program, its header
+# telling where the install keeps it and how to change it without editing it.
+set(KRONVEL_UNIT_DIR lib/systemd/system)
 file(READ ${PROJECT_SOURCE_DIR}/tools/mapserver/kronvel-mapserver.service service_text)
 string(REPLACE "/usr/bin/kronvel-mapserver" "${CMAKE_INSTALL_FULL_BINDIR}/kronvel-mapserver"
        service_text "${service_text}")
+string(FIND "${service_text}" "[Unit]" unit_start)
+string(SUBSTRING "${service_text}" ${unit_start} -1 service_text)
+string(CONCAT service_text
+  "# The map server as a system service, installed with Kronvel as\n"
+  "# ${CMAKE_INSTALL_PREFIX}/${KRONVEL_UNIT_DIR}/kronvel-mapserver.service.\n"
+  "# Leave this file as it is (an upgrade replaces it): another address or\n"
+  "# port goes into a drop-in, made with systemctl edit kronvel-mapserver, that\n"
+  "# empties ExecStart= and sets it again. Then:\n"
+  "# systemctl enable --now kronvel-mapserver\n"
+  "${service_text}")
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/packaging/kronvel-mapserver.service
      CONTENT "${service_text}")
 install(FILES ${PROJECT_BINARY_DIR}/packaging/kronvel-mapserver.service
-        DESTINATION lib/systemd/system)
+        DESTINATION ${KRONVEL_UNIT_DIR})
+
+# The copyright notice and the changelog, where Debian keeps a package's; the
+# changelog compressed as Debian wants it: at most, without name or time.
+find_program(KRONVEL_GZIP gzip REQUIRED)
+configure_file(${KRONVEL_PACKAGING_DIR}/deb/changelog
+               ${PROJECT_BINARY_DIR}/packaging/changelog.Debian COPYONLY)
+execute_process(COMMAND ${KRONVEL_GZIP} -9nkf ${PROJECT_BINARY_DIR}/packaging/changelog.Debian
+                RESULT_VARIABLE gzip_result)
+if(NOT gzip_result EQUAL 0)
+  message(FATAL_ERROR "gzip of the changelog failed: ${gzip_result}")
+endif()
+install(FILES ${KRONVEL_PACKAGING_DIR}/deb/copyright
+              ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kronvel)
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)

@@ -2,8 +2,9 @@ cmake_minimum_required(VERSION 3.25)
 # Makes the Debian package of the build with its CPack rules, from an install
 # of the build under /usr, and checks the package: every file of an install
 # below /usr and nothing else, the dependencies found from the shared
-# libraries, the scripts that tell systemd of the map server's unit.
-foreach(required BUILD_DIR WORK_DIR DPKG_DEB)
+# libraries, the scripts that tell systemd of the map server's unit, the
+# copyright notice and changelog Debian asks for, and the unit's header.
+foreach(required BUILD_DIR WORK_DIR DPKG_DEB GZIP)
   if(NOT ${required})
     message(FATAL_ERROR "CheckPackage: ${required} not given")
   endif()
@@ -64,4 +65,32 @@ foreach(script postinst prerm postrm)
     message(FATAL_ERROR "the package has no ${script}:\n${info}")
   endif()
 endforeach()
+
+# The documents: a machine-readable copyright notice that grants nothing it
+# was not given, and a changelog whose newest entry is the package's version.
+execute_process(COMMAND ${DPKG_DEB} -x ${packages} ${WORK_DIR}/unpacked RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -x failed")
+endif()
+set(doc ${WORK_DIR}/unpacked/usr/share/doc/kronvel)
+file(READ ${doc}/copyright copyright)
+foreach(needed "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+               "\nFiles: \\*\n" "\nCopyright: [0-9]+ The Kronvel developers\n"
+               "\nLicense: other\n [^\n]*no licence has been granted")
+  if(NOT copyright MATCHES "${needed}")
+    message(FATAL_ERROR "the copyright file lacks ${needed}:\n${copyright}")
+  endif()
+endforeach()
+execute_process(COMMAND ${GZIP} -dc ${doc}/changelog.Debian.gz OUTPUT_VARIABLE changelog
+                RESULT_VARIABLE result)
+execute_process(COMMAND ${DPKG_DEB} --field ${packages} Version OUTPUT_VARIABLE version
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT result EQUAL 0 OR NOT changelog MATCHES "^kronvel \\(${version}\\) [a-z]+; urgency=")
+  message(FATAL_ERROR "the changelog does not begin with version ${version}:\n${changelog}")
+endif()
+# The unit says where the package keeps it, not to copy it anywhere.
+file(READ ${WORK_DIR}/unpacked/usr/lib/systemd/system/kronvel-mapserver.service unit)
+if(unit MATCHES "Copy to" OR NOT unit MATCHES "^# [^\n]*\n# [^\n]*/lib/systemd/system/kronvel-mapserver.service")
+  message(FATAL_ERROR "the unit's header does not name where it is installed:\n${unit}")
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})

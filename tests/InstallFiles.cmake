@@ -8,7 +8,8 @@ set(expected
   share/kronvel/help/en/index.html
   share/applications/${app}.desktop share/metainfo/${app}.metainfo.xml
   share/icons/hicolor/scalable/apps/${app}.svg
-  lib/systemd/system/kronvel-mapserver.service)
+  lib/systemd/system/kronvel-mapserver.service
+  share/doc/kronvel/copyright share/doc/kronvel/changelog.Debian.gz)
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${app}.png)
 endforeach()
