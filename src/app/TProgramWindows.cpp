@@ -29,7 +29,7 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
   Form = std::make_unique<TMainForm>(TMainFormParts{
       Settings, keys, dialogs, *LanguageWindows, *Sounds, game, *this, *this, files.MobFile,
       FolderSetting(settings, setting::MapsFolder, files.MapsFolder)});
-  Browser.SetFavoritesFolder(ReadSetting(settings, setting::FavoritesFolder));
+  Browser.SetFavoritesFolder(FolderSetting(settings, setting::FavoritesFolder, {}));
   NetWindow = std::make_unique<TMainNetWindow>(*Form, dialogs);
   Net = std::make_unique<TNetObj>(Form->Maps(), *NetWindow);
   Net->ShareCells = ReadSetting(settings, setting::ShareCells);
@@ -172,7 +172,7 @@ std::string TProgramWindows::FavoritesFolder() const {
 void TProgramWindows::ApplyFolders() {
   Form->FileCommands().SetMapsFolder(QString::fromStdString(
       FolderSetting(Settings.File(), setting::MapsFolder, DefaultMapsFolder)));
-  Browser.SetFavoritesFolder(ReadSetting(Settings.File(), setting::FavoritesFolder));
+  Browser.SetFavoritesFolder(FolderSetting(Settings.File(), setting::FavoritesFolder, {}));
   BuildFavourites();
 }
 

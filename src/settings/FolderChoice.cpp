@@ -41,8 +41,12 @@ TFolderCheck CheckFolderChoice(const std::string& typed) {
 
 std::string FolderSetting(const TIniFile& file, const TTextKey& key,
                           const std::string& defaultFolder) {
+  // A hand-made value that is relative or in the kernel's folders is not
+  // followed.
   const std::string folder = Trimmed(ReadSetting(file, key));
-  return folder.empty() ? defaultFolder : folder;
+  if (folder.empty() || folder.front() != '/' || IsSystemFolder(folder))
+    return defaultFolder;
+  return folder;
 }
 
 }  // namespace kronvel

@@ -28,7 +28,7 @@ struct TFolderCheck {
 TFolderCheck CheckFolderChoice(const std::string& folder);
 
 // The folder a folder key names; the default folder when the key is absent
-// or empty.
+// or empty, or names a relative path or a folder of the kernel's.
 std::string FolderSetting(const TIniFile& file, const TTextKey& key,
                           const std::string& defaultFolder);
 

@@ -50,13 +50,17 @@ TEST_F(FolderChoiceTest, RefusesAFolderTheUserCannotWrite) {
   EXPECT_EQ(VerdictOf(locked), TFolderVerdict::fvNotWritable);
 }
 
-TEST_F(FolderChoiceTest, AnAbsentOrEmptyKeyIsTheDefault) {
+TEST_F(FolderChoiceTest, AnAbsentEmptyOrUnusableKeyIsTheDefault) {
   TIniFile file{Folder.Path("data.ini")};
   EXPECT_EQ(FolderSetting(file, setting::MapsFolder, "/d/maps"), "/d/maps");
   ASSERT_TRUE(WriteSetting(file, setting::MapsFolder, " "));
   EXPECT_EQ(FolderSetting(file, setting::MapsFolder, "/d/maps"), "/d/maps");
   ASSERT_TRUE(WriteSetting(file, setting::MapsFolder, "/home/p/maps"));
   EXPECT_EQ(FolderSetting(file, setting::MapsFolder, "/d/maps"), "/home/p/maps");
+  for (const char* unusable : {"maps", "/proc/self", "/dev"}) {
+    ASSERT_TRUE(WriteSetting(file, setting::MapsFolder, unusable));
+    EXPECT_EQ(FolderSetting(file, setting::MapsFolder, "/d/maps"), "/d/maps") << unusable;
+  }
 }
 
 }  // namespace
