@@ -147,6 +147,9 @@ QWidget* TParamsForm::BuildInterfacePage() {
   StartPageEdit = new TLabeledEdit("StartPageEdit", "Стартовая страница Дарнеи", page);
   MapsFolderEdit = new TLabeledEdit("MapsFolderEdit", "Папка карт и автосохранений", page);
   FavoritesFolderEdit = new TLabeledEdit("FavoritesFolderEdit", "Папка избранного", page);
+  // Each opens a folder dialog for the field before it.
+  MapsFolderButton = NamedButton<QPushButton>("MapsFolderButton", "…", page);
+  FavoritesFolderButton = NamedButton<QPushButton>("FavoritesFolderButton", "…", page);
   MDIRadio->setChecked(true);
 
   auto* layout = new QVBoxLayout(page);
@@ -165,7 +168,9 @@ QWidget* TParamsForm::BuildInterfacePage() {
   layout->addWidget(StartPageEdit);
   auto* folders = new QHBoxLayout;
   folders->addWidget(MapsFolderEdit, 1);
+  folders->addWidget(MapsFolderButton, 0, Qt::AlignBottom);
   folders->addWidget(FavoritesFolderEdit, 1);
+  folders->addWidget(FavoritesFolderButton, 0, Qt::AlignBottom);
   layout->addLayout(folders);
   layout->addStretch(1);
   return page;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +82,10 @@ void TParamsForm::ConnectHandlers() {
   connect(ApplyProxyButton, &QPushButton::clicked, this, &TParamsForm::ApplyProxyButtonClick);
   connect(ApplyNetSettingsButton, &QPushButton::clicked, this,
           &TParamsForm::ApplyNetSettingsButtonClick);
+  connect(MapsFolderButton, &QPushButton::clicked, this,
+          [this] { FolderButtonClick(MapsFolderEdit); });
+  connect(FavoritesFolderButton, &QPushButton::clicked, this,
+          [this] { FolderButtonClick(FavoritesFolderEdit); });
 }
 
 void TParamsForm::EnsureNetEntry() {
@@ -173,6 +178,13 @@ bool TParamsForm::FolderAccepted(TLabeledEdit* field, const QString& shown) {
   }
   Refuse(field, refusal);
   return false;
+}
+
+void TParamsForm::FolderButtonClick(TLabeledEdit* field) {
+  const std::optional<QString> folder =
+      Prompts.ChooseFolder(field->Label()->text(), field->Text().trimmed());
+  if (folder)
+    field->SetText(*folder);
 }
 
 void TParamsForm::WriteFolders() {

@@ -112,6 +112,8 @@ class TParamsForm : public QDialog {
   bool FieldsAccepted();
   // A folder field the user changed must name a folder the files can go to.
   bool FolderAccepted(TLabeledEdit* field, const QString& shown);
+  // A folder dialog, opened on the field's folder, fills the field.
+  void FolderButtonClick(TLabeledEdit* field);
   // Writes the changed folder fields and applies them.
   void WriteFolders();
   void Refuse(QWidget* field, const QString& text);
@@ -163,6 +165,8 @@ class TParamsForm : public QDialog {
   QCheckBox* ShareCellsCheck = nullptr;
   TLabeledEdit* MapsFolderEdit = nullptr;
   TLabeledEdit* FavoritesFolderEdit = nullptr;
+  QPushButton* MapsFolderButton = nullptr;
+  QPushButton* FavoritesFolderButton = nullptr;
 };
 
 // The "Параметры" command: shows the dialog modally, then applies the colour

@@ -94,6 +94,14 @@ std::optional<QString> TScreenDialogs::SaveFile(const QString& caption, const QS
   return path;
 }
 
+std::optional<QString> TScreenDialogs::ChooseFolder(const QString& caption,
+                                                    const QString& startFolder) {
+  const QString folder = QFileDialog::getExistingDirectory(Owner, caption, startFolder);
+  if (folder.isEmpty())
+    return std::nullopt;
+  return folder;
+}
+
 void TellIfFailed(TUserDialogs& dialogs, const TStatus& status) {
   if (status)
     return;

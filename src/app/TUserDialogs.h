@@ -40,6 +40,10 @@ class TUserDialogs {
   // A save dialog for another kind of file (filter: "JSON (*.json)").
   virtual std::optional<QString> SaveFile(const QString& caption, const QString& startPath,
                                           const QString& filter) = 0;
+  // A folder dialog opened on startFolder; the chosen folder, nothing when
+  // cancelled.
+  virtual std::optional<QString> ChooseFolder(const QString& caption,
+                                              const QString& startFolder) = 0;
 
  protected:
   virtual TAnswer Ask(const QString& caption, const QString& text, bool withCancel, TIcon icon) = 0;
@@ -58,6 +62,7 @@ class TScreenDialogs : public TUserDialogs {
   std::optional<QString> SaveMapFile(const QString& startPath) override;
   std::optional<QString> SaveFile(const QString& caption, const QString& startPath,
                                   const QString& filter) override;
+  std::optional<QString> ChooseFolder(const QString& caption, const QString& startFolder) override;
 
  protected:
   TAnswer Ask(const QString& caption, const QString& text, bool withCancel, TIcon icon) override;

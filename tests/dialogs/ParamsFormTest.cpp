@@ -558,7 +558,14 @@ TEST_F(ParamsFormTest, FolderFieldsTakeAFolderTheFilesCanGoTo) {
   EXPECT_FALSE(std::filesystem::exists("/proc/kronvel-maps"));
 
   Form->show();
-  Control<TLabeledEdit>("MapsFolderEdit")->SetText(QString::fromStdString(maps));
+  // The folder dialog starts on the field's folder and fills it; cancelled,
+  // it leaves the field alone.
+  Prompts.Files = {QString::fromStdString(maps), std::nullopt};
+  Click("MapsFolderButton");
+  Click("FavoritesFolderButton");
+  EXPECT_TRUE(Prompts.Starts.front().endsWith(QString::fromStdString(" " + Host.Maps)));
+  EXPECT_EQ(Control<TLabeledEdit>("MapsFolderEdit")->Text().toStdString(), maps);
+  EXPECT_EQ(Control<TLabeledEdit>("FavoritesFolderEdit")->Text().toStdString(), Host.Favorites);
   Control<TLabeledEdit>("FavoritesFolderEdit")->SetText(QString());
   Form->close();
   EXPECT_FALSE(Form->isVisible());

@@ -45,11 +45,15 @@ class TScriptedDialogs : public TUserDialogs {
                                   const QString&) override {
     return FileDialog("save file " + caption + " " + startPath);
   }
+  std::optional<QString> ChooseFolder(const QString& caption, const QString& startFolder) override {
+    return FileDialog("folder " + caption + " " + startFolder);
+  }
 
   std::deque<TAnswer> Answers;
   // Texts typed into prompts; nothing or a null text cancels the prompt.
   std::deque<std::optional<QString>> Texts;
-  // Files chosen in the file dialogs; nothing cancels the dialog.
+  // Files (and folders) chosen in the file dialogs; nothing cancels the
+  // dialog.
   std::deque<std::optional<QString>> Files;
   // Every call in order, the file dialogs with where they started, the
   // messages, and the questions and prompts.
