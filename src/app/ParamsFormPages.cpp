@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/TColorBox.h"
@@ -48,6 +49,13 @@ QStringList WallKindCaptions() {
   return {"Проход",          "Стена",          "Красная дверь",     "Зеленая  дверь",
           "Синяя  дверь",    "Белая  дверь",   "Неизвестная стена", "Простая дверь",
           "Железная  дверь", "Золотая  дверь", "Мефриловая  дверь"};
+}
+
+QToolButton* FolderButton(const QString& name, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(QStringLiteral("…"));
+  return button;
 }
 
 }  // namespace
@@ -148,8 +156,8 @@ QWidget* TParamsForm::BuildInterfacePage() {
   MapsFolderEdit = new TLabeledEdit("MapsFolderEdit", "Папка карт и автосохранений", page);
   FavoritesFolderEdit = new TLabeledEdit("FavoritesFolderEdit", "Папка избранного", page);
   // Each opens a folder dialog for the field before it.
-  MapsFolderButton = NamedButton<QPushButton>("MapsFolderButton", "…", page);
-  FavoritesFolderButton = NamedButton<QPushButton>("FavoritesFolderButton", "…", page);
+  MapsFolderButton = FolderButton("MapsFolderButton", page);
+  FavoritesFolderButton = FolderButton("FavoritesFolderButton", page);
   MDIRadio->setChecked(true);
 
   auto* layout = new QVBoxLayout(page);

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include "app/QtLangText.h"
 #include "app/TColorBox.h"
@@ -82,9 +83,9 @@ void TParamsForm::ConnectHandlers() {
   connect(ApplyProxyButton, &QPushButton::clicked, this, &TParamsForm::ApplyProxyButtonClick);
   connect(ApplyNetSettingsButton, &QPushButton::clicked, this,
           &TParamsForm::ApplyNetSettingsButtonClick);
-  connect(MapsFolderButton, &QPushButton::clicked, this,
+  connect(MapsFolderButton, &QToolButton::clicked, this,
           [this] { FolderButtonClick(MapsFolderEdit); });
-  connect(FavoritesFolderButton, &QPushButton::clicked, this,
+  connect(FavoritesFolderButton, &QToolButton::clicked, this,
           [this] { FolderButtonClick(FavoritesFolderEdit); });
 }
 

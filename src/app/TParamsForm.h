@@ -14,6 +14,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class QToolButton;
 
 namespace kronvel {
 
@@ -165,8 +166,8 @@ class TParamsForm : public QDialog {
   QCheckBox* ShareCellsCheck = nullptr;
   TLabeledEdit* MapsFolderEdit = nullptr;
   TLabeledEdit* FavoritesFolderEdit = nullptr;
-  QPushButton* MapsFolderButton = nullptr;
-  QPushButton* FavoritesFolderButton = nullptr;
+  QToolButton* MapsFolderButton = nullptr;
+  QToolButton* FavoritesFolderButton = nullptr;
 };
 
 // The "Параметры" command: shows the dialog modally, then applies the colour

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <filesystem>
 #include <memory>
 
@@ -561,8 +562,8 @@ TEST_F(ParamsFormTest, FolderFieldsTakeAFolderTheFilesCanGoTo) {
   // The folder dialog starts on the field's folder and fills it; cancelled,
   // it leaves the field alone.
   Prompts.Files = {QString::fromStdString(maps), std::nullopt};
-  Click("MapsFolderButton");
-  Click("FavoritesFolderButton");
+  Control<QToolButton>("MapsFolderButton")->click();
+  Control<QToolButton>("FavoritesFolderButton")->click();
   EXPECT_TRUE(Prompts.Starts.front().endsWith(QString::fromStdString(" " + Host.Maps)));
   EXPECT_EQ(Control<TLabeledEdit>("MapsFolderEdit")->Text().toStdString(), maps);
   EXPECT_EQ(Control<TLabeledEdit>("FavoritesFolderEdit")->Text().toStdString(), Host.Favorites);
