@@ -17,7 +17,7 @@
 
 namespace kronvel::test {
 
-TDemoSession::TDemoSession(const std::string& iniText) {
+TDemoSession::TDemoSession(const std::string& iniText, std::uint32_t seed) {
   const std::string path = Folder.filePath(QStringLiteral("data.ini")).toStdString();
   std::ofstream(path, std::ios::binary) << iniText;
   const auto option = SettingsOptionOf({"--demo", "--settings", path});
@@ -27,7 +27,7 @@ TDemoSession::TDemoSession(const std::string& iniText) {
       QApplication::applicationDirPath().toStdString(), KRONVEL_DATA_DIR, *option));
   Settings = std::make_unique<TIniFile>(locations.SettingsFile);
 
-  World = demogame::TDemoWorld::Generate(1);
+  World = demogame::TDemoWorld::Generate(seed);
   Server = std::make_unique<demogame::TDemoServer>(*World);
   const TResult<int> port = Server->Start(0);
   if (!port)
@@ -66,10 +66,15 @@ bool TDemoSession::LogIn(const std::string& nick, const std::string& password) {
   const QUrl start(QString::fromStdString(Start));
   if (!WaitFor([&] { return !Link->Busy() && Browser->Web()->url() == start; }))
     return false;
+  Nick = nick;
   Form->SetLoginValues(nick, password);
   Form->Menus().LoginItem->trigger();
   TMapStore& store = Form->Store();
   return WaitFor([&] { return Pages > 0 && store.InMaze == 1 && store.PlayerX > 0; });
+}
+
+std::optional<demogame::TCellPlace> TDemoSession::PlayerInTheGame() const {
+  return Server->Game().PlaceOf(Nick);
 }
 
 void TDemoSession::KeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers) {

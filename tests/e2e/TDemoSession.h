@@ -4,7 +4,9 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <Qt>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "TMainFormFakes.h"
@@ -23,13 +25,13 @@ class TBrowserTabs;
 namespace kronvel::test {
 
 // The program's main window as the program puts it together, on the demo
-// game of seed 1 served on a loopback port, with its own data.ini in a
+// game of a seed (1 unless given) served on a loopback port, with its own data.ini in a
 // temporary folder (given as --settings). The scripts to the page are counted,
 // the pages read are counted.
 class TDemoSession {
  public:
   // data.ini's text before the start.
-  explicit TDemoSession(const std::string& iniText = {});
+  explicit TDemoSession(const std::string& iniText = {}, std::uint32_t seed = 1);
   ~TDemoSession();
 
   // Opens the start page and runs the login command; true once the first
@@ -39,6 +41,9 @@ class TDemoSession {
   // A key pressed and released at the control that has the focus (the map
   // grid).
   void KeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+  // Where the game has the player who logged in last.
+  std::optional<demogame::TCellPlace> PlayerInTheGame() const;
 
   std::string SettingsFile() const;
   std::string StartPage() const { return Start; }
@@ -56,6 +61,7 @@ class TDemoSession {
  private:
   QTemporaryDir Folder;
   std::string Start;
+  std::string Nick;
 };
 
 }  // namespace kronvel::test
