@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QCheckBox>
 #include <QStatusBar>
 #include <optional>
@@ -32,11 +31,7 @@ class FollowsTheRouteInTheDemoGame : public ::testing::Test {
 
   // Finds the route to the point and walks it.
   void Walk(const TTrackPoint& finish) {
-    TMainForm& form = *Session.Form;
-    form.Maps().Apply(TRouteEndSet{reStart, form.Store().PlayerX, form.Store().PlayerY});
-    form.Maps().Apply(TRouteEndSet{reFinish, finish.X, finish.Y});
-    form.FindItemClick();
-    form.Menus().WalkRouteItem->trigger();
+    StartWalkTo(*Session.Form, finish);
     ASSERT_TRUE(Record.WaitForStop()) << "the walk did not stop";
   }
 

@@ -1,5 +1,6 @@
 #include "TWalkRecord.h"
 
+#include <QAction>
 #include <QStatusBar>
 #include <string>
 #include <utility>
@@ -84,6 +85,13 @@ testing::AssertionResult TWalkRecord::StoppedOn(const TTrackArray& route, int st
   if (!Stop)
     return testing::AssertionFailure() << "the walk goes on";
   return StandsOn(AtStop, PointAfter(route, step));
+}
+
+void StartWalkTo(TMainForm& form, const TTrackPoint& finish) {
+  form.Maps().Apply(TRouteEndSet{reStart, form.Store().PlayerX, form.Store().PlayerY});
+  form.Maps().Apply(TRouteEndSet{reFinish, finish.X, finish.Y});
+  form.FindItemClick();
+  form.Menus().WalkRouteItem->trigger();
 }
 
 }  // namespace kronvel::test

@@ -62,4 +62,8 @@ class TWalkRecord {
   QObject Context;
 };
 
+// Sets the route's ends from the player to the finish, finds the route and
+// starts the walk along it, as the menu does.
+void StartWalkTo(TMainForm& form, const TTrackPoint& finish);
+
 }  // namespace kronvel::test
