@@ -87,4 +87,28 @@ void TDemoSession::KeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   QApplication::sendEvent(target, &release);
 }
 
+void TDemoSession::Arrow(TFollowDirect direction) {
+  constexpr Qt::Key kKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
+  static_assert(fdUp == 0 && fdDown == 1 && fdLeft == 2 && fdRight == 3);
+  KeyUp(kKeys[direction]);
+}
+
+bool TDemoSession::WaitForPosition(int pagesBefore, const demogame::TCellPlace& at) {
+  const TMapStore& store = Form->Store();
+  return WaitFor([&] {
+    return Pages > pagesBefore && store.PositionKnown == 1 && store.PlayerLevel == at.Level &&
+           store.PlayerX == at.X && store.PlayerY == at.Y;
+  });
+}
+
+bool TDemoSession::WalkArrows(const std::vector<TWalkStep>& steps) {
+  for (const TWalkStep& step : steps) {
+    const int pages = Pages;
+    Arrow(step.Direction);
+    if (!WaitForPosition(pages, step.After))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace kronvel::test

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "DemoWalk.h"
 #include "TMainFormFakes.h"
 #include "TRecordingLink.h"
 #include "WaitFor.h"
@@ -41,6 +43,15 @@ class TDemoSession {
   // A key pressed and released at the control that has the focus (the map
   // grid).
   void KeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // The arrow key of the direction.
+  void Arrow(TFollowDirect direction);
+
+  // Waits, generously, for a page read after `pagesBefore` pages that has
+  // the player on the place, the position known.
+  bool WaitForPosition(int pagesBefore, const demogame::TCellPlace& at);
+  // Makes the arrow steps of a planned walk, each after the page of the one
+  // before put the player where it should; false at the first that did not.
+  bool WalkArrows(const std::vector<TWalkStep>& steps);
 
   // Where the game has the player who logged in last.
   std::optional<demogame::TCellPlace> PlayerInTheGame() const;
