@@ -220,4 +220,14 @@ TActionOutcome TDemoGame::Enter(const std::string& session, TMapKind kind, int m
   return TActionOutcome::Done;
 }
 
+std::optional<TCellPlace> TDemoGame::PlaceOf(std::string_view nick) {
+  std::lock_guard guard(Lock);
+  for (auto session = SessionOrder.rbegin(); session != SessionOrder.rend(); ++session) {
+    const TPlayer* player = Find(*session);
+    if (player != nullptr && player->Nick == nick)
+      return player->Outside ? std::nullopt : std::optional<TCellPlace>(player->Place);
+  }
+  return std::nullopt;
+}
+
 }  // namespace kronvel::demogame

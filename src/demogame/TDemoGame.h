@@ -54,6 +54,10 @@ class TDemoGame {
   // From the town into a map, at its entrance.
   TActionOutcome Enter(const std::string& session, TMapKind kind, int map);
 
+  // Where the newest session of the nick stands in a map; nothing for a nick
+  // without a session or a player in the town.
+  std::optional<TCellPlace> PlaceOf(std::string_view nick);
+
   static constexpr std::size_t kNickMaxLength = 30;  // characters
   static constexpr int kStepCost = 3;                // stamina per step
   static constexpr int kTrapCost = 10;               // stamina a trap takes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,7 +66,8 @@ class TDemoWorld {
   const std::vector<TMobEntry>& Mobs() const { return MobEntries; }
 
   // Whether a mob attacks the player who steps into its cell (once, then it
-  // is beaten). Off unless asked for, before the first player comes.
+  // is beaten). Off unless asked for; it may be switched while the server
+  // runs.
   void SetMobsAttack(bool attack) { MobsAttackOnStep = attack; }
   bool MobsAttack() const { return MobsAttackOnStep; }
 
@@ -94,7 +96,7 @@ class TDemoWorld {
   std::vector<TCellPlace> Entrances;  // labyrinths, castles, forests in order
   std::vector<TLootItem> LootItems;
   std::vector<TMobEntry> MobEntries;
-  bool MobsAttackOnStep = false;
+  std::atomic<bool> MobsAttackOnStep = false;
   std::unordered_map<std::uint64_t, std::vector<int>> LootByCell;
   std::unordered_map<std::uint64_t, std::vector<int>> MobsByCell;
 };

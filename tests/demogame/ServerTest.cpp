@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "PageScan.h"
@@ -218,6 +219,9 @@ TEST_F(DemoServerTest, MovesFollowTheWallsOfTheTruth) {
     const bool passable = IsPassable(SideOf(at.Cell, code));
     EXPECT_EQ(Browser->Act({{"go", std::to_string(code)}}), passable ? "200 done" : "200 refused");
     const test::TShownCell next = Shown();
+    const std::optional<TCellPlace> place = Server->Game().PlaceOf("Тестер");
+    ASSERT_TRUE(place.has_value());
+    EXPECT_EQ(std::make_pair(place->X, place->Y), std::make_pair(next.X, next.Y));
     if (passable) {
       ++moved;
       EXPECT_EQ(std::make_pair(next.X, next.Y), std::make_pair(at.X + kDx[code], at.Y + kDy[code]));
@@ -230,6 +234,7 @@ TEST_F(DemoServerTest, MovesFollowTheWallsOfTheTruth) {
   }
   EXPECT_GT(moved, 10);
   EXPECT_GT(refused, 10);
+  EXPECT_FALSE(Server->Game().PlaceOf("Тест").has_value());
 }
 
 TEST_F(DemoServerTest, LockedDoorsAreRefused) {
@@ -273,6 +278,7 @@ TEST_F(DemoServerTest, TheExitLeadsToTheTownAndOn) {
   LogIn();
   ASSERT_EQ(Shown().Cell.Exit, 1);
   EXPECT_EQ(Browser->Act({{"go", "7"}}), "200 done");
+  EXPECT_FALSE(Server->Game().PlaceOf("Тестер").has_value());
   const std::string town = Browser->Page("/no_combat.php");
   EXPECT_EQ(town.find("<table"), std::string::npos);
   EXPECT_NE(town.find("<h2>Город</h2>"), std::string::npos);

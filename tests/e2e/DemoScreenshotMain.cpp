@@ -13,11 +13,6 @@
 namespace kronvel::test {
 namespace {
 
-Qt::Key KeyOf(TFollowDirect direction) {
-  constexpr Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
-  return keys[direction];
-}
-
 int TakeScreenshot(const QString& path) {
   TDemoSession session;
   session.Form->resize(1480, 900);
@@ -25,18 +20,10 @@ int TakeScreenshot(const QString& path) {
     std::cerr << "no labyrinth page after the login\n";
     return 1;
   }
-  TMapStore& store = session.Form->Store();
   const int side = TMapStore::MapSize(mkLabyrinth);
-  for (const TWalkStep& step : PlanExploration(*session.World, side * side / 2)) {
-    const int pages = session.Pages;
-    session.KeyUp(KeyOf(step.Direction));
-    if (!WaitFor([&] {
-          return session.Pages > pages && store.PositionKnown == 1 &&
-                 store.PlayerX == step.After.X && store.PlayerY == step.After.Y;
-        })) {
-      std::cerr << "no page after a step\n";
-      return 1;
-    }
+  if (!session.WalkArrows(PlanExploration(*session.World, side * side / 2))) {
+    std::cerr << "no page after a step\n";
+    return 1;
   }
   WaitFor([&] { return !session.Link->Busy(); });
   // The screen's pixels: the browser's picture is composed there, not in the widgets.

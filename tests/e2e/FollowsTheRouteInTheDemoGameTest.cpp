@@ -1,201 +1,105 @@
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QCheckBox>
 #include <QStatusBar>
 #include <optional>
 
+#include "DemoRoutes.h"
 #include "TDemoSession.h"
+#include "TWalkRecord.h"
 #include "app/TSettingsPage.h"
-#include "route/TRouteFinder.h"
 
 namespace kronvel::test {
 namespace {
 
-// The part of level 0 the entrance opens onto without the locked doors is
-// small in this world: its longest route has 17 steps.
-constexpr int kMinimumSteps = 12;
-
-bool IsDoor(TWallKind side) {
-  return side != wkPassage && side != wkWall && side != wkUnknown;
-}
-
-// The side of route point `from` toward the next point `to`.
-TWallKind SideToward(const TMapCell& from, const TTrackPoint& a, const TTrackPoint& b) {
-  if (b.X > a.X)
-    return from.Right;
-  if (b.X < a.X)
-    return from.Left;
-  return b.Y > a.Y ? from.Bottom : from.Top;
-}
+// A world whose entrance opens onto a large part of level 0 without locked
+// doors, with a mob a few steps away.
+constexpr std::uint32_t kSeed = 10;
+constexpr int kMinimumSteps = 30;
 
 class FollowsTheRouteInTheDemoGame : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Session.LogIn("walker", "secret")) << "no labyrinth page after the login";
-    TMapStore& store = Session.Form->Store();
     // Level 0 of the first labyrinth as the game knows it.
-    const int size = TMapStore::MapSize(mkLabyrinth);
-    for (int x = 1; x <= size; ++x) {
-      for (int y = 1; y <= size; ++y)
-        store.CellAt(mkLabyrinth, 0, 0, x, y) = Session.World->CellAt({mkLabyrinth, 0, 0, x, y});
-    }
+    KnowFirstLevel(Session.Form->Store(), *Session.World);
   }
 
-  // The level as the window knows it, with the locked doors as walls.
-  std::unique_ptr<TMapStore> OpenStore() const {
-    const TMapStore& shown = Session.Form->Store();
-    std::unique_ptr<TMapStore> open = TMapStore::Create();
-    open->PlayerX = shown.PlayerX;
-    open->PlayerY = shown.PlayerY;
-    const int size = TMapStore::MapSize(mkLabyrinth);
-    for (int x = 1; x <= size; ++x) {
-      for (int y = 1; y <= size; ++y) {
-        TMapCell cell = shown.CellAt(mkLabyrinth, 0, 0, x, y);
-        for (TWallKind* side : {&cell.Top, &cell.Left, &cell.Right, &cell.Bottom}) {
-          if (*side == wkIronDoor || *side == wkGoldDoor)
-            *side = wkWall;
-        }
-        open->CellAt(mkLabyrinth, 0, 0, x, y) = cell;
-      }
-    }
-    return open;
+  TGridCell Player() const {
+    return {Session.Form->Store().PlayerX, Session.Form->Store().PlayerY};
   }
 
-  // The nearest cell with a mob, over open doors.
-  std::optional<TTrackPoint> NearestMob() const {
-    const std::unique_ptr<TMapStore> open = OpenStore();
-    TRouteFinder finder;
-    TTrackArray route;
-    std::optional<TTrackPoint> nearest;
-    int steps = 0;
-    const int size = TMapStore::MapSize(mkLabyrinth);
-    for (int x = 1; x <= size; ++x) {
-      for (int y = 1; y <= size; ++y) {
-        if (Session.World->MobsAt({mkLabyrinth, 0, 0, x, y}).empty() ||
-            !finder
-                 .FindTrack(*open, {open->PlayerX, open->PlayerY}, {x, y}, true, false, route,
-                            false)
-                 .Found) {
-          continue;
-        }
-        if (!nearest || route.Count < steps) {
-          nearest = route.Points.front();
-          steps = route.Count;
-        }
-      }
-    }
-    return nearest;
+  // Finds the route to the point and walks it.
+  void Walk(const TTrackPoint& finish) {
+    StartWalkTo(*Session.Form, finish);
+    ASSERT_TRUE(Record.WaitForStop()) << "the walk did not stop";
   }
 
-  const TMapCell& Truth(const TTrackPoint& point) const {
-    return Session.World->CellAt({mkLabyrinth, 0, 0, point.X, point.Y});
-  }
-
-  // The farthest cell, at least kMinimumSteps from the player, over open
-  // doors (iron and gold ones stay locked) and no trap, whose route crosses
-  // a door.
-  std::optional<TTrackArray> FarRouteThroughADoor() const {
-    const std::unique_ptr<TMapStore> open = OpenStore();
-    const TMapStore& store = *open;
-    TRouteFinder finder;
-    TTrackArray route;
-    TTrackArray best;
-    const int size = TMapStore::MapSize(mkLabyrinth);
-    for (int x = 1; x <= size; ++x) {
-      for (int y = 1; y <= size; ++y) {
-        if (!finder
-                 .FindTrack(store, {store.PlayerX, store.PlayerY}, {x, y}, true, false, route,
-                            false)
-                 .Found ||
-            route.Count <= best.Count) {
-          continue;
-        }
-        bool door = false, locked = false;
-        for (std::size_t i = route.Points.size() - 1; i > 0; --i) {
-          const TWallKind side =
-              SideToward(Truth(route.Points[i]), route.Points[i], route.Points[i - 1]);
-          door = door || IsDoor(side);
-          locked = locked || side == wkIronDoor || side == wkGoldDoor;
-          locked = locked || Truth(route.Points[i - 1]).Trap != 0;
-        }
-        if (door && !locked)
-          best = route;
-      }
-    }
-    if (best.Count <= kMinimumSteps)
-      return std::nullopt;
-    return best;
-  }
-
-  QString Status() const { return Session.Form->statusBar()->currentMessage(); }
-  bool WaitForStatus(const char* text) {
-    return WaitFor([&] { return Status() == QString::fromUtf8(text); }, 120000);
-  }
-
-  TDemoSession Session{"[Setups]\r\nWalkPause=200\r\n"};
+  TDemoSession Session{"[Setups]\r\nWalkPause=200\r\nWalkPageTimeLimit=60000\r\n", kSeed};
+  TWalkRecord Record{*Session.Form, [this] { return Session.PlayerInTheGame(); }};
 };
 
 TEST_F(FollowsTheRouteInTheDemoGame, ToAMarkerThroughDoors) {
-  TMainForm& form = *Session.Form;
-  const std::optional<TTrackArray> far = FarRouteThroughADoor();
-  ASSERT_TRUE(far.has_value()) << "no far route through a door on the demo level";
-  const TTrackPoint finish = far->Points.front();
-  form.Maps().Apply(TMarkerSet{0, finish.X, finish.Y, "treasure"});
-  form.Maps().Apply(TRouteEndSet{reStart, form.Store().PlayerX, form.Store().PlayerY});
-  form.Maps().Apply(TRouteEndSet{reFinish, finish.X, finish.Y});
-  form.FindItemClick();
+  const std::optional<TTrackArray> route =
+      RouteThroughADoor(*Session.World, Player(), kMinimumSteps);
+  ASSERT_TRUE(route.has_value()) << "no route of " << kMinimumSteps << " steps through a door";
+  const TTrackPoint finish = route->Points.front();
+  Session.Form->Maps().Apply(TMarkerSet{0, finish.X, finish.Y, "treasure"});
   const int scripts = Session.Link->Scripts;
-  int total = 0;
-  QObject::connect(&form.RouteWalk(), &TRouteWalkDriver::StepSent, &form,
-                   [&total](int, int steps) { total = steps; });
-  form.Menus().WalkRouteItem->trigger();
-  ASSERT_TRUE(WaitForStatus("Маршрут пройден")) << Status().toStdString();
-  EXPECT_GE(Session.Link->Scripts - scripts, kMinimumSteps)
-      << far->Count << " points, walked " << total;
-  EXPECT_EQ(form.Store().PlayerX, finish.X);
-  EXPECT_EQ(form.Store().PlayerY, finish.Y);
-  EXPECT_EQ(form.Store().PositionKnown, 1);
+  Walk(finish);
+  if (HasFatalFailure())
+    return;
+  const int steps = route->Count - 1;
+  EXPECT_EQ(Record.Stop, wsRouteEnded);
+  EXPECT_EQ(Record.AtStop.Status.toStdString(), "Маршрут пройден");
+  EXPECT_TRUE(Record.StepsConfirmed(*route, steps));
+  EXPECT_TRUE(Record.StoppedOn(*route, steps));
+  EXPECT_EQ(Session.Link->Scripts - scripts, steps);
 }
 
 TEST_F(FollowsTheRouteInTheDemoGame, StopsBeforeADoorNotAllowed) {
-  TMainForm& form = *Session.Form;
-  const std::optional<TTrackArray> far = FarRouteThroughADoor();
-  ASSERT_TRUE(far.has_value());
-  // Every door of the route's kinds is forbidden: the walk stops before the first.
-  std::optional<TTrackPoint> beforeDoor;
-  for (std::size_t i = far->Points.size() - 1; i > 0 && !beforeDoor; --i) {
-    if (IsDoor(SideToward(Truth(far->Points[i]), far->Points[i], far->Points[i - 1])))
-      beforeDoor = far->Points[i];
+  const std::optional<TTrackArray> route =
+      RouteThroughADoor(*Session.World, Player(), kMinimumSteps);
+  ASSERT_TRUE(route.has_value());
+  const std::optional<TTrackPoint> beforeDoor = BeforeFirstDoor(*Session.World, *route);
+  ASSERT_TRUE(beforeDoor.has_value());
+  int stepsToDoor = 0;
+  while (route->Points[route->Points.size() - 1 - static_cast<std::size_t>(stepsToDoor)] !=
+         *beforeDoor) {
+    ++stepsToDoor;
   }
-  TSettingsPage& setups = form.Setups();
+  // Every door of the route's kinds is forbidden: the walk stops before the first.
+  TSettingsPage& setups = Session.Form->Setups();
   for (int digit = 1; digit <= 7; ++digit)
     setups.DoorBox(digit)->setChecked(false);
   setups.AllDoorCheck->setChecked(false);
-  const TTrackPoint finish = far->Points.front();
-  form.Maps().Apply(TRouteEndSet{reStart, form.Store().PlayerX, form.Store().PlayerY});
-  form.Maps().Apply(TRouteEndSet{reFinish, finish.X, finish.Y});
-  form.FindItemClick();
-  form.Menus().WalkRouteItem->trigger();
-  ASSERT_TRUE(WaitForStatus("Остановка: впереди дверь, не отмеченная в «Проходить через»"))
-      << Status().toStdString();
-  EXPECT_EQ(form.Store().PlayerX, beforeDoor->X);
-  EXPECT_EQ(form.Store().PlayerY, beforeDoor->Y);
-  EXPECT_EQ(form.Store().PositionKnown, 1);
+  Walk(route->Points.front());
+  if (HasFatalFailure())
+    return;
+  EXPECT_EQ(Record.Stop, wsDoorRefused);
+  EXPECT_EQ(Record.AtStop.Status.toStdString(),
+            "Остановка: впереди дверь, не отмеченная в «Проходить через»");
+  EXPECT_TRUE(Record.StepsConfirmed(*route, stepsToDoor));
+  EXPECT_TRUE(Record.StoppedOn(*route, stepsToDoor));
 }
 
 TEST_F(FollowsTheRouteInTheDemoGame, StopsWhenAMobAttacks) {
-  TMainForm& form = *Session.Form;
   Session.World->SetMobsAttack(true);
-  const std::optional<TTrackPoint> mob = NearestMob();
-  ASSERT_TRUE(mob.has_value()) << "no mob to walk to";
-  form.Setups().AllDoorCheck->setChecked(true);
-  form.Maps().Apply(TRouteEndSet{reStart, form.Store().PlayerX, form.Store().PlayerY});
-  form.Maps().Apply(TRouteEndSet{reFinish, mob->X, mob->Y});
-  form.FindItemClick();
-  form.Menus().WalkRouteItem->trigger();
-  ASSERT_TRUE(WaitForStatus("Остановка: начался бой")) << Status().toStdString();
-  EXPECT_FALSE(form.RouteWalk().Walking());
+  const std::optional<TTrackArray> route = RouteToNearestMob(*Session.World, Player());
+  ASSERT_TRUE(route.has_value()) << "no mob to walk to";
+  Session.Form->Setups().AllDoorCheck->setChecked(true);
+  Walk(route->Points.front());
+  if (HasFatalFailure())
+    return;
+  const int steps = route->Count - 1;
+  EXPECT_EQ(Record.Stop, wsFight);
+  EXPECT_EQ(Record.AtStop.Status.toStdString(), "Остановка: начался бой");
+  EXPECT_TRUE(Record.StepsConfirmed(*route, steps));
+  // The mob's cell is where the game has the player; its page never came.
+  ASSERT_TRUE(Record.AtStop.Truth.has_value());
+  EXPECT_EQ(Record.AtStop.Truth->X, route->Points.front().X);
+  EXPECT_EQ(Record.AtStop.Truth->Y, route->Points.front().Y);
+  EXPECT_FALSE(Session.Form->RouteWalk().Walking());
 }
 
 }  // namespace

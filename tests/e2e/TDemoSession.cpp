@@ -17,7 +17,7 @@
 
 namespace kronvel::test {
 
-TDemoSession::TDemoSession(const std::string& iniText) {
+TDemoSession::TDemoSession(const std::string& iniText, std::uint32_t seed) {
   const std::string path = Folder.filePath(QStringLiteral("data.ini")).toStdString();
   std::ofstream(path, std::ios::binary) << iniText;
   const auto option = SettingsOptionOf({"--demo", "--settings", path});
@@ -27,7 +27,7 @@ TDemoSession::TDemoSession(const std::string& iniText) {
       QApplication::applicationDirPath().toStdString(), KRONVEL_DATA_DIR, *option));
   Settings = std::make_unique<TIniFile>(locations.SettingsFile);
 
-  World = demogame::TDemoWorld::Generate(1);
+  World = demogame::TDemoWorld::Generate(seed);
   Server = std::make_unique<demogame::TDemoServer>(*World);
   const TResult<int> port = Server->Start(0);
   if (!port)
@@ -66,10 +66,15 @@ bool TDemoSession::LogIn(const std::string& nick, const std::string& password) {
   const QUrl start(QString::fromStdString(Start));
   if (!WaitFor([&] { return !Link->Busy() && Browser->Web()->url() == start; }))
     return false;
+  Nick = nick;
   Form->SetLoginValues(nick, password);
   Form->Menus().LoginItem->trigger();
   TMapStore& store = Form->Store();
   return WaitFor([&] { return Pages > 0 && store.InMaze == 1 && store.PlayerX > 0; });
+}
+
+std::optional<demogame::TCellPlace> TDemoSession::PlayerInTheGame() const {
+  return Server->Game().PlaceOf(Nick);
 }
 
 void TDemoSession::KeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers) {
@@ -80,6 +85,30 @@ void TDemoSession::KeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   QApplication::sendEvent(target, &press);
   QKeyEvent release(QEvent::KeyRelease, key, modifiers);
   QApplication::sendEvent(target, &release);
+}
+
+void TDemoSession::Arrow(TFollowDirect direction) {
+  constexpr Qt::Key kKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
+  static_assert(fdUp == 0 && fdDown == 1 && fdLeft == 2 && fdRight == 3);
+  KeyUp(kKeys[direction]);
+}
+
+bool TDemoSession::WaitForPosition(int pagesBefore, const demogame::TCellPlace& at) {
+  const TMapStore& store = Form->Store();
+  return WaitFor([&] {
+    return Pages > pagesBefore && store.PositionKnown == 1 && store.PlayerLevel == at.Level &&
+           store.PlayerX == at.X && store.PlayerY == at.Y;
+  });
+}
+
+bool TDemoSession::WalkArrows(const std::vector<TWalkStep>& steps) {
+  for (const TWalkStep& step : steps) {
+    const int pages = Pages;
+    Arrow(step.Direction);
+    if (!WaitForPosition(pages, step.After))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace kronvel::test

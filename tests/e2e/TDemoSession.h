@@ -4,9 +4,13 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <Qt>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "DemoWalk.h"
 #include "TMainFormFakes.h"
 #include "TRecordingLink.h"
 #include "WaitFor.h"
@@ -23,13 +27,13 @@ class TBrowserTabs;
 namespace kronvel::test {
 
 // The program's main window as the program puts it together, on the demo
-// game of seed 1 served on a loopback port, with its own data.ini in a
+// game of a seed (1 unless given) served on a loopback port, with its own data.ini in a
 // temporary folder (given as --settings). The scripts to the page are counted,
 // the pages read are counted.
 class TDemoSession {
  public:
   // data.ini's text before the start.
-  explicit TDemoSession(const std::string& iniText = {});
+  explicit TDemoSession(const std::string& iniText = {}, std::uint32_t seed = 1);
   ~TDemoSession();
 
   // Opens the start page and runs the login command; true once the first
@@ -39,6 +43,18 @@ class TDemoSession {
   // A key pressed and released at the control that has the focus (the map
   // grid).
   void KeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // The arrow key of the direction.
+  void Arrow(TFollowDirect direction);
+
+  // Waits, generously, for a page read after `pagesBefore` pages that has
+  // the player on the place, the position known.
+  bool WaitForPosition(int pagesBefore, const demogame::TCellPlace& at);
+  // Makes the arrow steps of a planned walk, each after the page of the one
+  // before put the player where it should; false at the first that did not.
+  bool WalkArrows(const std::vector<TWalkStep>& steps);
+
+  // Where the game has the player who logged in last.
+  std::optional<demogame::TCellPlace> PlayerInTheGame() const;
 
   std::string SettingsFile() const;
   std::string StartPage() const { return Start; }
@@ -56,6 +72,7 @@ class TDemoSession {
  private:
   QTemporaryDir Folder;
   std::string Start;
+  std::string Nick;
 };
 
 }  // namespace kronvel::test

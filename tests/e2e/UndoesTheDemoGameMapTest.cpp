@@ -16,20 +16,6 @@
 namespace kronvel::test {
 namespace {
 
-Qt::Key KeyOf(TFollowDirect direction) {
-  switch (direction) {
-    case fdUp:
-      return Qt::Key_Up;
-    case fdDown:
-      return Qt::Key_Down;
-    case fdLeft:
-      return Qt::Key_Left;
-    case fdRight:
-      return Qt::Key_Right;
-  }
-  return Qt::Key_unknown;
-}
-
 // What the labyrinths hold: their file image (cells and markers) and the
 // route's ends. The visit maps are left out: a hand edit of a cell marks it
 // visited, and visits are never undone.
@@ -57,14 +43,7 @@ TEST(UndoesTheDemoGameMap, EveryHandStepGoesBackAndComesAgain) {
   ASSERT_TRUE(session.LogIn("tester", "secret")) << "no labyrinth page after the login";
   TMainForm& form = *session.Form;
   TMapStore& store = form.Store();
-  for (const TWalkStep& step : PlanExploration(*session.World, 12)) {
-    const int pages = session.Pages;
-    session.KeyUp(KeyOf(step.Direction));
-    ASSERT_TRUE(WaitFor([&] {
-      return session.Pages > pages && store.PositionKnown == 1 && store.PlayerX == step.After.X &&
-             store.PlayerY == step.After.Y;
-    })) << "no page after a step";
-  }
+  ASSERT_TRUE(session.WalkArrows(PlanExploration(*session.World, 12))) << "no page after a step";
   ASSERT_TRUE(WaitFor([&] { return !session.Link->Busy(); }));
   EXPECT_FALSE(form.Menus().UndoItem->isEnabled()) << "the pages left a step to undo";
 

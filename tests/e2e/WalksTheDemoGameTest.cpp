@@ -20,20 +20,6 @@ namespace {
 
 constexpr int kArrowSteps = 60;
 
-Qt::Key KeyOf(TFollowDirect direction) {
-  switch (direction) {
-    case fdUp:
-      return Qt::Key_Up;
-    case fdDown:
-      return Qt::Key_Down;
-    case fdLeft:
-      return Qt::Key_Left;
-    case fdRight:
-      return Qt::Key_Right;
-  }
-  return Qt::Key_unknown;
-}
-
 std::string Entry(int level, int x, int y) {
   return "L-" + std::to_string(level) + " " + std::to_string(x) + "x" + std::to_string(y) + "; ";
 }
@@ -55,15 +41,6 @@ class WalksTheDemoGame : public ::testing::Test {
     // Every door that opens may be crossed; iron and gold ones stay locked.
     Session.Form->Setups().AllDoorCheck->setChecked(true);
     Plan = PlanDemoWalk(*Session.World, kArrowSteps);
-  }
-
-  // The page that follows a key: counted, and the position it confirms.
-  bool WaitForPage(int pagesBefore, const demogame::TCellPlace& at) {
-    TMapStore& store = Session.Form->Store();
-    return WaitFor([&] {
-      return Session.Pages > pagesBefore && store.PositionKnown == 1 &&
-             store.PlayerLevel == at.Level && store.PlayerX == at.X && store.PlayerY == at.Y;
-    });
   }
 
   TDemoSession Session;
@@ -88,14 +65,14 @@ TEST_F(WalksTheDemoGame, TheMapOfTheWalkIsTheTruth) {
     const int pages = Session.Pages;
     switch (step.Kind) {
       case TWalkStep::wsIntoWall:
-        Session.KeyUp(KeyOf(step.Direction));
+        Session.Arrow(step.Direction);
         EXPECT_EQ(Session.Link->Scripts, scripts) << "a step into a wall sent a script";
         EXPECT_EQ(store.PositionKnown, 1);
         EXPECT_EQ(store.PlayerX, step.After.X);
         EXPECT_EQ(store.PlayerY, step.After.Y);
         continue;
       case TWalkStep::wsArrow:
-        Session.KeyUp(KeyOf(step.Direction));
+        Session.Arrow(step.Direction);
         ASSERT_EQ(Session.Link->Scripts, scripts + 1);
         EXPECT_EQ(store.PositionKnown, 0) << "the dot did not turn red after the key";
         ++arrows;
@@ -123,7 +100,7 @@ TEST_F(WalksTheDemoGame, TheMapOfTheWalkIsTheTruth) {
       })) << "no page after picking up "
           << step.LootText;
     } else {
-      ASSERT_TRUE(WaitForPage(pages, step.After)) << "no page after the key";
+      ASSERT_TRUE(Session.WaitForPosition(pages, step.After)) << "no page after the key";
     }
     EXPECT_EQ(store.PositionKnown, 1) << "the dot did not turn lime after the page";
     EXPECT_EQ(test::StatusPanel(form, 1).text().toStdString(), StaminaPanelText(store.Stamina));
