@@ -454,10 +454,14 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   }
 }
 
-QString TMainForm::ActiveMapName() const {
-  const QComboBox* boxes[] = {SettingsPage->LabComboBox, SettingsPage->CastleComboBox,
+QComboBox* TMainForm::MapComboBox(TMapKind kind) const {
+  QComboBox* const boxes[] = {SettingsPage->LabComboBox, SettingsPage->CastleComboBox,
                               SettingsPage->ForestComboBox};
-  return boxes[Model.Store().MapKind]->currentText();
+  return boxes[kind];
+}
+
+QString TMainForm::ActiveMapName() const {
+  return MapComboBox(Model.Store().MapKind)->currentText();
 }
 
 void TMainForm::LangComboChange() {
