@@ -395,8 +395,8 @@ void TMainForm::ShowMapChange(const TChangeSet& change) {
     ShowPositionDisplay();
   // Cells off the shown level or map leave the picture as it is.
   const bool activeKind = (change.WholeKinds & (1u << Model.Store().MapKind)) != 0;
-  if (activeKind || change.ShownLevel || change.Markers || change.Route || change.RouteCleared ||
-      change.Selection || change.PageState) {
+  if (activeKind || change.ShownLevel || change.Markers || change.Texts || change.Route ||
+      change.RouteCleared || change.Selection || change.PageState) {
     RepaintGrid();
   }
 }

@@ -150,6 +150,37 @@ TEST_F(MapViewTest, TheRulersStayOverTheEdgesOfAScrolledForest) {
   }
 }
 
+// Counts the paints a widget receives.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  int Paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      ++Paints;
+    return false;
+  }
+};
+
+TEST_F(MapViewTest, ClearingACellsInfoAndItsUndoRepaintTheMap) {
+  Form->Store().LutAt(0, 5, 6).Loot.Text = "Меч";
+  Grid().SetView(0, 0);
+  Form->MapGridMouseMove(Grid().CellCentre(5, 6));
+  QApplication::processEvents();
+  TPaintCounter counter(*Grid().viewport());
+  Form->ClearCellInfoClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(Form->Store().LutAt(0, 5, 6).Loot.Text.empty());
+  EXPECT_GT(counter.Paints, 0);
+  counter.Paints = 0;
+  ASSERT_TRUE(Form->Maps().Undo());
+  QApplication::processEvents();
+  ASSERT_EQ(Form->Store().LutAt(0, 5, 6).Loot.Text, "Меч");
+  EXPECT_GT(counter.Paints, 0);
+}
+
 TEST_F(MapViewTest, TheLevelPictureIsTheRenderedGridAsPng) {
   Form->Store().CellAt(mkForest, 0, 0, 5, 6).Known = 1;
   const std::string path = Folder.Path("level.png");
