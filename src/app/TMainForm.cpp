@@ -393,11 +393,14 @@ void TMainForm::ShowMapChange(const TChangeSet& change) {
     ShowRoute();
   if (change.PositionDisplay)
     ShowPositionDisplay();
-  // Cells off the shown level or map leave the picture as it is.
+  // Cells off the shown level or map leave the picture as it is; written
+  // cells on it are painted again by themselves.
   const bool activeKind = (change.WholeKinds & (1u << Model.Store().MapKind)) != 0;
-  if (activeKind || change.ShownLevel || change.Markers || change.Texts || change.Route ||
-      change.RouteCleared || change.Selection || change.PageState) {
+  if (activeKind || change.Markers || change.Texts || change.Route || change.RouteCleared ||
+      change.Selection || change.PageState || (change.ShownLevel && change.Cells.empty())) {
     RepaintGrid();
+  } else if (change.ShownLevel) {
+    MapGrid->UpdateCells(change.Cells);
   }
 }
 

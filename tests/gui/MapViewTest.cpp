@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QWheelEvent>
@@ -150,16 +152,19 @@ TEST_F(MapViewTest, TheRulersStayOverTheEdgesOfAScrolledForest) {
   }
 }
 
-// Counts the paints a widget receives.
+// Counts the paints a widget receives and what they painted.
 class TPaintCounter : public QObject {
  public:
   explicit TPaintCounter(QWidget& widget) { widget.installEventFilter(this); }
   int Paints = 0;
+  QRegion Painted;
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint)
+    if (event->type() == QEvent::Paint) {
       ++Paints;
+      Painted += static_cast<QPaintEvent*>(event)->region();
+    }
     return false;
   }
 };
@@ -179,6 +184,30 @@ TEST_F(MapViewTest, ClearingACellsInfoAndItsUndoRepaintTheMap) {
   QApplication::processEvents();
   ASSERT_EQ(Form->Store().LutAt(0, 5, 6).Loot.Text, "Меч");
   EXPECT_GT(counter.Paints, 0);
+}
+
+TEST_F(MapViewTest, AMarkedCellRepaintsItselfAndItsNeighboursOnly) {
+  Form->Setups().LabRadioButton->setChecked(true);
+  Grid().SetView(2, 3);
+  Form->MapGridMouseMove(Grid().CellCentre(6, 7));
+  QApplication::processEvents();
+  TPaintCounter counter(*Grid().viewport());
+  Form->LabOblomItemClick();
+  QApplication::processEvents();
+  ASSERT_EQ(Form->Store().CellAt(mkLabyrinth, 0, 0, 6, 7).Trap, 1);
+  const int size = Grid().CellSize();
+  const QRect block(Grid().CellCentre(5, 6) - QPoint(size / 2, size / 2), QSize(3, 3) * size);
+  EXPECT_GT(counter.Paints, 0);
+  EXPECT_EQ(counter.Painted.boundingRect(), block);
+  // What the screen shows is what a whole new picture of the view shows.
+  QWidget& view = *Grid().viewport();
+  const QPoint corner = view.mapTo(Form.get(), QPoint(0, 0));
+  const QImage shown =
+      Form->screen()
+          ->grabWindow(Form->winId(), corner.x(), corner.y(), view.width(), view.height())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shown, view.grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(MapViewTest, TheLevelPictureIsTheRenderedGridAsPng) {
