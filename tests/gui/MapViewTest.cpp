@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -229,6 +230,17 @@ TEST_F(MapViewTest, TheLevelPictureIsTheRenderedGridAsPng) {
   Fakes.Dialogs.Files = {std::nullopt};
   Form->Menus().SaveLevelPictureItem->trigger();
   EXPECT_EQ(Fakes.Dialogs.Messages.size(), 1);
+}
+
+TEST_F(MapViewTest, TheLevelPictureDialogStartsWhereTheMapFilesGo) {
+  const QString chosen = QString::fromStdString(Folder.Path("chosen"));
+  ASSERT_TRUE(QDir().mkpath(chosen));
+  Fakes.Dialogs.Files = {chosen + "/forest.qrx", std::nullopt};
+  Form->Menus().SaveItem->trigger();
+  Form->Menus().SaveLevelPictureItem->trigger();
+  ASSERT_EQ(Fakes.Dialogs.Calls.size(), 2);
+  EXPECT_TRUE(Fakes.Dialogs.Calls[1].endsWith(" " + chosen + "/level-0.png"))
+      << Fakes.Dialogs.Calls[1].toStdString();
 }
 
 }  // namespace
