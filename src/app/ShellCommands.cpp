@@ -3,7 +3,6 @@
 #include <QDir>
 
 #include "app/QtLangText.h"
-#include "app/TLibraryFolders.h"
 
 namespace kronvel {
 
@@ -29,10 +28,6 @@ QString HelpPageOfLanguage() {
 
 QUrl HelpFileUrl(const QString& dataFolder) {
   return QUrl::fromLocalFile(QDir(dataFolder).filePath(HelpPageOfLanguage()));
-}
-
-void HelpItemClick(const QString& dataFolder) {
-  OpenWithDesktop(HelpFileUrl(dataFolder));
 }
 
 }  // namespace kronvel

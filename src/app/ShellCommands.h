@@ -17,8 +17,5 @@ QString AboutVersionText(const std::string& version);
 QString HelpPageOfLanguage();
 // The manual of the language loaded under the program's data folder.
 QUrl HelpFileUrl(const QString& dataFolder);
-// "Справка": opens the manual with the desktop's browser. A missing file is
-// the browser's to report.
-void HelpItemClick(const QString& dataFolder);
 
 }  // namespace kronvel

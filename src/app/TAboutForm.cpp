@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ShellCommands.h"
 #include "view/LabImageList.h"
 
 namespace kronvel {
@@ -34,7 +35,7 @@ QPixmap AboutPicture(int width, int height) {
 }  // namespace
 
 QString TAboutForm::VersionText() {
-  return QStringLiteral("Версия: ") + QStringLiteral(KRONVEL_VERSION);
+  return AboutVersionText();
 }
 
 TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {

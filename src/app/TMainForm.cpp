@@ -393,11 +393,14 @@ void TMainForm::ShowMapChange(const TChangeSet& change) {
     ShowRoute();
   if (change.PositionDisplay)
     ShowPositionDisplay();
-  // Cells off the shown level or map leave the picture as it is.
+  // Cells off the shown level or map leave the picture as it is; written
+  // cells on it are painted again by themselves.
   const bool activeKind = (change.WholeKinds & (1u << Model.Store().MapKind)) != 0;
-  if (activeKind || change.ShownLevel || change.Markers || change.Route || change.RouteCleared ||
-      change.Selection || change.PageState) {
+  if (activeKind || change.Markers || change.Texts || change.Route || change.RouteCleared ||
+      change.Selection || change.PageState || (change.ShownLevel && change.Cells.empty())) {
     RepaintGrid();
+  } else if (change.ShownLevel) {
+    MapGrid->UpdateCells(change.Cells);
   }
 }
 
@@ -454,10 +457,14 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   }
 }
 
-QString TMainForm::ActiveMapName() const {
-  const QComboBox* boxes[] = {SettingsPage->LabComboBox, SettingsPage->CastleComboBox,
+QComboBox* TMainForm::MapComboBox(TMapKind kind) const {
+  QComboBox* const boxes[] = {SettingsPage->LabComboBox, SettingsPage->CastleComboBox,
                               SettingsPage->ForestComboBox};
-  return boxes[Model.Store().MapKind]->currentText();
+  return boxes[kind];
+}
+
+QString TMainForm::ActiveMapName() const {
+  return MapComboBox(Model.Store().MapKind)->currentText();
 }
 
 void TMainForm::LangComboChange() {

@@ -28,6 +28,7 @@
 #include "view/TMapModel.h"
 #include "view/TMapPainter.h"
 
+class QComboBox;
 class QDialog;
 class QKeyEvent;
 class QLabel;
@@ -236,6 +237,8 @@ class TMainForm : public QMainWindow {
   void ShowPositionTexts(const TPositionTexts& texts);
   // The active map as its selection box names it.
   QString ActiveMapName() const;
+  // The selection box of a kind's maps.
+  QComboBox* MapComboBox(TMapKind kind) const;
   void ConnectWalk();
   void StartWalk(bool exploring);
   void SendWalkStep(const TMoveOutcome& move);

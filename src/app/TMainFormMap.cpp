@@ -66,9 +66,7 @@ void TMainForm::MapGridDblClick(QPoint position) {
     return;
   // The level is taken before the prompt opens.
   const int level = store.ShownLevel;
-  std::string text =
-      MarkerTextAt(store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind)), level,
-                   cell.x(), cell.y());
+  std::string text = MarkerTextAt(store.MarkersOf(), level, cell.x(), cell.y());
   if (!text.empty()) {
     const auto entered =
         Parts.Dialogs.TextPrompt(LangQ("str22"), LangQ("str23"), QString::fromStdString(text));
@@ -85,7 +83,7 @@ void TMainForm::SetMarkerItemClick() {
   if (!IsMapCell(store.MapKind, cell.x(), cell.y()))
     return;
   const int level = store.ShownLevel;
-  const TLevelMarkers& markers = store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind));
+  const TLevelMarkers& markers = store.MarkersOf();
   const auto entered = Parts.Dialogs.TextPrompt(
       LangQ("str16"), LangQ("str17"),
       QString::fromStdString(MarkerTextAt(markers, level, cell.x(), cell.y())));
@@ -100,7 +98,7 @@ void TMainForm::DelMarkerItemClick() {
   if (!IsMapCell(store.MapKind, cell.x(), cell.y()))
     return;
   const int level = store.ShownLevel;
-  const TLevelMarkers& markers = store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind));
+  const TLevelMarkers& markers = store.MarkersOf();
   if (FindMarker(markers, level, cell.x(), cell.y()) < 0)
     return;
   const std::string question =

@@ -42,9 +42,7 @@ void TMainForm::RefreshMarkersOf(const TChangeSet& change) {
 void TMainForm::ShowMarker(const TMarkerRow& row) {
   const TMapKind kind = Model.Store().MapKind;
   if (row.Map != Model.Store().SelectedIndex(kind)) {
-    QComboBox* const boxes[] = {SettingsPage->LabComboBox, SettingsPage->CastleComboBox,
-                                SettingsPage->ForestComboBox};
-    boxes[kind]->setCurrentIndex(row.Map);
+    MapComboBox(kind)->setCurrentIndex(row.Map);
     MapComboBoxChange(kind, row.Map);
   }
   // The level box's change handler shows the level.

@@ -2,11 +2,13 @@
 // player kept in view when what the map shows changes.
 #include <QAction>
 #include <QCursor>
+#include <QDir>
 #include <QSpinBox>
 
 #include "app/TMainForm.h"
 
 #include "app/QtLangText.h"
+#include "app/TMapFileCommands.h"
 #include "app/TSettingsPage.h"
 #include "view/TMapGrid.h"
 
@@ -68,8 +70,9 @@ void TMainForm::KeepPlayerInView() {
 }
 
 void TMainForm::SaveLevelPictureItemClick() {
-  const QString start =
-      Files->MapsFolder() + QStringLiteral("/level-%1.png").arg(Model.Store().ShownLevel);
+  // The dialog starts where the map files go.
+  const QString start = QDir(Files->SaveFolder())
+                            .filePath(QStringLiteral("level-%1.png").arg(Model.Store().ShownLevel));
   const QString caption = Menu.SaveLevelPictureItem->text().remove(QChar(0x2026));
   const std::optional<QString> path =
       Parts.Dialogs.SaveFile(caption, start, QStringLiteral("PNG (*.png)"));

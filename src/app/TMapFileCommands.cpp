@@ -82,14 +82,11 @@ bool TMapFileCommands::Save() {
   if (!path)
     return false;
   Chosen(*path);
-  const TMapKind kind = Maps.Store().MapKind;
-  // Writing refreshes the lists' counts (a copy of their sizes) for the file.
-  const TStatus written = WriteMapFile(Maps.Writable(), kind, path->toStdString());
+  const TStatus written = Maps.WriteKind(Maps.Store().MapKind, path->toStdString());
   if (!written) {
     ShowError(written.Message());
     return false;
   }
-  Maps.MarkSaved(kind);
   WrittenPath = *path;
   return true;
 }
@@ -135,12 +132,10 @@ TAutoSaveReport TMapFileCommands::AutoSave() {
   LastFileName = QString::fromStdString(DefaultName(true));
   const QString path = QDir(SaveFolder()).absoluteFilePath(LastFileName);
   const QString backups = QDir(MapsFolderPath).absoluteFilePath(QLatin1String(kBackupFolderName));
-  const TMapKind kind = Maps.Store().MapKind;
   const TAutoSaveResult result =
-      WriteAutoSave(Maps.Writable(), kind, path.toStdString(), backups.toStdString());
+      Maps.AutoSaveKind(Maps.Store().MapKind, path.toStdString(), backups.toStdString());
   if (!result.Saved)
     return {TAutoSaveReport::arFailed, result.Saved.Message()};
-  Maps.MarkSaved(kind);
   WrittenPath = path;
   if (!result.BackedUp)
     return {TAutoSaveReport::arSavedWithoutBackup, result.BackedUp.Message()};

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include "app/QtLangText.h"
 #include "app/TGamePageReader.h"
 #include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
@@ -65,8 +66,10 @@ void TPageEvents::WriteSnapshot(const QString& snapshotJson) {
   TUserDialogs& dialogs = Form.UserDialogs();
   const QString caption = QGuiApplication::applicationDisplayName();
   if (snapshotJson.isEmpty()) {
-    dialogs.Message(caption, QStringLiteral("Страницу не удалось прочитать: снимок не сохранён."),
-                    TUserDialogs::diWarning);
+    dialogs.Message(
+        caption,
+        LangQ("MainForm.SnapshotUnread", "Страницу не удалось прочитать: снимок не сохранён."),
+        TUserDialogs::diWarning);
     return;
   }
   // The dialog is named after the command, in the language in use; it

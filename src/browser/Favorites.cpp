@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "core/CodePage1251.h"
@@ -102,10 +103,19 @@ std::string ShortcutAddress(std::string_view fileBytes) {
   return {};
 }
 
-std::vector<std::string> CollectFavorites(const std::string& folder, const std::string& prefix) {
+namespace {
+
+// Appends the entries of one folder and of its subfolders. A folder walked
+// before (reached again through a link) adds nothing: a link to a folder
+// above it would otherwise walk the same folders again and again.
+void CollectInto(const std::filesystem::path& folder, const std::string& prefix,
+                 std::set<std::filesystem::path>& walked, std::vector<std::string>& entries) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(folder, error);
+  if (error || !walked.insert(real).second)
+    return;
   std::vector<std::filesystem::path> files;
   std::vector<std::filesystem::path> folders;
-  std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
     const std::string name = FileNameText(it->path());
@@ -120,7 +130,6 @@ std::vector<std::string> CollectFavorites(const std::string& folder, const std::
   std::sort(files.begin(), files.end());
   std::sort(folders.begin(), folders.end());
 
-  std::vector<std::string> entries;
   for (const std::filesystem::path& file : files) {
     const std::string name = FileNameText(file);
     const TResult<std::vector<std::uint8_t>> bytes =
@@ -131,11 +140,16 @@ std::vector<std::string> CollectFavorites(const std::string& folder, const std::
               : std::string();
     entries.push_back(prefix + "|" + name.substr(0, name.rfind('.')) + "|" + address);
   }
-  for (const std::filesystem::path& sub : folders) {
-    const std::vector<std::string> inner =
-        CollectFavorites(sub.string(), prefix + "\\" + FileNameText(sub));
-    entries.insert(entries.end(), inner.begin(), inner.end());
-  }
+  for (const std::filesystem::path& sub : folders)
+    CollectInto(sub, prefix + "\\" + FileNameText(sub), walked, entries);
+}
+
+}  // namespace
+
+std::vector<std::string> CollectFavorites(const std::string& folder, const std::string& prefix) {
+  std::set<std::filesystem::path> walked;
+  std::vector<std::string> entries;
+  CollectInto(folder, prefix, walked, entries);
   return entries;
 }
 

@@ -25,7 +25,8 @@ std::string ShortcutAddress(std::string_view fileBytes);
 // entry "prefix|name|address" (name: the file name up to its last "."), then
 // the entries of each subfolder whose name does not begin with "." with
 // prefix + "\" + subfolder name. Files and folders are taken in name order.
-// A missing folder gives no entries.
+// A missing folder gives no entries; a folder reached again through a link
+// is walked once.
 std::vector<std::string> CollectFavorites(const std::string& folder, const std::string& prefix);
 
 // One item of the favourites menu below its refresh command and separator.

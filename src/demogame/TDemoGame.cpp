@@ -107,22 +107,29 @@ std::optional<TPlayerView> TDemoGame::View(const std::string& session) {
   return view;
 }
 
-TActionOutcome TDemoGame::GoTo(const std::string& session, int code) {
+template <class TAction>
+TActionOutcome TDemoGame::Act(const std::string& session, TAction action) {
   std::lock_guard guard(Lock);
   TPlayer* player = Find(session);
   if (player == nullptr)
     return TActionOutcome::NoSession;
-  Regenerate(*player);
   player->Message.clear();
-  if (code == 0)
-    return TActionOutcome::Done;
-  if (player->Outside) {
-    player->Message = "Вы не в лабиринте.";
-    return TActionOutcome::Refused;
-  }
-  if (code >= 1 && code <= 4)
-    return Step(*player, code);
-  return UseWay(*player, code);
+  return action(*player);
+}
+
+TActionOutcome TDemoGame::GoTo(const std::string& session, int code) {
+  return Act(session, [this, code](TPlayer& player) {
+    Regenerate(player);
+    if (code == 0)
+      return TActionOutcome::Done;
+    if (player.Outside) {
+      player.Message = "Вы не в лабиринте.";
+      return TActionOutcome::Refused;
+    }
+    if (code >= 1 && code <= 4)
+      return Step(player, code);
+    return UseWay(player, code);
+  });
 }
 
 TActionOutcome TDemoGame::Step(TPlayer& player, int code) {
@@ -173,51 +180,42 @@ TActionOutcome TDemoGame::UseWay(TPlayer& player, int code) {
 }
 
 TActionOutcome TDemoGame::PickUp(const std::string& session, int loot) {
-  std::lock_guard guard(Lock);
-  TPlayer* player = Find(session);
-  if (player == nullptr)
-    return TActionOutcome::NoSession;
-  player->Message.clear();
-  if (!StillThere(player->Outside, World.LootAt(player->Place), player->Picked, loot)) {
-    player->Message = "Здесь этого нет.";
-    return TActionOutcome::Refused;
-  }
-  player->Picked.insert(loot);
-  player->Message = "Вы подобрали: " + World.Loot()[static_cast<std::size_t>(loot)].Text;
-  return TActionOutcome::Done;
+  return Act(session, [this, loot](TPlayer& player) {
+    if (!StillThere(player.Outside, World.LootAt(player.Place), player.Picked, loot)) {
+      player.Message = "Здесь этого нет.";
+      return TActionOutcome::Refused;
+    }
+    player.Picked.insert(loot);
+    player.Message = "Вы подобрали: " + World.Loot()[static_cast<std::size_t>(loot)].Text;
+    return TActionOutcome::Done;
+  });
 }
 
 TActionOutcome TDemoGame::Attack(const std::string& session, int mob) {
-  std::lock_guard guard(Lock);
-  TPlayer* player = Find(session);
-  if (player == nullptr)
-    return TActionOutcome::NoSession;
-  Regenerate(*player);
-  player->Message.clear();
-  if (!StillThere(player->Outside, World.MobsAt(player->Place), player->Defeated, mob)) {
-    player->Message = "Здесь некого атаковать.";
-    return TActionOutcome::Refused;
-  }
-  player->Defeated.insert(mob);
-  player->Stamina = std::max(0, player->Stamina - kTrapCost);
-  player->CombatText =
-      "Бой окончен: " + World.Mobs()[static_cast<std::size_t>(mob)].Name + " повержен.";
-  return TActionOutcome::Done;
+  return Act(session, [this, mob](TPlayer& player) {
+    Regenerate(player);
+    if (!StillThere(player.Outside, World.MobsAt(player.Place), player.Defeated, mob)) {
+      player.Message = "Здесь некого атаковать.";
+      return TActionOutcome::Refused;
+    }
+    player.Defeated.insert(mob);
+    player.Stamina = std::max(0, player.Stamina - kTrapCost);
+    player.CombatText =
+        "Бой окончен: " + World.Mobs()[static_cast<std::size_t>(mob)].Name + " повержен.";
+    return TActionOutcome::Done;
+  });
 }
 
 TActionOutcome TDemoGame::Enter(const std::string& session, TMapKind kind, int map) {
-  std::lock_guard guard(Lock);
-  TPlayer* player = Find(session);
-  if (player == nullptr)
-    return TActionOutcome::NoSession;
-  player->Message.clear();
-  if (!player->Outside || map < 0 || map >= TMapStore::MapCount(kind)) {
-    player->Message = "Туда отсюда не войти.";
-    return TActionOutcome::Refused;
-  }
-  player->Outside = false;
-  player->Place = World.Entrance(kind, map);
-  return TActionOutcome::Done;
+  return Act(session, [this, kind, map](TPlayer& player) {
+    if (!player.Outside || map < 0 || map >= TMapStore::MapCount(kind)) {
+      player.Message = "Туда отсюда не войти.";
+      return TActionOutcome::Refused;
+    }
+    player.Outside = false;
+    player.Place = World.Entrance(kind, map);
+    return TActionOutcome::Done;
+  });
 }
 
 std::optional<TCellPlace> TDemoGame::PlaceOf(std::string_view nick) {

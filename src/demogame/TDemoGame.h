@@ -78,6 +78,10 @@ class TDemoGame {
   };
 
   TPlayer* Find(const std::string& session);
+  // Runs an action on the session's player under the lock, the player's
+  // message cleared first; NoSession when there is no such session.
+  template <class TAction>
+  TActionOutcome Act(const std::string& session, TAction action);
   void Regenerate(TPlayer& player) const;
   TActionOutcome Step(TPlayer& player, int code);
   TActionOutcome UseWay(TPlayer& player, int code);

@@ -171,6 +171,10 @@ TLevelMarkers& TMapStore::MarkersOf() {
   return MarkersOf(MapKind, SelectedIndex(MapKind));
 }
 
+const TLevelMarkers& TMapStore::MarkersOf() const {
+  return MarkersOf(MapKind, SelectedIndex(MapKind));
+}
+
 std::uint8_t TMapStore::KnownPercent() const {
   const int size = MapSize(MapKind);
   const int map = SelectedIndex(MapKind);

@@ -103,6 +103,7 @@ class TMapStore {
   std::uint8_t& VisitAt(int level, int x, int y);
   TCellTexts LutAt(int level, int x, int y);
   TLevelMarkers& MarkersOf();
+  const TLevelMarkers& MarkersOf() const;
   // A copy of a cell's texts; a forest cell's mob is empty.
   TLutMob TextsAt(TMapKind kind, int map, int level, int x, int y) const;
   TLutMob TextsAt(int level, int x, int y) const;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -117,6 +118,24 @@ void TMapGrid::SetView(int leftCol, int topRow) {
 
 void TMapGrid::FollowPlayer(int x, int y) {
   SetView(kronvel::FollowPlayer(View(), x, y));
+}
+
+void TMapGrid::UpdateCells(const std::vector<TMapPlace>& places) {
+  const TMapStore& store = *MapScene.Store;
+  const TActiveMap active = store.ActiveMap();
+  const int level = active.Kind == mkForest ? 0 : store.ShownLevel;
+  const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  QRegion dirty;
+  for (const TMapPlace& place : places) {
+    if (place.Kind != active.Kind || place.Map != active.Index || place.Level != level)
+      continue;
+    // Grid column x shows map column x: the rulers take column 0.
+    dirty += QRect((place.X - 1) * CellPixels, (place.Y - 1) * CellPixels, 3 * CellPixels,
+                   3 * CellPixels)
+                 .translated(-offset);
+  }
+  if (!dirty.isEmpty())
+    viewport()->update(dirty);
 }
 
 void TMapGrid::UpdateScrollBars() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "map/MapChanges.h"
 #include "map/MapDrawRules.h"
 #include "pages/FollowPlayer.h"
 #include "view/TMapPainter.h"
@@ -47,6 +48,10 @@ class TMapGrid : public QAbstractScrollArea {
   QPoint CellCentre(int column, int row) const;
   // Whether the whole cell is in view.
   bool CellInView(int column, int row) const;
+
+  // Repaints the places among `places` that are on the shown map and level,
+  // each with its neighbours, whose facing sides a written cell may change.
+  void UpdateCells(const std::vector<TMapPlace>& places);
 
   // The hint of the cell just entered: shown 10 ms after the mouse came
   // there, for up to 60000 ms.

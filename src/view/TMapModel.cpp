@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "map/MapFile.h"
+
 namespace kronvel {
 
 TMapModel::TMapModel(QObject* parent) : QObject(parent), MapStore(TMapStore::Create()) {}
@@ -104,6 +106,21 @@ bool TMapModel::Redo() {
 void TMapModel::MarkSaved(TMapKind kind) {
   Steps.MarkSaved(kind);
   emit HistoryChanged();
+}
+
+TStatus TMapModel::WriteKind(TMapKind kind, const std::string& path) {
+  TStatus written = WriteMapFile(*MapStore, kind, path);
+  if (written)
+    MarkSaved(kind);
+  return written;
+}
+
+TAutoSaveResult TMapModel::AutoSaveKind(TMapKind kind, const std::string& target,
+                                        const std::string& backupFolder) {
+  TAutoSaveResult result = WriteAutoSave(*MapStore, kind, target, backupFolder);
+  if (result.Saved)
+    MarkSaved(kind);
+  return result;
 }
 
 bool TMapModel::AnyChangedSinceSave() const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "map/MapBackups.h"
 #include "map/TMapDoor.h"
 #include "map/TMapHistory.h"
 
@@ -22,8 +23,8 @@ class TMapModel : public QObject, public TMapDoor {
 
   const TMapStore& Store() const override { return *MapStore; }
   const TRouteEnds& RouteEnds() const { return Ends; }
-  // The store itself, for setting up a scene in tests; the program changes
-  // it through Apply only.
+  // The store itself, for setting up a scene in tests only; the program
+  // changes it through Apply.
   TMapStore& Writable() { return *MapStore; }
   const TMapHistory& History() const { return Steps; }
 
@@ -51,6 +52,12 @@ class TMapModel : public QObject, public TMapDoor {
 
   // The kind's maps were written to a file (saved or auto-saved).
   void MarkSaved(TMapKind kind);
+  // Writes the kind's map file, or its auto-save with the backup of the file
+  // it replaces; the lists' counts are refreshed for the file. A kind
+  // written is marked saved.
+  TStatus WriteKind(TMapKind kind, const std::string& path);
+  TAutoSaveResult AutoSaveKind(TMapKind kind, const std::string& target,
+                               const std::string& backupFolder);
   bool ChangedSinceSave(TMapKind kind) const { return Steps.ChangedSinceSave(kind); }
   bool AnyChangedSinceSave() const;
 

@@ -65,6 +65,12 @@ TEST_F(FavoritesFolderTest, CollectsFilesBeforeSubfoldersWithBackslashFolders) {
   EXPECT_TRUE(CollectFavorites((Root / "missing").string(), "").empty());
 }
 
+TEST_F(FavoritesFolderTest, AFolderReachedAgainThroughALinkIsWalkedOnce) {
+  Shortcut("Games/B.url", "http://b/");
+  std::filesystem::create_directory_symlink(Root, Root / "Games" / "Back");
+  EXPECT_EQ(CollectFavorites(Root.string(), ""), (std::vector<std::string>{"\\Games|B|http://b/"}));
+}
+
 std::string Describe(const std::vector<TFavoritesMenuItem>& items) {
   std::string text;
   for (const TFavoritesMenuItem& item : items) {

@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QWheelEvent>
@@ -150,6 +153,64 @@ TEST_F(MapViewTest, TheRulersStayOverTheEdgesOfAScrolledForest) {
   }
 }
 
+// Counts the paints a widget receives and what they painted.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  int Paints = 0;
+  QRegion Painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++Paints;
+      Painted += static_cast<QPaintEvent*>(event)->region();
+    }
+    return false;
+  }
+};
+
+TEST_F(MapViewTest, ClearingACellsInfoAndItsUndoRepaintTheMap) {
+  Form->Store().LutAt(0, 5, 6).Loot.Text = "Меч";
+  Grid().SetView(0, 0);
+  Form->MapGridMouseMove(Grid().CellCentre(5, 6));
+  QApplication::processEvents();
+  TPaintCounter counter(*Grid().viewport());
+  Form->ClearCellInfoClick();
+  QApplication::processEvents();
+  ASSERT_TRUE(Form->Store().LutAt(0, 5, 6).Loot.Text.empty());
+  EXPECT_GT(counter.Paints, 0);
+  counter.Paints = 0;
+  ASSERT_TRUE(Form->Maps().Undo());
+  QApplication::processEvents();
+  ASSERT_EQ(Form->Store().LutAt(0, 5, 6).Loot.Text, "Меч");
+  EXPECT_GT(counter.Paints, 0);
+}
+
+TEST_F(MapViewTest, AMarkedCellRepaintsItselfAndItsNeighboursOnly) {
+  Form->Setups().LabRadioButton->setChecked(true);
+  Grid().SetView(2, 3);
+  Form->MapGridMouseMove(Grid().CellCentre(6, 7));
+  QApplication::processEvents();
+  TPaintCounter counter(*Grid().viewport());
+  Form->LabOblomItemClick();
+  QApplication::processEvents();
+  ASSERT_EQ(Form->Store().CellAt(mkLabyrinth, 0, 0, 6, 7).Trap, 1);
+  const int size = Grid().CellSize();
+  const QRect block(Grid().CellCentre(5, 6) - QPoint(size / 2, size / 2), QSize(3, 3) * size);
+  EXPECT_GT(counter.Paints, 0);
+  EXPECT_EQ(counter.Painted.boundingRect(), block);
+  // What the screen shows is what a whole new picture of the view shows.
+  QWidget& view = *Grid().viewport();
+  const QPoint corner = view.mapTo(Form.get(), QPoint(0, 0));
+  const QImage shown =
+      Form->screen()
+          ->grabWindow(Form->winId(), corner.x(), corner.y(), view.width(), view.height())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shown, view.grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(MapViewTest, TheLevelPictureIsTheRenderedGridAsPng) {
   Form->Store().CellAt(mkForest, 0, 0, 5, 6).Known = 1;
   const std::string path = Folder.Path("level.png");
@@ -169,6 +230,17 @@ TEST_F(MapViewTest, TheLevelPictureIsTheRenderedGridAsPng) {
   Fakes.Dialogs.Files = {std::nullopt};
   Form->Menus().SaveLevelPictureItem->trigger();
   EXPECT_EQ(Fakes.Dialogs.Messages.size(), 1);
+}
+
+TEST_F(MapViewTest, TheLevelPictureDialogStartsWhereTheMapFilesGo) {
+  const QString chosen = QString::fromStdString(Folder.Path("chosen"));
+  ASSERT_TRUE(QDir().mkpath(chosen));
+  Fakes.Dialogs.Files = {chosen + "/forest.qrx", std::nullopt};
+  Form->Menus().SaveItem->trigger();
+  Form->Menus().SaveLevelPictureItem->trigger();
+  ASSERT_EQ(Fakes.Dialogs.Calls.size(), 2);
+  EXPECT_TRUE(Fakes.Dialogs.Calls[1].endsWith(" " + chosen + "/level-0.png"))
+      << Fakes.Dialogs.Calls[1].toStdString();
 }
 
 }  // namespace

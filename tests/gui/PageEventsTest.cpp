@@ -92,6 +92,14 @@ TEST_F(PageEventsTest, GameFrameOfTheEmbeddedBrowserIsReadThere) {
   EXPECT_EQ(Form->Store().PlayerLevel, 3);
 }
 
+TEST_F(PageEventsTest, AnUnreadPageIsToldInTheLanguageLoadedAndNoSnapshotIsSaved) {
+  LangTable().push_back({"MAINFORM.SNAPSHOTUNREAD", "The page could not be read."});
+  Embedded.Snapshot.clear();
+  Events->SaveSnapshotItemClick();
+  EXPECT_EQ(Fakes.Dialogs.Messages, QStringList{"The page could not be read."});
+  EXPECT_EQ(Fakes.Dialogs.Calls.filter("save file").size(), 0);
+}
+
 // In the external browser mode the embedded browser may still show an old
 // game page; the page read is the external browser's (here none attached).
 TEST_F(PageEventsTest, InTheExternalModeTheEmbeddedGameFrameIsNotReadWithTheEmbeddedReader) {
