@@ -117,6 +117,8 @@ int TProgram::Run() {
   Windows->Start();
   mainForm.show();
   const int exitCode = QApplication::exec();
+  // The page events point at the external mode: they go first.
+  PageEvents.reset();
   ExternalMode.reset();
   return exitCode;
 }
