@@ -94,13 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
         TReasonCase{"finish below the map", {}, {1, 1}, {1, kSize + 1}, true, true, nrNoFinish}));
 
 TEST(NoRouteMessageTest, BaseTextThenWhatWouldFindOne) {
-  LangTable().push_back({"STR12", "Путь не найден!"});
+  LangTable() = {{"STR12", "Путь не найден!"}};
   EXPECT_EQ(NoRouteMessage(nrThroughTraps), "Путь не найден! Есть путь через ловушки (F9)");
   EXPECT_EQ(NoRouteMessage(nrThroughDoors),
             "Путь не найден! Есть путь через двери, которые не отмечены (F10)");
   EXPECT_EQ(NoRouteMessage(nrUnexplored), "Путь не найден! Не хватает разведанных клеток");
   EXPECT_EQ(NoRouteMessage(nrFound), "");
-  LangTable().pop_back();
+  LangTable().clear();
 }
 
 }  // namespace
