@@ -6,7 +6,7 @@ list(FILTER sources EXCLUDE REGEX "/src/map/")
 # The routines Apply runs for a page's cell and for the map server's records,
 # and the demo game's own world, which is no map of the program.
 list(FILTER sources EXCLUDE REGEX "/src/(pages/CellUpdate|net/MapPackets|net/MapCellUpdate)\\.cpp$|/src/demogame/")
-set(receiver "(store|Store\\(\\)|MapStore|Writable\\(\\))[ \t]*(\\.|->)[ \t]*")
+set(receiver "([Ss]tore|Store\\(\\)|MapStore|Writable\\(\\))[ \t]*(\\.|->)[ \t]*")
 set(fields "(MapKind|LabIndex|CastleIndex|ForestIndex|ShownLevel|PlayerLevel|PlayerX|PlayerY|PositionKnown|LastPageLevel|InMaze|Stamina|StaminaRising|LabCells|CastleCells|ForestCells|LabVisits|CastleVisits|ForestVisits|LabMarkers|CastleMarkers|ForestMarkers|LabLut|CastleLut|ForestLut)")
 # An assignment, compound assignment or step of a field, or of what an
 # accessor hands out; comparisons do not count.

@@ -190,7 +190,7 @@ TEST_F(GameBrowserLinkTest, RunScriptReachesTheMoveFrameInThePageWorldAndDropsEr
     const QJsonObject page = Frame(Frame(Snapshot().value(u"document").toObject(), 1), 1);
     return DivisionNamed(page, "hru").value(u"text").toString();
   };
-  EXPECT_TRUE(WaitFor([&] { return hruText() == "moved 3"; }, 5000)) << hruText().toStdString();
+  EXPECT_TRUE(WaitFor([&] { return hruText() == "moved 3"; })) << hruText().toStdString();
 
   Completed.clear();
   Link->RunScript(Link->TopDocument(), QStringLiteral("frames['chat'].location.reload()"));
@@ -227,7 +227,7 @@ TEST_F(GameBrowserLinkTest, BusyWhileAFrameOfTheTopDocumentIsLoading) {
   // The move frame navigates to a page that the server holds back.
   Link->RunScript(TFrameRef{{1, 1}, {}}, QStringLiteral("location.href = '/slow/no_combat.php'"));
   ASSERT_TRUE(WaitFor([this] { return Site.HeldRequests() == 1; }));
-  EXPECT_TRUE(WaitFor([this] { return Link->Busy(); }, 5000));
+  EXPECT_TRUE(WaitFor([this] { return Link->Busy(); }));
   Completed.clear();
   Site.ReleaseSlow();
   ASSERT_TRUE(WaitFor([this] { return Completed.contains("no_combat") && !Link->Busy(); }));
@@ -244,7 +244,7 @@ TEST_F(GameBrowserLinkTest, AFrameWhoseNavigationEndsInADownloadIsNotLeftBusy) {
                    });
   Link->RunScript(TFrameRef{{1, 1}, {}}, QStringLiteral("location.href = '/file.bin'"));
   ASSERT_TRUE(WaitFor([&] { return downloaded; }));
-  EXPECT_TRUE(WaitFor([this] { return !Link->Busy(); }, 5000));
+  EXPECT_TRUE(WaitFor([this] { return !Link->Busy(); }));
   EXPECT_EQ(Link->FindMoveFrame()->IndexPath, (QList<int>{1, 1}));
 }
 

@@ -3,12 +3,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "WaitFor.h"
 #include "app/TLibraryFolders.h"
 
 namespace kronvel {
@@ -64,8 +63,7 @@ TEST(LibraryFolders, ProgramsStartedForTheUserKeepTheDesktopsFolders) {
 
   OpenWithDesktop(QUrl::fromLocalFile(QStringLiteral("/manual/index.html")));
   QFile seen(folder.filePath(QStringLiteral("seen")));
-  for (int wait = 0; wait < 200 && !seen.exists(); ++wait)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(test::WaitFor([&] { return seen.exists(); }));
   ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
   EXPECT_EQ(seen.readAll(), "file:///manual/index.html\nconfig=/desktop/config\ncache=unset\n");
 }

@@ -58,7 +58,7 @@ TEST(LogsInOnlyToTheGame, PasswordGoesOnlyToThePagesOfTheStartPagesOrigin) {
   // The tab moved on after the program looked: the page itself refuses.
   ASSERT_TRUE(EmbeddedLogin(*session.Link, start, start, "hero", "secret"));
   EXPECT_EQ(session.Link->Scripts, 1);
-  WaitFor([] { return false; }, 500);
+  RunEventsFor(500);  // what the page does with the script, if anything
   EXPECT_EQ(Fields(session), "|");
   EXPECT_EQ(session.Browser->Web()->url(), elsewhere);
   EXPECT_EQ(session.Pages, 0);

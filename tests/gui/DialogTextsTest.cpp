@@ -11,8 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "DialogFakes.h"
-#include "TMainFormFakes.h"
+#include "TWindowsInLanguage.h"
 #include "app/TAboutForm.h"
 #include "app/TLogPassForm.h"
 #include "app/TMainForm.h"
@@ -75,36 +74,9 @@ void Show(QWidget& window) {
 
 // The program's dialogs over the program's language files. The same tests
 // run at 200 % (QT_SCALE_FACTOR=2) as a test of their own.
-class DialogTextsTest : public ::testing::TestWithParam<const char*> {
+class DialogTextsTest : public test::TWindowsInLanguage {
  protected:
-  void SetUp() override {
-    LangTable().clear();
-    ASSERT_TRUE(Settings.WriteString("Login", "DontShow", "1"));
-    Windows = std::make_unique<TProgramWindows>(
-        Settings, Keys, Prompts, Browser, Game,
-        TProgramWindows::TFiles{test::LangFolderOfSources(), {}, {}});
-    Windows->Start();
-    QComboBox* languages = Windows->MainForm().Setups().LangCombo;
-    const int chosen = languages->findText(QString::fromUtf8(GetParam()));
-    ASSERT_GE(chosen, 0);
-    languages->setCurrentIndex(chosen);
-    emit languages->activated(chosen);
-    ASSERT_TRUE(Prompts.Told.empty());
-  }
-  void TearDown() override {
-    Windows.reset();
-    LangTable().clear();
-  }
   std::string Where(const char* dialog) const { return std::string(dialog) + " " + GetParam(); }
-
-  test::TTempFolder Folder;
-  TIniFile Settings{Folder.Path("data.ini")};
-  test::TMemoryKeySource KeyPlace;
-  TKeyChain Keys{{&KeyPlace}};
-  test::TScriptedDialogs Prompts;
-  test::TRecordedBrowser Browser;
-  test::TNoGameLink Game;
-  std::unique_ptr<TProgramWindows> Windows;
 };
 
 TEST_P(DialogTextsTest, NickDialog) {
@@ -135,10 +107,7 @@ TEST_P(DialogTextsTest, EverySettingsPage) {
   dialog.hide();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, DialogTextsTest, ::testing::Values("Русский", "English"),
-                         [](const ::testing::TestParamInfo<const char*>& language) {
-                           return std::string(language.index == 0 ? "Russian" : "English");
-                         });
+KRONVEL_IN_BOTH_LANGUAGES(DialogTextsTest);
 
 }  // namespace
 }  // namespace kronvel

@@ -221,6 +221,13 @@ TEST_F(MapViewTest, TheLevelPictureIsTheRenderedGridAsPng) {
   const QImage saved(QString::fromStdString(path), "PNG");
   const QImage expected = RenderGridImage(Form->MapPainter(), Grid().Scene(), Grid().CellSize());
   EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), expected);
+  // The whole forest with its rulers, each cell as the window shows it.
+  const int size = Grid().CellSize();
+  EXPECT_EQ(saved.size(), QSize(102 * size, 102 * size));
+  Grid().SetView(0, 0);
+  const QImage shown = Grid().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect corner(0, 0, 10 * size, 10 * size);
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32).copy(corner), shown.copy(corner));
   // A folder that is not there: the user is told, nothing is written.
   Fakes.Dialogs.Files = {QString::fromStdString(Folder.Path("missing/level.png"))};
   Form->Menus().SaveLevelPictureItem->trigger();

@@ -19,8 +19,7 @@
 #include <set>
 #include <string>
 
-#include "DialogFakes.h"
-#include "TMainFormFakes.h"
+#include "TWindowsInLanguage.h"
 #include "app/TAboutForm.h"
 #include "app/TLogPassForm.h"
 #include "app/TMainForm.h"
@@ -99,28 +98,10 @@ QStringList ForeignWords(const QString& text, bool english) {
   return foreign;
 }
 
-class OneLanguageTest : public ::testing::TestWithParam<const char*> {
+class OneLanguageTest : public test::TWindowsInLanguage {
  protected:
-  void SetUp() override {
-    LangTable().clear();
-    ASSERT_TRUE(Settings.WriteString("Login", "DontShow", "1"));
-    Windows = std::make_unique<TProgramWindows>(
-        Settings, Keys, Prompts, Browser, Game,
-        TProgramWindows::TFiles{test::LangFolderOfSources(), {}, {}});
-    Windows->Start();
-    QComboBox* languages = Windows->MainForm().Setups().LangCombo;
-    const int chosen = languages->findText(QString::fromUtf8(GetParam()));
-    ASSERT_GE(chosen, 0);
-    languages->setCurrentIndex(chosen);
-    emit languages->activated(chosen);
-    ASSERT_TRUE(Prompts.Told.empty());
-  }
-  void TearDown() override {
-    Windows.reset();
-    LangTable().clear();
-  }
   void ExpectOneLanguage(QWidget& window, const char* where) {
-    const bool english = std::string(GetParam()) == "English";
+    const bool english = English();
     QList<QWidget*> widgets = window.findChildren<QWidget*>();
     widgets.prepend(&window);
     for (QWidget* widget : widgets) {
@@ -136,15 +117,6 @@ class OneLanguageTest : public ::testing::TestWithParam<const char*> {
       }
     }
   }
-
-  test::TTempFolder Folder;
-  TIniFile Settings{Folder.Path("data.ini")};
-  test::TMemoryKeySource KeyPlace;
-  TKeyChain Keys{{&KeyPlace}};
-  test::TScriptedDialogs Prompts;
-  test::TRecordedBrowser Browser;
-  test::TNoGameLink Game;
-  std::unique_ptr<TProgramWindows> Windows;
 };
 
 TEST_P(OneLanguageTest, EveryWidgetOfEveryWindow) {
@@ -154,10 +126,7 @@ TEST_P(OneLanguageTest, EveryWidgetOfEveryWindow) {
   ExpectOneLanguage(*Windows->LogPassForm(), "nick dialog");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, OneLanguageTest, ::testing::Values("Русский", "English"),
-                         [](const ::testing::TestParamInfo<const char*>& language) {
-                           return std::string(language.index == 0 ? "Russian" : "English");
-                         });
+KRONVEL_IN_BOTH_LANGUAGES(OneLanguageTest);
 
 }  // namespace
 }  // namespace kronvel

@@ -111,22 +111,30 @@ TEST_F(PageEventsTest, InTheExternalModeTheEmbeddedGameFrameIsNotReadWithTheEmbe
   EXPECT_EQ(Panel0(), "Карта 0%");
 }
 
-// Status panel 0 follows every game page, also one that wrote no cell.
+// Status panel 0 follows every game page, also one that wrote no cell, and
+// counts the cells the page has just written: the labyrinth page adds 3 cells
+// of level 3 to 4 known before, 7 of 900 cells (1 %) where 4 were 0 %.
 TEST_F(PageEventsTest, ExploredShareIsShownAfterEveryGamePage) {
   const struct {
     const char* Page;  // null: the browser is busy
     bool Written;
-  } pages[] = {{"town.json", false}, {nullptr, false}, {"lab_level3_stairs.json", true}};
+    const char* Shown;
+  } pages[] = {{"town.json", false, "Карта 0%"},
+               {nullptr, false, "Карта 0%"},
+               {"lab_level3_stairs.json", true, "Карта 1%"}};
   for (const auto& page : pages) {
     test::StatusPanel(*Form, 0).clear();
     Embedded.BusyNow = page.Page == nullptr;
     if (page.Page != nullptr)
       Embedded.Snapshot = RecordedPage(page.Page);
     Form->Store().ShownLevel = 3;
+    if (page.Written) {
+      for (int y = 27; y <= 30; ++y)
+        Form->Store().CellAt(3, 30, y).Known = 1;
+    }
     Embedded.Complete("game_ref");
-    EXPECT_EQ(KnownCells() > 0, page.Written) << (page.Page ? page.Page : "busy");
-    EXPECT_TRUE(Panel0().startsWith("Карта ")) << (page.Page ? page.Page : "busy");
-    EXPECT_TRUE(Panel0().endsWith("%")) << Panel0().toStdString();
+    EXPECT_EQ(KnownCells() > 4, page.Written) << (page.Page ? page.Page : "busy");
+    EXPECT_EQ(Panel0(), page.Shown) << (page.Page ? page.Page : "busy");
   }
 }
 

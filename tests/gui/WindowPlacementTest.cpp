@@ -64,7 +64,7 @@ TEST_F(WindowPlacementTest, SizePlaceAndPanelsComeBackAfterTheWindowClosed) {
 
   Open();
   EXPECT_EQ(Form->geometry(), QRect(40, 30, 760, 540));
-  ASSERT_TRUE(test::WaitFor([&] { return Splitter("MapSplitter").sizes() == map; }, 2000));
+  ASSERT_TRUE(test::WaitFor([&] { return Splitter("MapSplitter").sizes() == map; }));
   EXPECT_EQ(Splitter("ConfigSplitter").sizes(), config);
   EXPECT_FALSE(Form->isMaximized());
 }
@@ -85,11 +85,9 @@ TEST_F(WindowPlacementTest, ADraggedSplitterIsKeptWithoutAClose) {
   const QList<int> sizes = splitter.sizes();
   emit splitter.splitterMoved(sizes[0], 1);
   const std::string kept = QStringLiteral("%1,%2").arg(sizes[0]).arg(sizes[1]).toStdString();
-  EXPECT_TRUE(test::WaitFor(
-      [&] {
-        return TIniFile(Folder.Path("data.ini")).ReadString("Window", "ConfigSplitter", "") == kept;
-      },
-      3000));
+  EXPECT_TRUE(test::WaitFor([&] {
+    return TIniFile(Folder.Path("data.ini")).ReadString("Window", "ConfigSplitter", "") == kept;
+  }));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "KnownCells.h"
 #include "core/ByteOrder.h"
 #include "map/CellBlock.h"
 #include "net/MapPackets.h"
@@ -185,16 +186,6 @@ TNetPlayer Player(const char* nick, int level, int x, int y, int labNo) {
   return player;
 }
 
-TMapCell Sides(TWallKind top, TWallKind right, TWallKind bottom, TWallKind left) {
-  TMapCell cell;
-  cell.Top = top;
-  cell.Right = right;
-  cell.Bottom = bottom;
-  cell.Left = left;
-  cell.Known = 1;
-  return cell;
-}
-
 class UpdateCellTest : public testing::Test {
  protected:
   TCellUpdateApplied Apply(const TNetPlayer& player, const TMapCell& cell) {
@@ -207,7 +198,7 @@ class UpdateCellTest : public testing::Test {
 
 TEST_F(UpdateCellTest, WritesIntoThePlayersLabyrinthAndItsNeighbours) {
   Store->LabIndex = 0;
-  const TMapCell cell = Sides(wkRedDoor, wkWall, wkUnknown, wkPassage);
+  const TMapCell cell = test::KnownCell(wkRedDoor, wkWall, wkUnknown, wkPassage);
   const TCellUpdateApplied applied = Apply(Player("Anna", 3, 10, 20, 2), cell);
   EXPECT_TRUE(applied.CellWritten);
   EXPECT_FALSE(applied.Shown);
@@ -228,7 +219,7 @@ TEST_F(UpdateCellTest, WritesIntoThePlayersLabyrinthAndItsNeighbours) {
 }
 
 TEST_F(UpdateCellTest, NoNeighbourBeyondThePlayableBorder) {
-  const TMapCell cell = Sides(wkGoldDoor, wkGoldDoor, wkGoldDoor, wkGoldDoor);
+  const TMapCell cell = test::KnownCell(wkGoldDoor, wkGoldDoor, wkGoldDoor, wkGoldDoor);
   Apply(Player("Anna", 0, 1, 1, 0), cell);
   Apply(Player("Anna", 0, 30, 30, 0), cell);
   EXPECT_EQ(Store->CellAt(mkLabyrinth, 0, 0, 2, 1).Left, wkGoldDoor);
@@ -240,7 +231,7 @@ TEST_F(UpdateCellTest, NoNeighbourBeyondThePlayableBorder) {
 
 TEST_F(UpdateCellTest, PlayersOutOfRangeAreListedButWriteNoCell) {
   auto blank = TMapStore::Create();
-  const TMapCell cell = Sides(wkWall, wkWall, wkWall, wkWall);
+  const TMapCell cell = test::KnownCell(wkWall, wkWall, wkWall, wkWall);
   const std::vector<TNetPlayer> outside = {Player("a", 10, 5, 5, 0), Player("b", -1, 5, 5, 0),
                                            Player("c", 0, 0, 5, 0),  Player("d", 0, 31, 5, 0),
                                            Player("e", 0, 5, 31, 0), Player("f", 0, 5, 5, 4)};

@@ -5,30 +5,22 @@
 #include <optional>
 #include <vector>
 
+#include "KnownCells.h"
+
 namespace kronvel {
 namespace {
 
-TMapCell KnownCell(TWallKind top, TWallKind right, TWallKind bottom, TWallKind left) {
-  TMapCell cell;
-  cell.Top = top;
-  cell.Right = right;
-  cell.Bottom = bottom;
-  cell.Left = left;
-  cell.Known = 1;
-  return cell;
-}
-
 TEST(WallsContradictTest, OnlyAWallAgainstAPassageOfAKnownCellDisagrees) {
-  const TMapCell known = KnownCell(wkWall, wkPassage, wkRedDoor, wkUnknown);
+  const TMapCell known = test::KnownCell(wkWall, wkPassage, wkRedDoor, wkUnknown);
   EXPECT_FALSE(WallsContradict(known, known));
-  EXPECT_TRUE(WallsContradict(known, KnownCell(wkPassage, wkPassage, wkRedDoor, wkWall)));
-  EXPECT_TRUE(WallsContradict(known, KnownCell(wkWall, wkWall, wkRedDoor, wkWall)));
+  EXPECT_TRUE(WallsContradict(known, test::KnownCell(wkPassage, wkPassage, wkRedDoor, wkWall)));
+  EXPECT_TRUE(WallsContradict(known, test::KnownCell(wkWall, wkWall, wkRedDoor, wkWall)));
   // A door opened or shut, and a side the map never saw, are no disagreement.
-  EXPECT_FALSE(WallsContradict(known, KnownCell(wkWall, wkPassage, wkPassage, wkWall)));
-  EXPECT_FALSE(WallsContradict(known, KnownCell(wkUnknown, wkPassage, wkRedDoor, wkPassage)));
+  EXPECT_FALSE(WallsContradict(known, test::KnownCell(wkWall, wkPassage, wkPassage, wkWall)));
+  EXPECT_FALSE(WallsContradict(known, test::KnownCell(wkUnknown, wkPassage, wkRedDoor, wkPassage)));
   TMapCell unknown = known;
   unknown.Known = 0;
-  EXPECT_FALSE(WallsContradict(unknown, KnownCell(wkPassage, wkWall, wkWall, wkWall)));
+  EXPECT_FALSE(WallsContradict(unknown, test::KnownCell(wkPassage, wkWall, wkWall, wkWall)));
 }
 
 struct TRunCase {

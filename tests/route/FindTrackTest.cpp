@@ -21,6 +21,7 @@ class FindTrackTest : public ::testing::Test {
     Store->MapKind = mkCastle;
     FillSides(*Store, 0, wkPassage);
   }
+  void TearDown() override { LangTable().clear(); }
 
   TFindResult Find(TGridCell start, TGridCell finish, bool passDoors = true,
                    bool passTraps = false) {

@@ -88,17 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
         TReasonCase{"start left of the map", {}, {0, 1}, {3, 1}, true, true, nrNoStart},
         TReasonCase{"finish unset", {}, {1, 1}, {-1, -1}, true, true, nrNoFinish},
         TReasonCase{"finish at the last column", {}, {1, 1}, {kSize, 1}, true, true, nrUnexplored},
-        TReasonCase{
-            "finish right of the map", {}, {1, 1}, {kSize + 1, 1}, true, true, nrNoFinish}));
+        TReasonCase{"finish right of the map", {}, {1, 1}, {kSize + 1, 1}, true, true, nrNoFinish},
+        TReasonCase{"start above the map", {}, {1, 0}, {3, 1}, true, true, nrNoStart},
+        TReasonCase{"finish at the last row", {}, {1, 1}, {1, kSize}, true, true, nrUnexplored},
+        TReasonCase{"finish below the map", {}, {1, 1}, {1, kSize + 1}, true, true, nrNoFinish}));
 
 TEST(NoRouteMessageTest, BaseTextThenWhatWouldFindOne) {
-  LangTable().push_back({"STR12", "Путь не найден!"});
+  LangTable() = {{"STR12", "Путь не найден!"}};
   EXPECT_EQ(NoRouteMessage(nrThroughTraps), "Путь не найден! Есть путь через ловушки (F9)");
   EXPECT_EQ(NoRouteMessage(nrThroughDoors),
             "Путь не найден! Есть путь через двери, которые не отмечены (F10)");
   EXPECT_EQ(NoRouteMessage(nrUnexplored), "Путь не найден! Не хватает разведанных клеток");
   EXPECT_EQ(NoRouteMessage(nrFound), "");
-  LangTable().pop_back();
+  LangTable().clear();
 }
 
 }  // namespace

@@ -95,8 +95,10 @@ TEST(LanguageFiles, BothCarryEveryMessageKeyAndTheSameControlKeys) {
 
 // Every message key the program's sources look up, wherever the lookup is.
 std::set<std::string> KeysLookedUpInTheSources() {
-  // A key alone, or a key with the designed text that stands in for it.
-  const std::regex lookup(R"re(\b(?:LangText|LangQ|Text)\("([A-Za-z][A-Za-z0-9.]*)"[,)])re");
+  // A key alone, or a key with the designed text that stands in for it; and
+  // a window's key named anywhere whole, as in a table of keys and texts.
+  const std::regex lookup(R"re(\b(?:LangText|LangQ|Text|TextOr)\("([A-Za-z][A-Za-z0-9.]*)"[,)])re"
+                          R"re(|"([A-Za-z]+Form\.[A-Za-z0-9]+)"[,)}])re");
   std::set<std::string> keys;
   for (const auto& file :
        std::filesystem::recursive_directory_iterator(std::string(KRONVEL_SOURCE_DIR) + "/src")) {
@@ -108,7 +110,7 @@ std::set<std::string> KeysLookedUpInTheSources() {
     const std::string source = text.str();
     for (std::sregex_iterator match(source.begin(), source.end(), lookup), end; match != end;
          ++match)
-      keys.insert((*match)[1]);
+      keys.insert((*match)[1].matched ? (*match)[1] : (*match)[2]);
   }
   return keys;
 }

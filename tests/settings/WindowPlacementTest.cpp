@@ -58,9 +58,13 @@ TEST(WindowPlacement, FirstStartTakesEightyPercentOfALargerScreenCentred) {
       {{0, 0, 669, 585}, {0, 0, 669, 585}},
       {{0, 0, 670, 586}, {0, 0, 669, 585}},
       {{0, 0, 800, 600}, {65, 7, 669, 585}},
+      {{0, 0, 668, 584}, {0, 0, 669, 585}},
+      // Larger one way only: still the designed size.
+      {{0, 0, 1600, 585}, {465, 0, 669, 585}},
   };
   for (const TCase& entry : cases)
-    EXPECT_EQ(FirstStartFrame(entry.Screen), entry.Frame) << entry.Screen.Width;
+    EXPECT_EQ(FirstStartFrame(entry.Screen), entry.Frame)
+        << entry.Screen.Width << "x" << entry.Screen.Height;
 }
 
 TEST(WindowPlacement, AKeptFrameComesBackOntoTheScreensThereAre) {
@@ -76,11 +80,22 @@ TEST(WindowPlacement, AKeptFrameComesBackOntoTheScreensThereAre) {
       // Off every screen: onto the nearest edge of the screen.
       {{5000, 100, 800, 600}, {2080, 100, 800, 600}},
       {{100, -400, 800, 600}, {100, 0, 800, 600}},
+      // A grip of 48 pixels across and its top edge 24 pixels above the
+      // bottom keep it where it was; one pixel less brings it in.
+      {{-752, 100, 800, 600}, {-752, 100, 800, 600}},
+      {{-751, 100, 800, 600}, {-751, 100, 800, 600}},
+      {{-753, 100, 800, 600}, {0, 100, 800, 600}},
+      {{100, 975, 800, 600}, {100, 975, 800, 600}},
+      {{100, 974, 800, 600}, {100, 974, 800, 600}},
+      {{100, 976, 800, 600}, {100, 400, 800, 600}},
+      {{100, 0, 800, 600}, {100, 0, 800, 600}},
+      {{100, -1, 800, 600}, {100, 0, 800, 600}},
       // Larger than its screen: no larger.
       {{0, 0, 3000, 2000}, {0, 0, 1600, 1000}},
   };
   for (const TCase& entry : cases)
-    EXPECT_EQ(FrameOnScreens(entry.Kept, screens), entry.Shown) << entry.Kept.Left;
+    EXPECT_EQ(FrameOnScreens(entry.Kept, screens), entry.Shown)
+        << entry.Kept.Left << "," << entry.Kept.Top;
   EXPECT_EQ(FrameOnScreens({5, 5, 10, 10}, {}), (TScreenRect{5, 5, 10, 10}));
 }
 

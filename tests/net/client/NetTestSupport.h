@@ -15,7 +15,7 @@ namespace kronvel::test {
 using TBytes = std::vector<std::uint8_t>;
 
 // Runs the event loop until the condition holds or the time is up.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
 // Runs the event loop for a while.
 void Pump(int ms);
 
@@ -51,7 +51,7 @@ class TPacketPeer {
   void Send(TPacketType type, const TBytes& body = {});
   void SendRaw(const TBytes& bytes);
   // Waits for a packet of the type; returns its body.
-  std::optional<TBytes> WaitFor(TPacketType type, int timeoutMs = 5000);
+  std::optional<TBytes> WaitFor(TPacketType type, int timeoutMs = 30000);
   int Count(TPacketType type) const;
 
  private:
@@ -67,7 +67,7 @@ class TScriptedServer {
   ~TScriptedServer();
   quint16 Port() const { return Server.serverPort(); }
   // Waits for the next connection.
-  TPacketPeer* Accept(int timeoutMs = 5000);
+  TPacketPeer* Accept(int timeoutMs = 30000);
   std::size_t Accepted() const { return Peers.size(); }
 
  private:

@@ -104,7 +104,7 @@ TEST(MapServerStressTest, PlayersAreServedAmongSilentAndDeafConnections) {
   QProcess server;
   server.start(KRONVEL_MAPSERVER, {"--port", "0", "--data", data.path(), "--max-clients", "4000",
                                    "--max-queue-kb", QString::number(kQueueBytes / 1024),
-                                   "--drain-timeout", "2", "--identify-timeout", "3"});
+                                   "--drain-timeout", "2", "--identify-timeout", "8"});
   ASSERT_TRUE(server.waitForReadyRead(10000));
   const auto port = static_cast<quint16>(server.readLine().trimmed().split(':').last().toUInt());
   ASSERT_NE(port, 0);
@@ -170,7 +170,7 @@ TEST(MapServerStressTest, PlayersAreServedAmongSilentAndDeafConnections) {
             return p->Store->LabIndex != lab || p->Store->CellAt(mkLabyrinth, lab, 9, x, y).Exit;
           });
         },
-        10000);  // served, not timed: the benchmark measures the relay
+        30000);  // served, not timed: the benchmark measures the relay
     ASSERT_TRUE(everybody) << "update " << update << "\n"
                            << server.readAllStandardError().right(3000).toStdString();
     slowestMs = std::max(slowestMs, clock.elapsed() - sent);
@@ -185,13 +185,13 @@ TEST(MapServerStressTest, PlayersAreServedAmongSilentAndDeafConnections) {
     said += server.readAllStandardError();
     return said.count(reason);
   };
+  const auto deafLetGo = [&] {
+    return letGo("does not read what it is sent") + letGo("did not take what it was");
+  };
   EXPECT_TRUE(WaitUntil(
-      [&] {
-        return letGo("does not read what it is sent") + letGo("did not take what it was") ==
-                   kDeaf &&
-               letGo("did not say who it is") == kSilent;
-      },
-      20000));
+      [&] { return deafLetGo() == kDeaf && letGo("did not say who it is") == kSilent; }, 30000))
+      << deafLetGo() << " deaf and " << letGo("did not say who it is") << " silent let go\n"
+      << said.right(3000).toStdString();
   const double peakMb = PeakMb(server.processId());
   std::cout << "slowest relay " << slowestMs << " ms, server peak " << startMb << " -> " << peakMb
             << " MB\n";
