@@ -65,6 +65,8 @@ class TMapPainter {
 
  private:
   struct TPalette;
+  // The rectangles of one grid row gathered by colour.
+  struct TRowBatch;
   // How many route spots and markers of the shown level fall on each cell
   // of a pass, counted once per pass rather than looked up per cell.
   struct TCellMarks {
@@ -80,6 +82,9 @@ class TMapPainter {
       int Count = 0;
     };
     std::array<std::array<TSideRects, wkGoldDoor + 1>, 4> Sides;
+    // The left and top side lines cut to the cell's own square, for cells
+    // whose right and lower neighbours paint over the rest.
+    std::array<std::array<TSideRects, wkGoldDoor + 1>, 2> OwnLeftTop;
     std::size_t IndexOf(int column, int row) const {
       return static_cast<std::size_t>((row - FirstRow) * Columns + (column - FirstColumn));
     }
@@ -95,6 +100,15 @@ class TMapPainter {
   void DrawCellWith(QPainter& painter, const TMapScene& scene, const TPalette& palette, int column,
                     int row, const QRect& cell, TCovered covered,
                     const TCellMarks* marks = nullptr) const;
+  // The map cells `from`..`to` of a grid row whose right and lower
+  // neighbours are map cells of the same pass: each kind of rectangle of
+  // them all at once, then the pictures cell by cell.
+  void DrawCoveredRun(QPainter& painter, const TMapScene& scene, const TPalette& palette,
+                      const TCellMarks& marks, TRowBatch& batch, int row, int from, int to,
+                      int cellSize) const;
+  void DrawRunSides(QPainter& painter, const TMapScene& scene, const TPalette& palette,
+                    const TCellMarks& marks, TRowBatch& batch, int row, int from, int to,
+                    int cellSize) const;
   // A picture stretched to the size of the cells' picture rectangle, made
   // once per size.
   const QImage& Stretched(int index, const QSize& size) const;
@@ -102,8 +116,10 @@ class TMapPainter {
                  int last, const QRect& cell) const;
   void DrawPictures(QPainter& painter, const TMapScene& scene, int x, int y, const QRect& cell,
                     const TMapCell& record) const;
+  // `ownSquare`: the pictures in the cell's corner are cut to its square,
+  // the rest being painted over by the cells after it.
   void DrawRouteAndPlayer(QPainter& painter, const TMapScene& scene, int x, int y,
-                          const QRect& cell, const TCellMarks* marks) const;
+                          const QRect& cell, const TCellMarks* marks, bool ownSquare = false) const;
 
   const TLabImageList& Images;
   mutable std::array<QImage, TLabImageList::kCount> StretchedImages;
