@@ -1,41 +1,46 @@
-// The grid pass of the map painter: a screen of cells painted row by row,
-// each row's rectangles gathered by colour so that a row takes a few dozen
-// painter calls instead of several per cell.
+// The grid pass of the map painter: a screen of cells with as few painter
+// calls as the picture allows.
 //
-// A map cell whose right and lower neighbours are map cells of the same
-// pass ("covered") paints nothing the later cells do not paint over outside
-// its own square once its right and bottom sides are left to them. So the
-// covered cells of a row are painted layer by layer (squares, fills, left
-// sides, top sides, pictures), each layer for the whole row, with the same
-// pixels as painting them one after the other. Rulers and the other cells
-// of a row are painted one by one in their place in the row.
+// A map cell whose right and lower neighbours are map cells of the same pass
+// ("covered") paints nothing outside its own square that the later cells do
+// not paint over, once its right and bottom sides are left to them and its
+// other sides and corner pictures are cut to its square. Its square's pixels
+// therefore depend on the cell alone: the squares, fills and sides of all
+// covered cells are written straight into a picture of the painter's own,
+// and each row of them goes onto the target in one call, followed by the
+// cells' pictures. Rulers and the other cells are painted one by one in
+// their place in the row, so the pixels are those of painting every cell
+// after the other.
 
+#include <QImage>
 #include <QPainter>
-#include <vector>
+#include <algorithm>
 
 #include "view/MapPaintParts.h"
 #include "view/TMapPainter.h"
 
 namespace kronvel {
 
-struct TMapPainter::TRowBatch {
-  std::vector<QRect> Floor;
-  std::vector<QRect> OpenFloor;
-  std::vector<QRect> Visited;
-  std::array<std::vector<QRect>, wkGoldDoor + 1> Walls;
-};
-
 namespace {
 
-// Every rectangle gathered in one colour, in one call; the list is emptied
-// for the next row.
-void FillAll(QPainter& painter, std::vector<QRect>& rects, const QColor& color) {
-  if (rects.empty())
-    return;
-  painter.setBrush(color);
-  painter.drawRects(rects.data(), static_cast<int>(rects.size()));
-  rects.clear();
-}
+// Solid rectangles written straight into the pixels of a picture of 32-bit
+// pixels; every rectangle lies inside it.
+class TPixels {
+ public:
+  explicit TPixels(QImage& image)
+      : Bits(reinterpret_cast<QRgb*>(image.bits())), Stride(image.bytesPerLine() / 4) {}
+
+  QRgb* Line(int y) const { return Bits + y * Stride; }
+  void Fill(const QRect& r, QRgb color) {
+    QRgb* line = Line(r.top()) + r.left();
+    for (int y = 0; y < r.height(); ++y, line += Stride)
+      std::fill_n(line, r.width(), color);
+  }
+
+ private:
+  QRgb* Bits;
+  qsizetype Stride;
+};
 
 }  // namespace
 
@@ -59,7 +64,14 @@ TMapPainter::TCellMarks TMapPainter::MarksOf(const TMapScene& scene, int cellSiz
       TCellMarks::TSideRects& cut = marks.OwnLeftTop[side == csLeft ? 0 : 1][k];
       for (int i = 0; i < rects.Count; ++i) {
         const QRect pixels = rects.Rects[static_cast<std::size_t>(i)].intersected(own);
-        if (!pixels.isEmpty())
+        if (pixels.isEmpty())
+          continue;
+        // The two lines of a wall or door side by side make one rectangle.
+        QRect& before = cut.Rects[0];
+        const QRect both = before.united(pixels);
+        if (cut.Count == 1 && both.width() * both.height() == 2 * pixels.width() * pixels.height())
+          before = both;
+        else
           cut.Rects[static_cast<std::size_t>(cut.Count++)] = pixels;
       }
     }
@@ -100,18 +112,20 @@ void TMapPainter::DrawGrid(QPainter& painter, const TMapScene& scene, int cellSi
   const TCellMarks marks = MarksOf(scene, cellSize, firstColumn, firstRow, lastColumn, lastRow);
   const int level = store.MapKind == mkForest ? 0 : store.ShownLevel;
   // The corner pictures reach at most into the cells right and below of
-  // the next ones, which the covered cells' neighbours paint over.
-  const bool runs = level >= 0 && level < kLevelCount && 2 * cellSize >= TLabImageList::kSide;
-  TRowBatch batch;
+  // the next ones, which a covered cell's neighbours paint over.
+  QRect block;
+  if (level >= 0 && level < kLevelCount && 2 * cellSize >= TLabImageList::kSide) {
+    block = QRect(QPoint(std::max(firstColumn, 1), std::max(firstRow, 1)),
+                  QPoint(std::min(lastColumn - 1, side - 3), std::min(lastRow - 1, side - 3)));
+  }
   painter.save();
   for (int row = firstRow; row <= lastRow; ++row) {
     const bool bottomCovered = row < lastRow && row + 1 < side - 1;
-    const int runFrom = std::max(firstColumn, 1);
-    const int runTo = runs && row > 0 && bottomCovered ? std::min(lastColumn - 1, side - 3) : -1;
+    const bool blockRow = !block.isEmpty() && row >= block.top() && row <= block.bottom();
     for (int column = firstColumn; column <= lastColumn; ++column) {
-      if (column == runFrom && runFrom <= runTo) {
-        DrawCoveredRun(painter, scene, palette, marks, batch, row, runFrom, runTo, cellSize);
-        column = runTo;
+      if (blockRow && column == block.left()) {
+        DrawCoveredRow(painter, scene, palette, marks, block.left(), block.right(), row, cellSize);
+        column = block.right();
         continue;
       }
       const TCovered covered{column < lastColumn && column + 1 < side - 1, bottomCovered};
@@ -122,59 +136,61 @@ void TMapPainter::DrawGrid(QPainter& painter, const TMapScene& scene, int cellSi
   painter.restore();
 }
 
-void TMapPainter::DrawCoveredRun(QPainter& painter, const TMapScene& scene, const TPalette& palette,
-                                 const TCellMarks& marks, TRowBatch& batch, int row, int from,
-                                 int to, int cellSize) const {
+void TMapPainter::PaintCoveredRow(const TMapScene& scene, const TPalette& palette,
+                                  const TCellMarks& marks, int from, int to, int row,
+                                  int cellSize) const {
+  const int s = cellSize;
+  const QSize size((to - from + 1) * s, s);
+  if (RowCanvas.width() < size.width() || RowCanvas.height() < size.height())
+    RowCanvas = QImage(size.expandedTo(RowCanvas.size()), QImage::Format_RGB32);
+  TPixels pixels(RowCanvas);
   const TMapStore& store = *scene.Store;
   const int level = store.MapKind == mkForest ? 0 : store.ShownLevel;
-  const int s = cellSize;
-  const int top = row * s;
-  // Each cell's square in the line colour, all in one; the fills leave the
-  // top row and left column of each.
-  painter.fillRect(from * s, top, (to - from + 1) * s, s, palette.Line);
+  // Every square's top row in the line colour, its left column too and its
+  // fill right of it; the rows below the top one are all alike.
+  const QRgb line = palette.Line.rgb();
+  pixels.Fill(QRect(QPoint(0, 0), QSize(size.width(), 1)), line);
+  QRgb* const second = pixels.Line(1);
   for (int column = from; column <= to; ++column) {
-    const QRect inner(column * s + 1, top + 1, s - 1, s - 1);
-    if (store.CellAt(level, column, row).Known == 0)
-      batch.Floor.push_back(inner);
-    else if (store.VisitAt(level, column, row) != 0)
-      batch.Visited.push_back(inner);
-    else
-      batch.OpenFloor.push_back(inner);
+    const QColor& fill = store.CellAt(level, column, row).Known == 0 ? palette.Floor
+                         : store.VisitAt(level, column, row) != 0    ? palette.Visited
+                                                                     : palette.OpenFloor;
+    QRgb* const left = second + (column - from) * s;
+    left[0] = line;
+    std::fill_n(left + 1, s - 1, fill.rgb());
   }
-  painter.setPen(Qt::NoPen);
-  FillAll(painter, batch.Floor, palette.Floor);
-  FillAll(painter, batch.OpenFloor, palette.OpenFloor);
-  FillAll(painter, batch.Visited, palette.Visited);
-  DrawRunSides(painter, scene, palette, marks, batch, row, from, to, cellSize);
+  for (int y = 2; y < s; ++y)
+    std::copy_n(second, size.width(), pixels.Line(y));
+  const auto drawSide = [&](int which, TWallKind kind, int x) {
+    if (kind > wkGoldDoor)
+      return;
+    const TCellMarks::TSideRects& lines = marks.OwnLeftTop[static_cast<std::size_t>(which)][kind];
+    for (int i = 0; i < lines.Count; ++i)
+      pixels.Fill(lines.Rects[static_cast<std::size_t>(i)].translated(x, 0),
+                  palette.Walls[kind].rgb());
+  };
   for (int column = from; column <= to; ++column) {
-    const QRect cell(column * s, top, s, s);
-    DrawPictures(painter, scene, column, row, cell, store.CellAt(level, column, row));
-    DrawRouteAndPlayer(painter, scene, column, row, cell, &marks, true);
+    const TMapCell& record = store.CellAt(level, column, row);
+    // The top side over the left one, as a cell paints them.
+    drawSide(0, record.Left, (column - from) * s);
+    drawSide(1, record.Top, (column - from) * s);
   }
-  painter.setPen(Qt::NoPen);
 }
 
-void TMapPainter::DrawRunSides(QPainter& painter, const TMapScene& scene, const TPalette& palette,
-                               const TCellMarks& marks, TRowBatch& batch, int row, int from, int to,
-                               int cellSize) const {
+void TMapPainter::DrawCoveredRow(QPainter& painter, const TMapScene& scene, const TPalette& palette,
+                                 const TCellMarks& marks, int from, int to, int row,
+                                 int cellSize) const {
+  PaintCoveredRow(scene, palette, marks, from, to, row, cellSize);
   const TMapStore& store = *scene.Store;
   const int level = store.MapKind == mkForest ? 0 : store.ShownLevel;
-  // All left sides before all top sides: a cell paints its top side over
-  // its left one.
-  for (int which = 0; which < 2; ++which) {
-    for (int column = from; column <= to; ++column) {
-      const TMapCell& record = store.CellAt(level, column, row);
-      const TWallKind kind = which == 0 ? record.Left : record.Top;
-      if (kind > wkGoldDoor)
-        continue;
-      const TCellMarks::TSideRects& lines = marks.OwnLeftTop[static_cast<std::size_t>(which)][kind];
-      for (int i = 0; i < lines.Count; ++i) {
-        batch.Walls[kind].push_back(
-            lines.Rects[static_cast<std::size_t>(i)].translated(column * cellSize, row * cellSize));
-      }
-    }
-    for (std::size_t kind = 0; kind < batch.Walls.size(); ++kind)
-      FillAll(painter, batch.Walls[kind], palette.Walls[kind]);
+  const QImage band(RowCanvas.constBits(), (to - from + 1) * cellSize, cellSize,
+                    RowCanvas.bytesPerLine(), QImage::Format_RGB32);
+  const int top = row * cellSize;
+  painter.drawImage(QPoint(from * cellSize, top), band);
+  for (int column = from; column <= to; ++column) {
+    const QRect cell(column * cellSize, top, cellSize, cellSize);
+    DrawPictures(painter, scene, column, row, cell, store.CellAt(level, column, row));
+    DrawRouteAndPlayer(painter, scene, column, row, cell, &marks, true);
   }
 }
 

@@ -65,8 +65,6 @@ class TMapPainter {
 
  private:
   struct TPalette;
-  // The rectangles of one grid row gathered by colour.
-  struct TRowBatch;
   // How many route spots and markers of the shown level fall on each cell
   // of a pass, counted once per pass rather than looked up per cell.
   struct TCellMarks {
@@ -100,15 +98,15 @@ class TMapPainter {
   void DrawCellWith(QPainter& painter, const TMapScene& scene, const TPalette& palette, int column,
                     int row, const QRect& cell, TCovered covered,
                     const TCellMarks* marks = nullptr) const;
-  // The map cells `from`..`to` of a grid row whose right and lower
-  // neighbours are map cells of the same pass: each kind of rectangle of
-  // them all at once, then the pictures cell by cell.
-  void DrawCoveredRun(QPainter& painter, const TMapScene& scene, const TPalette& palette,
-                      const TCellMarks& marks, TRowBatch& batch, int row, int from, int to,
-                      int cellSize) const;
-  void DrawRunSides(QPainter& painter, const TMapScene& scene, const TPalette& palette,
-                    const TCellMarks& marks, TRowBatch& batch, int row, int from, int to,
-                    int cellSize) const;
+  // The covered cells `from`..`to` of a grid row: map cells whose right
+  // and lower neighbours are map cells of the same pass. Their squares,
+  // fills and left and top sides go straight into the pixels of RowCanvas,
+  // from its corner.
+  void PaintCoveredRow(const TMapScene& scene, const TPalette& palette, const TCellMarks& marks,
+                       int from, int to, int row, int cellSize) const;
+  // Those onto the painter in one, then the pictures of the cells.
+  void DrawCoveredRow(QPainter& painter, const TMapScene& scene, const TPalette& palette,
+                      const TCellMarks& marks, int from, int to, int row, int cellSize) const;
   // A picture stretched to the size of the cells' picture rectangle, made
   // once per size.
   const QImage& Stretched(int index, const QSize& size) const;
@@ -124,6 +122,7 @@ class TMapPainter {
   const TLabImageList& Images;
   mutable std::array<QImage, TLabImageList::kCount> StretchedImages;
   mutable QSize StretchedSize;
+  mutable QImage RowCanvas;
 };
 
 }  // namespace kronvel
