@@ -5,6 +5,8 @@
 // sources include this.
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
 #include <array>
@@ -37,9 +39,10 @@ inline TCellRect Enlarged(const QRect& cell) {
   return {cell.left(), cell.top(), cell.left() + cell.width() + 1, cell.top() + cell.height() + 1};
 }
 
-// The profile's colours, converted once per paint.
+// The profile's colours and the rulers' font, converted and measured once
+// per paint.
 struct TMapPainter::TPalette {
-  explicit TPalette(const TColorProfile& profile);
+  TPalette(const TColorProfile& profile, const QFont& font);
 
   void DrawSide(QPainter& painter, TCellSide side, TWallKind kind, const TCellRect& rect,
                 int inset) const;
@@ -47,6 +50,8 @@ struct TMapPainter::TPalette {
   void DrawSide(QPainter& painter, const TCellMarks& marks, TCellSide side, TWallKind kind,
                 const TCellRect& rect) const;
 
+  const QFont& Font;
+  QFontMetrics Metrics;
   QColor Floor, Back, Line, OpenFloor, Visited, Text;
   std::array<QColor, wkGoldDoor + 1> Walls;
 };

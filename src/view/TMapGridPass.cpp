@@ -61,19 +61,7 @@ TMapPainter::TCellMarks TMapPainter::MarksOf(const TMapScene& scene, int cellSiz
       }
       if (side != csLeft && side != csTop)
         continue;
-      TCellMarks::TSideRects& cut = marks.OwnLeftTop[side == csLeft ? 0 : 1][k];
-      for (int i = 0; i < rects.Count; ++i) {
-        const QRect pixels = rects.Rects[static_cast<std::size_t>(i)].intersected(own);
-        if (pixels.isEmpty())
-          continue;
-        // The two lines of a wall or door side by side make one rectangle.
-        QRect& before = cut.Rects[0];
-        const QRect both = before.united(pixels);
-        if (cut.Count == 1 && both.width() * both.height() == 2 * pixels.width() * pixels.height())
-          before = both;
-        else
-          cut.Rects[static_cast<std::size_t>(cut.Count++)] = pixels;
-      }
+      CutToOwnSquare(rects, own, marks.OwnLeftTop[side == csLeft ? 0 : 1][k]);
     }
   }
   marks.FirstColumn = firstColumn;
@@ -100,6 +88,23 @@ TMapPainter::TCellMarks TMapPainter::MarksOf(const TMapScene& scene, int cellSiz
   return marks;
 }
 
+void TMapPainter::CutToOwnSquare(const TCellMarks::TSideRects& rects, const QRect& own,
+                                 TCellMarks::TSideRects& cut) {
+  for (int i = 0; i < rects.Count; ++i) {
+    const QRect pixels = rects.Rects[static_cast<std::size_t>(i)].intersected(own);
+    if (pixels.isEmpty())
+      continue;
+    QRect& before = cut.Rects[0];
+    const QRect both = before.united(pixels);
+    if (cut.Count == 1 && before.size() == pixels.size() &&
+        both.width() * both.height() == 2 * pixels.width() * pixels.height()) {
+      before = both;
+    } else {
+      cut.Rects[static_cast<std::size_t>(cut.Count++)] = pixels;
+    }
+  }
+}
+
 void TMapPainter::DrawGrid(QPainter& painter, const TMapScene& scene, int cellSize,
                            const QRect& area) const {
   const TMapStore& store = *scene.Store;
@@ -108,7 +113,7 @@ void TMapPainter::DrawGrid(QPainter& painter, const TMapScene& scene, int cellSi
   const int firstRow = std::max(0, area.top() / cellSize);
   const int lastColumn = std::min(side - 1, area.right() / cellSize);
   const int lastRow = std::min(side - 1, area.bottom() / cellSize);
-  const TPalette palette(*scene.Profile);
+  const TPalette palette(*scene.Profile, scene.Font);
   const TCellMarks marks = MarksOf(scene, cellSize, firstColumn, firstRow, lastColumn, lastRow);
   const int level = store.MapKind == mkForest ? 0 : store.ShownLevel;
   // The corner pictures reach at most into the cells right and below of
@@ -149,25 +154,30 @@ void TMapPainter::PaintCoveredRow(const TMapScene& scene, const TPalette& palett
   // Every square's top row in the line colour, its left column too and its
   // fill right of it; the rows below the top one are all alike.
   const QRgb line = palette.Line.rgb();
+  const QRgb floor = palette.Floor.rgb();
+  const QRgb open = palette.OpenFloor.rgb();
+  const QRgb visited = palette.Visited.rgb();
   pixels.Fill(QRect(QPoint(0, 0), QSize(size.width(), 1)), line);
   QRgb* const second = pixels.Line(1);
   for (int column = from; column <= to; ++column) {
-    const QColor& fill = store.CellAt(level, column, row).Known == 0 ? palette.Floor
-                         : store.VisitAt(level, column, row) != 0    ? palette.Visited
-                                                                     : palette.OpenFloor;
+    const QRgb fill = store.CellAt(level, column, row).Known == 0 ? floor
+                      : store.VisitAt(level, column, row) != 0    ? visited
+                                                                  : open;
     QRgb* const left = second + (column - from) * s;
     left[0] = line;
-    std::fill_n(left + 1, s - 1, fill.rgb());
+    std::fill_n(left + 1, s - 1, fill);
   }
   for (int y = 2; y < s; ++y)
     std::copy_n(second, size.width(), pixels.Line(y));
+  std::array<QRgb, wkGoldDoor + 1> walls{};
+  for (std::size_t kind = 0; kind < walls.size(); ++kind)
+    walls[kind] = palette.Walls[kind].rgb();
   const auto drawSide = [&](int which, TWallKind kind, int x) {
     if (kind > wkGoldDoor)
       return;
     const TCellMarks::TSideRects& lines = marks.OwnLeftTop[static_cast<std::size_t>(which)][kind];
     for (int i = 0; i < lines.Count; ++i)
-      pixels.Fill(lines.Rects[static_cast<std::size_t>(i)].translated(x, 0),
-                  palette.Walls[kind].rgb());
+      pixels.Fill(lines.Rects[static_cast<std::size_t>(i)].translated(x, 0), walls[kind]);
   };
   for (int column = from; column <= to; ++column) {
     const TMapCell& record = store.CellAt(level, column, row);

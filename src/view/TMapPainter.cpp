@@ -54,8 +54,10 @@ QRect LineRect(const TSideLine& line) {
   return {};
 }
 
-TMapPainter::TPalette::TPalette(const TColorProfile& profile)
-    : Floor(ColorOf(profile.FloorColor)),
+TMapPainter::TPalette::TPalette(const TColorProfile& profile, const QFont& font)
+    : Font(font),
+      Metrics(font),
+      Floor(ColorOf(profile.FloorColor)),
       Back(ColorOf(profile.BackColor)),
       Line(ColorOf(profile.LineColor)),
       OpenFloor(ColorOf(profile.OpenFloorColor)),
@@ -87,8 +89,8 @@ void TMapPainter::TPalette::DrawSide(QPainter& painter, const TCellMarks& marks,
                      Walls[kind]);
 }
 
-void TMapPainter::DrawRuler(QPainter& painter, const TPalette& palette, const QFont& font,
-                            int column, int row, int last, const QRect& cell) const {
+void TMapPainter::DrawRuler(QPainter& painter, const TPalette& palette, int column, int row,
+                            int last, const QRect& cell) const {
   const int left = cell.left() + 2;
   const int top = cell.top() + 2;
   const int right = cell.left() + cell.width();
@@ -98,20 +100,20 @@ void TMapPainter::DrawRuler(QPainter& painter, const TPalette& palette, const QF
   if (corner)
     return;
   const QString text = QString::number(column == 0 || column == last ? row : column);
-  const QFontMetrics metrics(font);
+  const QFontMetrics& metrics = palette.Metrics;
   const int width = metrics.horizontalAdvance(text);
   const int height = metrics.height();
   const int x = left + (right - left) / 2 - width / 2;
   const int y = top + (bottom - top) / 2 - height / 2;
   painter.fillRect(x, y, width, height, palette.Back);
-  painter.setFont(font);
+  painter.setFont(palette.Font);
   painter.setPen(palette.Text);
   painter.drawText(x, y + metrics.ascent(), text);
 }
 
 void TMapPainter::DrawCell(QPainter& painter, const TMapScene& scene, int column, int row,
                            const QRect& cell) const {
-  DrawCellWith(painter, scene, TPalette(*scene.Profile), column, row, cell, {});
+  DrawCellWith(painter, scene, TPalette(*scene.Profile, scene.Font), column, row, cell, {});
 }
 
 void TMapPainter::DrawCellWith(QPainter& painter, const TMapScene& scene, const TPalette& palette,
@@ -120,7 +122,7 @@ void TMapPainter::DrawCellWith(QPainter& painter, const TMapScene& scene, const 
   const TMapStore& store = *scene.Store;
   const int last = TMapStore::MapSize(store.MapKind) + 1;
   if (column <= 0 || row <= 0 || column >= last || row >= last) {
-    DrawRuler(painter, palette, scene.Font, column, row, last, cell);
+    DrawRuler(painter, palette, column, row, last, cell);
     return;
   }
   const TCellRect rect = Enlarged(cell);
@@ -255,9 +257,9 @@ void TMapPainter::DrawRouteAndPlayer(QPainter& painter, const TMapScene& scene, 
 void TMapPainter::DrawSampleCell(QPainter& painter, const TColorProfile& profile, const QFont& font,
                                  int column, int row, const QRect& cell) const {
   constexpr int kLast = 6;
-  const TPalette palette(profile);
+  const TPalette palette(profile, font);
   if (column <= 0 || row <= 0 || column >= kLast || row >= kLast) {
-    DrawRuler(painter, palette, font, column, row, kLast, cell);
+    DrawRuler(painter, palette, column, row, kLast, cell);
     return;
   }
   const TMapCell& record = SampleMap()[column - 1][row - 1];

@@ -87,6 +87,10 @@ class TMapPainter {
       return static_cast<std::size_t>((row - FirstRow) * Columns + (column - FirstColumn));
     }
   };
+  // The lines of a side cut to the cell's own square; the two lines of a
+  // wall or door side by side become one rectangle.
+  static void CutToOwnSquare(const TCellMarks::TSideRects& rects, const QRect& own,
+                             TCellMarks::TSideRects& cut);
   static TCellMarks MarksOf(const TMapScene& scene, int cellSize, int firstColumn, int firstRow,
                             int lastColumn, int lastRow);
   // Sides that the next cells of the same pass paint over completely (the
@@ -110,8 +114,8 @@ class TMapPainter {
   // A picture stretched to the size of the cells' picture rectangle, made
   // once per size.
   const QImage& Stretched(int index, const QSize& size) const;
-  void DrawRuler(QPainter& painter, const TPalette& palette, const QFont& font, int column, int row,
-                 int last, const QRect& cell) const;
+  void DrawRuler(QPainter& painter, const TPalette& palette, int column, int row, int last,
+                 const QRect& cell) const;
   void DrawPictures(QPainter& painter, const TMapScene& scene, int x, int y, const QRect& cell,
                     const TMapCell& record) const;
   // `ownSquare`: the pictures in the cell's corner are cut to its square,

@@ -89,6 +89,11 @@ class TBusyScene {
   TColorProfile Profile = DefaultProfile;
 };
 
+QColor BackOf(const TMapScene& scene) {
+  const TColorRef back = scene.Profile->BackColor;
+  return QColor(RedOf(back), GreenOf(back), BlueOf(back));
+}
+
 // Three pieces of the grid the way the map window paints them: the corner
 // with both rulers, the far corner with the other rulers and a little past
 // the grid, and a scrolled piece in the middle; each ends inside a cell.
@@ -104,8 +109,7 @@ QImage PaintPieces(const TMapPainter& painter, const TMapScene& scene, int cellS
   int top = 0;
   for (const QRect& piece : pieces) {
     QImage image(piece.size(), QImage::Format_RGB32);
-    image.fill(QColor(RedOf(scene.Profile->BackColor), GreenOf(scene.Profile->BackColor),
-                      BlueOf(scene.Profile->BackColor)));
+    image.fill(BackOf(scene));
     QPainter window(&image);
     window.translate(-piece.topLeft());
     painter.DrawGrid(window, scene, cellSize, piece);
