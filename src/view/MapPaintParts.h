@@ -15,6 +15,7 @@
 #include "view/TMapPainter.h"
 
 namespace kronvel {
+namespace mappaint {
 
 inline QColor ColorOf(TColorRef color) {
   return QColor(RedOf(color), GreenOf(color), BlueOf(color));
@@ -38,6 +39,8 @@ QRect LineRect(const TSideLine& line);
 inline TCellRect Enlarged(const QRect& cell) {
   return {cell.left(), cell.top(), cell.left() + cell.width() + 1, cell.top() + cell.height() + 1};
 }
+
+}  // namespace mappaint
 
 // The profile's colours and the rulers' font, converted and measured once
 // per paint.

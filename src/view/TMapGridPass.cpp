@@ -21,6 +21,9 @@
 
 namespace kronvel {
 
+using mappaint::Enlarged;
+using mappaint::LineRect;
+
 namespace {
 
 // Solid rectangles written straight into the pixels of a picture of 32-bit

@@ -18,6 +18,8 @@ const QColor kYellow(255, 255, 0);
 
 }  // namespace
 
+namespace mappaint {
+
 void Rectangle(QPainter& painter, const TCellRect& r, const QColor& fill, const QColor& line) {
   const int width = r.Right - r.Left;
   const int height = r.Bottom - r.Top;
@@ -53,6 +55,14 @@ QRect LineRect(const TSideLine& line) {
   }
   return {};
 }
+
+}  // namespace mappaint
+
+using mappaint::CellRectangle;
+using mappaint::ColorOf;
+using mappaint::Enlarged;
+using mappaint::LineRect;
+using mappaint::Rectangle;
 
 TMapPainter::TPalette::TPalette(const TColorProfile& profile, const QFont& font)
     : Font(font),
