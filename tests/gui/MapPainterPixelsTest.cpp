@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <memory>
 #include <string>
 
 #include "map/MapDrawRules.h"
+#include "view/TMapGrid.h"
 #include "view/TMapPainter.h"
 
 // The map painter's pixels against pictures kept in tests/data/paint. The
@@ -190,6 +192,30 @@ TEST_F(MapPainterPixelsTest, SampleMapAsKept) {
   }
   painter.end();
   ExpectReference(image, QStringLiteral("sample"));
+}
+
+// The map window, scrolled, shows the pixels of the picture of the whole
+// grid, away from the rulers it keeps over its edges.
+TEST_F(MapPainterPixelsTest, TheScrolledMapWindowShowsTheGridPicture) {
+  constexpr int kCell = 20;
+  const TBusyScene busy(mkCastle, 2);
+  TMapGrid grid(Painter, busy.Scene(kCell));
+  grid.setAttribute(Qt::WA_DontShowOnScreen);
+  grid.show();
+  grid.SetSide(TMapStore::MapSize(mkCastle) + 2);
+  grid.SetCellSize(kCell);
+  grid.resize(337, 251);
+  // Scrolled by a number of pixels that is no whole number of cells.
+  grid.horizontalScrollBar()->setValue(13 * kCell + 7);
+  grid.verticalScrollBar()->setValue(11 * kCell + 3);
+  const QPoint offset(grid.horizontalScrollBar()->value(), grid.verticalScrollBar()->value());
+  ASSERT_EQ(offset, QPoint(13 * kCell + 7, 11 * kCell + 3));
+  const QImage shown = grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage whole = RenderGridImage(Painter, busy.Scene(kCell), kCell);
+  const QRect inner(2 * kCell, 2 * kCell, shown.width() - 2 * kCell, shown.height() - 2 * kCell);
+  ASSERT_GT(inner.width(), 5 * kCell);
+  ASSERT_GT(inner.height(), 5 * kCell);
+  EXPECT_TRUE(shown.copy(inner) == whole.copy(inner.translated(offset)));
 }
 
 }  // namespace
