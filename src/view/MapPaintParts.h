@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRect>
 #include <array>
+#include <vector>
 
 #include "map/MapDrawRules.h"
 #include "view/TMapPainter.h"
@@ -53,8 +54,12 @@ struct TMapPainter::TPalette {
   void DrawSide(QPainter& painter, const TCellMarks& marks, TCellSide side, TWallKind kind,
                 const TCellRect& rect) const;
 
+  // The width of a ruler's number `number`, written as `text`.
+  int TextWidth(int number, const QString& text) const;
+
   const QFont& Font;
   QFontMetrics Metrics;
+  mutable std::vector<int> TextWidths;
   QColor Floor, Back, Line, OpenFloor, Visited, Text;
   std::array<QColor, wkGoldDoor + 1> Walls;
 };

@@ -77,6 +77,20 @@ TMapPainter::TPalette::TPalette(const TColorProfile& profile, const QFont& font)
     Walls[k] = ColorOf(profile.WallColors[k]);
 }
 
+int TMapPainter::TPalette::TextWidth(int number, const QString& text) const {
+  // Each number shows on two rulers, often on all four; the numbers of a
+  // grid's rulers stay below its side.
+  constexpr int kMostKept = 1000;
+  if (number < 0 || number > kMostKept)
+    return Metrics.horizontalAdvance(text);
+  const auto index = static_cast<std::size_t>(number);
+  if (index >= TextWidths.size())
+    TextWidths.resize(index + 1, -1);
+  if (TextWidths[index] < 0)
+    TextWidths[index] = Metrics.horizontalAdvance(text);
+  return TextWidths[index];
+}
+
 void TMapPainter::TPalette::DrawSide(QPainter& painter, TCellSide side, TWallKind kind,
                                      const TCellRect& rect, int inset) const {
   const TSideLines lines = SideLines(side, kind, rect, inset);
@@ -109,9 +123,10 @@ void TMapPainter::DrawRuler(QPainter& painter, const TPalette& palette, int colu
   const bool corner = (column == 0 || column == last) && (row == 0 || row == last);
   if (corner)
     return;
-  const QString text = QString::number(column == 0 || column == last ? row : column);
+  const int number = column == 0 || column == last ? row : column;
+  const QString text = QString::number(number);
   const QFontMetrics& metrics = palette.Metrics;
-  const int width = metrics.horizontalAdvance(text);
+  const int width = palette.TextWidth(number, text);
   const int height = metrics.height();
   const int x = left + (right - left) / 2 - width / 2;
   const int y = top + (bottom - top) / 2 - height / 2;
