@@ -53,7 +53,8 @@ class TMapPainter {
                 const QRect& cell) const;
 
   // Every cell that meets `area` (grid pixels from the grid's corner at
-  // (0, 0)) in the grid's order, row by row from the left.
+  // (0, 0)): the pixels of painting them in the grid's order, row by row
+  // from the left, with far fewer painter calls (see TMapGridPass.cpp).
   void DrawGrid(QPainter& painter, const TMapScene& scene, int cellSize, const QRect& area) const;
 
   // A cell of the 5 x 5 sample map: walls and fills only, with inset 7.
@@ -126,6 +127,8 @@ class TMapPainter {
   const TLabImageList& Images;
   mutable std::array<QImage, TLabImageList::kCount> StretchedImages;
   mutable QSize StretchedSize;
+  // The covered cells of one grid row, painted before they go onto the
+  // painter; kept for the next rows and paints.
   mutable QImage RowCanvas;
 };
 
