@@ -7,20 +7,19 @@
 
 #include "core/FileIo.h"
 #include "map/MapDrawRules.h"
+#include "view/MapPaintParts.h"
 
 namespace kronvel {
 namespace {
-
-QColor ColorOf(TColorRef color) {
-  return QColor(RedOf(color), GreenOf(color), BlueOf(color));
-}
 
 const QColor kLime(0, 255, 0);
 const QColor kRed(255, 0, 0);
 const QColor kYellow(255, 255, 0);
 
-// A filled rectangle with a one-pixel outline on its own edge pixels;
-// right and bottom exclusive.
+}  // namespace
+
+namespace mappaint {
+
 void Rectangle(QPainter& painter, const TCellRect& r, const QColor& fill, const QColor& line) {
   const int width = r.Right - r.Left;
   const int height = r.Bottom - r.Top;
@@ -31,8 +30,6 @@ void Rectangle(QPainter& painter, const TCellRect& r, const QColor& fill, const 
     painter.fillRect(r.Left + 1, r.Top + 1, width - 2, height - 2, fill);
 }
 
-// The rectangle of a map cell: where the next cells of the pass paint over
-// its last row or column, those are left to them.
 void CellRectangle(QPainter& painter, const TCellRect& r, const QColor& fill, const QColor& line,
                    bool rightCovered, bool bottomCovered) {
   if (!rightCovered || !bottomCovered) {
@@ -47,8 +44,6 @@ void CellRectangle(QPainter& painter, const TCellRect& r, const QColor& fill, co
   painter.fillRect(r.Left + 1, r.Top + 1, width - 1, height - 1, fill);
 }
 
-// The pixels of a line up to, but not including, its end point: always a
-// row or a column; an empty rectangle for a line of no length.
 QRect LineRect(const TSideLine& line) {
   if (line.Y1 == line.Y2) {
     const int from = std::min(line.X1, line.X2 + (line.X2 < line.X1 ? 1 : 0));
@@ -61,59 +56,65 @@ QRect LineRect(const TSideLine& line) {
   return {};
 }
 
-void Line(QPainter& painter, const TSideLine& line, const QColor& color) {
-  const QRect pixels = LineRect(line);
-  if (!pixels.isEmpty())
-    painter.fillRect(pixels, color);
+}  // namespace mappaint
+
+using mappaint::CellRectangle;
+using mappaint::ColorOf;
+using mappaint::Enlarged;
+using mappaint::LineRect;
+using mappaint::Rectangle;
+
+TMapPainter::TPalette::TPalette(const TColorProfile& profile, const QFont& font)
+    : Font(font),
+      Metrics(font),
+      Floor(ColorOf(profile.FloorColor)),
+      Back(ColorOf(profile.BackColor)),
+      Line(ColorOf(profile.LineColor)),
+      OpenFloor(ColorOf(profile.OpenFloorColor)),
+      Visited(ColorOf(Lighten(profile.OpenFloorColor, 80))),
+      Text(ColorOf(profile.TextColor)) {
+  for (std::size_t k = 0; k < Walls.size(); ++k)
+    Walls[k] = ColorOf(profile.WallColors[k]);
 }
 
-// The enlarged rectangle of a cell, one pixel into its right and lower
-// neighbours so that outlines of neighbours fall on one line.
-TCellRect Enlarged(const QRect& cell) {
-  return {cell.left(), cell.top(), cell.left() + cell.width() + 1, cell.top() + cell.height() + 1};
+int TMapPainter::TPalette::TextWidth(int number, const QString& text) const {
+  // Each number shows on two rulers, often on all four; the numbers of a
+  // grid's rulers stay below its side.
+  constexpr int kMostKept = 1000;
+  if (number < 0 || number > kMostKept)
+    return Metrics.horizontalAdvance(text);
+  const auto index = static_cast<std::size_t>(number);
+  if (index >= TextWidths.size())
+    TextWidths.resize(index + 1, -1);
+  if (TextWidths[index] < 0)
+    TextWidths[index] = Metrics.horizontalAdvance(text);
+  return TextWidths[index];
 }
 
-}  // namespace
-
-// The profile's colours, converted once per paint.
-struct TMapPainter::TPalette {
-  explicit TPalette(const TColorProfile& profile)
-      : Floor(ColorOf(profile.FloorColor)),
-        Back(ColorOf(profile.BackColor)),
-        Line(ColorOf(profile.LineColor)),
-        OpenFloor(ColorOf(profile.OpenFloorColor)),
-        Visited(ColorOf(Lighten(profile.OpenFloorColor, 80))),
-        Text(ColorOf(profile.TextColor)) {
-    for (std::size_t k = 0; k < Walls.size(); ++k)
-      Walls[k] = ColorOf(profile.WallColors[k]);
+void TMapPainter::TPalette::DrawSide(QPainter& painter, TCellSide side, TWallKind kind,
+                                     const TCellRect& rect, int inset) const {
+  const TSideLines lines = SideLines(side, kind, rect, inset);
+  if (lines.empty())
+    return;  // no colour to look up either
+  for (const TSideLine& line : lines) {
+    const QRect pixels = LineRect(line);
+    if (!pixels.isEmpty())
+      painter.fillRect(pixels, Walls[kind]);
   }
+}
 
-  void DrawSide(QPainter& painter, TCellSide side, TWallKind kind, const TCellRect& rect,
-                int inset) const {
-    const TSideLines lines = SideLines(side, kind, rect, inset);
-    if (lines.empty())
-      return;  // no colour to look up either
-    for (const TSideLine& line : lines)
-      kronvel::Line(painter, line, Walls[kind]);
-  }
+void TMapPainter::TPalette::DrawSide(QPainter& painter, const TCellMarks& marks, TCellSide side,
+                                     TWallKind kind, const TCellRect& rect) const {
+  if (kind > wkGoldDoor)
+    return;
+  const TCellMarks::TSideRects& lines = marks.Sides[side][kind];
+  for (int i = 0; i < lines.Count; ++i)
+    painter.fillRect(lines.Rects[static_cast<std::size_t>(i)].translated(rect.Left, rect.Top),
+                     Walls[kind]);
+}
 
-  // The same from the lines worked out for the pass.
-  void DrawSide(QPainter& painter, const TCellMarks& marks, TCellSide side, TWallKind kind,
-                const TCellRect& rect) const {
-    if (kind > wkGoldDoor)
-      return;
-    const TCellMarks::TSideRects& lines = marks.Sides[side][kind];
-    for (int i = 0; i < lines.Count; ++i)
-      painter.fillRect(lines.Rects[static_cast<std::size_t>(i)].translated(rect.Left, rect.Top),
-                       Walls[kind]);
-  }
-
-  QColor Floor, Back, Line, OpenFloor, Visited, Text;
-  std::array<QColor, 10> Walls;
-};
-
-void TMapPainter::DrawRuler(QPainter& painter, const TPalette& palette, const QFont& font,
-                            int column, int row, int last, const QRect& cell) const {
+void TMapPainter::DrawRuler(QPainter& painter, const TPalette& palette, int column, int row,
+                            int last, const QRect& cell) const {
   const int left = cell.left() + 2;
   const int top = cell.top() + 2;
   const int right = cell.left() + cell.width();
@@ -122,21 +123,22 @@ void TMapPainter::DrawRuler(QPainter& painter, const TPalette& palette, const QF
   const bool corner = (column == 0 || column == last) && (row == 0 || row == last);
   if (corner)
     return;
-  const QString text = QString::number(column == 0 || column == last ? row : column);
-  const QFontMetrics metrics(font);
-  const int width = metrics.horizontalAdvance(text);
+  const int number = column == 0 || column == last ? row : column;
+  const QString text = QString::number(number);
+  const QFontMetrics& metrics = palette.Metrics;
+  const int width = palette.TextWidth(number, text);
   const int height = metrics.height();
   const int x = left + (right - left) / 2 - width / 2;
   const int y = top + (bottom - top) / 2 - height / 2;
   painter.fillRect(x, y, width, height, palette.Back);
-  painter.setFont(font);
+  painter.setFont(palette.Font);
   painter.setPen(palette.Text);
   painter.drawText(x, y + metrics.ascent(), text);
 }
 
 void TMapPainter::DrawCell(QPainter& painter, const TMapScene& scene, int column, int row,
                            const QRect& cell) const {
-  DrawCellWith(painter, scene, TPalette(*scene.Profile), column, row, cell, {});
+  DrawCellWith(painter, scene, TPalette(*scene.Profile, scene.Font), column, row, cell, {});
 }
 
 void TMapPainter::DrawCellWith(QPainter& painter, const TMapScene& scene, const TPalette& palette,
@@ -145,7 +147,7 @@ void TMapPainter::DrawCellWith(QPainter& painter, const TMapScene& scene, const 
   const TMapStore& store = *scene.Store;
   const int last = TMapStore::MapSize(store.MapKind) + 1;
   if (column <= 0 || row <= 0 || column >= last || row >= last) {
-    DrawRuler(painter, palette, scene.Font, column, row, last, cell);
+    DrawRuler(painter, palette, column, row, last, cell);
     return;
   }
   const TCellRect rect = Enlarged(cell);
@@ -218,47 +220,9 @@ void TMapPainter::DrawPictures(QPainter& painter, const TMapScene& scene, int x,
     stretch(TLabImageList::liMob);
 }
 
-TMapPainter::TCellMarks TMapPainter::MarksOf(const TMapScene& scene, int cellSize, int firstColumn,
-                                             int firstRow, int lastColumn, int lastRow) {
-  const TMapStore& store = *scene.Store;
-  TCellMarks marks;
-  const TCellRect origin = Enlarged(QRect(0, 0, cellSize, cellSize));
-  for (const TCellSide side : {csTop, csRight, csBottom, csLeft}) {
-    for (int kind = 0; kind <= wkGoldDoor; ++kind) {
-      TCellMarks::TSideRects& rects = marks.Sides[side][static_cast<std::size_t>(kind)];
-      for (const TSideLine& line : SideLines(side, kind, origin, scene.DoorInset)) {
-        const QRect pixels = LineRect(line);
-        if (!pixels.isEmpty())
-          rects.Rects[static_cast<std::size_t>(rects.Count++)] = pixels;
-      }
-    }
-  }
-  marks.FirstColumn = firstColumn;
-  marks.FirstRow = firstRow;
-  marks.Columns = std::max(0, lastColumn - firstColumn + 1);
-  const std::size_t count =
-      static_cast<std::size_t>(marks.Columns * std::max(0, lastRow - firstRow + 1));
-  marks.Spots.assign(count, 0);
-  marks.Markers.assign(count, 0);
-  const auto inPass = [&](int x, int y) {
-    return x >= firstColumn && x <= lastColumn && y >= firstRow && y <= lastRow;
-  };
-  if (store.ShownLevel == scene.Route->TrackLevel) {
-    for (const TRoutePicture::TSpot& spot : scene.Route->Track) {
-      if (inPass(spot.X, spot.Y))
-        ++marks.Spots[marks.IndexOf(spot.X, spot.Y)];
-    }
-  }
-  for (const TMarker& marker :
-       store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind)).Items) {
-    if (marker.Level == store.ShownLevel && inPass(marker.X, marker.Y))
-      ++marks.Markers[marks.IndexOf(marker.X, marker.Y)];
-  }
-  return marks;
-}
-
 void TMapPainter::DrawRouteAndPlayer(QPainter& painter, const TMapScene& scene, int x, int y,
-                                     const QRect& cell, const TCellMarks* marks) const {
+                                     const QRect& cell, const TCellMarks* marks,
+                                     bool ownSquare) const {
   const TMapStore& store = *scene.Store;
   const TRoutePicture& route = *scene.Route;
   const int cx = cell.left() + (cell.width() + 1) / 2;
@@ -275,28 +239,36 @@ void TMapPainter::DrawRouteAndPlayer(QPainter& painter, const TMapScene& scene, 
     }
   }
   const QPoint corner(cell.left() + 1, cell.top() + 1);
+  const QRect own = QRect(0, 0, cell.width() - 1, cell.height() - 1);
+  const auto drawCorner = [&](int index) {
+    const QImage& image = Images.Image(index);
+    if (!ownSquare)
+      painter.drawImage(corner, image);
+    else
+      painter.drawImage(corner, image, own.intersected(image.rect()));
+  };
   const int level = store.MapKind == mkForest ? 0 : store.ShownLevel;
   if (store.MapKind == mkCastle && store.CellAt(level, x, y).Flag != 0) {
-    painter.drawImage(corner, Images.Image(TLabImageList::liFlag));
+    drawCorner(TLabImageList::liFlag);
   }
   if (marks != nullptr) {
     for (int n = marks->Markers[marks->IndexOf(x, y)]; n > 0; --n)
-      painter.drawImage(corner, Images.Image(TLabImageList::liMarker));
+      drawCorner(TLabImageList::liMarker);
   } else {
     for (const TMarker& marker :
          store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind)).Items) {
       if (marker.Level == store.ShownLevel && marker.X == x && marker.Y == y) {
-        painter.drawImage(corner, Images.Image(TLabImageList::liMarker));
+        drawCorner(TLabImageList::liMarker);
       }
     }
   }
   const bool playerLevel = store.ShownLevel == store.PlayerLevel;
   if (routeLevel && playerLevel) {
     if (x == route.StartX && y == route.StartY) {
-      painter.drawImage(corner, Images.Image(TLabImageList::liStart));
+      drawCorner(TLabImageList::liStart);
     }
     if (x == route.FinishX && y == route.FinishY) {
-      painter.drawImage(corner, Images.Image(TLabImageList::liFinish));
+      drawCorner(TLabImageList::liFinish);
     }
   }
   if (playerLevel && x == store.PlayerX && y == store.PlayerY) {
@@ -307,31 +279,12 @@ void TMapPainter::DrawRouteAndPlayer(QPainter& painter, const TMapScene& scene, 
   }
 }
 
-void TMapPainter::DrawGrid(QPainter& painter, const TMapScene& scene, int cellSize,
-                           const QRect& area) const {
-  const int side = TMapStore::MapSize(scene.Store->MapKind) + 2;
-  const int firstColumn = std::max(0, area.left() / cellSize);
-  const int firstRow = std::max(0, area.top() / cellSize);
-  const int lastColumn = std::min(side - 1, area.right() / cellSize);
-  const int lastRow = std::min(side - 1, area.bottom() / cellSize);
-  const TPalette palette(*scene.Profile);
-  const TCellMarks marks = MarksOf(scene, cellSize, firstColumn, firstRow, lastColumn, lastRow);
-  for (int row = firstRow; row <= lastRow; ++row) {
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-      const TCovered covered{column < lastColumn && column + 1 < side - 1,
-                             row < lastRow && row + 1 < side - 1};
-      DrawCellWith(painter, scene, palette, column, row,
-                   QRect(column * cellSize, row * cellSize, cellSize, cellSize), covered, &marks);
-    }
-  }
-}
-
 void TMapPainter::DrawSampleCell(QPainter& painter, const TColorProfile& profile, const QFont& font,
                                  int column, int row, const QRect& cell) const {
   constexpr int kLast = 6;
-  const TPalette palette(profile);
+  const TPalette palette(profile, font);
   if (column <= 0 || row <= 0 || column >= kLast || row >= kLast) {
-    DrawRuler(painter, palette, font, column, row, kLast, cell);
+    DrawRuler(painter, palette, column, row, kLast, cell);
     return;
   }
   const TMapCell& record = SampleMap()[column - 1][row - 1];

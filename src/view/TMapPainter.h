@@ -53,7 +53,8 @@ class TMapPainter {
                 const QRect& cell) const;
 
   // Every cell that meets `area` (grid pixels from the grid's corner at
-  // (0, 0)) in the grid's order, row by row from the left.
+  // (0, 0)): the pixels of painting them in the grid's order, row by row
+  // from the left, with far fewer painter calls (see TMapGridPass.cpp).
   void DrawGrid(QPainter& painter, const TMapScene& scene, int cellSize, const QRect& area) const;
 
   // A cell of the 5 x 5 sample map: walls and fills only, with inset 7.
@@ -80,10 +81,17 @@ class TMapPainter {
       int Count = 0;
     };
     std::array<std::array<TSideRects, wkGoldDoor + 1>, 4> Sides;
+    // The left and top side lines cut to the cell's own square, for cells
+    // whose right and lower neighbours paint over the rest.
+    std::array<std::array<TSideRects, wkGoldDoor + 1>, 2> OwnLeftTop;
     std::size_t IndexOf(int column, int row) const {
       return static_cast<std::size_t>((row - FirstRow) * Columns + (column - FirstColumn));
     }
   };
+  // The lines of a side cut to the cell's own square; the two lines of a
+  // wall or door side by side become one rectangle.
+  static void CutToOwnSquare(const TCellMarks::TSideRects& rects, const QRect& own,
+                             TCellMarks::TSideRects& cut);
   static TCellMarks MarksOf(const TMapScene& scene, int cellSize, int firstColumn, int firstRow,
                             int lastColumn, int lastRow);
   // Sides that the next cells of the same pass paint over completely (the
@@ -95,19 +103,33 @@ class TMapPainter {
   void DrawCellWith(QPainter& painter, const TMapScene& scene, const TPalette& palette, int column,
                     int row, const QRect& cell, TCovered covered,
                     const TCellMarks* marks = nullptr) const;
+  // The covered cells `from`..`to` of a grid row: map cells whose right
+  // and lower neighbours are map cells of the same pass. Their squares,
+  // fills and left and top sides go straight into the pixels of RowCanvas,
+  // from its corner.
+  void PaintCoveredRow(const TMapScene& scene, const TPalette& palette, const TCellMarks& marks,
+                       int from, int to, int row, int cellSize) const;
+  // Those onto the painter in one, then the pictures of the cells.
+  void DrawCoveredRow(QPainter& painter, const TMapScene& scene, const TPalette& palette,
+                      const TCellMarks& marks, int from, int to, int row, int cellSize) const;
   // A picture stretched to the size of the cells' picture rectangle, made
   // once per size.
   const QImage& Stretched(int index, const QSize& size) const;
-  void DrawRuler(QPainter& painter, const TPalette& palette, const QFont& font, int column, int row,
-                 int last, const QRect& cell) const;
+  void DrawRuler(QPainter& painter, const TPalette& palette, int column, int row, int last,
+                 const QRect& cell) const;
   void DrawPictures(QPainter& painter, const TMapScene& scene, int x, int y, const QRect& cell,
                     const TMapCell& record) const;
+  // `ownSquare`: the pictures in the cell's corner are cut to its square,
+  // the rest being painted over by the cells after it.
   void DrawRouteAndPlayer(QPainter& painter, const TMapScene& scene, int x, int y,
-                          const QRect& cell, const TCellMarks* marks) const;
+                          const QRect& cell, const TCellMarks* marks, bool ownSquare = false) const;
 
   const TLabImageList& Images;
   mutable std::array<QImage, TLabImageList::kCount> StretchedImages;
   mutable QSize StretchedSize;
+  // The covered cells of one grid row, painted before they go onto the
+  // painter; kept for the next rows and paints.
+  mutable QImage RowCanvas;
 };
 
 }  // namespace kronvel

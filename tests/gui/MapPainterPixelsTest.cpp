@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <memory>
+#include <string>
+
+#include "map/MapDrawRules.h"
+#include "view/TMapGrid.h"
+#include "view/TMapPainter.h"
+
+// The map painter's pixels against pictures kept in tests/data/paint. The
+// pictures were painted by a plain cell-by-cell painter; any faster way of
+// painting must give the very same pixels. Setting
+// KRONVEL_UPDATE_PAINT_REFERENCES=1 writes the pictures anew instead (only
+// for a change of the picture that is meant).
+
+namespace kronvel {
+namespace {
+
+const QString kReferenceFolder = QStringLiteral(KRONVEL_SOURCE_DIR "/tests/data/paint/");
+
+// Every kind of cell content, scattered with a fixed seed over the shown
+// level of the active map, with a route, markers and the player on it.
+class TBusyScene {
+ public:
+  TBusyScene(TMapKind kind, int level) {
+    Store->MapKind = kind;
+    Store->ShownLevel = level;
+    Store->PlayerLevel = level;
+    Route.TrackLevel = level;
+    const int size = TMapStore::MapSize(kind);
+    for (int x = 1; x <= size; ++x) {
+      for (int y = 1; y <= size; ++y)
+        ScatterCell(level, x, y);
+    }
+    // A route with a spot met twice; start, finish and the player on it.
+    Route.Track = {{3, 2}, {4, 2}, {4, 2}, {5, 2}, {5, 3}, {14, 12}, {15, 13}};
+    Route.StartX = 3;
+    Route.StartY = 2;
+    Route.FinishX = 5;
+    Route.FinishY = 3;
+    Store->PlayerX = 15;
+    Store->PlayerY = 13;
+    Store->PositionKnown = 1;
+    // A marker twice on one cell, one under the player, one by the far corner.
+    Store->MarkersOf().Items = {
+        {level, 2, 2, "a"},           {level, 2, 2, "b"},
+        {level, 6, 4, "c"},           {level, 15, 13, "d"},
+        {level, 7, 3, "other level"}, {level, std::uint8_t(size - 1), std::uint8_t(size - 1), "e"}};
+    Store->MarkersOf().Items[4].Level = level + 1;
+    Store->CellAt(level, 15, 13).Flag = 1;
+    Store->CellAt(level, 15, 13).Trap = 1;
+    Store->LutAt(level, 15, 13).Loot.Text = "(1) Гриб";
+  }
+
+  TMapScene Scene(int cellSize) const {
+    return TMapScene{Store.get(), &Route, &Profile, DoorInset(cellSize), QFont()};
+  }
+
+ private:
+  int Next(int range) {
+    Seed = Seed * 1103515245u + 12345u;
+    return static_cast<int>((Seed >> 16) % static_cast<unsigned>(range));
+  }
+  void ScatterCell(int level, int x, int y) {
+    TMapCell& cell = Store->CellAt(level, x, y);
+    cell.Top = TWallKind(Next(kWallKindCount));
+    cell.Right = TWallKind(Next(kWallKindCount));
+    cell.Bottom = TWallKind(Next(kWallKindCount));
+    cell.Left = TWallKind(Next(kWallKindCount));
+    cell.Known = std::uint8_t(Next(4) != 0);
+    cell.Exit = std::uint8_t(Next(15) == 0);
+    cell.WayUp = std::uint8_t(Next(15) == 0);
+    cell.WayDown = std::uint8_t(Next(15) == 0);
+    cell.Trap = std::uint8_t(Next(8) == 0);
+    cell.Flag = std::uint8_t(Next(6) == 0);
+    Store->VisitAt(level, x, y) = std::uint8_t(Next(3) == 0);
+    const TCellTexts texts = Store->LutAt(level, x, y);
+    if (Next(7) == 0)
+      texts.Loot.Text = "(2) Шкура";
+    if (texts.Mob != nullptr && Next(9) == 0)
+      texts.Mob->Text = "Волк";
+  }
+
+  unsigned Seed = 11;
+  std::unique_ptr<TMapStore> Store = TMapStore::Create();
+  TRoutePicture Route;
+  TColorProfile Profile = DefaultProfile;
+};
+
+QColor BackOf(const TMapScene& scene) {
+  const TColorRef back = scene.Profile->BackColor;
+  return QColor(RedOf(back), GreenOf(back), BlueOf(back));
+}
+
+// Three pieces of the grid the way the map window paints them: the corner
+// with both rulers, the far corner with the other rulers and a little past
+// the grid, and a scrolled piece in the middle; each ends inside a cell.
+QImage PaintPieces(const TMapPainter& painter, const TMapScene& scene, int cellSize) {
+  const int s = cellSize;
+  const int side = (TMapStore::MapSize(scene.Store->MapKind) + 2) * s;
+  const QRect pieces[] = {QRect(0, 0, 9 * s + 3, 6 * s + 5),
+                          QRect(side - 8 * s - 7, side - 6 * s - 3, 8 * s + 12, 6 * s + 8),
+                          QRect(13 * s + 7, 11 * s + 3, 9 * s + 5, 7 * s + 9)};
+  QImage all(9 * s + 5, 6 * s + 5 + 6 * s + 8 + 7 * s + 9, QImage::Format_RGB32);
+  all.fill(Qt::magenta);
+  QPainter canvas(&all);
+  int top = 0;
+  for (const QRect& piece : pieces) {
+    QImage image(piece.size(), QImage::Format_RGB32);
+    image.fill(BackOf(scene));
+    QPainter window(&image);
+    window.translate(-piece.topLeft());
+    painter.DrawGrid(window, scene, cellSize, piece);
+    window.end();
+    canvas.drawImage(0, top, image);
+    top += piece.height();
+  }
+  canvas.end();
+  return all;
+}
+
+// The same picture as the one kept under `name`, pixel for pixel.
+void ExpectReference(const QImage& image, const QString& name) {
+  const QString path = kReferenceFolder + name + ".png";
+  if (qEnvironmentVariableIntValue("KRONVEL_UPDATE_PAINT_REFERENCES") == 1) {
+    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+    return;
+  }
+  const QImage reference = QImage(path).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(reference.isNull()) << path.toStdString();
+  ASSERT_EQ(reference.size(), image.size()) << name.toStdString();
+  int differing = 0;
+  QPoint first(-1, -1);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) != reference.pixel(x, y) && differing++ == 0)
+        first = QPoint(x, y);
+    }
+  }
+  EXPECT_EQ(differing, 0) << name.toStdString() << ": first at " << first.x() << ", " << first.y();
+}
+
+struct TPiecesCase {
+  const char* Name;
+  TMapKind Kind;
+  int Level;
+  int CellSize;
+};
+
+class MapPainterPixelsTest : public ::testing::TestWithParam<TPiecesCase> {
+ protected:
+  TLabImageList Images;
+  TMapPainter Painter{Images};
+};
+
+TEST_P(MapPainterPixelsTest, PiecesOfTheGridAsKept) {
+  const TPiecesCase& c = GetParam();
+  const TBusyScene busy(c.Kind, c.Level);
+  ExpectReference(PaintPieces(Painter, busy.Scene(c.CellSize), c.CellSize),
+                  QStringLiteral("%1-%2").arg(QString::fromLatin1(c.Name)).arg(c.CellSize));
+}
+
+// The cell sizes' bounds and the default between them, on every kind of map.
+INSTANTIATE_TEST_SUITE_P(Maps, MapPainterPixelsTest,
+                         ::testing::Values(TPiecesCase{"labyrinth", mkLabyrinth, 0, 10},
+                                           TPiecesCase{"labyrinth", mkLabyrinth, 0, 20},
+                                           TPiecesCase{"labyrinth", mkLabyrinth, 0, 40},
+                                           TPiecesCase{"castle", mkCastle, 2, 10},
+                                           TPiecesCase{"castle", mkCastle, 2, 20},
+                                           TPiecesCase{"castle", mkCastle, 2, 40},
+                                           TPiecesCase{"forest", mkForest, 0, 10},
+                                           TPiecesCase{"forest", mkForest, 0, 20},
+                                           TPiecesCase{"forest", mkForest, 0, 40}),
+                         [](const auto& param) {
+                           return std::string(param.param.Name) +
+                                  std::to_string(param.param.CellSize);
+                         });
+
+TEST_F(MapPainterPixelsTest, SampleMapAsKept) {
+  QImage image(154, 154, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  for (int row = 0; row < 7; ++row) {
+    for (int column = 0; column < 7; ++column) {
+      Painter.DrawSampleCell(painter, DefaultProfile, QFont(), column, row,
+                             QRect(column * 22, row * 22, 22, 22));
+    }
+  }
+  painter.end();
+  ExpectReference(image, QStringLiteral("sample"));
+}
+
+// The map window, scrolled, shows the pixels of the picture of the whole
+// grid, away from the rulers it keeps over its edges.
+TEST_F(MapPainterPixelsTest, TheScrolledMapWindowShowsTheGridPicture) {
+  constexpr int kCell = 20;
+  const TBusyScene busy(mkCastle, 2);
+  TMapGrid grid(Painter, busy.Scene(kCell));
+  grid.setAttribute(Qt::WA_DontShowOnScreen);
+  grid.show();
+  grid.SetSide(TMapStore::MapSize(mkCastle) + 2);
+  grid.SetCellSize(kCell);
+  grid.resize(337, 251);
+  // Scrolled by a number of pixels that is no whole number of cells.
+  grid.horizontalScrollBar()->setValue(13 * kCell + 7);
+  grid.verticalScrollBar()->setValue(11 * kCell + 3);
+  const QPoint offset(grid.horizontalScrollBar()->value(), grid.verticalScrollBar()->value());
+  ASSERT_EQ(offset, QPoint(13 * kCell + 7, 11 * kCell + 3));
+  const QImage shown = grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage whole = RenderGridImage(Painter, busy.Scene(kCell), kCell);
+  const QRect inner(2 * kCell, 2 * kCell, shown.width() - 2 * kCell, shown.height() - 2 * kCell);
+  ASSERT_GT(inner.width(), 5 * kCell);
+  ASSERT_GT(inner.height(), 5 * kCell);
+  EXPECT_TRUE(shown.copy(inner) == whole.copy(inner.translated(offset)));
+}
+
+}  // namespace
+}  // namespace kronvel
