@@ -139,6 +139,10 @@ bool TRouteFinder::RunExplore(const TMapCell (&cells)[Side][Side], int size, TGr
                               const TSideTable& sides, bool passTraps, TTrackArray& route) {
   WaveStride = Side + 2;
   MarkWays(cells, size, sides, passTraps);
+  // The player may stand on a trap he walked into unseen: avoiding traps
+  // keeps a route from entering one, never the player from walking out.
+  Ways[static_cast<std::size_t>(WaveIndex(start.X, start.Y))] =
+      static_cast<std::uint8_t>(CellWays(cells[start.X - 1][start.Y - 1], sides));
   MarkGoals(cells, size, passTraps);
   const int goal = SpreadToGoal(size, start);
   if (goal < 0)

@@ -86,7 +86,8 @@ class TRouteFinder {
   // The route from start to the nearest cell of level TrackLevel of the
   // active map that still has an unknown side, by the same wave and side
   // tests as FindTrack. The start itself never counts, and with traps
-  // avoided no trap cell does. Not found when no such cell is reachable.
+  // avoided no trap cell does, nor is one left on the way; the start is
+  // left even when it holds a trap. Not found when no such cell is reachable.
   // With doors given, a door passes only when the step through it would be
   // allowed, so that a walk along the route is not refused at a door.
   TFindResult FindNearestUnknown(const TMapStore& store, TGridCell start, bool passDoors,
