@@ -102,6 +102,29 @@ TEST_F(MainFormWalkTest, F4WalksTheFoundRouteStepByStep) {
   EXPECT_EQ(Form->Store().PlayerY, 4);
 }
 
+// The route search passes every door, the steps not an iron door: F4 says
+// with its first step where the walk will stop.
+TEST_F(MainFormWalkTest, F4SaysFirstWhereADoorWillStopTheWalk) {
+  TMapStore& store = Form->Store();
+  store.CellAt(mkLabyrinth, 0, 0, 4, 3).Right = wkIronDoor;
+  store.CellAt(mkLabyrinth, 0, 0, 5, 3).Left = wkIronDoor;
+  Form->Maps().Apply(TRouteEndSet{reStart, 3, 3});
+  Form->Maps().Apply(TRouteEndSet{reFinish, 6, 3});
+  Form->FindItemClick();
+  ASSERT_EQ(Form->Route().Track.size(), 4u);
+  const QString note = QString::fromUtf8(
+      "Маршрут прервётся в клетке 4x3: Железная дверь не отмечена в «Проходить через»");
+  QStringList steps;
+  QObject::connect(&Form->RouteWalk(), &TRouteWalkDriver::StepSent, Form.get(),
+                   [&](int, int) { steps << Status(); });
+  Form->Menus().WalkRouteItem->trigger();
+  EXPECT_EQ(Status(), QStringLiteral("Шаг 1 из 3. ") + note);
+  ASSERT_TRUE(WaitForStatus("Остановка: впереди дверь, не отмеченная в «Проходить через»"))
+      << Status().toStdString();
+  EXPECT_EQ(steps, QStringList{QStringLiteral("Шаг 1 из 3. ") + note});
+  EXPECT_EQ(store.PlayerX, 4);
+}
+
 TEST_F(MainFormWalkTest, AKeyOrAFightStopsTheWalk) {
   for (const bool fight : {false, true}) {
     Form->Store().PlayerX = 3;
