@@ -296,6 +296,7 @@ class TMainForm : public QMainWindow {
   QDialog* AboutForm = nullptr;
   std::unique_ptr<TRouteWalkDriver> Walk;
   bool ExploringLevel = false;  // "Исследовать уровень": another leg after each
+  QString WalkNote;             // said after the step count: a door the walk will stop at
 };
 
 }  // namespace kronvel

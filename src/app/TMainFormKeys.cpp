@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 
+#include "app/DoorNames.h"
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
@@ -25,25 +26,6 @@ namespace {
 
 // How long the reason of a refused step stays in the status bar.
 constexpr int kStepRefusalShownMs = 5000;
-
-QString DoorName(TWallKind door) {
-  switch (door) {
-    case wkWhiteDoor:
-      return LangQ("MainForm.DoorWhite", "Белая дверь");
-    case wkRedDoor:
-      return LangQ("MainForm.DoorRed", "Красная дверь");
-    case wkBlueDoor:
-      return LangQ("MainForm.DoorBlue", "Синяя дверь");
-    case wkGreenDoor:
-      return LangQ("MainForm.DoorGreen", "Зелёная дверь");
-    case wkIronDoor:
-      return LangQ("MainForm.DoorIron", "Железная дверь");
-    case wkGoldDoor:
-      return LangQ("MainForm.DoorGold", "Золотая дверь");
-    default:
-      return LangQ("MainForm.DoorSimple", "Простая дверь");
-  }
-}
 
 QString StepRefusalText(const TStepRefusalReason& reason) {
   switch (reason.Kind) {

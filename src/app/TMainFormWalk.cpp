@@ -8,7 +8,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
+#include "app/DoorNames.h"
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
@@ -55,7 +57,8 @@ void TMainForm::ConnectWalk() {
   Walk = std::make_unique<TRouteWalkDriver>(
       Model.Store(), [this](const TMoveOutcome& move) { SendWalkStep(move); });
   connect(Walk.get(), &TRouteWalkDriver::StepSent, this, [this](int step, int total) {
-    statusBar()->showMessage(LangQ("MainForm.WalkStep", "Шаг %1 из %2").arg(step).arg(total));
+    const QString count = LangQ("MainForm.WalkStep", "Шаг %1 из %2").arg(step).arg(total);
+    statusBar()->showMessage(WalkNote.isEmpty() ? count : count + QStringLiteral(". ") + WalkNote);
   });
   connect(Walk.get(), &TRouteWalkDriver::Stopped, this, &TMainForm::WalkStopped);
   connect(Menu.WalkRouteItem, &QAction::triggered, this, &TMainForm::WalkRouteClick);
@@ -88,10 +91,22 @@ void TMainForm::StartWalk(bool exploring) {
               ReadSetting(file, setting::WalkPageTimeLimit));
 }
 
+// The route search with doors ignored passes every door, a step only the
+// checked ones: a door on the route the walk will stop at is said beside
+// every step count, from the first step on.
 void TMainForm::WalkRouteClick() {
   if (Walk->Walking())
     return;
   ExploringLevel = false;
+  WalkNote.clear();
+  const std::optional<TRouteDoorAhead> door =
+      FirstRefusedDoor(Finder.Track, Model.Store(), KeyOptions().Doors);
+  if (door) {
+    WalkNote =
+        LangQ("MainForm.WalkDoorAhead",
+              "Маршрут прервётся в клетке %1: %2 не отмечена в «Проходить через»")
+            .arg(QStringLiteral("%1x%2").arg(door->From.X).arg(door->From.Y), DoorName(door->Door));
+  }
   StartWalk(false);
 }
 
@@ -99,6 +114,7 @@ void TMainForm::ExploreClick(bool wholeLevel) {
   if (Walk->Walking())
     return;
   ExploringLevel = wholeLevel;
+  WalkNote.clear();
   const TMapStore& store = Model.Store();
   Finder.TrackLevel = store.MapKind == mkForest ? 0 : store.ShownLevel;
   const TDoorOptions doors = KeyOptions().Doors;
@@ -128,6 +144,7 @@ void TMainForm::WalkStopped(TWalkStop reason) {
     return;
   }
   ExploringLevel = false;
+  WalkNote.clear();
   statusBar()->showMessage(StopText(reason));
 }
 

@@ -97,4 +97,27 @@ TWalkDecision DecideWalkStep(const TTrackArray& route, const TMapStore& store,
   return decision;
 }
 
+std::optional<TRouteDoorAhead> FirstRefusedDoor(const TTrackArray& route, const TMapStore& store,
+                                                const TDoorOptions& doors) {
+  const int map = store.SelectedIndex(store.MapKind);
+  const std::int32_t steps = RouteSteps(route);
+  for (std::int32_t done = 0; done < steps; ++done) {
+    const TTrackPoint& from = PointAfter(route, done);
+    TFollowDirect direction = fdUp;
+    if (!DirectionBetween(from, PointAfter(route, done + 1), direction))
+      return std::nullopt;
+    const int level = store.MapKind == mkForest ? 0 : from.Level;
+    if (!TMapStore::InBounds(store.MapKind, level, from.X, from.Y))
+      return std::nullopt;
+    const TMapCell& cell = store.CellAt(store.MapKind, map, level, from.X, from.Y);
+    const TWallKind side = direction == fdUp     ? cell.Top
+                           : direction == fdDown ? cell.Bottom
+                           : direction == fdLeft ? cell.Left
+                                                 : cell.Right;
+    if (side != wkWall && !DoorAllowed(side, doors))
+      return TRouteDoorAhead{done + 1, from, side};
+  }
+  return std::nullopt;
+}
+
 }  // namespace kronvel

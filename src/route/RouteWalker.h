@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "route/MoveCommands.h"
 #include "route/TTrackArray.h"
@@ -66,5 +67,20 @@ std::int32_t RouteSteps(const TTrackArray& route);
 // page read confirmed the cell the previous step predicted.
 TWalkDecision DecideWalkStep(const TTrackArray& route, const TMapStore& store,
                              const TWalkInput& input);
+
+// A door on a route that the step permissions refuse: the walk along the
+// route would stop in front of it, on cell From, before step Step.
+struct TRouteDoorAhead {
+  std::int32_t Step = 0;
+  TTrackPoint From;
+  TWallKind Door = wkPassage;
+};
+
+// The first door on the route, from its start, that a step may not pass on
+// the map as it stands; none when every door on it may be passed. The route
+// search with doors ignored passes every door, the steps only the checked
+// ones, so a found route can end in front of a door.
+std::optional<TRouteDoorAhead> FirstRefusedDoor(const TTrackArray& route, const TMapStore& store,
+                                                const TDoorOptions& doors);
 
 }  // namespace kronvel

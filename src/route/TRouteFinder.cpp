@@ -20,23 +20,21 @@ class TRunningMark {
   bool& Running;
 };
 
-// The walk back passes a side that is not a wall when doors are passed, else
-// only a passage; the wave in addition never passes an unknown side.
+// A side passes when doors are passed and it is not a wall, else only a
+// passage; an unknown side never passes.
 constexpr std::array<std::uint8_t, 256> MakeSideTable(bool passDoors) {
   std::array<std::uint8_t, 256> table{};
   for (int side = 0; side < 256; ++side) {
-    const bool walk = passDoors ? side != wkWall : side == wkPassage;
-    const bool wave = walk && side != wkUnknown;
-    table[static_cast<std::size_t>(side)] =
-        static_cast<std::uint8_t>((wave ? 1 : 0) | (walk ? 16 : 0));
+    const bool passes = side != wkUnknown && (passDoors ? side != wkWall : side == wkPassage);
+    table[static_cast<std::size_t>(side)] = passes ? 1 : 0;
   }
   return table;
 }
 constexpr std::array<std::uint8_t, 256> kStrictSides = MakeSideTable(false);
 constexpr std::array<std::uint8_t, 256> kDoorSides = MakeSideTable(true);
 
-// The side tests of a cell's sides in the order up, left, right, down:
-// bits 0..3 for the wave, bits 4..7 for the walk back.
+// The side tests of a cell's sides in the order up, left, right, down as
+// bits 0..3.
 unsigned CellWays(const TMapCell& cell, const std::array<std::uint8_t, 256>& sides) {
   return sides[cell.Top] | sides[cell.Left] << 1 | sides[cell.Right] << 2 | sides[cell.Bottom] << 3;
 }
@@ -119,10 +117,9 @@ TFindResult TRouteFinder::FindNearestUnknown(const TMapStore& store, TGridCell s
   if (passDoors && doors != nullptr) {
     for (int side = 0; side < 256; ++side) {
       const auto wall = static_cast<TWallKind>(side);
-      const bool walk = side >= kWallKindCount || DoorAllowed(wall, *doors);
-      const bool wave = walk && wall != wkUnknown;
-      sides[static_cast<std::size_t>(side)] =
-          static_cast<std::uint8_t>((wave ? 1 : 0) | (walk ? 16 : 0));
+      const bool passes =
+          wall != wkUnknown && (side >= kWallKindCount || DoorAllowed(wall, *doors));
+      sides[static_cast<std::size_t>(side)] = passes ? 1 : 0;
     }
   }
   if (kind == mkForest) {
@@ -139,17 +136,25 @@ bool TRouteFinder::RunExplore(const TMapCell (&cells)[Side][Side], int size, TGr
                               const TSideTable& sides, bool passTraps, TTrackArray& route) {
   WaveStride = Side + 2;
   MarkWays(cells, size, sides, passTraps);
+  // The player may stand on a trap he walked into unseen: avoiding traps
+  // keeps a route from entering one, never the player from walking out.
+  Ways[static_cast<std::size_t>(WaveIndex(start.X, start.Y))] =
+      static_cast<std::uint8_t>(CellWays(cells[start.X - 1][start.Y - 1], sides));
   MarkGoals(cells, size, passTraps);
   const int goal = SpreadToGoal(size, start);
   if (goal < 0)
     return false;
-  WalkBackTheWave(goal, route);
+  WalkBackTheWave(goal, route, false);
   return true;
 }
 
-void TRouteFinder::WalkBackTheWave(int goal, TTrackArray& route) {
-  // Up, left, right, down; the neighbour's side back toward the cell is the
-  // opposite one, bit 3 - i of its wave bits.
+// Each step goes back to the first neighbour (up, left, right, down) one
+// step nearer to the start whose side toward the cell passed the wave: the
+// route crosses only sides the wave crossed, in the direction it crossed
+// them, so it ends at the start and a walk along it meets the sides it was
+// found on. The neighbour's side back toward the cell is the opposite one,
+// bit 3 - i of its ways.
+void TRouteFinder::WalkBackTheWave(int goal, TTrackArray& route, bool keepAlive) {
   const int offsets[4] = {-1, -WaveStride, WaveStride, 1};
   const std::int32_t* const wave = Wave.data();
   const std::uint8_t* const ways = Ways.data();
@@ -160,7 +165,11 @@ void TRouteFinder::WalkBackTheWave(int goal, TTrackArray& route) {
   };
   route.Points.reserve(static_cast<std::size_t>(wave[goal]) + 1);
   append(index);
+  int countdown = std::max(1, KeepAliveEvery);
   while (wave[index] != kWaveStart) {
+    // A break keeps the points found so far.
+    if (keepAlive && --countdown == 0 && !KeepAliveTurn(fsWalkBack, countdown))
+      return;
     int next = -1;
     for (int i = 0; i < 4 && next < 0; ++i) {
       const int neighbour = index + offsets[i];
@@ -242,7 +251,7 @@ bool TRouteFinder::RunSearch(const TMapCell (&cells)[Side][Side], int size, TGri
   const TWaveEnd end = SpreadWave(size, start, finish);
   if (!end.Reached)
     return false;
-  WalkBack(finish, end.Generation + 1, route);
+  WalkBackTheWave(WaveIndex(finish.X, finish.Y), route, true);
   return true;
 }
 
@@ -256,8 +265,8 @@ void TRouteFinder::MarkWays(const TMapCell (&cells)[Side][Side], int size, const
     for (int y = 1; y <= size; ++y) {
       const TMapCell& cell = cells[x - 1][y - 1];
       // A trap cell the route avoids is never left by the wave.
-      const unsigned kept = cell.Trap == 0 || passTraps ? 0xFFu : 0xF0u;
-      column[y] = static_cast<std::uint8_t>(CellWays(cell, sides) & kept);
+      column[y] =
+          static_cast<std::uint8_t>(cell.Trap == 0 || passTraps ? CellWays(cell, sides) : 0u);
     }
   }
 }
@@ -315,52 +324,6 @@ TRouteFinder::TWaveEnd TRouteFinder::SpreadWave(int size, TGridCell start, TGrid
     }
   }
   return {};
-}
-
-void TRouteFinder::WalkBack(TGridCell finish, std::int32_t value, TTrackArray& route) {
-  struct TStep {
-    int DeltaX;
-    int DeltaY;
-    int Offset;
-  };
-  const TStep steps[4] = {{0, -1, -1}, {-1, 0, -WaveStride}, {1, 0, WaveStride}, {0, 1, 1}};
-  const std::int32_t* const wave = Wave.data();
-  const std::uint8_t* const ways = Ways.data();
-  int x = finish.X;
-  int y = finish.Y;
-  const auto append = [&](int pointX, int pointY) {
-    route.Append(
-        {TrackLevel, static_cast<std::uint8_t>(pointX), static_cast<std::uint8_t>(pointY)});
-  };
-  route.Points.reserve(static_cast<std::size_t>(value) + 1);
-  append(x, y);
-  int countdown = std::max(1, KeepAliveEvery);
-  for (;;) {
-    // A break keeps the points found so far.
-    if (--countdown == 0 && !KeepAliveTurn(fsWalkBack, countdown))
-      return;
-    const int index = WaveIndex(x, y);
-    const unsigned open = ways[index] >> 4u;
-    const TStep* way = nullptr;
-    for (unsigned i = 0; i < 4 && way == nullptr; ++i) {
-      const std::int32_t next = wave[index + steps[i].Offset];
-      // The start ends the walk before any side is looked at.
-      if (next == kWaveStart) {
-        append(x + steps[i].DeltaX, y + steps[i].DeltaY);
-        return;
-      }
-      if (next == value - 1 && (open >> i & 1u) != 0)
-        way = &steps[i];
-    }
-    // No way on: the wave and the walk disagreed about a side. The walk
-    // would only repeat itself, so it ends with the points it has.
-    if (way == nullptr)
-      return;
-    x += way->DeltaX;
-    y += way->DeltaY;
-    --value;
-    append(x, y);
-  }
 }
 
 }  // namespace kronvel

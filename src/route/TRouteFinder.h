@@ -44,8 +44,11 @@ constexpr std::int32_t kWaveOutside = -1;        // the frame around the map
 // every cell the same distance as a wave that floods one generation per scan
 // of the map, and stops when the finish is reached or nothing is left to
 // spread. The walk back from the finish then picks, at each cell, the first
-// neighbour (up, left, right, down) one step nearer to the start whose side
-// it can pass.
+// neighbour (up, left, right, down) one step nearer to the start from which
+// the wave could have come: the side of that neighbour toward the cell
+// passes. A side known on one cell of a pair only (a wall seen from one side,
+// a side unknown on the other) thus never puts a step on the route that the
+// wave did not take.
 class TRouteFinder {
  public:
   TRouteFinder();
@@ -86,7 +89,8 @@ class TRouteFinder {
   // The route from start to the nearest cell of level TrackLevel of the
   // active map that still has an unknown side, by the same wave and side
   // tests as FindTrack. The start itself never counts, and with traps
-  // avoided no trap cell does. Not found when no such cell is reachable.
+  // avoided no trap cell does, nor is one left on the way; the start is
+  // left even when it holds a trap. Not found when no such cell is reachable.
   // With doors given, a door passes only when the step through it would be
   // allowed, so that a walk along the route is not refused at a door.
   TFindResult FindNearestUnknown(const TMapStore& store, TGridCell start, bool passDoors,
@@ -105,7 +109,7 @@ class TRouteFinder {
   };
 
   // The side tests over every byte a side can hold, for one setting of
-  // passDoors: bit 0 when the wave passes, bit 4 when the walk back does.
+  // passDoors: 1 when the wave passes.
   using TSideTable = std::array<std::uint8_t, 256>;
 
   template <int Side>
@@ -121,10 +125,9 @@ class TRouteFinder {
   template <int Side>
   void MarkGoals(const TMapCell (&cells)[Side][Side], int size, bool passTraps);
   int SpreadToGoal(int size, TGridCell start);  // the goal's grid index, or -1
-  // The walk back of the search for the nearest unknown side: each step
-  // goes back over the side the wave came through.
-  void WalkBackTheWave(int goal, TTrackArray& route);
-  void WalkBack(TGridCell finish, std::int32_t value, TTrackArray& route);
+  // The walk back from the grid index reached to the start; with keepAlive
+  // it lets the window run and ends, keeping its points, on a break.
+  void WalkBackTheWave(int goal, TTrackArray& route, bool keepAlive);
   static const TSideTable& SideTable(bool passDoors);
 
   void ResetWave(int size);
@@ -134,7 +137,7 @@ class TRouteFinder {
   bool Running = false;
   int WaveStride = 0;               // the stored side of the searched map + 2
   std::vector<std::int32_t> Wave;   // column-major, framed by kWaveOutside
-  std::vector<std::uint8_t> Ways;   // the same shape: bits of the sides that pass
+  std::vector<std::uint8_t> Ways;   // the same shape: bits of the sides the wave passes
   std::vector<std::uint8_t> Goals;  // the same shape: 1 where exploring may end
   std::vector<std::uint16_t> Queue;
 };

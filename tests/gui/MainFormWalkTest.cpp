@@ -39,12 +39,16 @@ class TWalkGame : public TGameLink {
       if (*side == wkUnknown)
         *side = wkPassage;
     }
+    if (store.PlayerX == TrapX && store.PlayerY == TrapY)
+      cell.Trap = 1;  // the page shows the trap the player stepped into
     TPageUpdateResult page;
     page.Ran = true;
     Form->ApplyPageUpdate(page);
   }
   TMainForm* Form = nullptr;
   QStringList Scripts;
+  int TrapX = -1;
+  int TrapY = -1;
 };
 
 class MainFormWalkTest : public ::testing::Test {
@@ -102,6 +106,29 @@ TEST_F(MainFormWalkTest, F4WalksTheFoundRouteStepByStep) {
   EXPECT_EQ(Form->Store().PlayerY, 4);
 }
 
+// The route search passes every door, the steps not an iron door: F4 says
+// with its first step where the walk will stop.
+TEST_F(MainFormWalkTest, F4SaysFirstWhereADoorWillStopTheWalk) {
+  TMapStore& store = Form->Store();
+  store.CellAt(mkLabyrinth, 0, 0, 4, 3).Right = wkIronDoor;
+  store.CellAt(mkLabyrinth, 0, 0, 5, 3).Left = wkIronDoor;
+  Form->Maps().Apply(TRouteEndSet{reStart, 3, 3});
+  Form->Maps().Apply(TRouteEndSet{reFinish, 6, 3});
+  Form->FindItemClick();
+  ASSERT_EQ(Form->Route().Track.size(), 4u);
+  const QString note = QString::fromUtf8(
+      "Маршрут прервётся в клетке 4x3: Железная дверь не отмечена в «Проходить через»");
+  QStringList steps;
+  QObject::connect(&Form->RouteWalk(), &TRouteWalkDriver::StepSent, Form.get(),
+                   [&](int, int) { steps << Status(); });
+  Form->Menus().WalkRouteItem->trigger();
+  EXPECT_EQ(Status(), QStringLiteral("Шаг 1 из 3. ") + note);
+  ASSERT_TRUE(WaitForStatus("Остановка: впереди дверь, не отмеченная в «Проходить через»"))
+      << Status().toStdString();
+  EXPECT_EQ(steps, QStringList{QStringLiteral("Шаг 1 из 3. ") + note});
+  EXPECT_EQ(store.PlayerX, 4);
+}
+
 TEST_F(MainFormWalkTest, AKeyOrAFightStopsTheWalk) {
   for (const bool fight : {false, true}) {
     Form->Store().PlayerX = 3;
@@ -149,6 +176,32 @@ TEST_F(MainFormWalkTest, ExploringTheLevelSeesEveryReachableCell) {
     }
   }
   EXPECT_GE(Game.Scripts.size(), 11);
+}
+
+// A corridor from the player at (3, 3) to (7, 3), unknown inside, with a
+// trap at (5, 3) that only the page of the step into it shows: with traps
+// avoided the exploring walks on out of it to the corridor's end.
+TEST_F(MainFormWalkTest, ExploringWalksOnOutOfATrapSeenOnlyWhenSteppedIn) {
+  TMapStore& store = Form->Store();
+  for (int x = 3; x <= 7; ++x) {
+    TMapCell& cell = store.CellAt(mkLabyrinth, 0, 0, x, 3);
+    cell.Top = cell.Bottom = wkWall;
+    cell.Left = x == 3 ? wkWall : wkUnknown;
+    cell.Right = x == 7 ? wkWall : wkUnknown;
+    store.CellAt(mkLabyrinth, 0, 0, x, 2).Bottom = wkWall;
+    store.CellAt(mkLabyrinth, 0, 0, x, 4).Top = wkWall;
+  }
+  store.CellAt(mkLabyrinth, 0, 0, 2, 3).Right = wkWall;
+  store.CellAt(mkLabyrinth, 0, 0, 8, 3).Left = wkWall;
+  Game.TrapX = 5;
+  Game.TrapY = 3;
+  Game.AnswerPage();
+  ASSERT_TRUE(Form->Menus().SkipOblomItem->isChecked());
+  Form->Menus().ExploreLevelItem->trigger();
+  ASSERT_TRUE(WaitForStatus("Нечего исследовать")) << Status().toStdString();
+  EXPECT_EQ(store.CellAt(mkLabyrinth, 0, 0, 5, 3).Trap, 1);
+  EXPECT_EQ(store.PlayerX, 7);
+  EXPECT_EQ(store.CellAt(mkLabyrinth, 0, 0, 7, 3).Left, wkPassage);
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ TEST(FindNearestUnknown, KeepsTheDoorAndTrapOptions) {
     bool Trap;
     bool PassDoors, PassTraps;
     int Count;  // 0: nothing reachable
+    bool StartTrap = false;
   };
   const TRow rows[] = {
       {"passage", wkPassage, false, false, false, 3},
@@ -66,6 +67,9 @@ TEST(FindNearestUnknown, KeepsTheDoorAndTrapOptions) {
       {"door, doors not passed", wkRedDoor, false, false, false, 0},
       {"trap on the goal, avoided", wkPassage, true, false, false, 0},
       {"trap on the goal, passed", wkPassage, true, false, true, 3},
+      // The player who walked into a trap unseen still walks on out of it.
+      {"trap on the start, avoided", wkPassage, false, false, false, 3, true},
+      {"trap on the start and the goal, avoided", wkPassage, true, false, false, 0, true},
   };
   for (const TRow& row : rows) {
     auto store = OpenLevel();
@@ -79,6 +83,7 @@ TEST(FindNearestUnknown, KeepsTheDoorAndTrapOptions) {
     testing::SetSide(*store, 1, 5, 7, kDown, wkUnknown, false);
     testing::SetSide(*store, 1, 5, 6, kDown, row.Door);
     store->CellAt(mkLabyrinth, 0, 1, 5, 7).Trap = row.Trap ? 1 : 0;
+    store->CellAt(mkLabyrinth, 0, 1, 5, 5).Trap = row.StartTrap ? 1 : 0;
     const TTrackArray route = Explore(*store, {5, 5}, row.PassDoors, row.PassTraps);
     EXPECT_EQ(route.Count, row.Count) << row.Name;
   }

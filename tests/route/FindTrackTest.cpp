@@ -107,23 +107,65 @@ TEST_F(FindTrackTest, TrapCellsAreReachedButNeverLeftWhenAvoided) {
   EXPECT_EQ(RouteText(Route), " 8x9 8x8 8x7");
 }
 
-// The wave tests the side of the cell it leaves, the walk back the side of
-// the cell it stands on: a labyrinth side left unknown on one cell only
-// stops the walk, which keeps the points it found.
-TEST_F(FindTrackTest, WalkBackWithNoWayOnEndsWithThePointsFound) {
-  Store->MapKind = mkLabyrinth;
-  FillSides(*Store, 0, wkWall);
-  SetSide(*Store, 0, 1, 1, kRight, wkPassage);
-  SetSide(*Store, 0, 2, 1, kRight, wkPassage);
-  SetSide(*Store, 0, 3, 1, kLeft, wkUnknown, false);
-  ASSERT_TRUE(Find({1, 1}, {3, 1}, false).Found);
-  EXPECT_EQ(RouteText(Route), " 3x1");
-  ASSERT_TRUE(Find({1, 1}, {3, 1}, true).Found);
-  EXPECT_EQ(RouteText(Route), " 3x1 2x1 1x1");
-  // The start next to the walk ends it, even behind a wall.
-  SetSide(*Store, 0, 2, 1, kLeft, wkWall, false);
-  ASSERT_TRUE(Find({1, 1}, {2, 1}, false).Found);
-  EXPECT_EQ(RouteText(Route), " 2x1 1x1");
+// The walk back takes only the sides the wave crossed, in its direction: a
+// side known on one cell of a pair only (a wall seen from one side, a side
+// unknown on the other) never puts on the route a step the wave did not
+// take, the start beside the walk is no short cut behind a wall, and the
+// route always runs back to the start.
+TEST_F(FindTrackTest, TheRouteGoesBackOverTheSidesTheWavePassed) {
+  struct TRow {
+    const char* Name;
+    TGridCell Finish;  // the start is (5, 5)
+    TGridCell Edit;    // the cell whose side is set
+    int Direction;
+    TWallKind Side;
+    bool Mirror;
+    bool PassDoors;
+    const char* Route;
+  };
+  const TRow rows[] = {
+      {"passage", {5, 6}, {5, 5}, kDown, wkPassage, true, true, " 5x6 5x5"},
+      {"wall both ways", {5, 6}, {5, 5}, kDown, wkWall, true, true, " 5x6 4x6 4x5 5x5"},
+      {"wall seen from the start only",
+       {5, 6},
+       {5, 5},
+       kDown,
+       wkWall,
+       false,
+       true,
+       " 5x6 4x6 4x5 5x5"},
+      {"wall seen from the finish only", {5, 6}, {5, 6}, kUp, wkWall, false, true, " 5x6 5x5"},
+      {"wall seen from a nearer cell only",
+       {6, 6},
+       {6, 5},
+       kDown,
+       wkWall,
+       false,
+       true,
+       " 6x6 5x6 5x5"},
+      {"unknown on the finish's side, doors passed",
+       {5, 7},
+       {5, 7},
+       kUp,
+       wkUnknown,
+       false,
+       true,
+       " 5x7 5x6 5x5"},
+      {"unknown on the finish's side, doors not passed",
+       {5, 7},
+       {5, 7},
+       kUp,
+       wkUnknown,
+       false,
+       false,
+       " 5x7 5x6 5x5"},
+  };
+  for (const TRow& row : rows) {
+    FillSides(*Store, 0, wkPassage);
+    SetSide(*Store, 0, row.Edit.X, row.Edit.Y, row.Direction, row.Side, row.Mirror);
+    ASSERT_TRUE(Find({5, 5}, row.Finish, row.PassDoors).Found) << row.Name;
+    EXPECT_EQ(RouteText(Route), row.Route) << row.Name;
+  }
 }
 
 // A serpent through the whole forest: the longest route there is.

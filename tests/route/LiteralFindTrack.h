@@ -1,9 +1,9 @@
 #pragma once
 
-// The route search exactly as the program first did it: a wave that scans the
-// whole map once per generation, then a walk back from the finish. Slow by
-// design; tests compare the real search with it, and the route benchmark
-// measures against it. Only the message-loop turns are left out.
+// The route search written as plainly as it can be: a wave that scans the
+// whole map once per generation, then a walk back from the finish over the
+// sides the wave crossed. Slow by design; tests compare the real search with it, and the route
+// benchmark measures against it. Only the message-loop turns are left out.
 
 #include <cstdint>
 #include <memory>
@@ -130,27 +130,25 @@ class TLiteralFindTrack {
     return false;
   }
 
+  // Back from the finish, each step to the first neighbour in the order up,
+  // left, right, down one generation nearer whose wave crossed into the
+  // cell: the neighbour spreads and its side toward the cell passes.
   void WalkBack(int x, int y, std::int32_t value, std::int32_t trackLevel, TTrackArray& route) {
     const auto& grid = Grid(Kind);
     const auto point = [trackLevel](int px, int py) {
       return TTrackPoint{trackLevel, static_cast<std::uint8_t>(px), static_cast<std::uint8_t>(py)};
     };
     route.Append(point(x, y));
-    for (;;) {
+    while (value != kStart) {
       bool moved = false;
       for (int direction = 0; direction < 4 && !moved; ++direction) {
         const int nx = x + kDeltaX[direction];
         const int ny = y + kDeltaY[direction];
-        if (!Inside(nx, ny))
+        if (!Inside(nx, ny) || grid[nx][ny] != value - 1)
           continue;
-        const std::int32_t next = grid[nx][ny];
-        if (next == kStart) {
-          route.Append(point(nx, ny));
-          return;
-        }
-        if (next == kUnreached)
-          continue;
-        if (next == value - 1 && SidePasses(SideToward(x, y, direction))) {
+        const bool spreads = Store->CellAt(Kind, Map, Level, nx, ny).Trap == 0 || PassTraps;
+        const TWallKind back = SideToward(nx, ny, 3 - direction);
+        if (spreads && back != wkUnknown && SidePasses(back)) {
           x = nx;
           y = ny;
           --value;
@@ -158,7 +156,8 @@ class TLiteralFindTrack {
           moved = true;
         }
       }
-      // A pass that finds no way on would repeat for ever.
+      // The wave came from some such neighbour; a pass without one would
+      // repeat for ever.
       if (!moved)
         return;
     }

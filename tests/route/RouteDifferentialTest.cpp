@@ -182,13 +182,14 @@ void CompareOnRandomMaps(TMapKind kind, int rounds, unsigned seed, int fullyLite
   // The maps must give both outcomes plenty of times to mean anything.
   EXPECT_GT(stats.Found, rounds / 2);
   EXPECT_GT(stats.Lost, rounds / 2);
+  // Every route found runs back to the start.
+  EXPECT_EQ(stats.DeadEnds, 0);
 }
 
-// Unmirrored unknown sides make the walk back stop short now and then.
+// Unmirrored unknown sides: the two cells of a pair may disagree.
 TEST(RouteDifferential, LabyrinthMaps) {
   TCompareStats stats;
   CompareOnRandomMaps(mkLabyrinth, 400, 11, 400, stats);
-  EXPECT_GT(stats.DeadEnds, 10);
 }
 
 TEST(RouteDifferential, CastleMaps) {

@@ -132,5 +132,43 @@ TEST(DecideWalkStep, StopTable) {
   }
 }
 
+// The route found with doors ignored crosses a door between (6, 5) and
+// (7, 5); the walk would stop in front of it when the step may not pass.
+TEST(FirstRefusedDoor, TheDoorTheStepsMayNotPass) {
+  struct TRow {
+    const char* Name;
+    TWallKind Door;
+    bool Iron;
+    bool All;
+    bool Refused;
+  };
+  const TRow rows[] = {
+      {"passage", wkPassage, false, false, false},
+      {"red door", wkRedDoor, false, false, false},
+      {"iron door", wkIronDoor, false, false, true},
+      {"iron door, iron checked", wkIronDoor, true, false, false},
+      {"iron door, every door", wkIronDoor, false, true, false},
+      {"gold door, iron checked", wkGoldDoor, true, false, true},
+      {"mithril door", wkMithrilDoor, false, false, false},
+  };
+  for (const TRow& row : rows) {
+    TWalkFixture walk;
+    testing::SetSide(*walk.Store, 2, 5, 5, kRight, wkPassage);
+    testing::SetSide(*walk.Store, 2, 6, 5, kRight, row.Door);
+    testing::SetSide(*walk.Store, 2, 7, 5, kRight, wkPassage);
+    TDoorOptions doors;
+    doors.MetatlCheckBox = row.Iron;
+    doors.AllDoorCheck = row.All;
+    const std::optional<TRouteDoorAhead> door = FirstRefusedDoor(walk.Route, *walk.Store, doors);
+    ASSERT_EQ(door.has_value(), row.Refused) << row.Name;
+    if (door) {
+      EXPECT_EQ(door->Step, 2) << row.Name;
+      EXPECT_EQ(door->From, (TTrackPoint{2, 6, 5})) << row.Name;
+      EXPECT_EQ(door->Door, row.Door) << row.Name;
+    }
+  }
+  EXPECT_FALSE(FirstRefusedDoor(TTrackArray{}, *TWalkFixture{}.Store, TDoorOptions{}));
+}
+
 }  // namespace
 }  // namespace kronvel

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QStatusBar>
+#include <memory>
+#include <sstream>
+
+#include "TDemoSession.h"
+#include "route/TRouteFinder.h"
+
+namespace kronvel::test {
+namespace {
+
+std::string Sides(const TMapCell& cell) {
+  std::ostringstream text;
+  text << int(cell.Top) << ',' << int(cell.Left) << ',' << int(cell.Right) << ','
+       << int(cell.Bottom);
+  return text.str();
+}
+
+bool SameSides(const TMapCell& a, const TMapCell& b) {
+  return a.Top == b.Top && a.Left == b.Left && a.Right == b.Right && a.Bottom == b.Bottom;
+}
+
+// Every known side of the cell is the true one.
+bool KnownSidesTrue(const TMapCell& known, const TMapCell& real) {
+  const auto same = [](TWallKind seen, TWallKind truth) {
+    return seen == wkUnknown || seen == truth;
+  };
+  return same(known.Top, real.Top) && same(known.Left, real.Left) &&
+         same(known.Right, real.Right) && same(known.Bottom, real.Bottom);
+}
+
+// The level as the game has it, with the doors the player has no key for
+// as walls.
+std::unique_ptr<TMapStore> OpenTruth(const demogame::TDemoWorld& world) {
+  std::unique_ptr<TMapStore> truth = TMapStore::Create();
+  const int size = TMapStore::MapSize(mkLabyrinth);
+  for (int x = 1; x <= size; ++x) {
+    for (int y = 1; y <= size; ++y) {
+      TMapCell cell = world.CellAt({mkLabyrinth, 0, 0, x, y});
+      for (TWallKind* side : {&cell.Top, &cell.Left, &cell.Right, &cell.Bottom}) {
+        if (demogame::IsLockedDoor(*side))
+          *side = wkWall;
+      }
+      truth->CellAt(mkLabyrinth, 0, 0, x, y) = cell;
+    }
+  }
+  return truth;
+}
+
+// Level 0 explored from a blank map on which the player marked the level's
+// traps: every cell the game lets him reach over the doors he may open
+// without stepping into a trap is then known as it is, and nothing known
+// anywhere differs from the game. The traps bound the walk to a part of the
+// level the size of a test.
+TEST(ExploresTheDemoGame, LevelZeroUntilNothingIsLeft) {
+  TDemoSession session{"[Setups]\r\nWalkPause=200\r\n"};
+  ASSERT_TRUE(session.LogIn("explorer", "secret"));
+  TMainForm& form = *session.Form;
+  const int size = TMapStore::MapSize(mkLabyrinth);
+  for (int x = 1; x <= size; ++x) {
+    for (int y = 1; y <= size; ++y) {
+      if (session.World->CellAt({mkLabyrinth, 0, 0, x, y}).Trap != 0)
+        form.Maps().Apply(TTrapMarked{x, y});
+    }
+  }
+  const QString nothing = QString::fromUtf8("Нечего исследовать");
+  const QString lootOrMob = QString::fromUtf8("Остановка: в клетке лут или моб");
+  const auto status = [&form] { return form.statusBar()->currentMessage(); };
+  int legs = 0;
+  for (; legs < 100; ++legs) {
+    form.Menus().ExploreLevelItem->trigger();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          return !form.RouteWalk().Walking() &&
+                 (status() == nothing || status().startsWith(QString::fromUtf8("Остановка")) ||
+                  status() == QString::fromUtf8("Маршрут пройден"));
+        },
+        120000));
+    if (status() == nothing)
+      break;
+    // A cell with loot or a mob ends the walk; the player goes on.
+    ASSERT_EQ(status(), lootOrMob) << "the exploring stopped: " << status().toStdString();
+  }
+  ASSERT_LT(legs, 100);
+  const TMapStore& store = form.Store();
+  const demogame::TCellPlace entrance = session.World->Entrance(mkLabyrinth, 0);
+  const std::unique_ptr<TMapStore> truth = OpenTruth(*session.World);
+  TRouteFinder finder;
+  TTrackArray route;
+  int reachable = 0;
+  for (int x = 1; x <= size; ++x) {
+    for (int y = 1; y <= size; ++y) {
+      const TMapCell& known = store.CellAt(mkLabyrinth, 0, 0, x, y);
+      const TMapCell& real = session.World->CellAt({mkLabyrinth, 0, 0, x, y});
+      EXPECT_TRUE(KnownSidesTrue(known, real))
+          << x << "x" << y << " known " << Sides(known) << ", in the game " << Sides(real);
+      const bool start = x == entrance.X && y == entrance.Y;
+      if (real.Trap != 0 ||
+          (!start &&
+           !finder.FindTrack(*truth, {entrance.X, entrance.Y}, {x, y}, true, false, route, false)
+                .Found)) {
+        continue;
+      }
+      ++reachable;
+      EXPECT_TRUE(SameSides(known, real))
+          << x << "x" << y << ", " << route.Count - 1 << " steps from the entrance, known "
+          << Sides(known) << ", in the game " << Sides(real);
+    }
+  }
+  EXPECT_GT(reachable, 20);
+}
+
+}  // namespace
+}  // namespace kronvel::test
