@@ -10,10 +10,6 @@ namespace kronvel {
 namespace change_parts {
 namespace {
 
-bool SameTexts(const TLut& a, const TLut& b) {
-  return a.Text == b.Text && a.Script == b.Script;
-}
-
 template <class T>
 bool Assign(T& field, const std::optional<T>& value) {
   if (!value || field == *value)
@@ -89,7 +85,7 @@ TChangeSet Do(TMapStore& store, TRouteEnds&, const TPageTextsRead& change) {
   const int at = LevelIndex(active.Kind, change.Level);
   TCellTexts texts = store.LutAt(active.Kind, active.Index, at, change.X, change.Y);
   const auto put = [&out](TLut& target, const std::optional<TLut>& value) {
-    if (value && !SameTexts(target, *value)) {
+    if (value && !(target == *value)) {
       target = *value;
       out.Changed = out.Texts = true;
     }
