@@ -132,10 +132,6 @@ TWholeMapApplied ApplyWholeMap(TMapStore& store, const std::uint8_t* body, std::
   return applied;
 }
 
-void StoreReceivedCell(TMapStore& store, int map, int level, int x, int y, const TMapCell& cell) {
-  StoreCellWithSides(store, mkLabyrinth, map, level, x, y, cell);
-}
-
 void StoreCellWithSides(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
                         const TMapCell& received) {
   const int size = TMapStore::MapSize(kind);
