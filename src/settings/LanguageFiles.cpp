@@ -51,7 +51,12 @@ std::string LangText(std::string_view key) {
     if (SameKey(entry.Key, key))
       return entry.Text;
   }
-  return "--- Not Found ---";
+  return std::string(kLangTextNotFound);
+}
+
+std::string LangTextOr(std::string_view key, std::string_view designed) {
+  std::string text = LangText(key);
+  return text == kLangTextNotFound ? std::string(designed) : text;
 }
 
 TLanguageText ParseLanguageFile(std::string_view bytes) {

@@ -96,7 +96,8 @@ TEST(LanguageFiles, BothCarryEveryMessageKeyAndTheSameControlKeys) {
 // Every message key the program's sources look up, wherever the lookup is.
 std::set<std::string> KeysLookedUpInTheSources() {
   // A key alone, or a key with the designed text that stands in for it.
-  const std::regex lookup(R"re(\b(?:LangText|LangQ|Text)\("([A-Za-z][A-Za-z0-9.]*)"[,)])re");
+  const std::regex lookup(
+      R"re(\b(?:LangText|LangTextOr|LangQ|Text)\("([A-Za-z][A-Za-z0-9.]*)"[,)])re");
   std::set<std::string> keys;
   for (const auto& file :
        std::filesystem::recursive_directory_iterator(std::string(KRONVEL_SOURCE_DIR) + "/src")) {
