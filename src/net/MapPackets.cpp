@@ -174,11 +174,10 @@ TCellUpdateApplied ApplyUpdateCell(TMapDoor& door, std::vector<TNetPlayer>& play
     return applied;
   }
   const TMapCell cell = UnpackCell(ReadUInt32LE(body + kNetPlayerBytes));
-  door.Apply(TServerCellReceived{player.LabNo, player.Level, player.X, player.Y, cell});
+  applied.Shown =
+      door.Apply(TServerCellReceived{player.LabNo, player.Level, player.X, player.Y, cell})
+          .ShownLevel;
   applied.CellWritten = true;
-  const TMapStore& store = door.Store();
-  applied.Shown = store.MapKind == mkLabyrinth && store.LabIndex == player.LabNo &&
-                  store.ShownLevel == player.Level;
   return applied;
 }
 
