@@ -7,6 +7,7 @@
 
 #include "core/ByteOrder.h"
 #include "map/CellBlock.h"
+#include "map/CellSides.h"
 #include "map/MapMerge.h"
 #include "map/TMapDoor.h"
 
@@ -134,17 +135,10 @@ TWholeMapApplied ApplyWholeMap(TMapStore& store, const std::uint8_t* body, std::
 
 void StoreCellWithSides(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
                         const TMapCell& received) {
-  const int size = TMapStore::MapSize(kind);
-  TMapCell& cell = store.CellAt(kind, map, level, x, y);
-  cell = received;
-  if (x > 1)
-    store.CellAt(kind, map, level, x - 1, y).Right = cell.Left;
-  if (x < size)
-    store.CellAt(kind, map, level, x + 1, y).Left = cell.Right;
-  if (y > 1)
-    store.CellAt(kind, map, level, x, y - 1).Bottom = cell.Top;
-  if (y < size)
-    store.CellAt(kind, map, level, x, y + 1).Top = cell.Bottom;
+  store.CellAt(kind, map, level, x, y) = received;
+  ForEachSideNeighbour(kind, x, y, [&](int atX, int atY, TCellSide side, TCellSide facing) {
+    store.CellAt(kind, map, level, atX, atY).*facing = received.*side;
+  });
 }
 
 TCellUpdateApplied ApplyUpdateCell(TMapStore& store, std::vector<TNetPlayer>& players,
