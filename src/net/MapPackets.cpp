@@ -162,9 +162,8 @@ TCellUpdateApplied ApplyUpdateCell(TMapDoor& door, std::vector<TNetPlayer>& play
   if (size < kUpdateCellBytes)
     return applied;
   applied.Complete = true;
-  const int size30 = TMapStore::MapSize(mkLabyrinth);
-  if (player.Level < 0 || player.Level >= kLevelCount || player.X < 1 || player.X > size30 ||
-      player.Y < 1 || player.Y > size30 || player.LabNo >= kLabCount) {
+  if (player.LabNo >= kLabCount ||
+      !TMapStore::InBounds(mkLabyrinth, player.Level, player.X, player.Y)) {
     return applied;
   }
   const TMapCell cell = UnpackCell(ReadUInt32LE(body + kNetPlayerBytes));

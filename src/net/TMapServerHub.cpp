@@ -13,11 +13,9 @@
 namespace kronvel {
 namespace {
 
-constexpr int kLabSize = 30;
-
 bool InLabyrinth(const TNetPlayer& player) {
-  return player.Level >= 0 && player.Level < kLevelCount && player.X >= 1 && player.X <= kLabSize &&
-         player.Y >= 1 && player.Y <= kLabSize && player.LabNo < kLabCount;
+  return player.LabNo < kLabCount &&
+         TMapStore::InBounds(mkLabyrinth, player.Level, player.X, player.Y);
 }
 
 // Merges the found cell into the map; the facing side of a neighbour learns

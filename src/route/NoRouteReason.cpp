@@ -1,13 +1,13 @@
 #include "route/NoRouteReason.h"
 
+#include "map/MapEditing.h"
 #include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {
 
 bool OnMap(const TMapStore& store, TGridCell cell) {
-  const int size = TMapStore::MapSize(store.MapKind);
-  return cell.X >= 1 && cell.X <= size && cell.Y >= 1 && cell.Y <= size;
+  return IsMapCell(store.MapKind, cell.X, cell.Y);
 }
 
 }  // namespace
