@@ -27,11 +27,6 @@ std::string SystemReason(int error) {
   return std::strerror(error);
 }
 
-std::string NameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string Join(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
@@ -94,7 +89,7 @@ void RemoveIfStale(const std::string& path) {
 
 void RemoveStaleTemporaries(const std::string& target) {
   const std::string folder = FolderOf(target);
-  const std::string name = NameOf(target);
+  const std::string name = FileNameOf(target);
   const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(folder.c_str()), ::closedir);
   if (!entries)
     return;
@@ -140,6 +135,11 @@ bool UnderFolder(const std::string& path, const std::string& folder) {
 
 }  // namespace
 
+std::string FileNameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos)
@@ -165,7 +165,7 @@ bool WriteAll(int descriptor, const std::uint8_t* data, std::size_t size) {
 TResult<TTemporaryFile> CreateTemporaryFileFor(const std::string& target) {
   RemoveStaleTemporaries(target);
   TTemporaryFile temporary;
-  temporary.Path = Join(FolderOf(target), "." + NameOf(target) + kTemporaryMark +
+  temporary.Path = Join(FolderOf(target), "." + FileNameOf(target) + kTemporaryMark +
                                               std::string(kTemporaryRandomChars, 'X'));
   temporary.Descriptor = ::mkostemp(temporary.Path.data(), O_CLOEXEC);
   if (temporary.Descriptor < 0)

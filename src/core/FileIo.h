@@ -33,6 +33,8 @@ TStatus WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 // The folder part of path: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);
+// The part of path after its last "/".
+std::string FileNameOf(const std::string& path);
 
 // Writes all size bytes to an open descriptor, going on after interrupted
 // and partial writes; false when the descriptor refuses them.

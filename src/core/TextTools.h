@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -22,9 +21,10 @@ inline std::string_view TrimmedOf(std::string_view text, std::string_view blanks
   return TrimmedWhere(text, [blanks](char c) { return blanks.find(c) != std::string_view::npos; });
 }
 
-// A byte's capital through the C library (ASCII letters; other bytes stay).
+// A byte's capital: ASCII letters only, whatever the process's locale;
+// other bytes stay.
 inline char UpperAscii(char c) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Whether left and right are the same text once both are folded byte by byte.

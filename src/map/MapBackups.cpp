@@ -27,15 +27,6 @@ bool HasStamp(std::string_view fileName) {
   return true;
 }
 
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-std::string NameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void RemoveOldestBackups(const std::string& backupFolder, TMapKind kind, std::size_t keep) {
   namespace fs = std::filesystem;
   std::error_code error;
@@ -68,7 +59,7 @@ TStatus KeepReplacedFile(const std::string& target, const std::vector<std::uint8
     return TStatus::Success();
   if (TStatus folder = EnsurePrivateFolder(backupFolder); !folder)
     return folder;
-  const std::string copy = backupFolder + "/" + BackupName(NameOf(target), status.st_mtime);
+  const std::string copy = backupFolder + "/" + BackupName(FileNameOf(target), status.st_mtime);
   if (TStatus written = WriteFileAtomically(copy, *previous); !written)
     return written;
   RemoveOldestBackups(backupFolder, kind, keep);
@@ -86,10 +77,10 @@ std::string BackupName(std::string_view fileName, std::time_t written) {
 }
 
 bool IsAutoSaveBackupOf(std::string_view fileName, TMapKind kind) {
-  if (!HasStamp(fileName) || !EndsWith(fileName, MapFileSuffix(kind, true)))
+  if (!HasStamp(fileName) || !fileName.ends_with(MapFileSuffix(kind, true)))
     return false;
   // A forest's auto-save name ends like a labyrinth's, and more.
-  return kind != mkLabyrinth || !EndsWith(fileName, MapFileSuffix(mkForest, true));
+  return kind != mkLabyrinth || !fileName.ends_with(MapFileSuffix(mkForest, true));
 }
 
 TAutoSaveResult WriteAutoSave(TMapStore& store, TMapKind kind, const std::string& target,

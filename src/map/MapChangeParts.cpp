@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <span>
 
+#include "map/CellSides.h"
 #include "pages/CellUpdate.h"
 
 namespace kronvel::change_parts {
@@ -29,39 +29,25 @@ void AddRecord(TChangeSet& out, TUndoRecord record) {
 
 void TakeCellAndNeighbours(TSpotCapture& capture, TMapStore& store, TMapKind kind, int map,
                            int level, int x, int y) {
-  const int size = TMapStore::MapSize(kind);
   const auto take = [&](int atX, int atY) {
     capture.AddRange(CellPlaneOffset(store, kind, map, level, atX, atY), sizeof(TMapCell));
   };
   take(x, y);
-  if (x > 1)
-    take(x - 1, y);
-  if (x < size)
-    take(x + 1, y);
-  if (y > 1)
-    take(x, y - 1);
-  if (y < size)
-    take(x, y + 1);
+  ForEachSideNeighbour(kind, x, y, [&](int atX, int atY, TCellSide, TCellSide) { take(atX, atY); });
 }
 
 void AddFacingSides(std::vector<std::uint32_t>& offsets, TMapStore& store, TMapKind kind, int map,
                     int level, int x, int y) {
-  const int size = TMapStore::MapSize(kind);
   const TMapCell& cell = store.CellAt(kind, map, level, x, y);
-  const auto facing = [&](int atX, int atY, std::size_t field, TWallKind side) {
-    const std::uint32_t offset = CellPlaneOffset(store, kind, map, level, atX, atY);
-    const std::span<std::uint8_t> plane = PlaneBytes(store, kind, plCells);
-    if (plane[offset + field] == side)
-      offsets.push_back(offset + static_cast<std::uint32_t>(field));
-  };
-  if (x > 1)
-    facing(x - 1, y, offsetof(TMapCell, Right), cell.Left);
-  if (x < size)
-    facing(x + 1, y, offsetof(TMapCell, Left), cell.Right);
-  if (y > 1)
-    facing(x, y - 1, offsetof(TMapCell, Bottom), cell.Top);
-  if (y < size)
-    facing(x, y + 1, offsetof(TMapCell, Top), cell.Bottom);
+  ForEachSideNeighbour(kind, x, y, [&](int atX, int atY, TCellSide side, TCellSide facing) {
+    const TMapCell& neighbour = store.CellAt(kind, map, level, atX, atY);
+    if (neighbour.*facing != cell.*side)
+      return;
+    const auto field =
+        static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(&(neighbour.*facing)) -
+                                   reinterpret_cast<const std::uint8_t*>(&neighbour));
+    offsets.push_back(CellPlaneOffset(store, kind, map, level, atX, atY) + field);
+  });
 }
 
 TCellWrites::TCellWrites(TMapStore& store)

@@ -10,10 +10,6 @@ namespace kronvel {
 namespace change_parts {
 namespace {
 
-bool SameTexts(const TLut& a, const TLut& b) {
-  return a.Text == b.Text && a.Script == b.Script;
-}
-
 template <class T>
 bool Assign(T& field, const std::optional<T>& value) {
   if (!value || field == *value)
@@ -89,7 +85,7 @@ TChangeSet Do(TMapStore& store, TRouteEnds&, const TPageTextsRead& change) {
   const int at = LevelIndex(active.Kind, change.Level);
   TCellTexts texts = store.LutAt(active.Kind, active.Index, at, change.X, change.Y);
   const auto put = [&out](TLut& target, const std::optional<TLut>& value) {
-    if (value && !SameTexts(target, *value)) {
+    if (value && !(target == *value)) {
       target = *value;
       out.Changed = out.Texts = true;
     }
@@ -119,13 +115,14 @@ TChangeSet Do(TMapStore& store, TRouteEnds&, const TPageStateChanged& change) {
 
 // A cell from the map server: the whole record and the sides it gives its
 // neighbours are what the other player saw, changed here or not.
-template <class Write>
-TChangeSet ReceiveCell(TMapStore& store, const TMapPlace& place, const Write& write) {
+TChangeSet ReceiveCell(TMapStore& store, const TMapPlace& place, const TMapCell& cell) {
   TChangeSet out;
   const auto [kind, map, level, x, y] = place;
+  if (map < 0 || map >= TMapStore::MapCount(kind) || !TMapStore::InBounds(kind, level, x, y))
+    return out;
   TSpotCapture cells(store, kind, plCells);
   TakeCellAndNeighbours(cells, store, kind, map, level, x, y);
-  write();
+  StoreCellWithSides(store, kind, map, level, x, y, cell);
   TByteSwap changed = cells.Changed();
   out.Changed = !changed.Offsets.empty();
   const std::uint32_t offset = CellPlaneOffset(store, kind, map, level, x, y);
@@ -144,23 +141,14 @@ TChangeSet ReceiveCell(TMapStore& store, const TMapPlace& place, const Write& wr
 }
 
 TChangeSet Do(TMapStore& store, TRouteEnds&, const TServerCellReceived& change) {
-  if (change.Map < 0 || change.Map >= kLabCount ||
-      !TMapStore::InBounds(mkLabyrinth, change.Level, change.X, change.Y)) {
-    return {};
-  }
-  return ReceiveCell(store, {mkLabyrinth, change.Map, change.Level, change.X, change.Y}, [&] {
-    StoreReceivedCell(store, change.Map, change.Level, change.X, change.Y, change.Cell);
-  });
+  return ReceiveCell(store, {mkLabyrinth, change.Map, change.Level, change.X, change.Y},
+                     change.Cell);
 }
 
 TChangeSet Do(TMapStore& store, TRouteEnds&, const TServerMapCellReceived& change) {
   const TMapCellUpdate& update = change.Update;
-  if (update.Index < 0 || update.Index >= TMapStore::MapCount(update.Kind) ||
-      !TMapStore::InBounds(update.Kind, update.Level, update.X, update.Y)) {
-    return {};
-  }
   return ReceiveCell(store, {update.Kind, update.Index, update.Level, update.X, update.Y},
-                     [&] { ApplyMapCellUpdate(store, update); });
+                     update.Cell);
 }
 
 // ---- Selection.

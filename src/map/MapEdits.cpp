@@ -113,16 +113,10 @@ TChangeSet Do(TMapStore& store, TRouteEnds&, const TCellInfoCleared& change) {
     return out;
   }
   const int level = LevelIndex(active.Kind, store.ShownLevel);
-  const TCellTexts texts = store.LutAt(active.Kind, active.Index, level, change.X, change.Y);
   TTextEntry before{TextKey(active.Index, level, change.X, change.Y),
-                    {texts.Loot, texts.Mob != nullptr ? *texts.Mob : TLut{}}};
-  if (!ClearCellInfo(store, change.X, change.Y))
+                    store.TextsAt(active.Kind, active.Index, level, change.X, change.Y)};
+  if (!ClearCellInfo(store, change.X, change.Y) || before.Texts == TLutMob{})
     return out;
-  const TLutMob& was = before.Texts;
-  if (was.Loot.Text.empty() && was.Loot.Script.empty() && was.Mob.Text.empty() &&
-      was.Mob.Script.empty()) {
-    return out;
-  }
   out.Texts = true;
   TUndoRecord record =
       RecordOf(active.Kind, CellStep(store, skCellInfoCleared, change.X, change.Y));

@@ -113,7 +113,9 @@ std::string ReplaceAll(std::string text, std::string_view characters, char repla
   return text;
 }
 
-const char* NameSuffix(TMapKind kind, bool autoSave) {
+}  // namespace
+
+std::string_view MapFileSuffix(TMapKind kind, bool autoSave) {
   switch (kind) {
     case mkLabyrinth:
       return autoSave ? "_AutoSave.qrx" : ".qrx";
@@ -124,8 +126,6 @@ const char* NameSuffix(TMapKind kind, bool autoSave) {
   }
   return ".qrx";
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> BuildMapFileImage(TMapStore& store, TMapKind kind) {
   const int listCount = TMapStore::MapCount(kind);
@@ -187,11 +187,9 @@ std::string MapFileName(TMapKind kind, bool autoSave, std::string_view nick,
   // A name never reaches into another folder, whatever the date or nick hold.
   date = ReplaceAll(date, "/", '-');
   const std::string shortNick = ReplaceAll(Utf8Prefix(nick, 20), std::string_view("/\0", 2), '-');
-  return date + "_" + shortNick + NameSuffix(kind, autoSave);
-}
-
-std::string_view MapFileSuffix(TMapKind kind, bool autoSave) {
-  return NameSuffix(kind, autoSave);
+  std::string name = date + "_" + shortNick;
+  name += MapFileSuffix(kind, autoSave);
+  return name;
 }
 
 }  // namespace kronvel

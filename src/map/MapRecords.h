@@ -119,11 +119,15 @@ static_assert(kLabBlockBytes == 704176 && kForestBlockBytes == 880008);
 struct TLut {
   std::string Text;
   std::string Script;
+
+  friend bool operator==(const TLut&, const TLut&) = default;
 };
 
 struct TLutMob {
   TLut Loot;
   TLut Mob;
+
+  friend bool operator==(const TLutMob&, const TLutMob&) = default;
 };
 
 // A player's note pinned to a cell. The text is UTF-8 in memory; map files

@@ -56,22 +56,22 @@ void SwapPacked(std::span<std::uint8_t> plane, TPackedSwap& part) {
   std::memcpy(plane.data(), kept.data(), plane.size());
 }
 
-TLutMob ReadTexts(TMapStore& store, TMapKind kind, std::uint32_t key) {
+// The cell texts a TextKey names.
+TCellTexts TextsOfKey(TMapStore& store, TMapKind kind, std::uint32_t key) {
   const int y = static_cast<int>(key % 100) + 1;
   const int x = static_cast<int>(key / 100 % 100) + 1;
   const int level = static_cast<int>(key / 10000 % 10);
   const int map = static_cast<int>(key / 100000);
-  TCellTexts texts = store.LutAt(kind, map, level, x, y);
-  TLutMob value{texts.Loot, texts.Mob != nullptr ? *texts.Mob : TLut{}};
-  return value;
+  return store.LutAt(kind, map, level, x, y);
+}
+
+TLutMob ReadTexts(TMapStore& store, TMapKind kind, std::uint32_t key) {
+  const TCellTexts texts = TextsOfKey(store, kind, key);
+  return {texts.Loot, texts.Mob != nullptr ? *texts.Mob : TLut{}};
 }
 
 void WriteTexts(TMapStore& store, TMapKind kind, std::uint32_t key, const TLutMob& value) {
-  const int y = static_cast<int>(key % 100) + 1;
-  const int x = static_cast<int>(key / 100 % 100) + 1;
-  const int level = static_cast<int>(key / 10000 % 10);
-  const int map = static_cast<int>(key / 100000);
-  TCellTexts texts = store.LutAt(kind, map, level, x, y);
+  TCellTexts texts = TextsOfKey(store, kind, key);
   texts.Loot = value.Loot;
   if (texts.Mob != nullptr)
     *texts.Mob = value.Mob;
@@ -262,11 +262,9 @@ TTextCapture::TTextCapture(TMapStore& store, TMapKind kind, int onlyMap, int onl
         continue;
       for (int x = 1; x <= size; ++x) {
         for (int y = 1; y <= size; ++y) {
-          const TLutMob texts = ReadTexts(store, kind, TextKey(map, level, x, y));
-          if (texts.Loot.Text.empty() && texts.Loot.Script.empty() && texts.Mob.Text.empty() &&
-              texts.Mob.Script.empty()) {
+          const TLutMob texts = store.TextsAt(kind, map, level, x, y);
+          if (texts == TLutMob{})
             continue;
-          }
           Places.push_back({map, level, x, y});
           Before.push_back(texts);
         }
@@ -280,11 +278,8 @@ bool TTextCapture::AddChanged(TUndoRecord& record) const {
   for (std::size_t i = 0; i < Places.size(); ++i) {
     const TPlace& place = Places[i];
     const std::uint32_t key = TextKey(place.Map, place.Level, place.X, place.Y);
-    const TLutMob now = ReadTexts(Store, Kind, key);
-    if (now.Loot.Text == Before[i].Loot.Text && now.Loot.Script == Before[i].Loot.Script &&
-        now.Mob.Text == Before[i].Mob.Text && now.Mob.Script == Before[i].Mob.Script) {
+    if (ReadTexts(Store, Kind, key) == Before[i])
       continue;
-    }
     record.Texts.push_back({key, Before[i]});
     changed = true;
   }

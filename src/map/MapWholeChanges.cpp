@@ -23,9 +23,8 @@ struct TMarkerCapture {
   bool AddChanged(TMapStore& store, TUndoRecord& record) const {
     bool changed = false;
     for (int map = 0; map < TMapStore::MapCount(Kind); ++map) {
-      const TLevelMarkers& now = store.MarkersOf(Kind, map);
       const TLevelMarkers& was = Before[static_cast<std::size_t>(map)];
-      if (now.Items == was.Items && now.Reserved == was.Reserved && now.Count == was.Count)
+      if (store.MarkersOf(Kind, map) == was)
         continue;
       record.Markers.push_back({map, was});
       changed = true;

@@ -34,15 +34,4 @@ std::optional<TMapCellUpdate> ReadMapCellUpdate(const std::uint8_t* body, std::s
   return update;
 }
 
-bool ApplyMapCellUpdate(TMapStore& store, const TMapCellUpdate& update) {
-  const TMapKind kind = update.Kind;
-  const int map = update.Index;
-  const int level = update.Level;
-  const int x = update.X;
-  const int y = update.Y;
-  StoreCellWithSides(store, kind, map, level, x, y, update.Cell);
-  return store.MapKind == kind && store.SelectedIndex(kind) == map &&
-         (kind == mkForest || store.ShownLevel == level);
-}
-
 }  // namespace kronvel

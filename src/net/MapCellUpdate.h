@@ -42,9 +42,4 @@ std::vector<std::uint8_t> BuildMapCellUpdateBody(const TMapCellUpdate& update);
 // store (an unknown kind, map, level or cell).
 std::optional<TMapCellUpdate> ReadMapCellUpdate(const std::uint8_t* body, std::size_t size);
 
-// Writes the cell whole, as a labyrinth cell from the server is written,
-// and copies its sides onto the neighbours inside the map. True when the
-// cell is on the map and level on screen.
-bool ApplyMapCellUpdate(TMapStore& store, const TMapCellUpdate& update);
-
 }  // namespace kronvel

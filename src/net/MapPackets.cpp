@@ -7,6 +7,7 @@
 
 #include "core/ByteOrder.h"
 #include "map/CellBlock.h"
+#include "map/CellSides.h"
 #include "map/MapMerge.h"
 #include "map/TMapDoor.h"
 
@@ -132,23 +133,12 @@ TWholeMapApplied ApplyWholeMap(TMapStore& store, const std::uint8_t* body, std::
   return applied;
 }
 
-void StoreReceivedCell(TMapStore& store, int map, int level, int x, int y, const TMapCell& cell) {
-  StoreCellWithSides(store, mkLabyrinth, map, level, x, y, cell);
-}
-
 void StoreCellWithSides(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
                         const TMapCell& received) {
-  const int size = TMapStore::MapSize(kind);
-  TMapCell& cell = store.CellAt(kind, map, level, x, y);
-  cell = received;
-  if (x > 1)
-    store.CellAt(kind, map, level, x - 1, y).Right = cell.Left;
-  if (x < size)
-    store.CellAt(kind, map, level, x + 1, y).Left = cell.Right;
-  if (y > 1)
-    store.CellAt(kind, map, level, x, y - 1).Bottom = cell.Top;
-  if (y < size)
-    store.CellAt(kind, map, level, x, y + 1).Top = cell.Bottom;
+  store.CellAt(kind, map, level, x, y) = received;
+  ForEachSideNeighbour(kind, x, y, [&](int atX, int atY, TCellSide side, TCellSide facing) {
+    store.CellAt(kind, map, level, atX, atY).*facing = received.*side;
+  });
 }
 
 TCellUpdateApplied ApplyUpdateCell(TMapStore& store, std::vector<TNetPlayer>& players,
@@ -172,17 +162,15 @@ TCellUpdateApplied ApplyUpdateCell(TMapDoor& door, std::vector<TNetPlayer>& play
   if (size < kUpdateCellBytes)
     return applied;
   applied.Complete = true;
-  const int size30 = TMapStore::MapSize(mkLabyrinth);
-  if (player.Level < 0 || player.Level >= kLevelCount || player.X < 1 || player.X > size30 ||
-      player.Y < 1 || player.Y > size30 || player.LabNo >= kLabCount) {
+  if (player.LabNo >= kLabCount ||
+      !TMapStore::InBounds(mkLabyrinth, player.Level, player.X, player.Y)) {
     return applied;
   }
   const TMapCell cell = UnpackCell(ReadUInt32LE(body + kNetPlayerBytes));
-  door.Apply(TServerCellReceived{player.LabNo, player.Level, player.X, player.Y, cell});
+  applied.Shown =
+      door.Apply(TServerCellReceived{player.LabNo, player.Level, player.X, player.Y, cell})
+          .ShownLevel;
   applied.CellWritten = true;
-  const TMapStore& store = door.Store();
-  applied.Shown = store.MapKind == mkLabyrinth && store.LabIndex == player.LabNo &&
-                  store.ShownLevel == player.Level;
   return applied;
 }
 

@@ -60,11 +60,9 @@ TCellUpdateApplied ApplyUpdateCell(TMapDoor& door, std::vector<TNetPlayer>& play
 TCellUpdateApplied ApplyUpdateCell(TMapStore& store, std::vector<TNetPlayer>& players,
                                    const std::uint8_t* body, std::size_t size);
 
-// The cell part of ptUpdateCell: writes the cell into the labyrinth `map` at
-// (level, x, y), which must be inside the playable area, and its sides onto
-// the neighbours there.
-void StoreReceivedCell(TMapStore& store, int map, int level, int x, int y, const TMapCell& cell);
-// The same for a cell of any kind.
+// The cell part of ptUpdateCell and ptUpdateMapCell: writes the cell whole
+// into map `map` of the kind at (level, x, y), which must be inside the
+// playable area, and its sides onto the neighbours there.
 void StoreCellWithSides(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
                         const TMapCell& received);
 

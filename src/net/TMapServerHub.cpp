@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/ByteOrder.h"
+#include "map/CellSides.h"
 #include "map/MapMerge.h"
 #include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
@@ -12,32 +13,21 @@
 namespace kronvel {
 namespace {
 
-constexpr int kLabSize = 30;
-
 bool InLabyrinth(const TNetPlayer& player) {
-  return player.Level >= 0 && player.Level < kLevelCount && player.X >= 1 && player.X <= kLabSize &&
-         player.Y >= 1 && player.Y <= kLabSize && player.LabNo < kLabCount;
+  return player.LabNo < kLabCount &&
+         TMapStore::InBounds(mkLabyrinth, player.Level, player.X, player.Y);
 }
 
-// The facing side of a neighbour learns what the merged cell knows of it.
-void MergeSide(TWallKind& neighbourSide, TWallKind side) {
-  if (side != wkUnknown)
-    neighbourSide = side;
-}
-
-// Merges the found cell into the map and the facing sides of its neighbours.
+// Merges the found cell into the map; the facing side of a neighbour learns
+// what the found cell knows of it.
 void MergeIntoMap(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
                   const TMapCell& found) {
-  const int size = TMapStore::MapSize(kind);
   MergeCell(store.CellAt(kind, map, level, x, y), found);
-  if (x > 1)
-    MergeSide(store.CellAt(kind, map, level, x - 1, y).Right, found.Left);
-  if (x < size)
-    MergeSide(store.CellAt(kind, map, level, x + 1, y).Left, found.Right);
-  if (y > 1)
-    MergeSide(store.CellAt(kind, map, level, x, y - 1).Bottom, found.Top);
-  if (y < size)
-    MergeSide(store.CellAt(kind, map, level, x, y + 1).Top, found.Bottom);
+  ForEachSideNeighbour(kind, x, y, [&](int atX, int atY, TCellSide side, TCellSide facing) {
+    TMapCell& neighbour = store.CellAt(kind, map, level, atX, atY);
+    if (found.*side != wkUnknown)
+      neighbour.*facing = found.*side;
+  });
 }
 
 // The map of the kind the player has selected.

@@ -104,10 +104,6 @@ class TMapServerHub {
   void MapsSaved() { Changed = {}; }
   void MapsSaved(TMapKind kind) { Changed[kind] = false; }
 
-  // Whole-map replies are packed once and kept until their map changes;
-  // forget them when the store is changed from outside the hub.
-  void ForgetReplies() { Replies.clear(); }
-
   std::size_t ConnectionCount() const { return Connections.size(); }
   std::vector<TNetPlayer> Players() const;
 
@@ -158,6 +154,7 @@ class TMapServerHub {
     std::int64_t PackedMs = 0;
     bool Stale = false;  // its map changed since
   };
+  // Whole-map replies, packed once and kept until their map changes.
   std::map<std::pair<int, int>, TReply> Replies;  // (kind, index) -> reply
   std::int64_t NowMs = 0;                         // of the bytes being handled
   bool ListChanged = false;

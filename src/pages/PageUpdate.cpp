@@ -37,7 +37,9 @@ void PropagateLevels(TMapDoor& door, TPageUpdateResult& result, const TMapCell& 
   }
 }
 
-// Writes the player's cell; false when it was not written.
+// Writes the player's cell; false when it lies outside the map. A cell
+// that was as the page shows it counts as written too: what it says goes on
+// to the levels above and below all the same.
 bool WritePlayerCell(TMapDoor& door, TPageUpdateResult& result, TMapCell cell) {
   const TMapStore& store = door.Store();
   const int level = store.PlayerLevel;
@@ -52,7 +54,7 @@ bool WritePlayerCell(TMapDoor& door, TPageUpdateResult& result, TMapCell cell) {
   cell.TrapKind = stored.TrapKind;
   cell.Flag = stored.Flag;
   Write(door, result, level, x, y, cell);
-  return !result.Written.empty();
+  return true;
 }
 
 }  // namespace

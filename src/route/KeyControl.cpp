@@ -1,22 +1,32 @@
 #include "route/KeyControl.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kronvel {
 namespace {
 
+// The step an arrow key asks for; none for other keys.
+std::optional<TFollowDirect> ArrowDirection(int key) {
+  switch (key) {
+    case kKeyUp:
+      return fdUp;
+    case kKeyDown:
+      return fdDown;
+    case kKeyLeft:
+      return fdLeft;
+    case kKeyRight:
+      return fdRight;
+    default:
+      return std::nullopt;
+  }
+}
+
 TMoveOutcome RunKeyCommand(const TKeyUpInput& input) {
   const TPlayerState& player = input.Player;
-  const TDoorOptions& doors = input.Options.Doors;
+  if (const auto direction = ArrowDirection(input.Key))
+    return StepCommand(player, *direction, input.Options.Doors);
   switch (input.Key) {
-    case kKeyUp:
-      return StepCommand(player, fdUp, doors);
-    case kKeyDown:
-      return StepCommand(player, fdDown, doors);
-    case kKeyLeft:
-      return StepCommand(player, fdLeft, doors);
-    case kKeyRight:
-      return StepCommand(player, fdRight, doors);
     case kKeyEnter:
       return UsePassageCommand(player);
     case kKeyEnd:
@@ -31,21 +41,15 @@ TMoveOutcome RunKeyCommand(const TKeyUpInput& input) {
 }
 
 bool IsArrowKey(int key) {
-  return key == kKeyUp || key == kKeyDown || key == kKeyLeft || key == kKeyRight;
+  return ArrowDirection(key).has_value();
 }
 
 // The reason of a refused step: the side the arrow key faces tells.
 TStepRefusalReason RefusalOf(const TKeyUpInput& input, TMoveState state) {
-  if (state == msDone || !IsArrowKey(input.Key) || !input.Player.Cell)
+  const std::optional<TFollowDirect> direction = ArrowDirection(input.Key);
+  if (state == msDone || !direction || !input.Player.Cell)
     return {};
-  const TMapCell& cell = *input.Player.Cell;
-  TWallKind side = cell.Right;
-  if (input.Key == kKeyUp)
-    side = cell.Top;
-  else if (input.Key == kKeyDown)
-    side = cell.Bottom;
-  else if (input.Key == kKeyLeft)
-    side = cell.Left;
+  const TWallKind side = SideTowards(*input.Player.Cell, *direction);
   if (state == msRefused)
     return {srDoor, side};
   return {side == wkWall ? srWall : srMapEdge, wkPassage};

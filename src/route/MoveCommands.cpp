@@ -24,6 +24,14 @@ TStepRule StepRule(TFollowDirect direction) {
   return {&TMapCell::Right, 1, 0, 2};
 }
 
+}  // namespace
+
+TWallKind SideTowards(const TMapCell& cell, TFollowDirect direction) {
+  return cell.*StepRule(direction).Side;
+}
+
+namespace {
+
 TMoveAction Script(std::string code) {
   return {TMoveAction::akRunScript, std::move(code), 0};
 }

@@ -81,6 +81,9 @@ struct TMoveOutcome {
   std::optional<TPositionChange> Position;
 };
 
+// The side of the cell that a step in the direction goes through.
+TWallKind SideTowards(const TMapCell& cell, TFollowDirect direction);
+
 // The commands, over the player's cell as read. The scripts run with the
 // language name "JavaScript".
 TMoveOutcome StepCommand(const TPlayerState& player, TFollowDirect direction,

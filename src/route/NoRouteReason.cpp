@@ -1,22 +1,13 @@
 #include "route/NoRouteReason.h"
 
-#include <string_view>
-
+#include "map/MapEditing.h"
 #include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {
 
 bool OnMap(const TMapStore& store, TGridCell cell) {
-  const int size = TMapStore::MapSize(store.MapKind);
-  return cell.X >= 1 && cell.X <= size && cell.Y >= 1 && cell.Y <= size;
-}
-
-// The text of a key, or the designed text when the language file lacks it.
-std::string TextOr(const char* key, const char* designed) {
-  constexpr std::string_view kNotFound = "--- Not Found ---";
-  std::string text = LangText(key);
-  return text == kNotFound ? std::string(designed) : text;
+  return IsMapCell(store.MapKind, cell.X, cell.Y);
 }
 
 }  // namespace
@@ -54,24 +45,24 @@ std::string NoRouteMessage(TNoRouteReason reason) {
     case nrFound:
       return {};
     case nrNoStart:
-      addition = TextOr("MainForm.NoRouteNoStart", "Не задано начало маршрута");
+      addition = LangTextOr("MainForm.NoRouteNoStart", "Не задано начало маршрута");
       break;
     case nrNoFinish:
-      addition = TextOr("MainForm.NoRouteNoFinish", "Не задан конец маршрута");
+      addition = LangTextOr("MainForm.NoRouteNoFinish", "Не задан конец маршрута");
       break;
     case nrThroughTraps:
-      addition = TextOr("MainForm.NoRouteThroughTraps", "Есть путь через ловушки (F9)");
+      addition = LangTextOr("MainForm.NoRouteThroughTraps", "Есть путь через ловушки (F9)");
       break;
     case nrThroughDoors:
-      addition = TextOr("MainForm.NoRouteThroughDoors",
-                        "Есть путь через двери, которые не отмечены (F10)");
+      addition = LangTextOr("MainForm.NoRouteThroughDoors",
+                            "Есть путь через двери, которые не отмечены (F10)");
       break;
     case nrThroughTrapsAndDoors:
-      addition = TextOr("MainForm.NoRouteThroughTrapsAndDoors",
-                        "Есть путь через ловушки и двери, которые не отмечены (F9, F10)");
+      addition = LangTextOr("MainForm.NoRouteThroughTrapsAndDoors",
+                            "Есть путь через ловушки и двери, которые не отмечены (F9, F10)");
       break;
     case nrUnexplored:
-      addition = TextOr("MainForm.NoRouteUnexplored", "Не хватает разведанных клеток");
+      addition = LangTextOr("MainForm.NoRouteUnexplored", "Не хватает разведанных клеток");
       break;
   }
   return LangText("str12") + " " + addition;

@@ -1,7 +1,5 @@
 #include "settings/LanguageFiles.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -19,17 +17,9 @@ constexpr std::string_view kHeaderSection = "Header";
 constexpr std::string_view kLangNameKey = "LangName";
 constexpr std::string_view kLangListSection = "LangList";
 
-bool SameKey(std::string_view left, std::string_view right) {
-  return SameTextIgnoringCase(left, right);
-}
-
-std::string UpperKey(std::string_view key) {
-  return UpperCased(key);
-}
-
 bool IsLanguageFileName(const std::filesystem::path& path) {
   const std::string extension = path.extension().string();
-  return SameKey(extension, ".lng");
+  return SameTextIgnoringCase(extension, ".lng");
 }
 
 std::string ReadFileText(const std::string& path) {
@@ -48,10 +38,15 @@ std::vector<TTextString>& LangTable() {
 
 std::string LangText(std::string_view key) {
   for (const TTextString& entry : LangTable()) {
-    if (SameKey(entry.Key, key))
+    if (SameTextIgnoringCase(entry.Key, key))
       return entry.Text;
   }
-  return "--- Not Found ---";
+  return std::string(kLangTextNotFound);
+}
+
+std::string LangTextOr(std::string_view key, std::string_view designed) {
+  std::string text = LangText(key);
+  return text == kLangTextNotFound ? std::string(designed) : text;
 }
 
 TLanguageText ParseLanguageFile(std::string_view bytes) {
@@ -109,7 +104,7 @@ TStatus LoadLanguage(const std::string& folder, std::string_view name, TLanguage
       continue;
     const TLanguageText language = ParseLanguageFile(ReadFileText(file.Path));
     for (const TTextString& entry : language.Entries) {
-      LangTable().push_back({UpperKey(entry.Key), entry.Text});
+      LangTable().push_back({UpperCased(entry.Key), entry.Text});
     }
     for (const TTextString& entry : LangTable())
       ApplyUIText(entry.Key, entry.Text, target);

@@ -18,9 +18,16 @@ struct TTextString {
 // read by every message, prompt and status text.
 std::vector<TTextString>& LangTable();
 
-// The text of a key, compared without regard to case; "--- Not Found ---"
+// What LangText gives for a key the table has not.
+inline constexpr std::string_view kLangTextNotFound = "--- Not Found ---";
+
+// The text of a key, compared without regard to case; kLangTextNotFound
 // when the table has none.
 std::string LangText(std::string_view key);
+
+// The text of a key that an older language file may lack: the designed
+// text then.
+std::string LangTextOr(std::string_view key, std::string_view designed);
 
 // The message a missing language gives, with its box caption.
 inline constexpr std::string_view kLanguageNotFoundText = "Can't find language file!";

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/CodePage1251.h"
+#include "core/TextTools.h"
 #include "settings/SettingsKeys.h"
 
 namespace kronvel {
@@ -61,13 +62,8 @@ std::optional<std::string> ReadEarlierPassword(const std::vector<std::uint8_t>& 
   for (std::uint8_t byte : *bytes)
     text.push_back(static_cast<char>(SwapNibbles(byte)));
   sodium_memzero(bytes->data(), bytes->size());
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= 0x20)
-    ++first;
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 0x20)
-    --last;
-  std::string password = Cp1251ToUtf8(std::string_view(text).substr(first, last - first));
+  std::string password = Cp1251ToUtf8(
+      TrimmedWhere(text, [](char c) { return static_cast<unsigned char>(c) <= 0x20; }));
   sodium_memzero(text.data(), text.size());
   return password;
 }

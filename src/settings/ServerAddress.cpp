@@ -1,7 +1,8 @@
 #include "settings/ServerAddress.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "core/TextTools.h"
 
 namespace kronvel {
 namespace {
@@ -54,14 +55,6 @@ bool AllDigitsAndDots(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c) || c == '.'; });
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ')
-    text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ')
-    text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 bool IsServerAddress(std::string_view text) {
@@ -74,7 +67,7 @@ bool IsServerAddress(std::string_view text) {
 }
 
 bool IsServerPort(std::string_view text) {
-  text = Trimmed(text);
+  text = TrimmedOf(text, " ");
   const bool negative = !text.empty() && text.front() == '-';
   const std::string_view digits = negative ? text.substr(1) : text;
   if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit))
@@ -88,7 +81,7 @@ bool IsServerPort(std::string_view text) {
 }
 
 bool IsPortNumber(std::string_view text) {
-  const std::string_view trimmed = Trimmed(text);
+  const std::string_view trimmed = TrimmedOf(text, " ");
   return !trimmed.empty() && std::all_of(trimmed.begin(), trimmed.end(), IsDigit) &&
          IsServerPort(trimmed);
 }

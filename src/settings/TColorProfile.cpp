@@ -40,13 +40,8 @@ std::optional<TColorProfile> ProfileFromBytes(const std::vector<std::uint8_t>& b
 }
 
 std::string ProfileHex(const TColorProfile& profile) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (std::uint8_t byte : ProfileBytes(profile)) {
-    hex.push_back(kDigits[byte >> 4]);
-    hex.push_back(kDigits[byte & 0x0F]);
-  }
-  return hex;
+  const auto bytes = ProfileBytes(profile);
+  return HexOfBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 std::optional<TColorProfile> ProfileFromHex(std::string_view hex) {

@@ -13,21 +13,27 @@ constexpr int kGripPixels = 48;
 // The first start on a large screen takes this share of it.
 constexpr int kFirstStartPercent = 80;
 
-int OverlapOf(int start, int length, int otherStart, int otherLength) {
-  return std::max(0,
+// In long long: a kept frame's numbers come from the settings file and may
+// be anything an int holds.
+long long OverlapOf(long long start, long long length, long long otherStart,
+                    long long otherLength) {
+  return std::max(0LL,
                   std::min(start + length, otherStart + otherLength) - std::max(start, otherStart));
 }
 
-int AreaOnScreen(const TScreenRect& frame, const TScreenRect& screen) {
+long long AreaOnScreen(const TScreenRect& frame, const TScreenRect& screen) {
   return OverlapOf(frame.Left, frame.Width, screen.Left, screen.Width) *
          OverlapOf(frame.Top, frame.Height, screen.Top, screen.Height);
 }
 
 // How far the frame's middle is from the screen's: the screen of a frame
-// on none is the nearest.
-long long DistanceOf(const TScreenRect& frame, const TScreenRect& screen) {
-  const long long dx = (2LL * frame.Left + frame.Width) - (2LL * screen.Left + screen.Width);
-  const long long dy = (2LL * frame.Top + frame.Height) - (2LL * screen.Top + screen.Height);
+// on none is the nearest. The square of a kept frame's distance can be more
+// than a long long holds; a double orders it well enough.
+double DistanceOf(const TScreenRect& frame, const TScreenRect& screen) {
+  const auto dx =
+      static_cast<double>((2LL * frame.Left + frame.Width) - (2LL * screen.Left + screen.Width));
+  const auto dy =
+      static_cast<double>((2LL * frame.Top + frame.Height) - (2LL * screen.Top + screen.Height));
   return dx * dx + dy * dy;
 }
 

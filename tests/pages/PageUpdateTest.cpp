@@ -103,6 +103,17 @@ TEST_F(PageUpdateTest, LevelPropagation) {
   EXPECT_EQ(Store->CellAt(3, 12, 7).WayDown, 1);
 }
 
+TEST_F(PageUpdateTest, AWayDownSeenAgainGivesTheLevelBelowItsWayUpAgain) {
+  testing::TSlots slots = testing::OpenSlots();
+  slots[8] = Link(6);
+  const TPageDocument page = LabFrameset(NoCombat("Ур3 (12, 7)", slots));
+  Update(page);
+  Store->CellAt(4, 12, 7).WayUp = 0;  // the level below lost it since
+  const auto result = Update(page);   // the player's own cell is as stored
+  EXPECT_TRUE(result.CellWritten);
+  EXPECT_EQ(Store->CellAt(4, 12, 7).WayUp, 1);
+}
+
 TEST_F(PageUpdateTest, ABusyBrowserStopsEverything) {
   const auto result = Update(LabFrameset(NoCombat("Ур2 (12, 7)", testing::OpenSlots())), true);
   EXPECT_FALSE(result.Ran);

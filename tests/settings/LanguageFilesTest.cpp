@@ -97,8 +97,9 @@ TEST(LanguageFiles, BothCarryEveryMessageKeyAndTheSameControlKeys) {
 std::set<std::string> KeysLookedUpInTheSources() {
   // A key alone, or a key with the designed text that stands in for it; and
   // a window's key named anywhere whole, as in a table of keys and texts.
-  const std::regex lookup(R"re(\b(?:LangText|LangQ|Text|TextOr)\("([A-Za-z][A-Za-z0-9.]*)"[,)])re"
-                          R"re(|"([A-Za-z]+Form\.[A-Za-z0-9]+)"[,)}])re");
+  const std::regex lookup(
+      R"re(\b(?:LangText|LangTextOr|LangQ|Text|TextOr)\("([A-Za-z][A-Za-z0-9.]*)"[,)])re"
+      R"re(|"([A-Za-z]+Form\.[A-Za-z0-9]+)"[,)}])re");
   std::set<std::string> keys;
   for (const auto& file :
        std::filesystem::recursive_directory_iterator(std::string(KRONVEL_SOURCE_DIR) + "/src")) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "TTempFolder.h"
 #include "settings/SettingsKeys.h"
 
@@ -68,6 +70,7 @@ TEST(WindowPlacement, FirstStartTakesEightyPercentOfALargerScreenCentred) {
 }
 
 TEST(WindowPlacement, AKeptFrameComesBackOntoTheScreensThereAre) {
+  constexpr int kMost = std::numeric_limits<int>::max();
   const std::vector<TScreenRect> screens{{0, 0, 1600, 1000}, {1600, 0, 1280, 1024}};
   struct TCase {
     TScreenRect Kept;
@@ -92,6 +95,8 @@ TEST(WindowPlacement, AKeptFrameComesBackOntoTheScreensThereAre) {
       {{100, -1, 800, 600}, {100, 0, 800, 600}},
       // Larger than its screen: no larger.
       {{0, 0, 3000, 2000}, {0, 0, 1600, 1000}},
+      // Numbers near the limit of an int, as a damaged settings file holds.
+      {{kMost - 1000, 900, kMost, 124}, {1600, 900, 1280, 124}},
   };
   for (const TCase& entry : cases)
     EXPECT_EQ(FrameOnScreens(entry.Kept, screens), entry.Shown)

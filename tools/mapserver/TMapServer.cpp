@@ -224,12 +224,12 @@ void TMapServer::Shutdown() {
   WritePending();
   SaveTick();
   if (ClientCount == 0) {
-    QTimer::singleShot(0, this, &TMapServer::finished);
+    QTimer::singleShot(0, this, &TMapServer::Finish);
     return;
   }
   // Each client's sending side is shut once its notice is written; it then
   // closes and leaves its slot.
-  QTimer::singleShot(2000, this, &TMapServer::finished);
+  QTimer::singleShot(2000, this, &TMapServer::Finish);
 }
 
 void TMapServer::Accept(qintptr descriptor) {
@@ -405,8 +405,15 @@ void TMapServer::Drop(TConnectionId id, const QString& reason) {
   }
   ::close(client->Descriptor);  // and out of the poll set
   if (Stopping && ClientCount == 0)
-    emit finished();
+    Finish();
   AfterHubChange();
+}
+
+void TMapServer::Finish() {
+  if (Finished)
+    return;
+  Finished = true;
+  emit finished();
 }
 
 void TMapServer::AfterHubChange() {

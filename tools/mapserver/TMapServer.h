@@ -105,6 +105,9 @@ class TMapServer : public QObject, private TServerLink {
   void PollReady();
   void WatchWrites(TClient& client, bool watch);
   void SaveTick();
+  // Emits finished, the first time only: the last client's leaving and the
+  // longest wait for the notices both end a shutdown.
+  void Finish();
   std::int64_t NowMs() const { return Clock.elapsed() + 1; }
   // The time of the event being handled, for the many frames queued in it.
   std::int64_t EventMs = 0;
@@ -142,6 +145,7 @@ class TMapServer : public QObject, private TServerLink {
   QTimer LimitTimer;
   TParallelWriter Writer;
   bool Stopping = false;
+  bool Finished = false;
 };
 
 }  // namespace kronvel

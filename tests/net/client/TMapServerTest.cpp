@@ -127,13 +127,16 @@ TEST_F(MapServerTest, ShutdownTellsEveryoneAndSavesTheMaps) {
   ASSERT_TRUE(
       WaitUntil([&] { return Server->Store().CellAt(mkLabyrinth, 2, 9, 30, 30).Exit == 1; }));
 
-  bool finished = false;
-  QObject::connect(Server.get(), &TMapServer::finished, [&] { finished = true; });
+  int finished = 0;
+  QObject::connect(Server.get(), &TMapServer::finished, [&] { ++finished; });
   Server->Shutdown();
-  ASSERT_TRUE(WaitUntil([&] { return finished; }));
+  ASSERT_TRUE(WaitUntil([&] { return finished > 0; }));
   EXPECT_TRUE(WaitUntil(
       [&] { return anna.Window.Questions.size() == 1 && bob.Window.Questions.size() == 1; }));
   EXPECT_TRUE(anna.Window.Errors.empty());
+  // Past the longest wait for the clients' notice: it finished once.
+  Pump(2100);
+  EXPECT_EQ(finished, 1);
 
   // A new server starts from the saved maps.
   Server.reset();
