@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "demogame/TDemoWorld.h"
@@ -12,6 +13,11 @@ namespace kronvel::test {
 // route finder finds them once the window knows that level: doors passed,
 // traps avoided. Only routes the game lets the player walk are given: no
 // locked door on the way and no trap in a cell stepped into.
+
+// A world whose entrance opens onto a large part of level 0 without locked
+// doors, with a mob a few steps away, and the length of route it has there.
+constexpr std::uint32_t kLongRouteSeed = 10;
+constexpr int kLongRouteSteps = 30;
 
 // The truth of level 0 of the first labyrinth, put into the store's cells.
 void KnowFirstLevel(TMapStore& store, const demogame::TDemoWorld& world);

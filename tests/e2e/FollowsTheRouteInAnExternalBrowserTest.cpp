@@ -10,11 +10,6 @@
 namespace kronvel::test {
 namespace {
 
-// A world whose entrance opens onto a large part of level 0 without locked
-// doors, with a mob a few steps away.
-constexpr std::uint32_t kSeed = 10;
-constexpr int kMinimumSteps = 30;
-
 // The walks along a route while the player plays in the external browser:
 // each step goes to that browser, each page is read from it.
 class FollowsTheRouteInAnExternalBrowser : public ::testing::Test {
@@ -35,14 +30,14 @@ class FollowsTheRouteInAnExternalBrowser : public ::testing::Test {
     return {Session.Form->Store().PlayerX, Session.Form->Store().PlayerY};
   }
 
-  TExternalSession Session{kSeed};
+  TExternalSession Session{kLongRouteSeed};
   std::optional<TWalkRecord> Record;
 };
 
 TEST_F(FollowsTheRouteInAnExternalBrowser, ToAMarkerThroughDoors) {
   const std::optional<TTrackArray> route =
-      RouteThroughADoor(*Session.World, Player(), kMinimumSteps);
-  ASSERT_TRUE(route.has_value()) << "no route of " << kMinimumSteps << " steps through a door";
+      RouteThroughADoor(*Session.World, Player(), kLongRouteSteps);
+  ASSERT_TRUE(route.has_value()) << "no route of " << kLongRouteSteps << " steps through a door";
   const TTrackPoint finish = route->Points.front();
   Session.Form->Maps().Apply(TMarkerSet{0, finish.X, finish.Y, "treasure"});
   StartWalkTo(*Session.Form, finish);

@@ -12,11 +12,6 @@
 namespace kronvel::test {
 namespace {
 
-// A world whose entrance opens onto a large part of level 0 without locked
-// doors, with a mob a few steps away.
-constexpr std::uint32_t kSeed = 10;
-constexpr int kMinimumSteps = 30;
-
 class FollowsTheRouteInTheDemoGame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,14 +30,14 @@ class FollowsTheRouteInTheDemoGame : public ::testing::Test {
     ASSERT_TRUE(Record.WaitForStop()) << "the walk did not stop";
   }
 
-  TDemoSession Session{"[Setups]\r\nWalkPause=200\r\nWalkPageTimeLimit=60000\r\n", kSeed};
+  TDemoSession Session{"[Setups]\r\nWalkPause=200\r\nWalkPageTimeLimit=60000\r\n", kLongRouteSeed};
   TWalkRecord Record{*Session.Form, [this] { return Session.PlayerInTheGame(); }};
 };
 
 TEST_F(FollowsTheRouteInTheDemoGame, ToAMarkerThroughDoors) {
   const std::optional<TTrackArray> route =
-      RouteThroughADoor(*Session.World, Player(), kMinimumSteps);
-  ASSERT_TRUE(route.has_value()) << "no route of " << kMinimumSteps << " steps through a door";
+      RouteThroughADoor(*Session.World, Player(), kLongRouteSteps);
+  ASSERT_TRUE(route.has_value()) << "no route of " << kLongRouteSteps << " steps through a door";
   const TTrackPoint finish = route->Points.front();
   Session.Form->Maps().Apply(TMarkerSet{0, finish.X, finish.Y, "treasure"});
   const int scripts = Session.Link->Scripts;
@@ -59,7 +54,7 @@ TEST_F(FollowsTheRouteInTheDemoGame, ToAMarkerThroughDoors) {
 
 TEST_F(FollowsTheRouteInTheDemoGame, StopsBeforeADoorNotAllowed) {
   const std::optional<TTrackArray> route =
-      RouteThroughADoor(*Session.World, Player(), kMinimumSteps);
+      RouteThroughADoor(*Session.World, Player(), kLongRouteSteps);
   ASSERT_TRUE(route.has_value());
   const std::optional<TTrackPoint> beforeDoor = BeforeFirstDoor(*Session.World, *route);
   ASSERT_TRUE(beforeDoor.has_value());
