@@ -42,6 +42,8 @@ std::string NotRegularReason(mode_t mode) {
     kind = "a device";
   else if (S_ISSOCK(mode))
     kind = "a socket";
+  else if (S_ISLNK(mode))
+    kind = "a symbolic link";
   return std::string("It is ") + kind + ", not a regular file.";
 }
 
@@ -179,21 +181,26 @@ TResult<TTemporaryFile> CreateTemporaryFileFor(const std::string& target) {
   return temporary;
 }
 
-TStatus CheckRegularFile(const std::string& path) {
+TStatus CheckRegularFile(const std::string& path, TLinkUse links) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0)
+  const int looked =
+      links == TLinkUse::Follow ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status);
+  if (looked != 0)
     return CannotOpen(path, SystemReason(errno));
   if (!S_ISREG(status.st_mode))
     return CannotOpen(path, NotRegularReason(status.st_mode));
   return TStatus::Success();
 }
 
-TResult<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
-  if (TStatus regular = CheckRegularFile(path); !regular)
+TResult<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t maxBytes,
+                                                 TLinkUse links) {
+  if (TStatus regular = CheckRegularFile(path, links); !regular)
     return regular.Error();
   // Not blocking and checked again once open, should the path have been
-  // replaced by a pipe or a device in between.
-  TDescriptor descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  // replaced by a pipe, a device or a link in between.
+  const int noLinks = links == TLinkUse::Refuse ? O_NOFOLLOW : 0;
+  TDescriptor descriptor(
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noLinks));
   if (descriptor.Value < 0)
     return CannotOpen(path, SystemReason(errno));
   struct stat status {};

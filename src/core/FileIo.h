@@ -8,14 +8,19 @@
 
 namespace kronvel {
 
+// Whether a symbolic link at a path read is followed to the file it names,
+// or refused like any other path that is not a regular file.
+enum class TLinkUse : std::uint8_t { Follow, Refuse };
+
 // Refuses a path that is not a regular file (a folder, a named pipe, a
-// device, a socket), looked at through symbolic links and without opening
-// it: opening a pipe or a device can wait for ever or act on the device.
-TStatus CheckRegularFile(const std::string& path);
+// device, a socket), looked at without opening it: opening a pipe or a
+// device can wait for ever or act on the device.
+TStatus CheckRegularFile(const std::string& path, TLinkUse links = TLinkUse::Follow);
 
 // Reads a whole regular file. Anything else, and files larger than
 // maxBytes, are refused unread.
-TResult<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t maxBytes);
+TResult<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t maxBytes,
+                                                 TLinkUse links = TLinkUse::Follow);
 
 // The file a save to path replaces: path itself, or, through symbolic links,
 // the file they name (which need not exist yet). Refused when that is a

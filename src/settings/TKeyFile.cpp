@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/FileIo.h"
 #include "settings/SettingsLocation.h"
 
 namespace kronvel {
@@ -20,25 +21,16 @@ TError KeyFileError(const std::string& path, int error) {
 }  // namespace
 
 TResult<std::optional<TSecretKey>> TKeyFile::FindKey() {
-  const int descriptor = ::open(FilePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (descriptor < 0) {
-    if (errno == ENOENT)
-      return std::optional<TSecretKey>();
-    return KeyFileError(FilePath, errno);
-  }
-  std::uint8_t bytes[kSecretKeyBytes + 1];
-  std::size_t filled = 0;
-  while (filled < sizeof bytes) {
-    const ssize_t got = ::read(descriptor, bytes + filled, sizeof bytes - filled);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      break;
-    filled += static_cast<std::size_t>(got);
-  }
-  ::close(descriptor);
-  auto key = TSecretKey::FromBytes(bytes, filled);
-  sodium_memzero(bytes, sizeof bytes);
+  struct stat status {};
+  if (::lstat(FilePath.c_str(), &status) != 0 && errno == ENOENT)
+    return std::optional<TSecretKey>();
+  // Read like every other file: a pipe, a device or a link put in its place
+  // is refused unopened, and nothing waits for a writer.
+  auto bytes = ReadWholeFile(FilePath, kSecretKeyBytes, TLinkUse::Refuse);
+  if (!bytes)
+    return bytes.Error();
+  auto key = TSecretKey::FromBytes(bytes->data(), bytes->size());
+  sodium_memzero(bytes->data(), bytes->size());
   if (!key)
     return TError{"The key file \"" + FilePath + "\" is damaged."};
   return std::optional<TSecretKey>(*key);

@@ -6,6 +6,7 @@
 #include <zlib.h>
 #include <filesystem>
 
+#include "TFifoWatchdog.h"
 #include "TTempFolder.h"
 #include "core/CodePage1251.h"
 #include "settings/SettingsKeys.h"
@@ -189,6 +190,31 @@ TEST(KeyFile, IsCreatedForTheUserOnlyAndNeverReplaced) {
   EXPECT_EQ(OpenSealedPassword(sealed, **file.FindKey()), "p");
   folder.Write("config/kronvel/password.key", "short");
   EXPECT_FALSE(file.FindKey());
+}
+
+TEST(KeyFile, AKeyFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  TTempFolder folder;
+  TKeyFile stored(folder.Path("config/real.key"));
+  ASSERT_TRUE(stored.StoreKey(KeyOf(3)));
+  test::TFifoWatchdog pipe(folder.Path("config/pipe.key"));
+  ASSERT_TRUE(pipe.Made);
+  std::filesystem::create_directory(folder.Path("config/folder.key"));
+  std::filesystem::create_symlink("real.key", folder.Path("config/link.key"));
+  const struct {
+    const char* Name;
+    const char* Reason;
+  } files[] = {
+      {"pipe.key", "a named pipe"}, {"folder.key", "a folder"}, {"link.key", "a symbolic link"}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.Name);
+    TKeyFile keyFile(folder.Path(std::string("config/") + file.Name));
+    const auto found = keyFile.FindKey();
+    ASSERT_FALSE(found);
+    EXPECT_NE(found.Message().find(keyFile.Path()), std::string::npos) << found.Message();
+    EXPECT_NE(found.Message().find(file.Reason), std::string::npos) << found.Message();
+  }
+  EXPECT_FALSE(pipe.Released()) << "the key file reader waited on the pipe";
+  EXPECT_EQ(OpenSealedPassword(SealPassword("p", KeyOf(3)), **stored.FindKey()), "p");
 }
 
 TEST(KeyFile, AKeyLeftInATemporaryFileByAnInterruptedStoreIsRemoved) {
