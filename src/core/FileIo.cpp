@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace kronvel {
@@ -20,6 +21,9 @@ namespace {
 // A save's temporary file: "." NAME kTemporaryMark and mkstemp's six characters.
 constexpr const char* kTemporaryMark = ".kronvel-";
 constexpr std::size_t kTemporaryRandomChars = 6;
+// A temporary file changed more recently than this may belong to a save that
+// has created it and not yet locked it.
+constexpr long long kFreshTemporarySeconds = 60;
 // As many symbolic links as the kernel follows in one path.
 constexpr int kMaxLinkHops = 40;
 
@@ -75,14 +79,31 @@ mode_t NewFileMode(const std::string& path) {
   return 0666 & ~mask;
 }
 
+// Whether the file was changed less than kFreshTemporarySeconds ago by the
+// clock as it stands (either way, should the clock have been set back).
+bool ChangedJustNow(const struct stat& status) {
+  timespec now{};
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0)
+    return true;
+  const long long nanoseconds =
+      (static_cast<long long>(now.tv_sec) - status.st_mtim.tv_sec) * 1'000'000'000LL +
+      (now.tv_nsec - status.st_mtim.tv_nsec);
+  const long long limit = kFreshTemporarySeconds * 1'000'000'000LL;
+  return nanoseconds > -limit && nanoseconds < limit;
+}
+
 // A temporary file is stale when no save holds its lock: the save that made
-// it ended without renaming it. Only the user's own regular files are taken.
+// it ended without renaming it. A save locks its file just after creating
+// it, so one changed within the last minute is left to its save, which may
+// not have locked it yet. Only the user's own regular files are taken.
 void RemoveIfStale(const std::string& path) {
   TDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (file.Value < 0)
     return;
   struct stat status {};
   if (::fstat(file.Value, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+    return;
+  if (ChangedJustNow(status))
     return;
   if (::flock(file.Value, LOCK_EX | LOCK_NB) != 0)
     return;  // a save is writing it

@@ -32,7 +32,8 @@ TResult<std::string> SaveTargetOf(const std::string& path);
 // renamed over it. A symbolic link at path stays and the file it names is
 // replaced. A new file gets the usual permissions (0666 less the umask), a
 // replaced one keeps its own. Temporary files that an interrupted save of the
-// same target left behind are removed first.
+// same target left behind (unlocked and unchanged for a minute) are removed
+// first.
 TStatus WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 TStatus WriteFileAtomically(const std::string& path, const std::string& bytes);
 
@@ -52,7 +53,9 @@ TStatus EnsurePrivateFolder(const std::string& folder);
 // A temporary file beside target for a write in progress, created new and
 // locked until its descriptor is closed, named as IsTemporaryFileOf tells.
 // The temporary files an interrupted write of the same target left behind
-// are removed first. The open descriptor and the file's path, or an error
+// are removed first: those nobody holds locked that were not changed within
+// the last minute, so that the fresh file of another program's save, not
+// yet locked, stays. The open descriptor and the file's path, or an error
 // that names target.
 struct TTemporaryFile {
   int Descriptor = -1;

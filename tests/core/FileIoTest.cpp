@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "TFifoWatchdog.h"
@@ -23,6 +25,14 @@ class FileIoTest : public ::testing::Test {
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+  }
+  // Sets the file's modification time `seconds` before now.
+  void Age(const std::string& name, int seconds) const {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec -= seconds;
+    const timespec times[2] = {now, now};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Temp.Path(name).c_str(), times, 0), 0) << name;
   }
   test::TTempFolder Temp;
 };
@@ -111,6 +121,9 @@ TEST_F(FileIoTest, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) {
   Temp.Write(".map.qrx.kronvel-d4E5f6", "written by a save in progress");
   Temp.Write(".other.qrx.kronvel-a1B2c3", "another file's");
   Temp.Write(".map.qrx.kronvel-a1B2c3d", "not a temporary name");
+  for (const char* name : {".map.qrx.kronvel-a1B2c3", ".map.qrx.kronvel-d4E5f6",
+                           ".other.qrx.kronvel-a1B2c3", ".map.qrx.kronvel-a1B2c3d"})
+    Age(name, 3600);
   const int inProgress = ::open(Temp.Path(".map.qrx.kronvel-d4E5f6").c_str(), O_RDONLY);
   ASSERT_GE(inProgress, 0);
   ASSERT_EQ(::flock(inProgress, LOCK_EX), 0);
@@ -120,6 +133,28 @@ TEST_F(FileIoTest, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) {
   EXPECT_EQ(Names(),
             (std::vector<std::string>{".map.qrx.kronvel-a1B2c3d", ".map.qrx.kronvel-d4E5f6",
                                       ".other.qrx.kronvel-a1B2c3", "map.qrx"}));
+}
+
+TEST_F(FileIoTest, ATemporaryFileYoungerThanAMinuteIsLeftToTheSaveThatMadeIt) {
+  // A save locks its temporary file just after creating it; until then only
+  // its age tells it from one an interrupted save left.
+  const struct {
+    const char* Name;
+    int Age;
+    bool Kept;
+  } temporaries[] = {{".map.qrx.kronvel-age000", 0, true},
+                     {".map.qrx.kronvel-age059", 59, true},
+                     {".map.qrx.kronvel-age060", 60, false},
+                     {".map.qrx.kronvel-age061", 61, false},
+                     {".map.qrx.kronvel-future", -120, false}};
+  for (const auto& temporary : temporaries) {
+    Temp.Write(temporary.Name, "unlocked");
+    Age(temporary.Name, temporary.Age);
+  }
+  ASSERT_TRUE(WriteFileAtomically(Temp.Path("map.qrx"), std::string("new")));
+  for (const auto& temporary : temporaries)
+    EXPECT_EQ(fs::exists(Temp.Path(temporary.Name)), temporary.Kept) << temporary.Name;
+  EXPECT_EQ(Temp.Read("map.qrx"), "new");
 }
 
 TEST(FileIo, TemporaryFileNamesAreRecognisedPerTarget) {

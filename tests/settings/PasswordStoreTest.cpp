@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <zlib.h>
 #include <filesystem>
@@ -220,6 +221,9 @@ TEST(KeyFile, AKeyFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
 TEST(KeyFile, AKeyLeftInATemporaryFileByAnInterruptedStoreIsRemoved) {
   TTempFolder folder;
   folder.Write("config/.password.key.kronvel-Ab12Cd", "a key a killed store left");
+  const std::string left = folder.Path("config/.password.key.kronvel-Ab12Cd");
+  const timespec longAgo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, left.c_str(), longAgo, 0), 0);
   TKeyFile file(folder.Path("config/password.key"));
   ASSERT_TRUE(file.StoreKey(KeyOf(3)));
   std::vector<std::string> names;
