@@ -19,7 +19,10 @@ bool InLabyrinth(const TNetPlayer& player) {
 }
 
 // Merges the found cell into the map; the facing side of a neighbour learns
-// what the found cell knows of it.
+// what the found cell knows of it. The hub's store is the server's own
+// shared map, not a player's: no view or undo history watches it, and what
+// players report is merged into it, never taken over whole as a client
+// takes a received cell.
 void MergeIntoMap(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
                   const TMapCell& found) {
   MergeCell(store.CellAt(kind, map, level, x, y), found);
