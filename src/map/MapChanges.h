@@ -238,6 +238,7 @@ struct TChangeSet {
   bool ShownLevel = false;           // a written cell is on the active map's shown level
   std::optional<TError> Refused;     // a load or merge that was refused changed nothing
   std::optional<TWholeMapApplied> WholeMap;  // what a whole-map reply did
+  int MadeKnown = 0;                         // cells of its map the reply made known
 
   std::vector<TUndoRecord> Undo;  // what takes the change back, one record a kind
   std::vector<TClaims> Claims;    // bytes taken over from earlier steps
