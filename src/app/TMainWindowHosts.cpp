@@ -9,10 +9,6 @@
 
 namespace kronvel {
 
-void TMainNetWindow::RepaintMapGrid() {
-  Form.RepaintGrid();
-}
-
 void TMainNetWindow::ShowNetError(const QString& caption, const QString& text) {
   Prompts.Message(caption, text, TUserDialogs::diError);
 }

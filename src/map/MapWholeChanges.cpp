@@ -125,6 +125,15 @@ std::optional<TMapRequest> ReplyRequest(const std::vector<std::uint8_t>& body) {
   return request;
 }
 
+// Whether a whole-map reply stored the level on screen of the active map.
+bool OnScreen(const TMapStore& store, const TWholeMapApplied& applied) {
+  const TActiveMap active = store.ActiveMap();
+  if (!applied.Reply || applied.Reply->Kind != active.Kind || applied.Reply->Index != active.Index)
+    return false;
+  const int shown = active.Kind == mkForest ? 0 : store.ShownLevel;
+  return shown >= 0 && shown < applied.LevelsStored;
+}
+
 }  // namespace
 
 TChangeSet Do(TMapStore& store, TRouteEnds& route, const TMapsReset&) {
@@ -199,6 +208,7 @@ TChangeSet Do(TMapStore& store, TRouteEnds&, const TWholeMapReceived& change) {
   TChangeSet out = ChangeBlock(store, kind, KindStep(skWholeMapFetched, kind), false, apply);
   if (stored)
     out.MadeKnown = CellsMadeKnown(store, kind, map, before);
+  out.ShownLevel = out.WholeKinds != 0 && out.WholeMap && OnScreen(store, *out.WholeMap);
   if (!out.Undo.empty() && out.WholeMap && out.WholeMap->Reply)
     out.Undo.back().Name.Map = out.WholeMap->Reply->Index;
   return out;

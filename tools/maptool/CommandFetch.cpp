@@ -22,7 +22,6 @@ class TFetchSession : public TNetObjWindow {
       Failure = reason;
     Loop.quit();
   }
-  void RepaintMapGrid() override {}
   void ShowNetError(const QString&, const QString& text) override { Fail(text.toStdString()); }
   bool AskNetQuestion(const QString&, const QString& text) override {
     Fail(text.section(QChar(13), 0, 0).toStdString());

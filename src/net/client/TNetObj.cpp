@@ -235,8 +235,6 @@ void TNetObj::AnswerPlayerInfo() {
 
 TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t size) {
   const TServerPacketResult result = HandleServerPacket(Maps, NetPlayers, payload, size, WholeMaps);
-  if (result.Repaint)
-    Window.RepaintMapGrid();
   if (result.PlayersChanged) {
     emit playersChanged();
     SetStatus(CurrentStatus.State, CurrentStatus.Reason);
