@@ -35,9 +35,7 @@ void TMainParamsHost::SetProxy(const std::string& proxy) {
 }
 
 void TMainParamsHost::DisconnectServer() {
-  Net.NetPlayers.clear();
   Net.DisconnectServer();
-  Form.RepaintGrid();
 }
 
 void TMainParamsHost::ConnectServer(const std::string& address, int port) {

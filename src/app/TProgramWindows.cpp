@@ -98,7 +98,6 @@ std::vector<TPlayerSpot> TProgramWindows::NetPlayers() const {
 }
 
 void TProgramWindows::DisconnectServer() {
-  Net->NetPlayers.clear();
   Net->DisconnectServer();
 }
 

@@ -101,6 +101,10 @@ bool TNetObj::ConnectServer(int port, const QString& address) {
 }
 
 void TNetObj::DisconnectServer() {
+  if (!NetPlayers.empty()) {
+    NetPlayers.clear();
+    emit playersChanged();
+  }
   if (!Wanted)
     return;
   Wanted = false;

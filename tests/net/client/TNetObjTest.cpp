@@ -242,6 +242,22 @@ TEST_F(NetObjTest, PlayerListReplacesTheKnownPlayers) {
   EXPECT_EQ(Client.NetPlayers, (std::vector<TNetPlayer>{anna, bob}));
 }
 
+TEST_F(NetObjTest, TheReportedPlayersAreForgottenWithTheConnection) {
+  const TNetPlayer anna = Player("Anna", 1, 2, 3, 4);
+  for (const bool lost : {false, true}) {
+    TPacketPeer* peer = Connect();
+    peer->Send(ptSendPlayerList, BuildPlayerListBody({&anna}));
+    ASSERT_TRUE(WaitUntil([&] { return Client.NetPlayers.size() == 1; })) << lost;
+    if (lost)
+      peer->Socket->abort();
+    else
+      Client.DisconnectServer();
+    ASSERT_TRUE(WaitUntil([&] { return !Client.ConnectWanted(); })) << lost;
+    EXPECT_TRUE(Client.NetPlayers.empty()) << lost;
+    EXPECT_EQ(Client.Status().Players, 0) << lost;
+  }
+}
+
 TEST_F(NetObjTest, PlannedStopAnsweredNoLeavesTheClientIdle) {
   TPacketPeer* peer = Connect();
   Window.Answer = false;
