@@ -28,9 +28,7 @@ constexpr TNetText kNotAnAddress{"MainForm.ServerNotAddress",
                                  "%1:%2 — не имя узла или IPv4-адрес и порт"};
 
 QString Text(const TNetText& text) {
-  const std::string found = LangText(text.Key);
-  return found == "--- Not Found ---" ? QString::fromUtf8(text.Designed)
-                                      : QString::fromStdString(found);
+  return QString::fromStdString(LangTextOr(text.Key, text.Designed));
 }
 
 std::uint8_t LowByteOrZero(std::int32_t coordinate) {
