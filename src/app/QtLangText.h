@@ -15,9 +15,7 @@ inline QString LangQ(const char* key) {
 // The language text of a key that an older language file may lack: the
 // designed text then.
 inline QString LangQ(const char* key, const char* designed) {
-  constexpr std::string_view kNotFound = "--- Not Found ---";
-  const std::string text = LangText(key);
-  return text == kNotFound ? QString::fromUtf8(designed) : QString::fromStdString(text);
+  return QString::fromStdString(LangTextOr(key, designed));
 }
 
 inline QString WidgetText(const std::string& text) {

@@ -394,8 +394,10 @@ void TMainForm::ShowMapChange(const TChangeSet& change) {
   if (change.PositionDisplay)
     ShowPositionDisplay();
   // Cells off the shown level or map leave the picture as it is; written
-  // cells on it are painted again by themselves.
-  const bool activeKind = (change.WholeKinds & (1u << Model.Store().MapKind)) != 0;
+  // cells on it are painted again by themselves. A whole map from the server
+  // is one map: painted again only when it is the one on screen.
+  const bool activeKind =
+      !change.WholeMap && (change.WholeKinds & (1u << Model.Store().MapKind)) != 0;
   if (activeKind || change.Markers || change.Texts || change.Route || change.RouteCleared ||
       change.Selection || change.PageState || (change.ShownLevel && change.Cells.empty())) {
     RepaintGrid();

@@ -9,10 +9,6 @@
 
 namespace kronvel {
 
-void TMainNetWindow::RepaintMapGrid() {
-  Form.RepaintGrid();
-}
-
 void TMainNetWindow::ShowNetError(const QString& caption, const QString& text) {
   Prompts.Message(caption, text, TUserDialogs::diError);
 }
@@ -39,9 +35,7 @@ void TMainParamsHost::SetProxy(const std::string& proxy) {
 }
 
 void TMainParamsHost::DisconnectServer() {
-  Net.NetPlayers.clear();
   Net.DisconnectServer();
-  Form.RepaintGrid();
 }
 
 void TMainParamsHost::ConnectServer(const std::string& address, int port) {

@@ -14,17 +14,15 @@ class TNetObj;
 class TProgramCommands;
 class TUserDialogs;
 
-// The main window as the map server client sees it: the grid repaints, the
-// messages and the reconnect question are boxes on the main window.
+// The main window as the map server client sees it: the messages and the
+// reconnect question are boxes on the main window.
 class TMainNetWindow : public TNetObjWindow {
  public:
-  TMainNetWindow(TMainForm& form, TUserDialogs& prompts) : Form(form), Prompts(prompts) {}
-  void RepaintMapGrid() override;
+  explicit TMainNetWindow(TUserDialogs& prompts) : Prompts(prompts) {}
   void ShowNetError(const QString& caption, const QString& text) override;
   bool AskNetQuestion(const QString& caption, const QString& text) override;
 
  private:
-  TMainForm& Form;
   TUserDialogs& Prompts;
 };
 

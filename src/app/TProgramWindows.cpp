@@ -30,7 +30,7 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
       Settings, keys, dialogs, *LanguageWindows, *Sounds, game, *this, *this, files.MobFile,
       FolderSetting(settings, setting::MapsFolder, files.MapsFolder)});
   Browser.SetFavoritesFolder(FolderSetting(settings, setting::FavoritesFolder, {}));
-  NetWindow = std::make_unique<TMainNetWindow>(*Form, dialogs);
+  NetWindow = std::make_unique<TMainNetWindow>(dialogs);
   Net = std::make_unique<TNetObj>(Form->Maps(), *NetWindow);
   Net->ShareCells = ReadSetting(settings, setting::ShareCells);
   QObject::connect(Net.get(), &TNetObj::statusChanged, &Form->Feedback(),
@@ -98,7 +98,6 @@ std::vector<TPlayerSpot> TProgramWindows::NetPlayers() const {
 }
 
 void TProgramWindows::DisconnectServer() {
-  Net->NetPlayers.clear();
   Net->DisconnectServer();
 }
 

@@ -5,23 +5,10 @@
 #include <QStatusBar>
 
 #include "app/QtLangText.h"
-#include "map/KnownCells.h"
 #include "view/TMapModel.h"
 
 namespace kronvel {
 namespace {
-
-constexpr TMapKind kKinds[] = {mkLabyrinth, mkCastle, mkForest};
-
-bool KindTouched(const TChangeSet& change, TMapKind kind) {
-  if ((change.WholeKinds & (1u << static_cast<unsigned>(kind))) != 0)
-    return true;
-  for (const TMapPlace& place : change.Cells) {
-    if (place.Kind == kind)
-      return true;
-  }
-  return false;
-}
 
 QString ServerText(const TServerStatus& status) {
   switch (status.State) {
@@ -42,13 +29,10 @@ QString ServerText(const TServerStatus& status) {
 
 }  // namespace
 
-TStatusFeedback::TStatusFeedback(QStatusBar& bar, const TMapModel& maps)
-    : QObject(&bar), Bar(bar), Maps(maps) {
+TStatusFeedback::TStatusFeedback(QStatusBar& bar, const TMapModel& maps) : QObject(&bar), Bar(bar) {
   ServerPanel = new QLabel;
   ServerPanel->setObjectName(QStringLiteral("MapServerState"));
   Bar.addPermanentWidget(ServerPanel);
-  for (const TMapKind kind : kKinds)
-    KnownCells[static_cast<std::size_t>(kind)] = KnownCellCount(Maps.Store(), kind);
   connect(&maps, &TMapModel::Changed, this, &TStatusFeedback::ShowMapChange);
   ShowLanguageTexts();
 }
@@ -90,17 +74,10 @@ void TStatusFeedback::PageRead(std::optional<bool> wallsContradict, const QStrin
 void TStatusFeedback::ShowMapChange(const TChangeSet& change) {
   if (change.Selection)
     WallMismatch.Reset();
-  int madeKnown = 0;
-  for (const TMapKind kind : kKinds) {
-    if (!KindTouched(change, kind))
-      continue;
-    const int known = KnownCellCount(Maps.Store(), kind);
-    int& kept = KnownCells[static_cast<std::size_t>(kind)];
-    madeKnown += known - kept;
-    kept = known;
+  if (change.WholeMap && !change.Refused) {
+    Tell(LangQ("MainForm.FeedbackFetched", "Карта с сервера: новых клеток %1")
+             .arg(change.MadeKnown));
   }
-  if (change.WholeMap && !change.Refused)
-    Tell(LangQ("MainForm.FeedbackFetched", "Карта с сервера: новых клеток %1").arg(madeKnown));
 }
 
 void TStatusFeedback::Loaded(const QString& path) {

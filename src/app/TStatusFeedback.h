@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <array>
 
 #include "map/MapChanges.h"
 #include "net/client/TServerStatus.h"
@@ -18,7 +17,7 @@ class TMapModel;
 // What the status bar says for a few seconds after a save, a load, an
 // auto-save, a merge or a map fetched from the server, and its permanent
 // panel with the map server's state. A merge or fetch tells how many cells
-// it made known, counted on the maps before and after the change.
+// it made known.
 class TStatusFeedback : public QObject {
   Q_OBJECT
 
@@ -47,11 +46,9 @@ class TStatusFeedback : public QObject {
   void Tell(const QString& text);
 
   QStatusBar& Bar;
-  const TMapModel& Maps;
   QLabel* ServerPanel = nullptr;
   TServerStatus Server;
   TWallMismatchRun WallMismatch;
-  std::array<int, 3> KnownCells{};  // per kind, as the last change left them
 };
 
 }  // namespace kronvel

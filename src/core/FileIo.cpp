@@ -31,10 +31,6 @@ std::string SystemReason(int error) {
   return std::strerror(error);
 }
 
-std::string Join(const std::string& folder, const std::string& name) {
-  return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
 // What a path that is not a regular file is, for the messages.
 std::string NotRegularReason(mode_t mode) {
   const char* kind = "not a regular file";
@@ -118,7 +114,7 @@ void RemoveStaleTemporaries(const std::string& target) {
     return;
   while (const dirent* entry = ::readdir(entries.get())) {
     if (IsTemporaryFileOf(entry->d_name, name))
-      RemoveIfStale(Join(folder, entry->d_name));
+      RemoveIfStale(JoinPath(folder, entry->d_name));
   }
 }
 
@@ -163,6 +159,12 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty())
+    return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos)
@@ -188,8 +190,8 @@ bool WriteAll(int descriptor, const std::uint8_t* data, std::size_t size) {
 TResult<TTemporaryFile> CreateTemporaryFileFor(const std::string& target) {
   RemoveStaleTemporaries(target);
   TTemporaryFile temporary;
-  temporary.Path = Join(FolderOf(target), "." + FileNameOf(target) + kTemporaryMark +
-                                              std::string(kTemporaryRandomChars, 'X'));
+  temporary.Path = JoinPath(FolderOf(target), "." + FileNameOf(target) + kTemporaryMark +
+                                                  std::string(kTemporaryRandomChars, 'X'));
   temporary.Descriptor = ::mkostemp(temporary.Path.data(), O_CLOEXEC);
   if (temporary.Descriptor < 0)
     return TError{SystemReason(errno)};
@@ -268,7 +270,7 @@ TResult<std::string> SaveTargetOf(const std::string& path) {
       return CannotCreate(path, SystemReason(length < 0 ? errno : ENAMETOOLONG));
     }
     const std::string named(link, static_cast<std::size_t>(length));
-    current = named.front() == '/' ? named : Join(FolderOf(current), named);
+    current = named.front() == '/' ? named : JoinPath(FolderOf(current), named);
   }
   return CannotCreate(path, SystemReason(ELOOP));
 }

@@ -41,6 +41,8 @@ TStatus WriteFileAtomically(const std::string& path, const std::string& bytes);
 std::string FolderOf(const std::string& path);
 // The part of path after its last "/".
 std::string FileNameOf(const std::string& path);
+// name inside folder, with one "/" between them; name alone for no folder.
+std::string JoinPath(const std::string& folder, const std::string& name);
 
 // Writes all size bytes to an open descriptor, going on after interrupted
 // and partial writes; false when the descriptor refuses them.

@@ -235,9 +235,10 @@ struct TChangeSet {
   bool Selection = false;            // another kind or map is active
   bool PageState = false;            // position, level or stamina changed
   bool PositionDisplay = false;      // the exits, descents, traps and known percentage may differ
-  bool ShownLevel = false;           // a written cell is on the active map's shown level
+  bool ShownLevel = false;           // a cell written, or a whole map stored, is on the shown level
   std::optional<TError> Refused;     // a load or merge that was refused changed nothing
   std::optional<TWholeMapApplied> WholeMap;  // what a whole-map reply did
+  int MadeKnown = 0;                         // cells of its map the reply made known
 
   std::vector<TUndoRecord> Undo;  // what takes the change back, one record a kind
   std::vector<TClaims> Claims;    // bytes taken over from earlier steps

@@ -1,6 +1,7 @@
 // Clearing commands and whole maps: each keeps what it replaced, the few
 // changed bytes as they were or the whole old block compressed.
 
+#include "map/KnownCells.h"
 #include "map/MapChangeParts.h"
 #include "map/MapClearing.h"
 #include "map/MapFile.h"
@@ -112,16 +113,25 @@ TChangeSet ReadFile(TMapStore& store, TMapKind kind, TStepName name, bool marker
   });
 }
 
-// The kind a whole-map reply names, read from its start; none when the
-// reply cannot name one.
-std::optional<TMapKind> ReplyKind(const std::vector<std::uint8_t>& body) {
+// The map a whole-map reply names, read from its start; none when the
+// reply cannot name a kind. The index may still be outside the kind's maps.
+std::optional<TMapRequest> ReplyRequest(const std::vector<std::uint8_t>& body) {
   auto start = InflatePrefix(body.data(), body.size(), kMapRequestBytes);
   if (!start)
     return std::nullopt;
   const TMapRequest request = ReadMapRequest(start->data());
   if (request.Kind >= kMapKindCount)
     return std::nullopt;
-  return static_cast<TMapKind>(request.Kind);
+  return request;
+}
+
+// Whether a whole-map reply stored the level on screen of the active map.
+bool OnScreen(const TMapStore& store, const TWholeMapApplied& applied) {
+  const TActiveMap active = store.ActiveMap();
+  if (!applied.Reply || applied.Reply->Kind != active.Kind || applied.Reply->Index != active.Index)
+    return false;
+  const int shown = active.Kind == mkForest ? 0 : store.ShownLevel;
+  return shown >= 0 && shown < applied.LevelsStored;
 }
 
 }  // namespace
@@ -181,17 +191,24 @@ TChangeSet Do(TMapStore& store, TRouteEnds&, const TKindMerged& change) {
 TChangeSet Do(TMapStore& store, TRouteEnds&, const TWholeMapReceived& change) {
   if (!change.Body)
     return {};
-  const std::optional<TMapKind> kind = ReplyKind(*change.Body);
+  const std::optional<TMapRequest> request = ReplyRequest(*change.Body);
   const auto apply = [&](TChangeSet& out) {
     out.WholeMap = ApplyWholeMap(store, change.Body->data(), change.Body->size(), change.Use);
     return true;
   };
-  if (!kind) {
+  if (!request) {
     TChangeSet out;
     apply(out);
     return out;
   }
-  TChangeSet out = ChangeBlock(store, *kind, KindStep(skWholeMapFetched, *kind), false, apply);
+  const auto kind = static_cast<TMapKind>(request->Kind);
+  const int map = request->Index;
+  const bool stored = map < TMapStore::MapCount(kind);
+  const std::vector<bool> before = stored ? KnownFlags(store, kind, map) : std::vector<bool>{};
+  TChangeSet out = ChangeBlock(store, kind, KindStep(skWholeMapFetched, kind), false, apply);
+  if (stored)
+    out.MadeKnown = CellsMadeKnown(store, kind, map, before);
+  out.ShownLevel = out.WholeKinds != 0 && out.WholeMap && OnScreen(store, *out.WholeMap);
   if (!out.Undo.empty() && out.WholeMap && out.WholeMap->Reply)
     out.Undo.back().Name.Map = out.WholeMap->Reply->Index;
   return out;

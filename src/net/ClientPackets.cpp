@@ -21,7 +21,6 @@ TServerPacketResult HandleServerPacket(TMapStore& store, std::vector<TNetPlayer>
 TServerPacketResult HandleServerPacket(TMapDoor& door, std::vector<TNetPlayer>& players,
                                        const std::uint8_t* payload, std::size_t size,
                                        TWholeMapUse wholeMaps) {
-  const TMapStore& store = door.Store();
   TServerPacketResult result;
   const auto packet = ReadPacket(payload, size);
   if (!packet) {
@@ -38,31 +37,26 @@ TServerPacketResult HandleServerPacket(TMapDoor& door, std::vector<TNetPlayer>& 
       result.WholeMap = door.Apply(TWholeMapReceived{std::move(body), wholeMaps}).WholeMap;
       if (!result.WholeMap)
         result.WholeMap = TWholeMapApplied{std::nullopt, 0, "The reply was not applied."};
-      const TWholeMapApplied& applied = *result.WholeMap;
-      result.Repaint = applied.Reply && applied.LevelsStored > 0 &&
-                       applied.Reply->Kind == store.MapKind &&
-                       applied.Reply->Index == store.SelectedIndex(store.MapKind);
-      result.Verdict = VerdictOf(applied.Problem.empty());
+      result.Verdict = VerdictOf(result.WholeMap->Problem.empty());
       break;
     }
     case ptUpdateCell: {
       const TCellUpdateApplied applied =
           ApplyUpdateCell(door, players, packet->Body, packet->BodySize);
       result.PlayersChanged = applied.Player.has_value();
-      result.Repaint = applied.Shown;
       result.Verdict = VerdictOf(applied.Complete);
       break;
     }
     case ptSendPlayerList:
       result.Verdict = VerdictOf(ApplyPlayerList(players, packet->Body, packet->BodySize));
       result.PlayersChanged = true;
-      result.Repaint = true;
       break;
     case ptUpdateMapCell: {
       // One that names no place in the store is skipped like an unknown type.
       const std::optional<TMapCellUpdate> update =
           ReadMapCellUpdate(packet->Body, packet->BodySize);
-      result.Repaint = update && door.Apply(TServerMapCellReceived{*update}).ShownLevel;
+      if (update)
+        door.Apply(TServerMapCellReceived{*update});
       break;
     }
     case ptServerShutdown:

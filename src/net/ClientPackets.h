@@ -2,7 +2,7 @@
 
 // What the map server client does with each packet the server sends, apart
 // from its socket: the store and the player list change here, the client
-// carries out the rest (answers, pauses, boxes, repaints).
+// carries out the rest (answers, pauses, boxes).
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +25,6 @@ enum class TClientAction {
 struct TServerPacketResult {
   TFrameVerdict Verdict = TFrameVerdict::Taken;
   TClientAction Action = TClientAction::None;
-  bool Repaint = false;
   bool PlayersChanged = false;
   std::optional<TWholeMapApplied> WholeMap;
 };

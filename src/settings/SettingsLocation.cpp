@@ -25,24 +25,16 @@ constexpr const char* kMapsFolderName = "maps";
 // libraries write to.
 constexpr const char* kLibraryFilesFolderName = "qt";
 
-std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty())
-    return name;
-  if (folder.back() == '/')
-    return folder + name;
-  return folder + "/" + name;
-}
-
 bool Exists(const std::string& path) {
   std::error_code error;
   return std::filesystem::exists(path, error);
 }
 
 std::string BesideOrInstalled(const TLocationInputs& inputs, const std::string& name) {
-  const std::string beside = Join(inputs.ExecutableFolder, name);
+  const std::string beside = JoinPath(inputs.ExecutableFolder, name);
   if (Exists(beside) || inputs.InstalledDataFolder.empty())
     return beside;
-  return Join(inputs.InstalledDataFolder, name);
+  return JoinPath(inputs.InstalledDataFolder, name);
 }
 
 }  // namespace
@@ -50,10 +42,10 @@ std::string BesideOrInstalled(const TLocationInputs& inputs, const std::string& 
 std::string ReadOnlyDataFolderFor(const std::string& executableFolder,
                                   const std::string& sourceDataFolder,
                                   const std::string& configuredShareFolder) {
-  const std::string prefixShare = Join(executableFolder, "../share/kronvel");
-  if (!executableFolder.empty() && Exists(Join(prefixShare, "Lang")))
+  const std::string prefixShare = JoinPath(executableFolder, "../share/kronvel");
+  if (!executableFolder.empty() && Exists(JoinPath(prefixShare, "Lang")))
     return std::filesystem::path(prefixShare).lexically_normal().string();
-  if (!sourceDataFolder.empty() && Exists(Join(sourceDataFolder, "Lang")))
+  if (!sourceDataFolder.empty() && Exists(JoinPath(sourceDataFolder, "Lang")))
     return sourceDataFolder;
   return configuredShareFolder;
 }
@@ -63,9 +55,9 @@ namespace {
 std::string UserConfigFolderOf(const TLocationInputs& inputs) {
   // A relative $XDG_CONFIG_HOME is invalid and ignored.
   if (!inputs.ConfigHome.empty() && inputs.ConfigHome.front() == '/') {
-    return Join(inputs.ConfigHome, kProgramFolderName);
+    return JoinPath(inputs.ConfigHome, kProgramFolderName);
   }
-  return Join(Join(inputs.Home, ".config"), kProgramFolderName);
+  return JoinPath(JoinPath(inputs.Home, ".config"), kProgramFolderName);
 }
 
 std::string Absolute(const std::string& path) {
@@ -77,11 +69,11 @@ std::string Absolute(const std::string& path) {
 // A relative $XDG_DATA_HOME is invalid and ignored, as the configuration's.
 std::string MapsFolderOf(const TLocationInputs& inputs) {
   if (inputs.SettingsOption)
-    return Join(FolderOf(*inputs.SettingsOption), kMapsFolderName);
+    return JoinPath(FolderOf(*inputs.SettingsOption), kMapsFolderName);
   const std::string dataHome = !inputs.DataHome.empty() && inputs.DataHome.front() == '/'
                                    ? inputs.DataHome
-                                   : Join(inputs.Home, ".local/share");
-  return Join(Join(dataHome, kProgramFolderName), kMapsFolderName);
+                                   : JoinPath(inputs.Home, ".local/share");
+  return JoinPath(JoinPath(dataHome, kProgramFolderName), kMapsFolderName);
 }
 
 std::string Environment(const char* name) {
@@ -94,17 +86,17 @@ std::string Environment(const char* name) {
 TDataLocations ResolveDataLocations(const TLocationInputs& inputs) {
   TDataLocations locations;
   locations.UserConfigFolder = UserConfigFolderOf(inputs);
-  locations.KeyFile =
-      Join(inputs.SettingsOption ? FolderOf(*inputs.SettingsOption) : locations.UserConfigFolder,
-           kKeyFileName);
+  locations.KeyFile = JoinPath(
+      inputs.SettingsOption ? FolderOf(*inputs.SettingsOption) : locations.UserConfigFolder,
+      kKeyFileName);
   locations.MapsFolder = MapsFolderOf(inputs);
   locations.Portable = inputs.ExecutableFolderWritable && !inputs.SettingsOption;
   if (inputs.SettingsOption) {
     locations.SettingsFile = *inputs.SettingsOption;
   } else if (inputs.ExecutableFolderWritable) {
-    locations.SettingsFile = Join(inputs.ExecutableFolder, kSettingsFileName);
+    locations.SettingsFile = JoinPath(inputs.ExecutableFolder, kSettingsFileName);
   } else {
-    locations.SettingsFile = Join(locations.UserConfigFolder, kSettingsFileName);
+    locations.SettingsFile = JoinPath(locations.UserConfigFolder, kSettingsFileName);
   }
   locations.LangFolder = BesideOrInstalled(inputs, kLangFolderName);
   locations.MobFile = BesideOrInstalled(inputs, kMobFileName);
@@ -127,11 +119,11 @@ TLocationInputs LocationInputsOfProcess(const std::string& executableFolder,
 }
 
 std::vector<TEnvironmentValue> FolderEnvironmentBeside(const std::string& settingsFile) {
-  const std::string folder = Join(FolderOf(Absolute(settingsFile)), kLibraryFilesFolderName);
-  return {{"XDG_CONFIG_HOME", Join(folder, "config")},
-          {"XDG_DATA_HOME", Join(folder, "data")},
-          {"XDG_CACHE_HOME", Join(folder, "cache")},
-          {"XDG_STATE_HOME", Join(folder, "state")}};
+  const std::string folder = JoinPath(FolderOf(Absolute(settingsFile)), kLibraryFilesFolderName);
+  return {{"XDG_CONFIG_HOME", JoinPath(folder, "config")},
+          {"XDG_DATA_HOME", JoinPath(folder, "data")},
+          {"XDG_CACHE_HOME", JoinPath(folder, "cache")},
+          {"XDG_STATE_HOME", JoinPath(folder, "state")}};
 }
 
 TResult<std::optional<std::string>> SettingsOptionOf(const std::vector<std::string>& arguments) {

@@ -52,6 +52,7 @@ void TMapModel::Merge(TChangeSet& into, const TChangeSet& change) {
     into.Refused = change.Refused;
   if (change.WholeMap)
     into.WholeMap = change.WholeMap;
+  into.MadeKnown += change.MadeKnown;
 }
 
 TMapModel::TBatch::TBatch(TMapModel& model) : Model(model) {

@@ -12,6 +12,7 @@
 #include "app/TMainForm.h"
 #include "app/TMainMenus.h"
 #include "app/TProgramWindows.h"
+#include "net/MapPackets.h"
 #include "net/client/TNetObj.h"
 #include "settings/LanguageFiles.h"
 #include "settings/TIniFile.h"
@@ -108,6 +109,20 @@ TEST_F(MainNetWindowTest, CellUpdateRepaintsOnlyTheLabyrinthAndLevelShown) {
     const std::string nick = "P" + std::to_string(round++);
     const int paints = PaintsAfterCellUpdate(Player(nick.c_str(), c.LabNo, c.Level));
     EXPECT_EQ(paints > 0, c.Painted) << c.LabNo << "/" << c.Level;
+  }
+}
+
+TEST_F(MainNetWindowTest, AWholeMapRepaintsTheGridOnlyWhenItIsTheMapOnScreen) {
+  auto server = TMapStore::Create();
+  for (const int map : {0, 2})
+    server->CellAt(mkLabyrinth, map, 0, 5, 5).Known = 1;
+  const TMapStore& store = Windows->MainForm().Store();
+  for (const int map : {2, 0}) {
+    Counter.Paints = 0;
+    Peer->Send(ptReciveAllMap, BuildWholeMapBody(*server, mkLabyrinth, map));
+    EXPECT_TRUE(test::WaitUntil([&] { return store.CellAt(mkLabyrinth, map, 0, 5, 5).Known; }));
+    test::Pump(100);
+    EXPECT_EQ(Counter.Paints > 0, map == 0) << map;  // labyrinth 0 is on screen
   }
 }
 

@@ -109,11 +109,22 @@ TEST_F(MapFilesWindowTest, SavesLoadsAndMergesSayWhatTheyDidInTheStatusBar) {
 
 TEST_F(MapFilesWindowTest, AMapFetchedFromTheServerSaysHowManyCellsItAdded) {
   auto server = TMapStore::Create();
+  const auto fetch = [&](TMapKind kind, int map) {
+    Form->statusBar()->clearMessage();
+    const std::vector<std::uint8_t> body = BuildWholeMapBody(*server, kind, map);
+    Form->Maps().Apply(TWholeMapReceived{std::make_shared<const std::vector<std::uint8_t>>(body)});
+    return Form->statusBar()->currentMessage();
+  };
   for (const int y : {4, 5})
     server->CellAt(mkLabyrinth, 0, 2, 8, y).Known = 1;
-  const std::vector<std::uint8_t> body = BuildWholeMapBody(*server, mkLabyrinth, 0);
-  Form->Maps().Apply(TWholeMapReceived{std::make_shared<const std::vector<std::uint8_t>>(body)});
-  EXPECT_EQ(Form->statusBar()->currentMessage(), QStringLiteral("Карта с сервера: новых клеток 2"));
+  EXPECT_EQ(fetch(mkLabyrinth, 0), QStringLiteral("Карта с сервера: новых клеток 2"));
+  // Cells the map knew already are not counted again, nor those of other maps.
+  for (const int y : {6, 7, 8})
+    server->CellAt(mkLabyrinth, 0, 9, 8, y).Known = 1;
+  server->CellAt(mkLabyrinth, 1, 0, 3, 3).Known = 1;
+  EXPECT_EQ(fetch(mkLabyrinth, 0), QStringLiteral("Карта с сервера: новых клеток 3"));
+  server->CellAt(mkForest, 5, 0, 100, 100).Known = 1;
+  EXPECT_EQ(fetch(mkForest, 5), QStringLiteral("Карта с сервера: новых клеток 1"));
 }
 
 TEST_F(MapFilesWindowTest, ARefusedFileSaysNothingInTheStatusBar) {

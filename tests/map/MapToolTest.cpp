@@ -141,5 +141,20 @@ TEST_F(MapToolTest, UsageErrorsExitTwo) {
   }
 }
 
+TEST_F(MapToolTest, FetchTakesATimeoutTheTimerCanWait) {
+  const struct {
+    const char* Seconds;
+    bool Taken;
+  } rows[] = {{"0", false},      {"1", true},        {"2", true},        {"2147482", true},
+              {"2147483", true}, {"2147484", false}, {"4294968", false}, {"2147483648", false}};
+  for (const auto& row : rows) {
+    // A host that is no name fails at once, after the options are taken.
+    const TProcessResult result = Tool({"fetch", "--server", "bad host:1", "--kind", "lab", "--map",
+                                        "0", "--timeout", row.Seconds, "-o", PathOf("out.qrx")});
+    EXPECT_EQ(result.ExitCode, row.Taken ? 1 : 2) << row.Seconds;
+    EXPECT_EQ(result.Err.find("--timeout") != std::string::npos, !row.Taken) << row.Seconds;
+  }
+}
+
 }  // namespace
 }  // namespace kronvel

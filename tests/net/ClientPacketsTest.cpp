@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TRecordingDoor.h"
 #include "map/CellBlock.h"
 #include "net/ClientPackets.h"
 
@@ -33,7 +34,7 @@ TEST(ServerPacket, TypesTheClientDoesNotReceiveAreIgnored) {
         HandleServerPacket(*store, players, packet.data(), packet.size());
     EXPECT_EQ(result.Verdict, TFrameVerdict::Taken) << type;
     EXPECT_EQ(result.Action, TClientAction::None) << type;
-    EXPECT_FALSE(result.Repaint || result.PlayersChanged) << type;
+    EXPECT_FALSE(result.PlayersChanged) << type;
   }
   EXPECT_TRUE(players.empty());
   TBytes got, want;
@@ -44,11 +45,12 @@ TEST(ServerPacket, TypesTheClientDoesNotReceiveAreIgnored) {
 
 TEST(ServerPacket, OnlyTheLowestTypeByteCounts) {
   auto store = TMapStore::Create();
+  test::TRecordingDoor door(*store);
   std::vector<TNetPlayer> players;
   TBytes packet = Packet(0x0205);  // ptUpdateCell
-  TServerPacketResult result = HandleServerPacket(*store, players, packet.data(), packet.size());
+  TServerPacketResult result = HandleServerPacket(door, players, packet.data(), packet.size());
   EXPECT_TRUE(result.PlayersChanged);
-  EXPECT_TRUE(result.Repaint);  // labyrinth 0, level 0 is on screen
+  EXPECT_EQ(door.Shown, std::vector<bool>{true});  // labyrinth 0, level 0 is on screen
   EXPECT_EQ(store->CellAt(mkLabyrinth, 0, 0, 2, 2).Known, 1);
 
   const TBytes ask = {0x02, 0x7F, 0, 0, 0, 0, 0, 0};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TRecordingDoor.h"
 #include "net/ClientPackets.h"
 #include "net/MapCellUpdate.h"
 
@@ -66,27 +67,34 @@ TEST(MapCellUpdate, TheClientWritesItLikeALabyrinthCellFromTheServer) {
   store->MapKind = mkCastle;
   store->CastleIndex = 2;
   store->ShownLevel = 4;
+  test::TRecordingDoor door(*store);
   std::vector<TNetPlayer> players;
+  // Whether the cell reached the level on screen.
   auto handle = [&](const TBytes& body) {
     const TBytes packet = BuildPacket(ptUpdateMapCell, body.data(), body.size());
-    return HandleServerPacket(*store, players, packet.data(), packet.size());
+    door.Shown.clear();
+    HandleServerPacket(door, players, packet.data(), packet.size());
+    return door.Shown == std::vector<bool>{true};
   };
   // 0x04236100: Top 2, Right 3, Bottom 6 (unknown), Left 1, TrapKind 0.
-  EXPECT_TRUE(handle(Body(1, 2, 4, 40, 1)).Repaint);
+  EXPECT_TRUE(handle(Body(1, 2, 4, 40, 1)));
   const TMapCell written = store->CellAt(mkCastle, 2, 4, 40, 1);
   EXPECT_EQ(written, UnpackCell(0x04236100));
   EXPECT_EQ(store->CellAt(mkCastle, 2, 4, 39, 1).Right, written.Left);
   EXPECT_EQ(store->CellAt(mkCastle, 2, 4, 40, 2).Top, wkUnknown);  // copied as it is
-  EXPECT_FALSE(handle(Body(1, 1, 4, 5, 5)).Repaint);               // another castle
+  EXPECT_FALSE(handle(Body(1, 1, 4, 5, 5)));                       // another castle
   EXPECT_EQ(store->CellAt(mkCastle, 1, 4, 5, 5), UnpackCell(0x04236100));
-  EXPECT_FALSE(handle(Body(2, 0, 0, 50, 50)).Repaint);  // a forest while a castle is shown
+  EXPECT_FALSE(handle(Body(2, 0, 0, 50, 50)));  // a forest while a castle is shown
   EXPECT_EQ(store->CellAt(mkForest, 0, 0, 50, 50), UnpackCell(0x04236100));
   EXPECT_TRUE(players.empty());
 
   auto blank = TMapStore::Create();
-  const TServerPacketResult outside = handle(Body(1, 4, 0, 1, 1));
-  EXPECT_FALSE(outside.Repaint);
-  EXPECT_EQ(outside.Verdict, TFrameVerdict::Taken);  // skipped like an unknown packet
+  const TBytes outside = Body(1, 4, 0, 1, 1);
+  const TBytes packet = BuildPacket(ptUpdateMapCell, outside.data(), outside.size());
+  door.Shown.clear();
+  EXPECT_EQ(HandleServerPacket(door, players, packet.data(), packet.size()).Verdict,
+            TFrameVerdict::Taken);  // skipped like an unknown packet
+  EXPECT_TRUE(door.Shown.empty());
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <iostream>
+#include <limits>
 
 #include "TMapToolCommand.h"
 #include "net/client/TNetObj.h"
 
 namespace kronvel::maptool {
 namespace {
+
+// The longest wait, in whole seconds, whose milliseconds the timer takes.
+constexpr int kMaxTimeoutSeconds = std::numeric_limits<int>::max() / 1000;
 
 // Connects as a player, answers the server's question who it is, asks for one
 // map and waits for it.
@@ -22,7 +26,6 @@ class TFetchSession : public TNetObjWindow {
       Failure = reason;
     Loop.quit();
   }
-  void RepaintMapGrid() override {}
   void ShowNetError(const QString&, const QString& text) override { Fail(text.toStdString()); }
   bool AskNetQuestion(const QString&, const QString& text) override {
     Fail(text.section(QChar(13), 0, 0).toStdString());
@@ -80,8 +83,9 @@ int RunFetch(const TArguments& arguments) {
     throw TUsageError{"--map must be 0.." + std::to_string(TMapStore::MapCount(kind) - 1)};
   }
   const int timeout = arguments.Integer("--timeout", 10);
-  if (timeout < 1)
-    throw TUsageError{"--timeout must be a number of seconds"};
+  if (timeout < 1 || timeout > kMaxTimeoutSeconds) {
+    throw TUsageError{"--timeout must be 1.." + std::to_string(kMaxTimeoutSeconds) + " seconds"};
+  }
   const std::string output = arguments.Text("-o");
   // With --into the server's map is merged into that file's maps, as the
   // program's client merges it; the file itself is only read. Without, the

@@ -28,9 +28,7 @@ constexpr TNetText kNotAnAddress{"MainForm.ServerNotAddress",
                                  "%1:%2 — не имя узла или IPv4-адрес и порт"};
 
 QString Text(const TNetText& text) {
-  const std::string found = LangText(text.Key);
-  return found == "--- Not Found ---" ? QString::fromUtf8(text.Designed)
-                                      : QString::fromStdString(found);
+  return QString::fromStdString(LangTextOr(text.Key, text.Designed));
 }
 
 std::uint8_t LowByteOrZero(std::int32_t coordinate) {
@@ -101,6 +99,10 @@ bool TNetObj::ConnectServer(int port, const QString& address) {
 }
 
 void TNetObj::DisconnectServer() {
+  if (!NetPlayers.empty()) {
+    NetPlayers.clear();
+    emit playersChanged();
+  }
   if (!Wanted)
     return;
   Wanted = false;
@@ -235,8 +237,6 @@ void TNetObj::AnswerPlayerInfo() {
 
 TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t size) {
   const TServerPacketResult result = HandleServerPacket(Maps, NetPlayers, payload, size, WholeMaps);
-  if (result.Repaint)
-    Window.RepaintMapGrid();
   if (result.PlayersChanged) {
     emit playersChanged();
     SetStatus(CurrentStatus.State, CurrentStatus.Reason);

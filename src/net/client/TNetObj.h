@@ -55,7 +55,8 @@ class TNetObj : public QObject, private TPacketSocket {
   // dotted IPv4 address. Anything else, or a port outside 1..65535, is
   // told as a lost connection at once.
   bool ConnectServer(int port, const QString& address);
-  // Ends the requested connection, if any, silently.
+  // Ends the requested connection, if any, silently, and forgets the
+  // players the server reported.
   void DisconnectServer();
   bool ConnectWanted() const { return Wanted; }
   bool IsConnected() const override;

@@ -10,8 +10,6 @@ class TNetObjWindow {
  public:
   virtual ~TNetObjWindow() = default;
 
-  // The map grid shows something the client has just changed.
-  virtual void RepaintMapGrid() = 0;
   // An error box: caption, text, OK.
   virtual void ShowNetError(const QString& caption, const QString& text) = 0;
   // A question box with Yes and No; true for Yes.

@@ -22,13 +22,11 @@ void Pump(int ms);
 // Records what the client asks of the window; answers questions as told.
 class TRecordingWindow : public TNetObjWindow {
  public:
-  int Repaints = 0;
   std::vector<QString> Errors;
   std::vector<QString> Questions;
   bool Answer = false;
   QString Caption;
 
-  void RepaintMapGrid() override { ++Repaints; }
   void ShowNetError(const QString& caption, const QString& text) override {
     Caption = caption;
     Errors.push_back(text);

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "NetTestSupport.h"
+#include "TRecordingDoor.h"
 #include "core/ByteOrder.h"
 #include "map/MapFile.h"
 #include "net/MapCellUpdate.h"
@@ -73,7 +74,7 @@ class NetObjTest : public testing::Test {
   }
 
   std::unique_ptr<TMapStore> Store = TMapStore::Create();
-  TStoreDoor Maps{*Store};
+  TRecordingDoor Maps{*Store};
   TRecordingWindow Window;
   TNetObj Client{Maps, Window};
   TScriptedServer Server;
@@ -199,7 +200,7 @@ TEST_F(NetObjTest, PollingServerAddsItsCellsAndKeepsTheLoadedOnes) {
   EXPECT_EQ(second->WaitFor(ptGetAllMap), (TBytes{mkForest, 0, 0, 0, 6}));
 }
 
-TEST_F(NetObjTest, StoresWholeMapsAndRepaintsOnlyTheMapOnScreen) {
+TEST_F(NetObjTest, StoresWholeMapsAndShowsOnlyTheMapOnScreen) {
   TPacketPeer* peer = Connect();
   auto server = TMapStore::Create();
   server->LabCells[2].Levels[5].Cells[3][4].Exit = 1;
@@ -207,9 +208,9 @@ TEST_F(NetObjTest, StoresWholeMapsAndRepaintsOnlyTheMapOnScreen) {
   peer->Send(ptReciveAllMap, BuildWholeMapBody(*server, mkLabyrinth, 2));
   ASSERT_TRUE(WaitUntil([&] { return Store->LabCells[2].Levels[5].Cells[3][4].Exit == 1; }));
   Pump(50);
-  EXPECT_EQ(Window.Repaints, 0);
+  EXPECT_EQ(Maps.ShownCount(), 0);
   peer->Send(ptReciveAllMap, BuildWholeMapBody(*server, mkLabyrinth, 0));
-  ASSERT_TRUE(WaitUntil([&] { return Window.Repaints == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return Maps.ShownCount() == 1; }));
   EXPECT_EQ(Store->LabCells[0].Levels[1].Cells[3][4].WayUp, 1);
 }
 
@@ -224,10 +225,10 @@ TEST_F(NetObjTest, CellUpdateGoesIntoThePlayersLabyrinth) {
   EXPECT_EQ(Store->CellAt(mkLabyrinth, 1, 0, 4, 4), cell);
   EXPECT_EQ(Store->CellAt(mkLabyrinth, 1, 0, 4, 3).Bottom, wkIronDoor);
   EXPECT_EQ(Store->CellAt(mkLabyrinth, 0, 0, 4, 4), TMapStore::BlankCell(mkLabyrinth, 4, 4));
-  EXPECT_EQ(Window.Repaints, 0);
+  EXPECT_EQ(Maps.ShownCount(), 0);
 
   peer->Send(ptUpdateCell, BuildUpdateCellBody(Player("Anna", 0, 0, 4, 4), cell));
-  ASSERT_TRUE(WaitUntil([&] { return Window.Repaints == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return Maps.ShownCount() == 1; }));
   EXPECT_EQ(Client.NetPlayers.size(), 1u);
 }
 
@@ -237,8 +238,24 @@ TEST_F(NetObjTest, PlayerListReplacesTheKnownPlayers) {
   const TNetPlayer anna = Player("Anna", 1, 2, 3, 4);
   const TNetPlayer bob = Player("Bob", 2, 3, 4, 5);
   peer->Send(ptSendPlayerList, BuildPlayerListBody({&anna, &bob}));
-  ASSERT_TRUE(WaitUntil([&] { return Window.Repaints == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return Client.NetPlayers.size() == 2; }));
   EXPECT_EQ(Client.NetPlayers, (std::vector<TNetPlayer>{anna, bob}));
+}
+
+TEST_F(NetObjTest, TheReportedPlayersAreForgottenWithTheConnection) {
+  const TNetPlayer anna = Player("Anna", 1, 2, 3, 4);
+  for (const bool lost : {false, true}) {
+    TPacketPeer* peer = Connect();
+    peer->Send(ptSendPlayerList, BuildPlayerListBody({&anna}));
+    ASSERT_TRUE(WaitUntil([&] { return Client.NetPlayers.size() == 1; })) << lost;
+    if (lost)
+      peer->Socket->abort();
+    else
+      Client.DisconnectServer();
+    ASSERT_TRUE(WaitUntil([&] { return !Client.ConnectWanted(); })) << lost;
+    EXPECT_TRUE(Client.NetPlayers.empty()) << lost;
+    EXPECT_EQ(Client.Status().Players, 0) << lost;
+  }
 }
 
 TEST_F(NetObjTest, PlannedStopAnsweredNoLeavesTheClientIdle) {
