@@ -168,6 +168,7 @@ TEST(FileIo, TemporaryFileNamesAreRecognisedPerTarget) {
 
 TEST_F(FileIoTest, SystemFoldersAreThoseOfTheKernelsFileSystems) {
   fs::create_directory_symlink("/proc/self", Temp.Path("into-proc"));
+  fs::create_directory_symlink("/dev/shm", Temp.Path("into-shm"));
   fs::create_directory(Temp.Path("devices"));
   const struct {
     std::string Folder;
@@ -186,6 +187,14 @@ TEST_F(FileIoTest, SystemFoldersAreThoseOfTheKernelsFileSystems) {
       {Temp.Path("devices"), false},
       {Temp.Path("into-proc"), true},
       {Temp.Path("into-proc") + "/..", true},
+      // Folders yet to be made, wherever the path written leads.
+      {"/dev/shm/kronvel-absent/maps", true},
+      {"//dev/shm/kronvel-absent", true},
+      {"/tmp/../dev/kronvel-absent", true},
+      {Temp.Path("into-shm/kronvel-absent"), true},
+      {Temp.Path("absent/../into-shm/kronvel-absent"), true},
+      {Temp.Path("absent/maps"), false},
+      {Temp.Path("absent/../../dev"), false},
   };
   for (const auto& folder : folders)
     EXPECT_EQ(IsSystemFolder(folder.Folder), folder.System) << folder.Folder;
