@@ -86,9 +86,14 @@ bool ChangedJustNow(const struct stat& status) {
   timespec now{};
   if (::clock_gettime(CLOCK_REALTIME, &now) != 0)
     return true;
+  // Whole seconds first: a time far off either way would overflow in the
+  // difference or in nanoseconds.
+  const long long changed = status.st_mtim.tv_sec;
+  if (changed < now.tv_sec - kFreshTemporarySeconds ||
+      changed > now.tv_sec + kFreshTemporarySeconds)
+    return false;
   const long long nanoseconds =
-      (static_cast<long long>(now.tv_sec) - status.st_mtim.tv_sec) * 1'000'000'000LL +
-      (now.tv_nsec - status.st_mtim.tv_nsec);
+      (now.tv_sec - changed) * 1'000'000'000LL + (now.tv_nsec - status.st_mtim.tv_nsec);
   const long long limit = kFreshTemporarySeconds * 1'000'000'000LL;
   return nanoseconds > -limit && nanoseconds < limit;
 }
