@@ -8,6 +8,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -81,9 +82,14 @@ bool ChangedJustNow(const struct stat& status) {
   timespec now{};
   if (::clock_gettime(CLOCK_REALTIME, &now) != 0)
     return true;
+  // Whole seconds first: a time far off either way would overflow in the
+  // difference or in nanoseconds.
+  const long long changed = status.st_mtim.tv_sec;
+  if (changed < now.tv_sec - kFreshTemporarySeconds ||
+      changed > now.tv_sec + kFreshTemporarySeconds)
+    return false;
   const long long nanoseconds =
-      (static_cast<long long>(now.tv_sec) - status.st_mtim.tv_sec) * 1'000'000'000LL +
-      (now.tv_nsec - status.st_mtim.tv_nsec);
+      (now.tv_sec - changed) * 1'000'000'000LL + (now.tv_nsec - status.st_mtim.tv_nsec);
   const long long limit = kFreshTemporarySeconds * 1'000'000'000LL;
   return nanoseconds > -limit && nanoseconds < limit;
 }
@@ -150,6 +156,55 @@ bool UnderFolder(const std::string& path, const std::string& folder) {
   return path == folder ||
          (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
           path[folder.size()] == '/');
+}
+
+// Where a folder path leads, as the kernel and the making of its missing
+// parts find it: each part that exists is followed through its links and
+// "..", a missing one is taken as written (it would be made there), and a
+// ".." after it goes back out of it. Path: the folder; Existing: the deepest
+// folder on the way that exists.
+struct TFolderFound {
+  std::string Path;
+  std::string Existing;
+};
+
+std::string RealPath(const std::string& path) {
+  const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr),
+                                                        std::free);
+  return resolved ? std::string(resolved.get()) : std::string();
+}
+
+TFolderFound FindFolder(const std::string& folder) {
+  TFolderFound found;
+  found.Path = RealPath(folder.empty() || folder.front() != '/' ? "." : "/");
+  found.Existing = found.Path;
+  int missingParts = 0;  // at the end of Path
+  std::size_t position = 0;
+  while (position < folder.size()) {
+    const std::size_t end = std::min(folder.find('/', position), folder.size());
+    const std::string part = folder.substr(position, end - position);
+    position = end + 1;
+    if (part.empty() || part == ".")
+      continue;
+    if (part == "..") {
+      found.Path = FolderOf(found.Path);
+      if (missingParts > 0)
+        --missingParts;
+      else
+        found.Existing = found.Path;
+      continue;
+    }
+    const std::string next = JoinPath(found.Path, part);
+    const std::string real = missingParts > 0 ? std::string() : RealPath(next);
+    if (real.empty()) {
+      found.Path = next;
+      ++missingParts;
+    } else {
+      found.Path = real;
+      found.Existing = real;
+    }
+  }
+  return found;
 }
 
 }  // namespace
@@ -312,15 +367,13 @@ bool IsTemporaryFileOf(const std::string& fileName, const std::string& targetNam
 }
 
 bool IsSystemFolder(const std::string& folder) {
-  // The folder as the kernel finds it, through links and "..".
-  std::unique_ptr<char, void (*)(void*)> resolved(::realpath(folder.c_str(), nullptr), std::free);
-  const std::string real = resolved ? std::string(resolved.get()) : folder;
+  const TFolderFound found = FindFolder(folder);
   for (const char* system : {"/proc", "/sys", "/dev"}) {
-    if (UnderFolder(real, system))
+    if (UnderFolder(found.Path, system))
       return true;
   }
   struct statfs fileSystem {};
-  return ::statfs(real.c_str(), &fileSystem) == 0 &&
+  return ::statfs(found.Existing.c_str(), &fileSystem) == 0 &&
          (fileSystem.f_type == PROC_SUPER_MAGIC || fileSystem.f_type == SYSFS_MAGIC);
 }
 

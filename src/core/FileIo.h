@@ -70,7 +70,8 @@ TResult<TTemporaryFile> CreateTemporaryFileFor(const std::string& target);
 bool IsTemporaryFileOf(const std::string& fileName, const std::string& targetName);
 
 // Folders of the kernel's own file systems (/proc, /sys, /dev), where no map
-// file belongs and whose files may block or act when they are read.
+// file belongs and whose files may block or act when they are read. A
+// folder yet to be made counts by where making it would put it.
 bool IsSystemFolder(const std::string& folder);
 
 }  // namespace kronvel

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace kronvel {
 namespace {
@@ -125,13 +126,16 @@ void TMapGrid::UpdateCells(const std::vector<TMapPlace>& places) {
   const TActiveMap active = store.ActiveMap();
   const int level = active.Kind == mkForest ? 0 : store.ShownLevel;
   const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  // The cell and its neighbours, and as far right and down as its corner
+  // pictures reach: past the next cell for the smallest cells.
+  const int reach = std::max(2 * CellPixels, 1 + TLabImageList::kSide);
   QRegion dirty;
   for (const TMapPlace& place : places) {
     if (place.Kind != active.Kind || place.Map != active.Index || place.Level != level)
       continue;
     // Grid column x shows map column x: the rulers take column 0.
-    dirty += QRect((place.X - 1) * CellPixels, (place.Y - 1) * CellPixels, 3 * CellPixels,
-                   3 * CellPixels)
+    dirty += QRect((place.X - 1) * CellPixels, (place.Y - 1) * CellPixels, CellPixels + reach,
+                   CellPixels + reach)
                  .translated(-offset);
   }
   if (!dirty.isEmpty())

@@ -50,7 +50,8 @@ class TMapGrid : public QAbstractScrollArea {
   bool CellInView(int column, int row) const;
 
   // Repaints the places among `places` that are on the shown map and level,
-  // each with its neighbours, whose facing sides a written cell may change.
+  // each with its neighbours, whose facing sides a written cell may change,
+  // and the pixels its corner pictures reach.
   void UpdateCells(const std::vector<TMapPlace>& places);
 
   // The hint of the cell just entered: shown 10 ms after the mouse came

@@ -27,7 +27,7 @@ class FileIoTest : public ::testing::Test {
     return names;
   }
   // Sets the file's modification time `seconds` before now.
-  void Age(const std::string& name, int seconds) const {
+  void Age(const std::string& name, long long seconds) const {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     now.tv_sec -= seconds;
@@ -140,13 +140,14 @@ TEST_F(FileIoTest, ATemporaryFileYoungerThanAMinuteIsLeftToTheSaveThatMadeIt) {
   // its age tells it from one an interrupted save left.
   const struct {
     const char* Name;
-    int Age;
+    long long Age;
     bool Kept;
   } temporaries[] = {{".map.qrx.kronvel-age000", 0, true},
                      {".map.qrx.kronvel-age059", 59, true},
                      {".map.qrx.kronvel-age060", 60, false},
                      {".map.qrx.kronvel-age061", 61, false},
-                     {".map.qrx.kronvel-future", -120, false}};
+                     {".map.qrx.kronvel-future", -120, false},
+                     {".map.qrx.kronvel-far000", -400LL * 365 * 24 * 3600, false}};
   for (const auto& temporary : temporaries) {
     Temp.Write(temporary.Name, "unlocked");
     Age(temporary.Name, temporary.Age);
@@ -168,6 +169,7 @@ TEST(FileIo, TemporaryFileNamesAreRecognisedPerTarget) {
 
 TEST_F(FileIoTest, SystemFoldersAreThoseOfTheKernelsFileSystems) {
   fs::create_directory_symlink("/proc/self", Temp.Path("into-proc"));
+  fs::create_directory_symlink("/dev/shm", Temp.Path("into-shm"));
   fs::create_directory(Temp.Path("devices"));
   const struct {
     std::string Folder;
@@ -186,6 +188,14 @@ TEST_F(FileIoTest, SystemFoldersAreThoseOfTheKernelsFileSystems) {
       {Temp.Path("devices"), false},
       {Temp.Path("into-proc"), true},
       {Temp.Path("into-proc") + "/..", true},
+      // Folders yet to be made, wherever the path written leads.
+      {"/dev/shm/kronvel-absent/maps", true},
+      {"//dev/shm/kronvel-absent", true},
+      {"/tmp/../dev/kronvel-absent", true},
+      {Temp.Path("into-shm/kronvel-absent"), true},
+      {Temp.Path("absent/../into-shm/kronvel-absent"), true},
+      {Temp.Path("absent/maps"), false},
+      {Temp.Path("absent/../../dev"), false},
   };
   for (const auto& folder : folders)
     EXPECT_EQ(IsSystemFolder(folder.Folder), folder.System) << folder.Folder;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <memory>
@@ -89,6 +91,20 @@ class TBusyScene {
   std::unique_ptr<TMapStore> Store = TMapStore::Create();
   TRoutePicture Route;
   TColorProfile Profile = DefaultProfile;
+};
+
+// What a widget is asked to paint.
+class TPaintedRegion : public QObject {
+ public:
+  explicit TPaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
+  QRegion Region;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      Region += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
 };
 
 QColor BackOf(const TMapScene& scene) {
@@ -216,6 +232,29 @@ TEST_F(MapPainterPixelsTest, TheScrolledMapWindowShowsTheGridPicture) {
   ASSERT_GT(inner.width(), 5 * kCell);
   ASSERT_GT(inner.height(), 5 * kCell);
   EXPECT_TRUE(shown.copy(inner) == whole.copy(inner.translated(offset)));
+}
+
+// The repaint of a written cell covers every pixel its corner pictures
+// reach, at the smallest cell too and on the last column and row, where no
+// later cell paints over them.
+TEST_F(MapPainterPixelsTest, AWrittenCellRepaintsWhatItsPicturesCover) {
+  const TBusyScene busy(mkCastle, 2);
+  const int size = TMapStore::MapSize(mkCastle);
+  for (const int cellSize : {10, 11}) {
+    TMapGrid grid(Painter, busy.Scene(cellSize));
+    grid.setAttribute(Qt::WA_DontShowOnScreen);
+    grid.SetSide(size + 2);
+    grid.SetCellSize(cellSize);
+    grid.resize((size + 5) * cellSize, (size + 5) * cellSize);
+    grid.show();
+    QApplication::processEvents();
+    TPaintedRegion painted(*grid.viewport());
+    grid.UpdateCells({{mkCastle, 0, 2, size, size}});
+    QApplication::processEvents();
+    const QRect corner(size * cellSize + 1, size * cellSize + 1, TLabImageList::kSide,
+                       TLabImageList::kSide);
+    EXPECT_TRUE((QRegion(corner) - painted.Region).isEmpty()) << cellSize;
+  }
 }
 
 }  // namespace

@@ -170,7 +170,9 @@ TEST_F(MapPainterTest, GridPassEqualsCellByCellPainting) {
       Store->VisitAt(mkCastle, 0, 2, x, y) = std::uint8_t(next(3) == 0);
     }
   }
-  for (const int cellSize : {10, 17, 20}) {
+  // Either side of the smallest cell, below which every cell is painted by
+  // itself, and of the largest.
+  for (const int cellSize : {9, 10, 11, 17, 20, 39, 40, 41}) {
     const TMapScene scene{Store.get(), &Route, &Profile, (cellSize + 1) / 3, QFont()};
     const QImage grid = RenderGridImage(Painter, scene, cellSize);
     QImage cells(grid.size(), QImage::Format_RGB32);

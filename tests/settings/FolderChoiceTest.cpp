@@ -40,6 +40,10 @@ TEST_F(FolderChoiceTest, RefusesWhatCannotHoldTheFiles) {
   // A link into the kernel's folders is refused after it is resolved.
   std::filesystem::create_directory_symlink("/proc", Folder.Path("link"));
   EXPECT_EQ(VerdictOf(Folder.Path("link/self")), TFolderVerdict::fvSystemFolder);
+  // Nor is one made there first.
+  std::filesystem::create_directory_symlink("/dev/shm", Folder.Path("shm"));
+  EXPECT_EQ(VerdictOf(Folder.Path("shm/kronvel-maps")), TFolderVerdict::fvSystemFolder);
+  EXPECT_FALSE(std::filesystem::exists("/dev/shm/kronvel-maps"));
 }
 
 TEST_F(FolderChoiceTest, RefusesAFolderTheUserCannotWrite) {
