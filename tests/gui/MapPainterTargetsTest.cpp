@@ -5,6 +5,7 @@
 #include <QPicture>
 #include <functional>
 
+#include "MapPaintFixtures.h"
 #include "map/MapDrawRules.h"
 #include "view/TMapPainter.h"
 
@@ -17,32 +18,7 @@ namespace {
 
 class MapPainterTargetsTest : public ::testing::Test {
  protected:
-  MapPainterTargetsTest() {
-    Store->MapKind = mkLabyrinth;
-    unsigned seed = 5;
-    const auto next = [&seed](int range) {
-      seed = seed * 1103515245u + 12345u;
-      return static_cast<int>((seed >> 16) % static_cast<unsigned>(range));
-    };
-    const int size = TMapStore::MapSize(mkLabyrinth);
-    for (int x = 1; x <= size; ++x) {
-      for (int y = 1; y <= size; ++y) {
-        TMapCell& cell = Store->CellAt(0, x, y);
-        cell.Top = TWallKind(next(kWallKindCount));
-        cell.Right = TWallKind(next(kWallKindCount));
-        cell.Bottom = TWallKind(next(kWallKindCount));
-        cell.Left = TWallKind(next(kWallKindCount));
-        cell.Known = std::uint8_t(next(4) != 0);
-        cell.Trap = std::uint8_t(next(8) == 0);
-        Store->VisitAt(0, x, y) = std::uint8_t(next(3) == 0);
-      }
-    }
-    Store->MarkersOf().Items = {{0, 3, 3, "a"}, {0, std::uint8_t(size), std::uint8_t(size), "b"}};
-  }
-
-  TMapScene Scene(int cellSize) const {
-    return TMapScene{Store.get(), &Route, &Profile, DoorInset(cellSize), QFont()};
-  }
+  TMapScene Scene(int cellSize) const { return Busy.Scene(cellSize); }
   // The whole grid painted by `paint` onto a picture through `onto`.
   using TPaint = std::function<void(QPainter&, const TMapScene&, int)>;
   using TTarget = std::function<QImage(int, const TPaint&)>;
@@ -84,9 +60,7 @@ class MapPainterTargetsTest : public ::testing::Test {
     return image;
   }
 
-  std::unique_ptr<TMapStore> Store = TMapStore::Create();
-  TRoutePicture Route;
-  TColorProfile Profile = DefaultProfile;
+  const TBusyScene Busy{mkLabyrinth, 0};
   TLabImageList Images;
   TMapPainter Painter{Images};
 };

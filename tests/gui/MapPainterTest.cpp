@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "MapPaintFixtures.h"
 #include "view/TMapPainter.h"
 
 namespace kronvel {
@@ -190,16 +191,7 @@ TEST_F(MapPainterTest, GridPassEqualsCellByCellPainting) {
 }
 
 TEST_F(MapPainterTest, SampleMapShowsItsDoors) {
-  QImage image(154, 154, QImage::Format_RGB32);
-  image.fill(Qt::black);
-  QPainter painter(&image);
-  for (int row = 0; row < 7; ++row) {
-    for (int column = 0; column < 7; ++column) {
-      Painter.DrawSampleCell(painter, DefaultProfile, QFont(), column, row,
-                             QRect(column * 22, row * 22, 22, 22));
-    }
-  }
-  painter.end();
+  const QImage image = PaintSampleMap(Painter);
   // Cell (3, 3): top wall, right iron door, known.
   EXPECT_EQ(At(image, 66 + 11, 66), kYellow);
   EXPECT_EQ(At(image, 66 + 23, 66 + 11), (TRgb{240, 0, 255}));
