@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "map/MapEditing.h"
 #include "settings/LanguageFiles.h"
 
 namespace kronvel {
@@ -19,6 +20,22 @@ class TRunningMark {
  private:
   bool& Running;
 };
+
+// Runs `search` on the cells of the searched level of the active map: the
+// forest's one level, or `level` of a labyrinth or castle; false when the
+// selected map or the level does not exist.
+template <class TSearch>
+bool OnSearchedCells(const TMapStore& store, int level, TSearch&& search) {
+  const TMapKind kind = store.MapKind;
+  const int map = store.SelectedIndex(kind);
+  if (map < 0 || map >= TMapStore::MapCount(kind))
+    return false;
+  if (kind == mkForest)
+    return search(store.ForestCells[map].Cells);
+  if (level < 0 || level >= kLevelCount)
+    return false;
+  return search(store.LevelSets(kind)[map].Levels[level].Cells);
+}
 
 // A side passes when doors are passed and it is not a wall, else only a
 // passage; an unknown side never passes.
@@ -75,21 +92,13 @@ TFindResult TRouteFinder::FindTrack(const TMapStore& store, TGridCell start, TGr
   route.Clear();
   const TMapKind kind = store.MapKind;
   const int size = TMapStore::MapSize(kind);
-  const int map = store.SelectedIndex(kind);
-  const auto inside = [size](TGridCell cell) {
-    return cell.X >= 1 && cell.X <= size && cell.Y >= 1 && cell.Y <= size;
-  };
   bool found = false;
   // An unset or outside start or finish is never searched: the wave could
   // not reach it, and its cell must not be addressed.
-  if (inside(start) && inside(finish) && map >= 0 && map < TMapStore::MapCount(kind)) {
-    if (kind == mkForest) {
-      found =
-          RunSearch(store.ForestCells[map].Cells, size, start, finish, passDoors, passTraps, route);
-    } else if (TrackLevel >= 0 && TrackLevel < kLevelCount) {
-      found = RunSearch(store.LevelSets(kind)[map].Levels[TrackLevel].Cells, size, start, finish,
-                        passDoors, passTraps, route);
-    }
+  if (IsMapCell(kind, start.X, start.Y) && IsMapCell(kind, finish.X, finish.Y)) {
+    found = OnSearchedCells(store, TrackLevel, [&](const auto& cells) {
+      return RunSearch(cells, size, start, finish, passDoors, passTraps, route);
+    });
   }
   TFindResult result;
   result.Found = found;
@@ -107,12 +116,9 @@ TFindResult TRouteFinder::FindNearestUnknown(const TMapStore& store, TGridCell s
   route.Clear();
   const TMapKind kind = store.MapKind;
   const int size = TMapStore::MapSize(kind);
-  const int map = store.SelectedIndex(kind);
   TFindResult result;
-  if (start.X < 1 || start.X > size || start.Y < 1 || start.Y > size || map < 0 ||
-      map >= TMapStore::MapCount(kind)) {
+  if (!IsMapCell(kind, start.X, start.Y))
     return result;
-  }
   TSideTable sides = SideTable(passDoors);
   if (passDoors && doors != nullptr) {
     for (int side = 0; side < 256; ++side) {
@@ -122,12 +128,9 @@ TFindResult TRouteFinder::FindNearestUnknown(const TMapStore& store, TGridCell s
       sides[static_cast<std::size_t>(side)] = passes ? 1 : 0;
     }
   }
-  if (kind == mkForest) {
-    result.Found = RunExplore(store.ForestCells[map].Cells, size, start, sides, passTraps, route);
-  } else if (TrackLevel >= 0 && TrackLevel < kLevelCount) {
-    result.Found = RunExplore(store.LevelSets(kind)[map].Levels[TrackLevel].Cells, size, start,
-                              sides, passTraps, route);
-  }
+  result.Found = OnSearchedCells(store, TrackLevel, [&](const auto& cells) {
+    return RunExplore(cells, size, start, sides, passTraps, route);
+  });
   return result;
 }
 
