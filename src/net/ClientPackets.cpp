@@ -1,5 +1,6 @@
 #include "net/ClientPackets.h"
 
+#include "net/Extensions.h"
 #include "net/MapCellUpdate.h"
 
 namespace kronvel {
@@ -61,6 +62,10 @@ TServerPacketResult HandleServerPacket(TMapDoor& door, std::vector<TNetPlayer>& 
     }
     case ptServerShutdown:
       result.Action = TClientAction::ServerShutdown;
+      break;
+    case ptExtensions:
+      result.ServerExtensions = ReadExtensions(packet->Body, packet->BodySize);
+      result.Verdict = VerdictOf(result.ServerExtensions.has_value());
       break;
     default:
       break;

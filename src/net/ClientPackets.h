@@ -27,6 +27,8 @@ struct TServerPacketResult {
   TClientAction Action = TClientAction::None;
   bool PlayersChanged = false;
   std::optional<TWholeMapApplied> WholeMap;
+  // The extensions the server told it takes (ptExtensions).
+  std::optional<std::uint32_t> ServerExtensions;
 };
 
 // Takes one payload from the server apart and applies it; a whole map goes

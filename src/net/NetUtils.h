@@ -29,6 +29,9 @@ enum TPacketType : std::uint8_t {
   // Both ways: one cell of any map kind, named by kind, map, level and cell
   // (MapCellUpdate.h). Programs that know only the types above skip it.
   ptUpdateMapCell = 11,
+  // Both ways, once per connection: the extensions a program takes
+  // (Extensions.h). The server tells first; a client answers only it.
+  ptExtensions = 12,
 };
 
 // Type and body length in front of every body.

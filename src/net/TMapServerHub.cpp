@@ -7,6 +7,7 @@
 #include "core/ByteOrder.h"
 #include "map/CellSides.h"
 #include "map/MapMerge.h"
+#include "net/Extensions.h"
 #include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
 
@@ -73,7 +74,10 @@ TFrame BuildPacketFrame(TPacketType type, const std::uint8_t* body, std::size_t 
 }
 
 TMapServerHub::TMapServerHub(TMapStore& store, TServerLink& link, TServerLimits limits)
-    : Store(store), Link(link), Limits(limits) {}
+    : Store(store), Link(link), Limits(limits) {
+  const std::vector<std::uint8_t> body = BuildExtensionsBody(kOwnExtensions);
+  ExtensionsFrame = BuildPacketFrame(ptExtensions, body.data(), body.size());
+}
 
 TStatus TMapServerHub::Connected(TConnectionId id, std::int64_t nowMs, const std::string& address) {
   const std::string counted =
@@ -95,6 +99,9 @@ TStatus TMapServerHub::Connected(TConnectionId id, std::int64_t nowMs, const std
   connection.AskedMs = nowMs;
   if (!counted.empty())
     ++PerAddress[counted];
+  // Told before anything else, so that a client's answer comes before its
+  // first map request.
+  Link.Send(id, ExtensionsFrame);
   Link.Send(id, BuildPacketFrame(ptGetPlayerInfo, nullptr, 0));
   return TStatus::Success();
 }
@@ -202,6 +209,13 @@ TStatus TMapServerHub::HandlePacket(TConnectionId id, TConnection& connection,
       if (!update)
         return TError{"it sent a cell update for a place outside the maps"};
       HandleMapCellUpdate(id, connection, *update);
+      return TStatus::Success();
+    }
+    case ptExtensions: {
+      const std::optional<std::uint32_t> features = ReadExtensions(packet->Body, packet->BodySize);
+      if (!features)
+        return TError{"it sent an extensions packet shorter than its mask"};
+      connection.Extensions = *features;
       return TStatus::Success();
     }
     case ptPlayerMove:

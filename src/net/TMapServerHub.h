@@ -68,7 +68,8 @@ class TMapServerHub {
   TMapServerHub(TMapStore& store, TServerLink& link, TServerLimits limits = {});
 
   // A new connection from the peer address (numeric text) at `nowMs` (a
-  // steady clock) is asked who it is. A refusal (too many connections from
+  // steady clock) is told the extensions the server takes, then asked who
+  // it is. A refusal (too many connections from
   // its address) means it must be closed at once; the hub then forgets it.
   TStatus Connected(TConnectionId id, std::int64_t nowMs, const std::string& address);
   void Disconnected(TConnectionId id);
@@ -117,6 +118,7 @@ class TMapServerHub {
     std::int64_t HeardMs = 0;             // the last bytes from it
     std::optional<std::int64_t> AskedMs;  // the oldest unanswered ptGetPlayerInfo
     bool SharesCells = false;             // it sent a ptUpdateMapCell: it gets them too
+    std::uint32_t Extensions = 0;         // those it told it takes (ptExtensions)
     std::array<int, kMapKindCount> Listed = {-1, -1, -1};  // its entry in Members
     explicit TConnection(std::size_t maxPayload) : Receive(maxPayload) {}
   };
@@ -139,6 +141,7 @@ class TMapServerHub {
   TMapStore& Store;
   TServerLink& Link;
   TServerLimits Limits;
+  TFrame ExtensionsFrame;  // what every connection is told first
   std::map<TConnectionId, TConnection> Connections;
   // The connections whose player is on each map of each kind (his record's
   // kind and his selection of it), the ones a cell of that map goes to. Map

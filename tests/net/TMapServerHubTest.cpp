@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "core/ByteOrder.h"
 #include "map/CellBlock.h"
+#include "net/Extensions.h"
 #include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
 #include "net/TMapServerHub.h"
@@ -90,7 +92,7 @@ TEST_F(HubTest, AsksEveryConnectionWhoItIsAndListsTheOthers) {
   Identify(1, Player("Anna", 0));
   Identify(2, Player("Bob", 1));
   Hub.Connected(3, 1000, "127.0.0.1");  // not identified: gets the list, is not on it
-  EXPECT_EQ(Link.Types(1), TBytes{ptGetPlayerInfo});
+  EXPECT_EQ(Link.Types(1), (TBytes{ptExtensions, ptGetPlayerInfo}));
   EXPECT_TRUE(Hub.PlayerListChanged());
   Hub.SendPlayerLists();
   EXPECT_FALSE(Hub.PlayerListChanged());
@@ -182,6 +184,23 @@ TEST_F(HubTest, MergesACellAndRelaysItToTheSameLabyrinthOnly) {
   EXPECT_EQ(UnpackCell(ReadUInt32LE(relayed.data() + 8 + kNetPlayerBytes)), merged);
 }
 
+TEST_F(HubTest, EveryConnectionIsToldTheExtensionsFirstAndMayTellItsOwn) {
+  Hub.Connected(1, 1000, "127.0.0.1");
+  ASSERT_EQ(Link.Types(1), (TBytes{ptExtensions, ptGetPlayerInfo}));
+  const TBytes& told = Link.Packets[1].front();
+  EXPECT_EQ(TBytes(told.begin() + kPacketHeaderBytes, told.end()), BuildExtensionsBody(exMapCells));
+  // A mask of four bytes, or more from a later program: taken.
+  for (const std::size_t size : {std::size_t{4}, std::size_t{5}}) {
+    TBytes body(size, 0);
+    body[0] = exMapCells;
+    EXPECT_TRUE(Send(1, FrameOf(ptExtensions, body))) << size;
+  }
+  Hub.AskPlayers(2000);
+  const TBytes types = Link.Types(1);
+  EXPECT_EQ(types.back(), ptGetPlayerInfo);  // told once per connection
+  EXPECT_EQ(std::count(types.begin(), types.end(), ptExtensions), 1);
+}
+
 TEST_F(HubTest, MisbehavingConnectionsAreRefusedBeforeTheMapsChange) {
   const TBytes update =
       FrameOf(ptUpdateCell, BuildUpdateCellBody(Player("Eve", 0, 0, 5, 5), TMapCell{}));
@@ -197,6 +216,7 @@ TEST_F(HubTest, MisbehavingConnectionsAreRefusedBeforeTheMapsChange) {
       {"type beyond a byte", wideType},
       {"server-only type", FrameOf(ptReciveAllMap, TBytes(10))},
       {"record of the wrong size", FrameOf(ptPlayerInfo, TBytes(51))},
+      {"extensions shorter than the mask", FrameOf(ptExtensions, TBytes(3))},
       {"map that does not exist", FrameOf(ptGetAllMap, badRequest)},
       {"oversized frame", TBytes{0x01, 0x04, 0, 0}},
   };
@@ -313,8 +333,8 @@ TEST_F(HubTest, ACellOfAnyKindReachesTheClientsOfItsMapThatShareCells) {
   EXPECT_EQ(got->Cell.Flag, 1);  // merged with what the server knew
   EXPECT_EQ(Link.Types(3).back(), ptGetPlayerInfo);
   for (const TConnectionId old : {TConnectionId{4}, TConnectionId{5}}) {
-    for (const std::uint8_t type : Link.Types(old))
-      EXPECT_LE(type, ptServerShutdown) << old;
+    for (const std::uint8_t type : Link.Types(old))  // and the extensions, which it skips
+      EXPECT_TRUE(type <= ptServerShutdown || type == ptExtensions) << old;
   }
 
   // A whole-map reply carries it.

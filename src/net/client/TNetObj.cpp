@@ -5,6 +5,7 @@
 
 #include "core/CodePage1251.h"
 #include "net/ClientPackets.h"
+#include "net/Extensions.h"
 #include "net/MapCellUpdate.h"
 #include "settings/LanguageFiles.h"
 #include "settings/ServerAddress.h"
@@ -77,8 +78,7 @@ bool TNetObj::ConnectServer(int port, const QString& address) {
   if (ClientSocket->state() != QAbstractSocket::UnconnectedState)
     ClientSocket->abort();
   ++Session;
-  Receive.Clear();
-  MapOnScreenAsked.reset();
+  ForgetServer();
   Wanted = true;
   CurrentStatus.Address = QStringLiteral("%1:%2").arg(address).arg(port);
   if (!IsServerAddress(address.toStdString()) || port < 1 || port > 65535) {
@@ -107,8 +107,7 @@ void TNetObj::DisconnectServer() {
     return;
   Wanted = false;
   ++Session;
-  Receive.Clear();
-  MapOnScreenAsked.reset();
+  ForgetServer();
   SetStatus(TServerStatus::ssNotSet);
   if (!ClientSocket)
     return;
@@ -129,6 +128,17 @@ void TNetObj::SetStatus(TServerStatus::TState state, const QString& reason) {
     return;
   CurrentStatus = status;
   emit statusChanged();
+}
+
+void TNetObj::ForgetServer() {
+  Receive.Clear();
+  MapOnScreenAsked.reset();
+  ServerExtensions = 0;
+  ToldExtensions = false;
+}
+
+bool TNetObj::ServerTakesMapCells() const {
+  return IsConnected() && (ServerExtensions & exMapCells) != 0;
 }
 
 bool TNetObj::IsConnected() const {
@@ -190,7 +200,7 @@ void TNetObj::ShareCell(int level, int x, int y) {
 void TNetObj::ShareMapCell(TMapKind kind, int level, int x, int y) {
   if (kind == mkForest)
     level = 0;
-  if (!ShareCells || !IsConnected() || !TMapStore::InBounds(kind, level, x, y))
+  if (!ShareCells || !ServerTakesMapCells() || !TMapStore::InBounds(kind, level, x, y))
     return;
   TMapCellUpdate update;
   update.Kind = kind;
@@ -241,6 +251,8 @@ TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t s
     emit playersChanged();
     SetStatus(CurrentStatus.State, CurrentStatus.Reason);
   }
+  if (result.ServerExtensions)
+    TakeServerExtensions(*result.ServerExtensions);
   if (result.WholeMap && result.WholeMap->Reply) {
     emit wholeMapReceived(result.WholeMap->Reply->Kind, result.WholeMap->Reply->Index,
                           result.WholeMap->LevelsStored);
@@ -256,6 +268,15 @@ TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t s
       break;
   }
   return result.Verdict;
+}
+
+void TNetObj::TakeServerExtensions(std::uint32_t features) {
+  ServerExtensions = features;
+  if (ToldExtensions)
+    return;
+  ToldExtensions = true;
+  const std::vector<std::uint8_t> body = BuildExtensionsBody(kOwnExtensions);
+  SendPacket(this, ptExtensions, body.data(), body.size());
 }
 
 void TNetObj::HandleServerShutdown() {

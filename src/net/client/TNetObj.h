@@ -60,6 +60,9 @@ class TNetObj : public QObject, private TPacketSocket {
   void DisconnectServer();
   bool ConnectWanted() const { return Wanted; }
   bool IsConnected() const override;
+  // The server of this connection told it takes ptUpdateMapCell; until it
+  // does, the client sends only the packets of types 0..10.
+  bool ServerTakesMapCells() const;
   // Not set, connecting, connected with the players listed, or lost.
   const TServerStatus& Status() const { return CurrentStatus; }
 
@@ -73,7 +76,8 @@ class TNetObj : public QObject, private TPacketSocket {
   // The page reader wrote a cell of the active map: share it when wanted
   // (a labyrinth cell as ptUpdateCell, any other as ptUpdateMapCell).
   void ShareCell(int level, int x, int y);
-  // A castle or forest cell of the selected map, as ptUpdateMapCell.
+  // A castle or forest cell of the selected map, as ptUpdateMapCell, to a
+  // server that takes it.
   void ShareMapCell(TMapKind kind, int level, int x, int y);
 
   // The packet handler of the receive state.
@@ -100,6 +104,9 @@ class TNetObj : public QObject, private TPacketSocket {
   bool Write(const std::uint8_t* data, std::size_t size) override;
   void SendOwnPlayer();
   void HandleServerShutdown();
+  void TakeServerExtensions(std::uint32_t features);
+  // What the client knows of the server of one connection, forgotten with it.
+  void ForgetServer();
   void SetStatus(TServerStatus::TState state, const QString& reason = {});
 
   TMapDoor& Maps;
@@ -111,6 +118,8 @@ class TNetObj : public QObject, private TPacketSocket {
   // The map on screen as last asked for in this connection; none until the
   // server first asks who the player is.
   std::optional<TActiveMap> MapOnScreenAsked;
+  std::uint32_t ServerExtensions = 0;  // what the server told it takes
+  bool ToldExtensions = false;         // the own ones, told in answer
   bool Wanted = false;
   TServerStatus CurrentStatus;
 };

@@ -188,8 +188,8 @@ TEST_F(MapServerTest, CastleCellsReachThePlayersOfTheSameCastleOnly) {
   Pump(100);
   EXPECT_EQ(carl.Store->CellAt(mkCastle, 2, 5, 20, 21), TMapStore::BlankCell(mkCastle, 20, 21));
   EXPECT_EQ(carl.Store->CellAt(mkCastle, 1, 5, 20, 21), TMapStore::BlankCell(mkCastle, 20, 21));
-  for (const TBytes& packet : old.Received)
-    EXPECT_LE(packet[0], ptServerShutdown);  // only what the earlier program knows
+  for (const TBytes& packet : old.Received)  // what the earlier program knows, and what it skips
+    EXPECT_TRUE(packet[0] <= ptServerShutdown || packet[0] == ptExtensions);
 
   // What the server learned comes back in whole castles, also to the earlier program.
   TBytes request(kMapRequestBytes);

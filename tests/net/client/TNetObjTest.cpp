@@ -9,6 +9,7 @@
 #include "TRecordingDoor.h"
 #include "core/ByteOrder.h"
 #include "map/MapFile.h"
+#include "net/Extensions.h"
 #include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
 #include "net/client/TNetObj.h"
@@ -433,6 +434,8 @@ TEST_F(NetObjTest, SharesTheCellsThePageReaderWrites) {
 
 TEST_F(NetObjTest, SharesCastleAndForestCellsNamingTheirPlace) {
   TPacketPeer* peer = Connect();
+  peer->Send(ptExtensions, BuildExtensionsBody(exMapCells));
+  ASSERT_EQ(peer->WaitFor(ptExtensions), BuildExtensionsBody(kOwnExtensions));
   Store->MapKind = mkCastle;
   Store->CastleIndex = 1;
   TMapCell& castleCell = Store->CellAt(mkCastle, 1, 9, 40, 2);
@@ -463,6 +466,49 @@ TEST_F(NetObjTest, SharesCastleAndForestCellsNamingTheirPlace) {
   Pump(100);
   EXPECT_EQ(peer->Count(ptUpdateMapCell), 2);
   EXPECT_EQ(peer->Count(ptUpdateCell), 0);
+}
+
+// What the server of a connection tells it takes, and what the client then
+// sends: its own extensions once, castle cells as ptUpdateMapCell only to a
+// server that takes them.
+TEST_F(NetObjTest, SendsAnExtensionOnlyToAServerThatToldItTakesIt) {
+  struct TRow {
+    const char* Name;
+    std::vector<TBytes> Told;
+    bool MapCells;
+  };
+  const TBytes later = {exMapCells | 0x80, 0, 0, 0, 7};  // a later server: more bits, more bytes
+  const std::vector<TRow> rows = {
+      {"the earlier protocol", {}, false},
+      {"nothing it takes", {BuildExtensionsBody(0)}, false},
+      {"map cells", {BuildExtensionsBody(exMapCells)}, true},
+      {"map cells, told twice", {BuildExtensionsBody(exMapCells), later}, true},
+  };
+  Store->MapKind = mkCastle;
+  Store->CellAt(mkCastle, 0, 1, 2, 3).Known = 1;
+  for (const TRow& row : rows) {
+    TPacketPeer* peer = Connect();
+    for (const TBytes& told : row.Told)
+      peer->Send(ptExtensions, told);
+    peer->Send(ptGetPlayerInfo);
+    ASSERT_TRUE(peer->WaitFor(ptPlayerInfo)) << row.Name;
+    ASSERT_TRUE(peer->WaitFor(ptGetAllMap)) << row.Name;
+    Client.ShareCell(1, 2, 3);
+    Store->MapKind = mkLabyrinth;
+    Client.ShareCell(1, 2, 3);
+    Store->MapKind = mkCastle;
+    ASSERT_TRUE(peer->WaitFor(ptUpdateCell)) << row.Name;
+    EXPECT_EQ(peer->Count(ptExtensions), row.Told.empty() ? 0 : 1) << row.Name;
+    EXPECT_EQ(peer->Count(ptUpdateMapCell), row.MapCells ? 1 : 0) << row.Name;
+    for (const TBytes& packet : peer->Received) {
+      EXPECT_TRUE(packet[0] <= ptUnknown || !row.Told.empty()) << row.Name;
+      if (packet[0] == ptExtensions) {
+        EXPECT_EQ(TBytes(packet.begin() + kPacketHeaderBytes, packet.end()),
+                  BuildExtensionsBody(kOwnExtensions));
+      }
+    }
+    Client.DisconnectServer();
+  }
 }
 
 TEST_F(NetObjTest, CutFrameIsNotContinuedByTheNextConnection) {
