@@ -215,7 +215,7 @@ TStatus TMapServerHub::HandlePacket(TConnectionId id, TConnection& connection,
       const std::optional<std::uint32_t> features = ReadExtensions(packet->Body, packet->BodySize);
       if (!features)
         return TError{"it sent an extensions packet shorter than its mask"};
-      connection.Extensions = *features;
+      connection.TakesMapCells = connection.TakesMapCells || (*features & exMapCells) != 0;
       return TStatus::Success();
     }
     case ptPlayerMove:
@@ -286,8 +286,9 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
 
 void TMapServerHub::HandleMapCellUpdate(TConnectionId id, TConnection& connection,
                                         const TMapCellUpdate& update) {
-  // Only a client that sends these knows them: the others are never sent one.
-  connection.SharesCells = true;
+  // A client that sends these knows them, told or not; one that neither
+  // told nor sent one is never sent one.
+  connection.TakesMapCells = true;
   MergeIntoMap(Store, update.Kind, update.Index, update.Level, update.X, update.Y, update.Cell);
   // A castle's flags and the kinds of traps are what its players come for:
   // a flag once seen stays, a trap's kind is taken when it is told.
@@ -302,7 +303,7 @@ void TMapServerHub::HandleMapCellUpdate(TConnectionId id, TConnection& connectio
   const std::vector<std::uint8_t> body = BuildMapCellUpdateBody(merged);
   const TFrame frame = BuildPacketFrame(ptUpdateMapCell, body.data(), body.size());
   for (const TMember& other : Members[update.Kind][update.Index]) {
-    if (other.Id != id && other.Connection->SharesCells)
+    if (other.Id != id && other.Connection->TakesMapCells)
       Link.Send(other.Id, frame);
   }
 }

@@ -117,8 +117,9 @@ class TMapServerHub {
     std::string Address;                  // canonical; empty for loopback
     std::int64_t HeardMs = 0;             // the last bytes from it
     std::optional<std::int64_t> AskedMs;  // the oldest unanswered ptGetPlayerInfo
-    bool SharesCells = false;             // it sent a ptUpdateMapCell: it gets them too
-    std::uint32_t Extensions = 0;         // those it told it takes (ptExtensions)
+    // It takes ptUpdateMapCell: it told so, or it sent one (a program that
+    // shares them without telling).
+    bool TakesMapCells = false;
     std::array<int, kMapKindCount> Listed = {-1, -1, -1};  // its entry in Members
     explicit TConnection(std::size_t maxPayload) : Receive(maxPayload) {}
   };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -350,6 +351,41 @@ TEST_F(HubTest, ACellOfAnyKindReachesTheClientsOfItsMapThatShareCells) {
   TBytes outside = update(2, 40, wkWall);
   outside[kFramePrefixBytes + kPacketHeaderBytes + 1] = 4;  // castle 4
   EXPECT_FALSE(Send(1, outside));
+}
+
+TEST_F(HubTest, ACellOfAnyKindReachesEveryClientThatToldItTakesThem) {
+  struct TRow {
+    const char* Name;
+    std::optional<std::uint32_t> Told;
+    bool SentOne;
+    bool Relayed;
+  };
+  const TRow rows[] = {
+      {"an earlier program", std::nullopt, false, false},
+      {"told nothing it takes", 0, false, false},
+      {"told it takes them, only watches", exMapCells, false, true},
+      {"sent one without telling", std::nullopt, true, true},
+  };
+  Identify(1, CastlePlayer("Anna", 2));
+  TConnectionId id = 2;
+  for (const TRow& row : rows) {
+    Identify(id, CastlePlayer(row.Name, 2));
+    if (row.Told) {
+      ASSERT_TRUE(Send(id, FrameOf(ptExtensions, BuildExtensionsBody(*row.Told))));
+    }
+    if (row.SentOne) {
+      const TMapCellUpdate own{mkCastle, 2, 0, 1, 1, TMapStore::BlankCell(mkCastle, 1, 1)};
+      ASSERT_TRUE(Send(id, FrameOf(ptUpdateMapCell, BuildMapCellUpdateBody(own))));
+    }
+    ++id;
+  }
+  TMapCellUpdate found{mkCastle, 2, 4, 7, 8, TMapStore::BlankCell(mkCastle, 7, 8)};
+  found.Cell.Known = 1;
+  ASSERT_TRUE(Send(1, FrameOf(ptUpdateMapCell, BuildMapCellUpdateBody(found))));
+  id = 2;
+  for (const TRow& row : rows) {
+    EXPECT_EQ(Link.Types(id++).back() == ptUpdateMapCell, row.Relayed) << row.Name;
+  }
 }
 
 TEST(HubReplies, AChangedMapIsPackedAgainAtMostAsOftenAsAllowed) {

@@ -209,6 +209,28 @@ TEST_F(MapServerTest, CastleCellsReachThePlayersOfTheSameCastleOnly) {
   EXPECT_EQ(saved->CellAt(mkCastle, 2, 5, 20, 21).Bottom, wkIronDoor);
 }
 
+TEST_F(MapServerTest, APlayerWhoOnlyWatchesACastleGetsItsCellsLive) {
+  Start();
+  TPlayer anna("Anna", 0), bob("Bob", 0);
+  for (TPlayer* player : {&anna, &bob}) {
+    player->Store->MapKind = mkCastle;
+    player->Client.SelectMap(mkCastle, 3);
+  }
+  bob.Client.ShareCells = false;  // he shares nothing, and has sent nothing
+  int bobsMaps = 0;
+  QObject::connect(&bob.Client, &TNetObj::wholeMapReceived, [&] { ++bobsMaps; });
+  Join(anna);
+  Join(bob);
+  ASSERT_TRUE(WaitUntil([&] { return anna.Client.NetPlayers.size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return bobsMaps == 1; }));  // what follows comes live
+  TMapCell& found = anna.Store->CellAt(mkCastle, 3, 2, 30, 31);
+  found.Left = wkGoldDoor;
+  found.Known = 1;
+  anna.Client.ShareCell(2, 30, 31);
+  ASSERT_TRUE(WaitUntil([&] { return bob.Store->CellAt(mkCastle, 3, 2, 30, 31).Known == 1; }));
+  EXPECT_EQ(bob.Store->CellAt(mkCastle, 3, 2, 29, 31).Right, wkGoldDoor);
+}
+
 TEST_F(MapServerTest, FetchWritesTheServersMap) {
   auto seeded = TMapStore::Create();
   seeded->ForestCells[5].Cells[49][59].Flag = 1;
