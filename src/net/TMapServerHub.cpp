@@ -195,7 +195,7 @@ TStatus TMapServerHub::HandlePacket(TConnectionId id, TConnection& connection,
     case ptGetAllMap:
       if (!needs(kMapRequestBytes))
         return TError{"it sent a map request of the wrong size"};
-      return HandleMapRequest(id, packet->Body);
+      return HandleMapRequest(id, connection, packet->Body);
     case ptUpdateCell:
       if (!needs(kUpdateCellBytes))
         return TError{"it sent a cell update of the wrong size"};
@@ -238,23 +238,34 @@ void TMapServerHub::HandlePlayerInfo(TConnectionId id, TConnection& connection,
   connection.AskedMs.reset();
 }
 
-TStatus TMapServerHub::HandleMapRequest(TConnectionId id, const std::uint8_t* body) {
+TStatus TMapServerHub::HandleMapRequest(TConnectionId id, const TConnection& connection,
+                                        const std::uint8_t* body) {
   const TMapRequest request = ReadMapRequest(body);
-  if (request.Kind >= kMapKindCount ||
-      request.Index >= TMapStore::MapCount(static_cast<TMapKind>(request.Kind))) {
+  const auto kind = static_cast<TMapKind>(request.Kind);
+  if (request.Kind >= kMapKindCount || request.Index >= TMapStore::MapCount(kind))
     return TError{"it asked for a map that does not exist"};
-  }
+  // A reply holds every cell merged before it is sent: the one packed last
+  // only when the cells merged since can follow it.
   TReply& reply = Replies[{request.Kind, request.Index}];
-  if (!reply.Frame || (reply.Stale && NowMs - reply.PackedMs >= Limits.ReplyRefreshMs)) {
-    const std::vector<std::uint8_t> packed =
-        BuildWholeMapBody(Store, static_cast<TMapKind>(request.Kind), request.Index);
+  const bool reused =
+      reply.Frame && (!reply.Stale || (NowMs - reply.PackedMs < Limits.ReplyRefreshMs &&
+                                       connection.TakesMapCells && !reply.TooManySince));
+  if (!reused) {
+    const std::vector<std::uint8_t> packed = BuildWholeMapBody(Store, kind, request.Index);
     if (packed.empty())
       return TStatus::Success();
+    reply = TReply{};
     reply.Frame = BuildPacketFrame(ptReciveAllMap, packed.data(), packed.size());
     reply.PackedMs = NowMs;
-    reply.Stale = false;
   }
   Link.Send(id, reply.Frame);
+  for (const TCellPlace& place : reply.MergedSince) {
+    const TMapCellUpdate cell{
+        kind,    request.Index, place.Level,
+        place.X, place.Y,       Store.CellAt(kind, request.Index, place.Level, place.X, place.Y)};
+    const std::vector<std::uint8_t> cellBody = BuildMapCellUpdateBody(cell);
+    Link.Send(id, BuildPacketFrame(ptUpdateMapCell, cellBody.data(), cellBody.size()));
+  }
   return TStatus::Success();
 }
 
@@ -273,7 +284,7 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
   MergeIntoMap(Store, mkLabyrinth, player.LabNo, player.Level, player.X, player.Y,
                UnpackCell(ReadUInt32LE(body + kNetPlayerBytes)));
   Changed[mkLabyrinth] = true;
-  MarkStale(mkLabyrinth, player.LabNo);
+  MarkMerged(mkLabyrinth, player.LabNo, player.Level, player.X, player.Y);
   const TMapCell& merged =
       Store.CellAt(mkLabyrinth, player.LabNo, player.Level, player.X, player.Y);
   const std::vector<std::uint8_t> relayBody = BuildUpdateCellBody(player, merged);
@@ -297,7 +308,7 @@ void TMapServerHub::HandleMapCellUpdate(TConnectionId id, TConnection& connectio
   if (update.Cell.TrapKind != 0)
     cell.TrapKind = update.Cell.TrapKind;
   Changed[update.Kind] = true;
-  MarkStale(update.Kind, update.Index);
+  MarkMerged(update.Kind, update.Index, update.Level, update.X, update.Y);
   TMapCellUpdate merged = update;
   merged.Cell = cell;
   const std::vector<std::uint8_t> body = BuildMapCellUpdateBody(merged);
@@ -341,10 +352,25 @@ void TMapServerHub::Unlist(TConnectionId id, TConnection& connection, int kind) 
   connection.Listed[kind] = -1;
 }
 
-void TMapServerHub::MarkStale(int kind, int index) {
+void TMapServerHub::MarkMerged(int kind, int index, int level, int x, int y) {
   const auto found = Replies.find({kind, index});
-  if (found != Replies.end())
-    found->second.Stale = true;
+  if (found == Replies.end())
+    return;
+  TReply& reply = found->second;
+  reply.Stale = true;
+  if (reply.TooManySince)
+    return;
+  const TCellPlace place{level, x, y};
+  if (std::find(reply.MergedSince.begin(), reply.MergedSince.end(), place) !=
+      reply.MergedSince.end()) {
+    return;
+  }
+  if (reply.MergedSince.size() == Limits.MaxCellsAfterReply) {
+    reply.TooManySince = true;
+    reply.MergedSince.clear();
+    return;
+  }
+  reply.MergedSince.push_back(place);
 }
 
 void TMapServerHub::SendToAll(const TFrame& frame) {

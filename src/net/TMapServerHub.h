@@ -48,8 +48,12 @@ struct TServerLimits {
   // Connections from one address; loopback connections are not counted.
   std::size_t MaxConnectionsPerAddress = 8;
   // A whole-map reply whose map has changed is packed again at most this
-  // often; until then requests get the one packed last. 0: always afresh.
+  // often; until then a client that takes ptUpdateMapCell gets the one
+  // packed last followed by the cells merged since, any other one packed
+  // afresh. 0: always afresh.
   std::int64_t ReplyRefreshMs = 0;
+  // More cells merged since a reply was packed than this: it is packed afresh.
+  std::size_t MaxCellsAfterReply = 256;
 };
 
 // A connection the hub wants closed, and why.
@@ -127,12 +131,14 @@ class TMapServerHub {
   TStatus HandlePacket(TConnectionId id, TConnection& connection, const std::uint8_t* payload,
                        std::size_t size);
   void HandlePlayerInfo(TConnectionId id, TConnection& connection, const std::uint8_t* body);
-  TStatus HandleMapRequest(TConnectionId id, const std::uint8_t* body);
+  TStatus HandleMapRequest(TConnectionId id, const TConnection& connection,
+                           const std::uint8_t* body);
   void HandleUpdateCell(TConnectionId id, TConnection& connection, const std::uint8_t* body);
   void HandleMapCellUpdate(TConnectionId id, TConnection& connection, const TMapCellUpdate& update);
   bool TakeToken(TConnection& connection, std::int64_t nowMs);
   void SendToAll(const TFrame& frame);
-  void MarkStale(int kind, int index);
+  // A cell of the map was merged: its reply is stale.
+  void MarkMerged(int kind, int index, int level, int x, int y);
   // Stores the connection's record and keeps Members in step with it.
   void SetPlayer(TConnectionId id, TConnection& connection, const TNetPlayer& player);
   void Unlist(TConnectionId id, TConnection& connection, int kind);
@@ -153,10 +159,20 @@ class TMapServerHub {
   };
   std::array<std::array<std::vector<TMember>, kForestCount>, kMapKindCount> Members;
   std::map<std::string, std::size_t> PerAddress;  // open connections of each counted address
+  struct TCellPlace {
+    int Level = 0;
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const TCellPlace&, const TCellPlace&) = default;
+  };
   struct TReply {
     TFrame Frame;
     std::int64_t PackedMs = 0;
     bool Stale = false;  // its map changed since
+    // The cells merged since it was packed, each once, as long as there are
+    // no more than MaxCellsAfterReply.
+    std::vector<TCellPlace> MergedSince;
+    bool TooManySince = false;
   };
   // Whole-map replies, packed once and kept until their map changes.
   std::map<std::pair<int, int>, TReply> Replies;  // (kind, index) -> reply

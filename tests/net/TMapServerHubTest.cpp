@@ -8,6 +8,7 @@
 
 #include "core/ByteOrder.h"
 #include "map/CellBlock.h"
+#include "net/ClientPackets.h"
 #include "net/Extensions.h"
 #include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
@@ -388,36 +389,102 @@ TEST_F(HubTest, ACellOfAnyKindReachesEveryClientThatToldItTakesThem) {
   }
 }
 
-TEST(HubReplies, AChangedMapIsPackedAgainAtMostAsOftenAsAllowed) {
-  struct TRow {
-    std::int64_t AfterMs;  // since the reply was packed
-    bool Fresh;
-  };
-  for (const TRow row : {TRow{999, false}, {1000, true}, {1001, true}}) {
-    auto store = TMapStore::Create();
-    TRecordingLink link;
+// A hub that packs a changed map's reply at most once a `refreshMs`, and
+// what its connection 1 is sent for a labyrinth 0 request.
+struct TReplyBench {
+  explicit TReplyBench(std::int64_t refreshMs, bool takesMapCells) {
     TServerLimits limits;
-    limits.ReplyRefreshMs = 1000;
-    TMapServerHub hub(*store, link, limits);
-    hub.Connected(1, 1000, "127.0.0.1");
-    TBytes request(kMapRequestBytes);
-    WriteMapRequest(request.data(), MapRequestFor(mkLabyrinth, 0));
-    const TBytes ask = FrameOf(ptGetAllMap, request);
-    auto knownAt = [&](std::int64_t nowMs) {
-      EXPECT_TRUE(hub.Received(1, ask.data(), ask.size(), nowMs));
-      const TBytes& packet = link.Packets[1].back();
-      auto client = TMapStore::Create();
-      ApplyWholeMap(*client, packet.data() + 8, packet.size() - 8);
-      return client->CellAt(mkLabyrinth, 0, 0, 5, 5).Known == 1;
-    };
-    ASSERT_FALSE(knownAt(10'000));
+    limits.ReplyRefreshMs = refreshMs;
+    Hub = std::make_unique<TMapServerHub>(*Store, Link, limits);
+    Hub->Connected(1, 1000, "127.0.0.1");
+    if (takesMapCells)
+      Send(FrameOf(ptExtensions, BuildExtensionsBody(exMapCells)), 1000);
+  }
+  void Send(const TBytes& frame, std::int64_t nowMs) {
+    ASSERT_TRUE(Hub->Received(1, frame.data(), frame.size(), nowMs));
+  }
+  void Find(int x, int y, std::int64_t nowMs) {
     TMapCell found;
     found.Known = 1;
-    const TBytes update =
-        FrameOf(ptUpdateCell, BuildUpdateCellBody(Player("Anna", 0, 0, 5, 5), found));
-    ASSERT_TRUE(hub.Received(1, update.data(), update.size(), 10'500));
-    EXPECT_EQ(knownAt(10'000 + row.AfterMs), row.Fresh) << row.AfterMs;
-    EXPECT_TRUE(knownAt(20'000));
+    Send(FrameOf(ptUpdateCell, BuildUpdateCellBody(Player("Anna", 0, 0, x, y), found)), nowMs);
+  }
+  // The packets the request brings: the reply first.
+  std::vector<TBytes> Ask(std::int64_t nowMs) {
+    TBytes request(kMapRequestBytes);
+    WriteMapRequest(request.data(), MapRequestFor(mkLabyrinth, 0));
+    const std::size_t before = Link.Packets[1].size();
+    Send(FrameOf(ptGetAllMap, request), nowMs);
+    const std::vector<TBytes>& all = Link.Packets[1];
+    return {all.begin() + static_cast<std::ptrdiff_t>(before), all.end()};
+  }
+  // The client's map after the packets.
+  static std::unique_ptr<TMapStore> Received(const std::vector<TBytes>& packets) {
+    auto client = TMapStore::Create();
+    std::vector<TNetPlayer> players;
+    for (const TBytes& packet : packets)
+      HandleServerPacket(*client, players, packet.data(), packet.size());
+    return client;
+  }
+
+  std::unique_ptr<TMapStore> Store = TMapStore::Create();
+  TRecordingLink Link;
+  std::unique_ptr<TMapServerHub> Hub;
+};
+
+TEST(HubReplies, AChangedMapIsPackedAgainAtMostAsOftenAsAllowedAndHoldsEveryMergedCell) {
+  struct TRow {
+    std::int64_t AfterMs;  // since the reply was packed
+    bool TakesMapCells;
+    bool Reused;  // the reply packed before, followed by the cell merged since
+  };
+  const TRow rows[] = {{999, true, true},
+                       {1000, true, false},
+                       {1001, true, false},
+                       {999, false, false},
+                       {1000, false, false}};
+  for (const TRow row : rows) {
+    const std::string name =
+        std::to_string(row.AfterMs) + (row.TakesMapCells ? " telling" : " earlier");
+    TReplyBench bench(1000, row.TakesMapCells);
+    const std::vector<TBytes> first = bench.Ask(10'000);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(TReplyBench::Received(first)->CellAt(mkLabyrinth, 0, 0, 5, 5).Known, 0);
+    bench.Find(5, 5, 10'500);
+    const std::vector<TBytes> later = bench.Ask(10'000 + row.AfterMs);
+    EXPECT_EQ(later.front() == first.front(), row.Reused) << name;
+    EXPECT_EQ(later.size(), row.Reused ? 2u : 1u) << name;
+    EXPECT_EQ(TReplyBench::Received(later)->CellAt(mkLabyrinth, 0, 0, 5, 5).Known, 1) << name;
+    for (const TBytes& packet : later)
+      EXPECT_TRUE(packet[0] != ptUpdateMapCell || row.TakesMapCells) << name;
+  }
+}
+
+TEST(HubReplies, AReplyIsFollowedBySoManyCellsAtMostThenPackedAfresh) {
+  const std::size_t most = TServerLimits{}.MaxCellsAfterReply;
+  ASSERT_EQ(most, 256u);
+  for (const std::size_t merged : {most - 1, most, most + 1}) {
+    TReplyBench bench(60'000, true);
+    const std::vector<TBytes> first = bench.Ask(10'000);
+    std::int64_t nowMs = 10'000;
+    for (std::size_t i = 0; i < merged; ++i) {
+      const int x = 1 + static_cast<int>(i % 30), y = 1 + static_cast<int>(i / 30);
+      bench.Find(x, y, nowMs += 25);
+      if (i == 0)
+        bench.Find(x, y, nowMs += 25);  // again: it follows once
+    }
+    const std::vector<TBytes> later = bench.Ask(nowMs);
+    const bool reused = later.front() == first.front();
+    EXPECT_EQ(reused, merged <= most) << merged;
+    EXPECT_EQ(later.size(), reused ? merged + 1 : 1u) << merged;
+    const auto client = TReplyBench::Received(later);
+    for (std::size_t i = 0; i < merged; ++i) {
+      ASSERT_EQ(client
+                    ->CellAt(mkLabyrinth, 0, 0, 1 + static_cast<int>(i % 30),
+                             1 + static_cast<int>(i / 30))
+                    .Known,
+                1)
+          << merged << " " << i;
+    }
   }
 }
 

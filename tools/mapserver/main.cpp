@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
                         .arg(defaults.DrainTimeoutMs / 1000),
                     "SECONDS", QString::number(defaults.DrainTimeoutMs / 1000)});
   parser.addOption({"map-refresh-ms",
-                    "Milliseconds a changed map's whole-map reply may be reused before it is "
-                    "packed again (default 250).",
+                    "Milliseconds a changed map's whole-map reply may be reused, followed by the "
+                    "cells merged since, before it is packed again (default 250).",
                     "MS", "250"});
   parser.addOption({"send-delay-ms",
                     QStringLiteral("Milliseconds what is sent to a player is gathered before it "
