@@ -104,6 +104,8 @@ int RunFetch(const TArguments& arguments) {
   TStoreDoor maps(*store);
   TNetObj client(maps, session);
   client.WholeMaps = into ? TWholeMapUse::Merge : TWholeMapUse::Replace;
+  // It only takes the server's map: it sends none of its own cells.
+  client.ShareCells = false;
   client.SetOwnNick(arguments.OptionalText("--nick").value_or("kronvel-maptool"));
   client.SelectMap(kind, map);
   const std::string failure = ReceiveMap(client, session, kind, map, timeout, server);

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "core/CodePage1251.h"
+#include "net/CellUpload.h"
 #include "net/ClientPackets.h"
 #include "net/Extensions.h"
 #include "net/MapCellUpdate.h"
@@ -45,6 +46,8 @@ bool SameMap(const TActiveMap& one, const TActiveMap& other) {
 TNetObj::TNetObj(TMapDoor& maps, TNetObjWindow& window, QObject* parent)
     : QObject(parent), Maps(maps), Window(window) {
   OwnPlayer.NetAddress = "127.0.0.1";
+  UploadTimer.setInterval(kUploadTickMs);
+  connect(&UploadTimer, &QTimer::timeout, this, &TNetObj::SendUploads);
 }
 
 TNetObj::~TNetObj() {
@@ -135,6 +138,8 @@ void TNetObj::ForgetServer() {
   MapOnScreenAsked.reset();
   ServerExtensions = 0;
   ToldExtensions = false;
+  Uploads.clear();
+  UploadTimer.stop();
 }
 
 bool TNetObj::ServerTakesMapCells() const {
@@ -254,6 +259,7 @@ TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t s
   if (result.ServerExtensions)
     TakeServerExtensions(*result.ServerExtensions);
   if (result.WholeMap && result.WholeMap->Reply) {
+    QueueUploads(payload, size);
     emit wholeMapReceived(result.WholeMap->Reply->Kind, result.WholeMap->Reply->Index,
                           result.WholeMap->LevelsStored);
   }
@@ -277,6 +283,41 @@ void TNetObj::TakeServerExtensions(std::uint32_t features) {
   ToldExtensions = true;
   const std::vector<std::uint8_t> body = BuildExtensionsBody(kOwnExtensions);
   SendPacket(this, ptExtensions, body.data(), body.size());
+}
+
+void TNetObj::QueueUploads(const std::uint8_t* payload, std::size_t size) {
+  if (!ShareCells || !ServerTakesMapCells())
+    return;
+  const auto packet = ReadPacket(payload, size);
+  const std::vector<TMapPlace> lacking =
+      CellsTheServerLacks(Maps.Store(), packet->Body, packet->BodySize);
+  if (lacking.empty())
+    return;
+  std::erase_if(Uploads, [&](const TMapPlace& place) {
+    return place.Kind == lacking.front().Kind && place.Map == lacking.front().Map;
+  });
+  Uploads.insert(Uploads.end(), lacking.begin(), lacking.end());
+  if (!UploadTimer.isActive())
+    UploadTimer.start();
+}
+
+void TNetObj::SendUploads() {
+  if (!ShareCells || !ServerTakesMapCells()) {
+    Uploads.clear();
+  }
+  for (int sent = 0; sent < kUploadCellsPerSecond * kUploadTickMs / 1000 && !Uploads.empty();
+       ++sent) {
+    const TMapPlace place = Uploads.front();
+    Uploads.pop_front();
+    const TMapCellUpdate update{
+        place.Kind,  place.Map,
+        place.Level, place.X,
+        place.Y,     Maps.Store().CellAt(place.Kind, place.Map, place.Level, place.X, place.Y)};
+    const std::vector<std::uint8_t> body = BuildMapCellUpdateBody(update);
+    SendPacket(this, ptUpdateMapCell, body.data(), body.size());
+  }
+  if (Uploads.empty())
+    UploadTimer.stop();
 }
 
 void TNetObj::HandleServerShutdown() {

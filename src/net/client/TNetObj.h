@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,11 +30,17 @@ class TNetObj : public QObject, private TPacketSocket {
   // The pause between answering the server's player request and asking for
   // the map on screen.
   static constexpr int kMapRequestDelayMs = 500;
+  // After a whole-map reply the cells the server's map lacks go to a server
+  // that takes ptUpdateMapCell at this pace, one a packet, well inside the
+  // 50 packets a second a server takes from a client.
+  static constexpr int kUploadCellsPerSecond = 40;
+  static constexpr int kUploadTickMs = 100;
 
   TNetObj(TMapDoor& maps, TNetObjWindow& window, QObject* parent = nullptr);
   ~TNetObj() override;
 
-  // Setups/ShareCells: send the cells the page reader writes.
+  // Setups/ShareCells: send the cells the page reader writes, and after a
+  // whole-map reply those the server lacks.
   bool ShareCells = true;
   // How whole-map replies reach the store: merged into what it knows, or
   // stored as the server sent them (a fetch into a blank store).
@@ -80,6 +88,9 @@ class TNetObj : public QObject, private TPacketSocket {
   // server that takes it.
   void ShareMapCell(TMapKind kind, int level, int x, int y);
 
+  // Cells still to be sent to the server after a whole-map reply.
+  std::size_t UploadsPending() const { return Uploads.size(); }
+
   // The packet handler of the receive state.
   TFrameVerdict DispatchPacket(const std::uint8_t* payload, std::size_t size);
 
@@ -105,6 +116,10 @@ class TNetObj : public QObject, private TPacketSocket {
   void SendOwnPlayer();
   void HandleServerShutdown();
   void TakeServerExtensions(std::uint32_t features);
+  // The cells of the replied map the server lacks join the upload, in place
+  // of those of the same map still waiting.
+  void QueueUploads(const std::uint8_t* payload, std::size_t size);
+  void SendUploads();
   // What the client knows of the server of one connection, forgotten with it.
   void ForgetServer();
   void SetStatus(TServerStatus::TState state, const QString& reason = {});
@@ -120,6 +135,8 @@ class TNetObj : public QObject, private TPacketSocket {
   std::optional<TActiveMap> MapOnScreenAsked;
   std::uint32_t ServerExtensions = 0;  // what the server told it takes
   bool ToldExtensions = false;         // the own ones, told in answer
+  std::deque<TMapPlace> Uploads;
+  QTimer UploadTimer;
   bool Wanted = false;
   TServerStatus CurrentStatus;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -229,6 +231,104 @@ TEST_F(MapServerTest, APlayerWhoOnlyWatchesACastleGetsItsCellsLive) {
   anna.Client.ShareCell(2, 30, 31);
   ASSERT_TRUE(WaitUntil([&] { return bob.Store->CellAt(mkCastle, 3, 2, 30, 31).Known == 1; }));
   EXPECT_EQ(bob.Store->CellAt(mkCastle, 3, 2, 29, 31).Right, wkGoldDoor);
+}
+
+// The server program on a data folder, as a process of its own.
+class TServerProcess {
+ public:
+  explicit TServerProcess(const QString& data) : Data(data) {}
+  ~TServerProcess() { Kill(); }
+  // Starts it on the port (0: a free one) and waits until it listens.
+  bool Start(quint16 port) {
+    Process.start(KRONVEL_MAPSERVER, {"--data", Data, "--port", QString::number(port)});
+    QByteArray output;
+    const QByteArray listening = "listening on 127.0.0.1:";
+    const bool started = WaitUntil([&] {
+      output += Process.readAllStandardOutput();
+      return output.contains('\n') || Process.state() == QProcess::NotRunning;
+    });
+    const qsizetype at = output.indexOf(listening);
+    if (!started || at < 0)
+      return false;
+    Port = output.mid(at + listening.size()).trimmed().toUShort();
+    return Port != 0;
+  }
+  // SIGKILL: nothing is saved, nobody is told.
+  void Kill() {
+    if (Process.state() == QProcess::NotRunning)
+      return;
+    Process.kill();
+    Process.waitForFinished(10000);
+  }
+  quint16 Port = 0;
+
+ private:
+  QString Data;
+  QProcess Process;
+};
+
+TEST_F(MapServerTest, AfterAServerIsKilledAndRestartedThePlayersRefillItWithWhatTheyKnow) {
+  TServerProcess server(Data.path());
+  ASSERT_TRUE(server.Start(0));
+  TPlayer anna("Anna", 0), bob("Bob", 0);
+  auto find = [](TPlayer& player, int x, int y) {
+    TMapCell& cell = player.Store->CellAt(mkLabyrinth, 0, 3, x, y);
+    cell.Known = 1;
+    cell.Right = wkWhiteDoor;
+  };
+  // What each knew before he connected, what Anna finds while connected,
+  // what Bob finds while the server is away.
+  const std::vector<std::pair<int, int>> annas = {{2, 2}, {3, 3}}, annaLive = {{4, 4}},
+                                         bobs = {{20, 20}, {21, 21}, {22, 22}},
+                                         bobAway = {{29, 30}};
+  for (const auto& [x, y] : annas)
+    find(anna, x, y);
+  for (const auto& [x, y] : bobs)
+    find(bob, x, y);
+  auto knows = [](const TMapStore& store, const std::vector<std::pair<int, int>>& cells) {
+    return std::all_of(cells.begin(), cells.end(), [&](const auto& cell) {
+      const TMapCell& known = store.CellAt(mkLabyrinth, 0, 3, cell.first, cell.second);
+      return known.Known == 1 && known.Right == wkWhiteDoor;
+    });
+  };
+  auto join = [&](TPlayer& player) {
+    player.Client.ConnectServer(server.Port, "127.0.0.1");
+    ASSERT_TRUE(WaitUntil([&] { return player.Client.IsConnected(); }));
+  };
+  // The server's map, as a fetch sees it.
+  auto serverMap = [&] {
+    TPlayer fetch("Fetch", 0);
+    fetch.Client.ShareCells = false;
+    fetch.Client.WholeMaps = TWholeMapUse::Replace;
+    bool stored = false;
+    QObject::connect(&fetch.Client, &TNetObj::wholeMapReceived, [&] { stored = true; });
+    fetch.Client.ConnectServer(server.Port, "127.0.0.1");
+    EXPECT_TRUE(WaitUntil([&] { return stored; }));
+    fetch.Client.DisconnectServer();
+    return std::move(fetch.Store);
+  };
+
+  join(anna);
+  join(bob);
+  ASSERT_TRUE(WaitUntil([&] { return knows(*anna.Store, bobs) && knows(*bob.Store, annas); }));
+  find(anna, 4, 4);
+  anna.Client.ShareCell(3, 4, 4);
+  ASSERT_TRUE(WaitUntil([&] { return knows(*bob.Store, annaLive); }));
+
+  server.Kill();
+  ASSERT_TRUE(
+      WaitUntil([&] { return !anna.Client.ConnectWanted() && !bob.Client.ConnectWanted(); }));
+  find(bob, 29, 30);
+  const quint16 port = server.Port;
+  ASSERT_TRUE(server.Start(port));
+  ASSERT_FALSE(knows(*serverMap(), annaLive));  // lost with the server
+  join(anna);
+  join(bob);
+  std::vector<std::pair<int, int>> all = annas;
+  for (const auto* part : {&annaLive, &bobs, &bobAway})
+    all.insert(all.end(), part->begin(), part->end());
+  EXPECT_TRUE(WaitUntil([&] { return knows(*anna.Store, all) && knows(*bob.Store, all); }));
+  EXPECT_TRUE(knows(*serverMap(), all));
 }
 
 TEST_F(MapServerTest, FetchWritesTheServersMap) {

@@ -511,6 +511,67 @@ TEST_F(NetObjTest, SendsAnExtensionOnlyToAServerThatToldItTakesIt) {
   }
 }
 
+TEST_F(NetObjTest, AfterAWholeMapSendsTheCellsTheServerLacksAtAPace) {
+  struct TRow {
+    const char* Name;
+    bool Told;
+    bool Share;
+    int Sent;
+  };
+  constexpr int kLacking = 12;
+  const TRow rows[] = {{"shares, server takes them", true, true, kLacking},
+                       {"shares nothing", true, false, 0},
+                       {"the earlier protocol", false, true, 0}};
+  auto serverMaps = TMapStore::Create();
+  Store->LabIndex = 1;
+  for (int x = 1; x <= kLacking + 1; ++x) {
+    TMapCell& cell = Store->CellAt(mkLabyrinth, 1, 2, x, 5);
+    cell.Known = 1;
+    cell.Top = x % 2 ? wkWall : wkPassage;
+  }
+  serverMaps->CellAt(mkLabyrinth, 1, 2, kLacking + 1, 5) =
+      Store->CellAt(mkLabyrinth, 1, 2, kLacking + 1, 5);  // the server knows this one
+  for (const TRow& row : rows) {
+    Client.ShareCells = row.Share;
+    TPacketPeer* peer = Connect();
+    if (row.Told) {
+      peer->Send(ptExtensions, BuildExtensionsBody(exMapCells));
+      ASSERT_TRUE(peer->WaitFor(ptExtensions)) << row.Name;
+    }
+    peer->Send(ptReciveAllMap, BuildWholeMapBody(*serverMaps, mkLabyrinth, 1));
+    std::vector<qint64> arrived;
+    QElapsedTimer clock;
+    clock.start();
+    WaitUntil(
+        [&] {
+          while (arrived.size() < static_cast<std::size_t>(peer->Count(ptUpdateMapCell)))
+            arrived.push_back(clock.elapsed());
+          return arrived.size() == kLacking;
+        },
+        row.Sent ? 10000 : 1000);
+    Pump(2 * TNetObj::kUploadTickMs);
+    ASSERT_EQ(peer->Count(ptUpdateMapCell), row.Sent) << row.Name;
+    int x = 1;
+    for (const TBytes& packet : peer->Received) {
+      if (packet[0] != ptUpdateMapCell)
+        continue;
+      const auto sent =
+          ReadMapCellUpdate(packet.data() + kPacketHeaderBytes, packet.size() - kPacketHeaderBytes);
+      ASSERT_TRUE(sent);
+      EXPECT_EQ(*sent,
+                (TMapCellUpdate{mkLabyrinth, 1, 2, x, 5, Store->CellAt(mkLabyrinth, 1, 2, x, 5)}));
+      ++x;
+    }
+    if (row.Sent) {  // a tick's cells at a time, not all at once
+      const int perTick = TNetObj::kUploadCellsPerSecond * TNetObj::kUploadTickMs / 1000;
+      EXPECT_GE(arrived.back() - arrived.front(),
+                (kLacking / perTick - 1) * TNetObj::kUploadTickMs - 50);
+      EXPECT_EQ(Client.UploadsPending(), 0u);
+    }
+    Client.DisconnectServer();
+  }
+}
+
 TEST_F(NetObjTest, CutFrameIsNotContinuedByTheNextConnection) {
   TPacketPeer* peer = Connect();
   peer->SendRaw({200, 0, 0, 0, 1, 2, 3});  // a frame of 200 bytes, cut after 3
