@@ -260,9 +260,8 @@ TStatus TMapServerHub::HandleMapRequest(TConnectionId id, const TConnection& con
   }
   Link.Send(id, reply.Frame);
   for (const TCellPlace& place : reply.MergedSince) {
-    const TMapCellUpdate cell{
-        kind,    request.Index, place.Level,
-        place.X, place.Y,       Store.CellAt(kind, request.Index, place.Level, place.X, place.Y)};
+    TMapCellUpdate cell{kind, request.Index, place.Level, place.X, place.Y, {}};
+    cell.Cell = Store.CellAt(kind, request.Index, place.Level, place.X, place.Y);
     const std::vector<std::uint8_t> cellBody = BuildMapCellUpdateBody(cell);
     Link.Send(id, BuildPacketFrame(ptUpdateMapCell, cellBody.data(), cellBody.size()));
   }

@@ -28,7 +28,10 @@ kronvel::TMapStore& Store() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TDiscardingLink link;
-  kronvel::TMapServerHub hub(Store(), link);
+  // Replies are reused for a while, followed by the cells merged since.
+  kronvel::TServerLimits limits;
+  limits.ReplyRefreshMs = 200;
+  kronvel::TMapServerHub hub(Store(), link, limits);
   std::set<kronvel::TConnectionId> open;
   for (kronvel::TConnectionId id = 1; id <= 3; ++id) {
     hub.Connected(id, 1, "192.0.2.1");

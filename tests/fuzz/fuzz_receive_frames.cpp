@@ -1,11 +1,13 @@
 // The client's receive side: any byte stream, cut into reads anywhere, goes
-// through the reassembly and the packet handling into a map store.
+// through the reassembly and the packet handling into a map store, and a
+// whole map through the search for the cells the server lacks.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "net/CellUpload.h"
 #include "net/ClientPackets.h"
 #include "net/Framing.h"
 
@@ -29,7 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<kronvel::TNetPlayer> players;
   kronvel::TMapStore& store = Store();
   const kronvel::TPacketHandler handler = [&](const std::uint8_t* payload, std::size_t length) {
-    return kronvel::HandleServerPacket(store, players, payload, length).Verdict;
+    const kronvel::TServerPacketResult result =
+        kronvel::HandleServerPacket(store, players, payload, length);
+    // A whole map is read again for the cells the server lacks.
+    if (result.WholeMap) {
+      const auto packet = kronvel::ReadPacket(payload, length);
+      kronvel::CellsTheServerLacks(store, packet->Body, packet->BodySize);
+    }
+    return result.Verdict;
   };
   for (std::size_t offset = 0; offset < size; offset += readSize) {
     const std::size_t read = offset + readSize <= size ? readSize : size - offset;

@@ -259,7 +259,7 @@ TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t s
   if (result.ServerExtensions)
     TakeServerExtensions(*result.ServerExtensions);
   if (result.WholeMap && result.WholeMap->Reply) {
-    QueueUploads(payload, size);
+    QueueUploads(*result.WholeMap->Reply, payload, size);
     emit wholeMapReceived(result.WholeMap->Reply->Kind, result.WholeMap->Reply->Index,
                           result.WholeMap->LevelsStored);
   }
@@ -285,34 +285,30 @@ void TNetObj::TakeServerExtensions(std::uint32_t features) {
   SendPacket(this, ptExtensions, body.data(), body.size());
 }
 
-void TNetObj::QueueUploads(const std::uint8_t* payload, std::size_t size) {
+void TNetObj::QueueUploads(const TMapRequest& reply, const std::uint8_t* payload,
+                           std::size_t size) {
   if (!ShareCells || !ServerTakesMapCells())
     return;
   const auto packet = ReadPacket(payload, size);
   const std::vector<TMapPlace> lacking =
       CellsTheServerLacks(Maps.Store(), packet->Body, packet->BodySize);
-  if (lacking.empty())
-    return;
   std::erase_if(Uploads, [&](const TMapPlace& place) {
-    return place.Kind == lacking.front().Kind && place.Map == lacking.front().Map;
+    return place.Kind == reply.Kind && place.Map == reply.Index;
   });
   Uploads.insert(Uploads.end(), lacking.begin(), lacking.end());
-  if (!UploadTimer.isActive())
+  if (!Uploads.empty() && !UploadTimer.isActive())
     UploadTimer.start();
 }
 
 void TNetObj::SendUploads() {
-  if (!ShareCells || !ServerTakesMapCells()) {
+  if (!ShareCells || !ServerTakesMapCells())
     Uploads.clear();
-  }
   for (int sent = 0; sent < kUploadCellsPerSecond * kUploadTickMs / 1000 && !Uploads.empty();
        ++sent) {
     const TMapPlace place = Uploads.front();
     Uploads.pop_front();
-    const TMapCellUpdate update{
-        place.Kind,  place.Map,
-        place.Level, place.X,
-        place.Y,     Maps.Store().CellAt(place.Kind, place.Map, place.Level, place.X, place.Y)};
+    TMapCellUpdate update{place.Kind, place.Map, place.Level, place.X, place.Y, {}};
+    update.Cell = Maps.Store().CellAt(place.Kind, place.Map, place.Level, place.X, place.Y);
     const std::vector<std::uint8_t> body = BuildMapCellUpdateBody(update);
     SendPacket(this, ptUpdateMapCell, body.data(), body.size());
   }

@@ -118,7 +118,7 @@ class TNetObj : public QObject, private TPacketSocket {
   void TakeServerExtensions(std::uint32_t features);
   // The cells of the replied map the server lacks join the upload, in place
   // of those of the same map still waiting.
-  void QueueUploads(const std::uint8_t* payload, std::size_t size);
+  void QueueUploads(const TMapRequest& reply, const std::uint8_t* payload, std::size_t size);
   void SendUploads();
   // What the client knows of the server of one connection, forgotten with it.
   void ForgetServer();
