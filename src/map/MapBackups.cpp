@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -27,20 +29,50 @@ bool HasStamp(std::string_view fileName) {
   return true;
 }
 
-void RemoveOldestBackups(const std::string& backupFolder, TMapKind kind, std::size_t keep) {
+struct TBackupCopy {
+  std::filesystem::path Path;
+  timespec Written{};
+  bool Future = false;  // written after now, by the clock as it stands
+};
+
+// Newest first by the time each copy was written; copies written in the
+// future come after all others, so that a wrong clock or copies stamped by
+// hand never push the newest copies out.
+bool CountsBefore(const TBackupCopy& left, const TBackupCopy& right) {
+  if (left.Future != right.Future)
+    return !left.Future;
+  if (left.Written.tv_sec != right.Written.tv_sec)
+    return left.Written.tv_sec > right.Written.tv_sec;
+  if (left.Written.tv_nsec != right.Written.tv_nsec)
+    return left.Written.tv_nsec > right.Written.tv_nsec;
+  return left.Path.filename() > right.Path.filename();
+}
+
+// Keeps the copy just made and the newest others, `keep` in all.
+void RemoveOldestBackups(const std::string& backupFolder, TMapKind kind, const std::string& made,
+                         std::size_t keep) {
   namespace fs = std::filesystem;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
   std::error_code error;
-  std::vector<fs::path> backups;
+  std::vector<TBackupCopy> backups;
   for (const fs::directory_entry& entry : fs::directory_iterator(backupFolder, error)) {
-    if (entry.is_regular_file(error) && !entry.is_symlink(error) &&
-        IsAutoSaveBackupOf(entry.path().filename().string(), kind))
-      backups.push_back(entry.path());
+    struct stat status {};
+    if (entry.path().string() == made || entry.is_symlink(error) ||
+        !IsAutoSaveBackupOf(entry.path().filename().string(), kind) ||
+        ::lstat(entry.path().c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+      continue;
+    const bool future =
+        status.st_mtim.tv_sec > now.tv_sec ||
+        (status.st_mtim.tv_sec == now.tv_sec && status.st_mtim.tv_nsec > now.tv_nsec);
+    backups.push_back({entry.path(), status.st_mtim, future});
   }
-  if (backups.size() <= keep)
+  const std::size_t others = keep > 0 ? keep - 1 : 0;
+  if (backups.size() <= others)
     return;
-  std::sort(backups.begin(), backups.end());
-  for (std::size_t i = 0; i < backups.size() - keep; ++i)
-    fs::remove(backups[i], error);
+  std::sort(backups.begin(), backups.end(), CountsBefore);
+  for (std::size_t i = others; i < backups.size(); ++i)
+    fs::remove(backups[i].Path, error);
 }
 
 // Keeps the file the auto-save replaces, unless there is none or it holds
@@ -62,7 +94,7 @@ TStatus KeepReplacedFile(const std::string& target, const std::vector<std::uint8
   const std::string copy = backupFolder + "/" + BackupName(FileNameOf(target), status.st_mtime);
   if (TStatus written = WriteFileAtomically(copy, *previous); !written)
     return written;
-  RemoveOldestBackups(backupFolder, kind, keep);
+  RemoveOldestBackups(backupFolder, kind, copy, keep);
   return TStatus::Success();
 }
 

@@ -29,8 +29,11 @@ struct TAutoSaveResult {
 
 // Writes the kind's map file to target. The file it replaces is first kept
 // as a dated copy in backupFolder (created when needed) unless it holds the
-// same bytes already; of the kind's copies there the newest `keep` stay. A
-// copy that cannot be made does not stop the save.
+// same bytes already; of the kind's copies there the new one and the newest
+// others stay, `keep` in all. Copies are told old and new by the time they
+// were written, not by their names; one written in the future (by a clock
+// set wrong, or by hand) stays but counts as the oldest. A copy that cannot
+// be made does not stop the save.
 TAutoSaveResult WriteAutoSave(TMapStore& store, TMapKind kind, const std::string& target,
                               const std::string& backupFolder, std::size_t keep = kAutoSaveBackups);
 

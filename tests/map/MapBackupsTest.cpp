@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "TTempFolder.h"
@@ -87,6 +89,61 @@ TEST_F(MapBackupsTest, TheNewestTwentyCopiesOfTheKindStay) {
     EXPECT_NE(lab.back().find("22-12-2026_Hero_AutoSave.qrx"), std::string::npos);
     for (const std::string& other : others)
       EXPECT_TRUE(fs::exists(Temp.Path("backups/" + other))) << other;
+  }
+}
+
+TEST_F(MapBackupsTest, CopiesAreCountedByWhenTheyWereWrittenAndFutureOnesLast) {
+  const std::time_t now = std::time(nullptr);
+  const std::time_t year2099 = 4070908800;
+  const struct {
+    std::size_t Past, Future;
+    bool PastNamed2099;  // names that say 2099, written in the past
+    std::size_t PastLeft, FutureLeft;
+  } cases[] = {
+      {19, 0, false, 19, 0}, {20, 0, false, 19, 0},  {21, 0, false, 19, 0},
+      {0, 19, false, 0, 19}, {0, 20, false, 0, 19},  {0, 21, false, 0, 19},
+      {19, 1, false, 19, 0}, {10, 10, false, 10, 9}, {20, 0, true, 19, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Past << " past, " << c.Future << " future"
+                                    << (c.PastNamed2099 ? ", named 2099" : ""));
+    fs::remove_all(Temp.Path("backups"));
+    std::vector<std::string> past, future;
+    const auto copy = [&](std::time_t named, std::time_t written) {
+      const std::string name = BackupName("01-01-2000_Hero_AutoSave.qrx", named);
+      Temp.Write("backups/" + name, "");
+      fs::last_write_time(Temp.Path("backups/" + name),
+                          fs::file_time_type::clock::now() + std::chrono::seconds(written - now));
+      return name;
+    };
+    for (std::size_t i = 0; i < c.Past; ++i) {
+      const std::time_t written = now - 3600 - 60 * static_cast<std::time_t>(i);
+      past.push_back(
+          copy(c.PastNamed2099 ? year2099 + 60 * static_cast<std::time_t>(i) : written, written));
+    }
+    for (std::size_t i = 0; i < c.Future; ++i) {
+      const std::time_t written = year2099 + 60 * static_cast<std::time_t>(i);
+      future.push_back(copy(written, written));
+    }
+    Temp.Write("22-12-2026_Hero_AutoSave.qrx", "an older auto-save");
+    ASSERT_TRUE(AutoSave().BackedUp);
+    const std::vector<std::string> left = Backups();
+    const auto kept = [&](const std::vector<std::string>& names) {
+      return std::count_if(names.begin(), names.end(), [&](const std::string& name) {
+        return std::find(left.begin(), left.end(), name) != left.end();
+      });
+    };
+    EXPECT_EQ(left.size(), std::min<std::size_t>(c.Past + c.Future + 1, 20));
+    EXPECT_EQ(kept(past), static_cast<std::ptrdiff_t>(c.PastLeft));
+    EXPECT_EQ(kept(future), static_cast<std::ptrdiff_t>(c.FutureLeft));
+    // The oldest past copies are the ones gone; the new copy always stays.
+    for (std::size_t i = 0; i < c.PastLeft; ++i)
+      EXPECT_TRUE(fs::exists(Temp.Path("backups/" + past[i]))) << past[i];
+    EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                            [](const std::string& name) {
+                              return name.ends_with("_22-12-2026_Hero_AutoSave.qrx");
+                            }),
+              1);
   }
 }
 
