@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/FileIo.h"
+#include "map/KnownCells.h"
 #include "map/MapFile.h"
 
 namespace kronvel {
@@ -17,6 +20,9 @@ namespace {
 
 // "YYYY-MM-DD_hh-mm-ss_": digits with "-" and "_" where the pattern has them.
 constexpr std::string_view kStampPattern = "0000-00-00_00-00-00_";
+// After the stamp: a copy of a file that knew more than the maps that
+// replaced it.
+constexpr std::string_view kKeptMark = "kept_";
 
 bool HasStamp(std::string_view fileName) {
   if (fileName.size() <= kStampPattern.size())
@@ -75,10 +81,22 @@ void RemoveOldestBackups(const std::string& backupFolder, TMapKind kind, const s
     fs::remove(backups[i].Path, error);
 }
 
+// The known cells of a map file of the kind; nothing when it is none.
+std::optional<int> KnownCellsOfFile(TMapKind kind, const std::vector<std::uint8_t>& image) {
+  if (!CheckMapFileLayout(kind, image))
+    return std::nullopt;
+  const std::unique_ptr<TMapStore> file = TMapStore::Create();
+  if (!LoadMapImage(*file, kind, image, ""))
+    return std::nullopt;
+  return KnownCellCount(*file, kind);
+}
+
 // Keeps the file the auto-save replaces, unless there is none or it holds
-// the new image already.
+// the new image already. A file that knows more cells than the new image is
+// kept apart from the dated copies that come and go.
 TStatus KeepReplacedFile(const std::string& target, const std::vector<std::uint8_t>& image,
-                         const std::string& backupFolder, TMapKind kind, std::size_t keep) {
+                         const std::string& backupFolder, TMapKind kind, std::size_t keep,
+                         TAutoSaveResult& result) {
   // No file, or none that a save could replace: nothing to keep; the save
   // itself tells what is wrong.
   struct stat status {};
@@ -89,12 +107,21 @@ TStatus KeepReplacedFile(const std::string& target, const std::vector<std::uint8
     return previous.Error();
   if (*previous == image)
     return TStatus::Success();
+  const std::optional<int> knownBefore = KnownCellsOfFile(kind, *previous);
+  const bool fuller = knownBefore && *knownBefore > result.KnownWritten;
+  if (fuller)
+    result.KnownReplaced = *knownBefore;
   if (TStatus folder = EnsurePrivateFolder(backupFolder); !folder)
     return folder;
-  const std::string copy = backupFolder + "/" + BackupName(FileNameOf(target), status.st_mtime);
+  const std::string name = FileNameOf(target);
+  const std::string copy = JoinPath(backupFolder, fuller ? KeptCopyName(name, status.st_mtime)
+                                                         : BackupName(name, status.st_mtime));
   if (TStatus written = WriteFileAtomically(copy, *previous); !written)
     return written;
-  RemoveOldestBackups(backupFolder, kind, copy, keep);
+  if (fuller)
+    result.KeptFuller = copy;
+  else
+    RemoveOldestBackups(backupFolder, kind, copy, keep);
   return TStatus::Success();
 }
 
@@ -108,18 +135,36 @@ std::string BackupName(std::string_view fileName, std::time_t written) {
   return stamp + std::string(fileName);
 }
 
-bool IsAutoSaveBackupOf(std::string_view fileName, TMapKind kind) {
-  if (!HasStamp(fileName) || !fileName.ends_with(MapFileSuffix(kind, true)))
+std::string KeptCopyName(std::string_view fileName, std::time_t written) {
+  return BackupName(std::string(kKeptMark) + std::string(fileName), written);
+}
+
+bool IsAutoSaveOf(std::string_view fileName, TMapKind kind) {
+  if (!fileName.ends_with(MapFileSuffix(kind, true)))
     return false;
   // A forest's auto-save name ends like a labyrinth's, and more.
   return kind != mkLabyrinth || !fileName.ends_with(MapFileSuffix(mkForest, true));
+}
+
+bool IsAutoSaveBackupOf(std::string_view fileName, TMapKind kind) {
+  return HasStamp(fileName) && !fileName.substr(kStampPattern.size()).starts_with(kKeptMark) &&
+         IsAutoSaveOf(fileName, kind);
 }
 
 TAutoSaveResult WriteAutoSave(TMapStore& store, TMapKind kind, const std::string& target,
                               const std::string& backupFolder, std::size_t keep) {
   const std::vector<std::uint8_t> image = BuildMapFileImage(store, kind);
   TAutoSaveResult result;
-  result.BackedUp = KeepReplacedFile(target, image, backupFolder, kind, keep);
+  result.KnownWritten = KnownCellCount(store, kind);
+  result.BackedUp = KeepReplacedFile(target, image, backupFolder, kind, keep, result);
+  // A file that knows more than the maps is never replaced before it is kept.
+  if (result.KnownReplaced > 0 && result.KeptFuller.empty()) {
+    result.Saved = TError{"The auto-save did not replace \"" + target + "\": it knows " +
+                          std::to_string(result.KnownReplaced) + " cells, the maps " +
+                          std::to_string(result.KnownWritten) +
+                          ", and no copy of it could be kept. " + result.BackedUp.Message()};
+    return result;
+  }
   result.Saved = WriteFileAtomically(target, image);
   return result;
 }

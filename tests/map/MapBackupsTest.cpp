@@ -158,6 +158,62 @@ TEST_F(MapBackupsTest, ACopyThatCannotBeMadeDoesNotStopTheSave) {
   EXPECT_EQ(fs::file_size(Target), kLabFileBaseBytes);
 }
 
+TEST_F(MapBackupsTest, AFileThatKnowsMoreCellsIsKeptApartOrNotReplaced) {
+  const struct {
+    int KnownInFile;   // the store knows 3, and a marker the file lacks
+    bool BlockCopies;  // a file where the backup folder should be
+    bool Kept, Saved;
+  } cases[] = {
+      {2, false, false, true}, {3, false, false, true}, {4, false, true, true},
+      {3, true, false, true},  {4, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.KnownInFile << (c.BlockCopies ? " blocked" : ""));
+    fs::remove_all(Temp.Path("backups"));
+    auto file = TMapStore::Create();
+    for (int x = 1; x <= c.KnownInFile; ++x)
+      file->CellAt(mkLabyrinth, 2, 5, x, 7).Known = 1;
+    ASSERT_TRUE(WriteMapFile(*file, mkLabyrinth, Target));
+    const std::string before = Temp.Read("22-12-2026_Hero_AutoSave.qrx");
+    // Twenty dated copies already: the pruning must not take the kept one.
+    for (int i = 0; i < 20; ++i)
+      Temp.Write("backups/" + BackupName("21-12-2026_Hero_AutoSave.qrx", 946684800 + 60 * i), "");
+    if (c.BlockCopies) {
+      fs::remove_all(Temp.Path("backups"));
+      Temp.Write("backups", "a file where the folder should be");
+    }
+    Store = TMapStore::Create();
+    for (int x = 1; x <= 3; ++x)
+      Store->CellAt(mkLabyrinth, 0, 0, x, 1).Known = 1;
+    Store->MarkersOf(mkLabyrinth, 0).Items.push_back({0, 1, 1, "mine"});
+
+    const TAutoSaveResult result = AutoSave();
+    EXPECT_EQ(result.KnownWritten, 3);
+    EXPECT_EQ(bool(result.Saved), c.Saved) << result.Saved.Message();
+    EXPECT_EQ(!result.KeptFuller.empty(), c.Kept);
+    if (!c.Saved) {
+      EXPECT_EQ(Temp.Read("22-12-2026_Hero_AutoSave.qrx"), before);
+      EXPECT_NE(result.Saved.Message().find("knows 4 cells, the maps 3"), std::string::npos)
+          << result.Saved.Message();
+      continue;
+    }
+    EXPECT_EQ(result.KnownReplaced, c.Kept ? 4 : 0);
+    if (c.BlockCopies)
+      continue;
+    const std::vector<std::string> copies = Backups();
+    EXPECT_EQ(copies.size(), c.Kept ? 21u : 20u);
+    const auto made = std::find_if(copies.begin(), copies.end(), [](const std::string& name) {
+      return name.ends_with("_22-12-2026_Hero_AutoSave.qrx");
+    });
+    ASSERT_NE(made, copies.end());
+    EXPECT_EQ(made->find("_kept_") != std::string::npos, c.Kept) << *made;
+    EXPECT_EQ(Temp.Read("backups/" + *made), before);
+    if (c.Kept) {
+      EXPECT_EQ(result.KeptFuller, Temp.Path("backups/" + *made));
+    }
+  }
+}
+
 TEST(MapBackups, CopiesAreToldApartByKind) {
   const struct {
     const char* Name;
@@ -169,6 +225,7 @@ TEST(MapBackups, CopiesAreToldApartByKind) {
       {"2026-12-22_06-30-00_22-12-2026_Hero.qrx", false, false, false},
       {"2026-12-22-06-30-00_22-12-2026_Hero_AutoSave.qrx", false, false, false},
       {"22-12-2026_Hero_AutoSave.qrx", false, false, false},
+      {"2026-12-22_06-30-00_kept_22-12-2026_Hero_AutoSave.qrx", false, false, false},
   };
   for (const auto& name : names) {
     EXPECT_EQ(IsAutoSaveBackupOf(name.Name, mkLabyrinth), name.Lab) << name.Name;
