@@ -257,6 +257,7 @@ void TMainForm::ConnectMenus() {
   on(m.LoadItem, &TMainForm::LoadButtonClick);
   on(m.SyncItem, &TMainForm::SyncButtonClick);
   on(m.FileSyncItem, &TMainForm::FileSyncItemClick);
+  on(m.ExportItem, &TMainForm::ExportItemClick);
   on(m.UndoItem, &TMainForm::UndoItemClick);
   on(m.UndoPopupItem, &TMainForm::UndoItemClick);
   on(m.RedoItem, &TMainForm::RedoItemClick);
@@ -516,11 +517,20 @@ void TMainForm::SyncButtonClick() {
                              Model.Store().SelectedIndex(Model.Store().MapKind));
 }
 
+void TMainForm::ExportItemClick() {
+  if (const auto path = Files->ExportForExchange())
+    StatusFeedback->Exported(*path);
+}
+
+void TMainForm::RestoreMaps() {
+  StatusFeedback->Restored(Files->RestoreAutoSaves());
+}
+
 void TMainForm::AutoSaveTimerTimer() {
   // A failure is told once, and again when it changes: not at every tick.
   const TAutoSaveReport report = Files->AutoSave();
-  if (report.Kind != TAutoSaveReport::arFailed)
-    StatusFeedback->AutoSaved(Files->LastWrittenPath());
+  if (!report.Written.isEmpty())
+    StatusFeedback->AutoSaved(report.Written);
   if (report == LastAutoSave)
     return;
   LastAutoSave = report;
@@ -532,6 +542,14 @@ void TMainForm::ShowAutoSaveNote() {
   const QString reason = QString::fromStdString(LastAutoSave.Reason);
   switch (LastAutoSave.Kind) {
     case TAutoSaveReport::arSaved:
+      if (!LastAutoSave.KeptFuller.isEmpty()) {
+        text =
+            LangQ("MainForm.AutoSaveKeptFuller",
+                  "Прежний файл автосохранения знал больше клеток (%1, теперь %2) и сохранён: %3")
+                .arg(LastAutoSave.KnownReplaced)
+                .arg(LastAutoSave.KnownWritten)
+                .arg(LastAutoSave.KeptFuller);
+      }
       break;
     case TAutoSaveReport::arSavedWithoutBackup:
       text = LangQ("MainForm.AutoSaveBackupFailed",
@@ -612,8 +630,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (answer == TUserDialogs::daYes)
-    SaveButtonClick();
+  // Every kind changed since its last save is offered, not only the shown one.
+  if (answer == TUserDialogs::daYes) {
+    for (const QString& path : Files->SaveChangedKinds())
+      StatusFeedback->Saved(path);
+  }
   FormClose();
   event->accept();
 }
