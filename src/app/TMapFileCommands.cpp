@@ -201,9 +201,10 @@ TAutoSaveReport TMapFileCommands::AutoSaveKinds(bool withShownKind) {
       report.KnownWritten = result.KnownWritten;
     }
     if (!result.Saved) {
-      if (report.Kind != TAutoSaveReport::arFailed)
-        report = {TAutoSaveReport::arFailed, result.Saved.Message(), report.KeptFuller,
-                  report.KnownReplaced,      report.KnownWritten,    report.Written};
+      if (report.Kind != TAutoSaveReport::arFailed) {
+        report.Kind = TAutoSaveReport::arFailed;
+        report.Reason = result.Saved.Message();
+      }
       continue;
     }
     report.Written << path;
