@@ -25,6 +25,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
@@ -524,6 +525,15 @@ void TMainForm::ExportItemClick() {
 
 void TMainForm::RestoreMaps() {
   StatusFeedback->Restored(Files->RestoreAutoSaves());
+  // Start-up runs before the window is shown, and a message shown then
+  // leaves the panels under it in view: it is shown again once the window is.
+  QTimer::singleShot(0, this, [this] {
+    const QString message = statusBar()->currentMessage();
+    if (message.isEmpty())
+      return;
+    statusBar()->clearMessage();
+    statusBar()->showMessage(message, TStatusFeedback::kShownMs);
+  });
 }
 
 void TMainForm::AutoSaveTimerTimer() {
