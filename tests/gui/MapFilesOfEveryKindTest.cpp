@@ -149,6 +149,19 @@ TEST_F(MapFilesOfEveryKindTest, TheAutoSaveAndTheCloseQuestionCoverEveryChangedK
   EXPECT_EQ(saved->CellAt(mkCastle, 0, 0, 5, 5).Flag, 1);
 }
 
+TEST_F(MapFilesOfEveryKindTest, TheAutoSaveOfAProgramEndingAtOnceWritesTheChangedKindsOnly) {
+  Start();
+  ShowKind(mkForest);
+  EXPECT_TRUE(Form->FileCommands().AutoSaveChangedKinds().Written.isEmpty());
+  ShowKind(mkCastle);
+  Form->Maps().Apply(TFlagSet{2, 2});
+  ShowKind(mkForest);
+  const TAutoSaveReport report = Form->FileCommands().AutoSaveChangedKinds();
+  EXPECT_EQ(report.Written, QStringList{InMaps(AutoSaveName(mkCastle))});
+  EXPECT_FALSE(QFileInfo::exists(InMaps(AutoSaveName(mkForest))));
+  EXPECT_FALSE(Form->Maps().AnyChangedSinceSave());
+}
+
 TEST_F(MapFilesOfEveryKindTest, OnlyASaveDialogChoosesTheFolderOfSaves) {
   Start();
   ASSERT_TRUE(QDir().mkpath(In(QStringLiteral("stick"))));
