@@ -25,7 +25,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
@@ -516,24 +515,6 @@ void TMainForm::FileSyncItemClick() {
 void TMainForm::SyncButtonClick() {
   Parts.MapServer.RequestMap(Model.Store().MapKind,
                              Model.Store().SelectedIndex(Model.Store().MapKind));
-}
-
-void TMainForm::ExportItemClick() {
-  if (const auto path = Files->ExportForExchange())
-    StatusFeedback->Exported(*path);
-}
-
-void TMainForm::RestoreMaps() {
-  StatusFeedback->Restored(Files->RestoreAutoSaves());
-  // Start-up runs before the window is shown, and a message shown then
-  // leaves the panels under it in view: it is shown again once the window is.
-  QTimer::singleShot(0, this, [this] {
-    const QString message = statusBar()->currentMessage();
-    if (message.isEmpty())
-      return;
-    statusBar()->clearMessage();
-    statusBar()->showMessage(message, TStatusFeedback::kShownMs);
-  });
 }
 
 void TMainForm::AutoSaveTimerTimer() {
