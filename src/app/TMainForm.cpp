@@ -613,8 +613,19 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // The kinds that changed, as their buttons name them: each gets its save dialog.
+  QStringList kinds;
+  const QRadioButton* const buttons[] = {SettingsPage->LabRadioButton,
+                                         SettingsPage->CastleRadioButton,
+                                         SettingsPage->ForestRadioButton};
+  for (const TMapKind kind : {mkLabyrinth, mkCastle, mkForest}) {
+    if (Model.ChangedSinceSave(kind))
+      kinds << buttons[kind]->text().remove(QLatin1Char('&'));
+  }
   const QString question =
       LangQ("MainForm.MapsChangedSinceSave", "Карты изменены после последнего сохранения.") +
+      QLatin1Char(' ') +
+      LangQ("MainForm.ChangedKinds", "Изменены: %1.").arg(kinds.join(QStringLiteral(", "))) +
       QLatin1Char('\n') + LangQ("str20");
   const auto answer = Parts.Dialogs.Question(LangQ("str21"), question, true);
   if (answer == TUserDialogs::daCancel) {

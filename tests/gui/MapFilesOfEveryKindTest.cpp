@@ -143,6 +143,9 @@ TEST_F(MapFilesOfEveryKindTest, TheAutoSaveAndTheCloseQuestionCoverEveryChangedK
   Dialogs.Answers = {TUserDialogs::daYes};
   Dialogs.Files = {castles};
   Form->close();
+  ASSERT_EQ(Dialogs.Asked.size(), 1u);
+  EXPECT_TRUE(Dialogs.Asked[0].Text.contains(QStringLiteral("Изменены: Штурм Замка.")))
+      << Dialogs.Asked[0].Text.toStdString();
   const QString name = QString::fromStdString(Form->FileCommands().DefaultName(mkCastle, false));
   EXPECT_EQ(Dialogs.Starts, QStringList{"save " + InMaps(name)});
   ASSERT_TRUE(LoadMapFile(*saved, mkCastle, castles.toStdString()));
