@@ -157,6 +157,8 @@ QWidget* TParamsForm::BuildInterfacePage() {
   FavoritesFolderEdit = new TLabeledEdit("FavoritesFolderEdit", "Папка избранного", page);
   // Each opens a folder dialog for the field before it.
   MapsFolderButton = FolderButton("MapsFolderButton", page);
+  RestoreMapsCheck = NamedButton<QCheckBox>(
+      "RestoreMapsCheck", "Восстанавливать карты из автосохранений при запуске", page);
   FavoritesFolderButton = FolderButton("FavoritesFolderButton", page);
   MDIRadio->setChecked(true);
 
@@ -180,6 +182,7 @@ QWidget* TParamsForm::BuildInterfacePage() {
   folders->addWidget(FavoritesFolderEdit, 1);
   folders->addWidget(FavoritesFolderButton, 0, Qt::AlignBottom);
   layout->addLayout(folders);
+  layout->addWidget(RestoreMapsCheck);
   layout->addStretch(1);
   return page;
 }

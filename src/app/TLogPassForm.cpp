@@ -116,8 +116,7 @@ bool LoginControlsEnabled(const std::string& password, bool externalBrowserMode)
   return !password.empty() || externalBrowserMode;
 }
 
-void LogPassItemClick(TLogPassForm& form, const TIniFile& settings, TKeyChain& keys,
-                      TLoginHost& host) {
+void LogPassItemClick(TLogPassForm& form, TIniFile& settings, TKeyChain& keys, TLoginHost& host) {
   form.exec();
   const std::string password = ReadStoredPassword(settings, keys);
   host.SetLoginValues(ReadSetting(settings, setting::Nick), password);

@@ -61,7 +61,6 @@ class TLoginHost {
 
 // The "Ник и Пароль" command: the dialog modally, then the main window's
 // nick, password and login controls from what is stored now.
-void LogPassItemClick(TLogPassForm& form, const TIniFile& settings, TKeyChain& keys,
-                      TLoginHost& host);
+void LogPassItemClick(TLogPassForm& form, TIniFile& settings, TKeyChain& keys, TLoginHost& host);
 
 }  // namespace kronvel

@@ -257,6 +257,7 @@ void TMainForm::ConnectMenus() {
   on(m.LoadItem, &TMainForm::LoadButtonClick);
   on(m.SyncItem, &TMainForm::SyncButtonClick);
   on(m.FileSyncItem, &TMainForm::FileSyncItemClick);
+  on(m.ExportItem, &TMainForm::ExportItemClick);
   on(m.UndoItem, &TMainForm::UndoItemClick);
   on(m.UndoPopupItem, &TMainForm::UndoItemClick);
   on(m.RedoItem, &TMainForm::RedoItemClick);
@@ -519,8 +520,8 @@ void TMainForm::SyncButtonClick() {
 void TMainForm::AutoSaveTimerTimer() {
   // A failure is told once, and again when it changes: not at every tick.
   const TAutoSaveReport report = Files->AutoSave();
-  if (report.Kind != TAutoSaveReport::arFailed)
-    StatusFeedback->AutoSaved(Files->LastWrittenPath());
+  if (!report.Written.isEmpty())
+    StatusFeedback->AutoSaved(report.Written);
   if (report == LastAutoSave)
     return;
   LastAutoSave = report;
@@ -532,6 +533,14 @@ void TMainForm::ShowAutoSaveNote() {
   const QString reason = QString::fromStdString(LastAutoSave.Reason);
   switch (LastAutoSave.Kind) {
     case TAutoSaveReport::arSaved:
+      if (!LastAutoSave.KeptFuller.isEmpty()) {
+        text =
+            LangQ("MainForm.AutoSaveKeptFuller",
+                  "Прежний файл автосохранения знал больше клеток (%1, теперь %2) и сохранён: %3")
+                .arg(LastAutoSave.KnownReplaced)
+                .arg(LastAutoSave.KnownWritten)
+                .arg(LastAutoSave.KeptFuller);
+      }
       break;
     case TAutoSaveReport::arSavedWithoutBackup:
       text = LangQ("MainForm.AutoSaveBackupFailed",
@@ -604,16 +613,30 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // The kinds that changed, as their buttons name them: each gets its save dialog.
+  QStringList kinds;
+  const QRadioButton* const buttons[] = {SettingsPage->LabRadioButton,
+                                         SettingsPage->CastleRadioButton,
+                                         SettingsPage->ForestRadioButton};
+  for (const TMapKind kind : {mkLabyrinth, mkCastle, mkForest}) {
+    if (Model.ChangedSinceSave(kind))
+      kinds << buttons[kind]->text().remove(QLatin1Char('&'));
+  }
   const QString question =
       LangQ("MainForm.MapsChangedSinceSave", "Карты изменены после последнего сохранения.") +
+      QLatin1Char(' ') +
+      LangQ("MainForm.ChangedKinds", "Изменены: %1.").arg(kinds.join(QStringLiteral(", "))) +
       QLatin1Char('\n') + LangQ("str20");
   const auto answer = Parts.Dialogs.Question(LangQ("str21"), question, true);
   if (answer == TUserDialogs::daCancel) {
     event->ignore();
     return;
   }
-  if (answer == TUserDialogs::daYes)
-    SaveButtonClick();
+  // Every kind changed since its last save is offered, not only the shown one.
+  if (answer == TUserDialogs::daYes) {
+    for (const QString& path : Files->SaveChangedKinds())
+      StatusFeedback->Saved(path);
+  }
   FormClose();
   event->accept();
 }

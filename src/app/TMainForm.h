@@ -167,7 +167,11 @@ class TMainForm : public QMainWindow {
   void LoadButtonClick();
   void SyncButtonClick();
   void FileSyncItemClick();
+  void ExportItemClick();
   void AutoSaveTimerTimer();
+  // Start-up: the newest auto-saves of the maps folder, and what the status
+  // bar says of them.
+  void RestoreMaps();
   void StaminaTimerTimer();
   void ClearLutButtonClick();
   void HelpItemClick();

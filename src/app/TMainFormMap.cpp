@@ -14,12 +14,16 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
 #include <QToolTip>
 
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
+#include "app/TMapFileCommands.h"
 #include "app/TSettingsPage.h"
+#include "app/TStatusFeedback.h"
 #include "app/TUserDialogs.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
@@ -299,6 +303,24 @@ void TMainForm::BreakFindItemClick() {
 
 void TMainForm::GetTrackItemClick() {
   QGuiApplication::clipboard()->setText(QString::fromStdString(Finder.CopyRouteText()));
+}
+
+void TMainForm::ExportItemClick() {
+  if (const auto path = Files->ExportForExchange())
+    StatusFeedback->Exported(*path);
+}
+
+void TMainForm::RestoreMaps() {
+  StatusFeedback->Restored(Files->RestoreAutoSaves());
+  // Start-up runs before the window is shown, and a message shown then
+  // leaves the panels under it in view: it is shown again once the window is.
+  QTimer::singleShot(0, this, [this] {
+    const QString message = statusBar()->currentMessage();
+    if (message.isEmpty())
+      return;
+    statusBar()->clearMessage();
+    statusBar()->showMessage(message, TStatusFeedback::kShownMs);
+  });
 }
 
 }  // namespace kronvel

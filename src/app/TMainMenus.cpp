@@ -79,6 +79,7 @@ TMainMenus BuildMainMenus(QMenuBar* bar, QWidget* owner) {
   m.LoadItem = Item(program, "LoadItem", "Загрузить", Qt::Key_F3);
   m.SyncItem = Item(program, "SyncItem", "Синхронизировать", Qt::Key_F6);
   m.FileSyncItem = Item(program, "FileSyncItem", "Файл-синхр.");
+  m.ExportItem = Item(program, "ExportItem", "Экспорт для обмена…");
   m.WalkRouteItem = Item(program, "WalkRouteItem", "Идти по маршруту", Qt::Key_F4);
   m.ExploreItem = Item(program, "ExploreItem", "К неисследованному", Qt::Key_F5);
   m.ExploreLevelItem = Item(program, "ExploreLevelItem", "Исследовать уровень",

@@ -19,8 +19,9 @@ struct TMainMenus {
   QAction* LoadItem;
   QAction* SyncItem;
   QAction* FileSyncItem;
-  QAction* UndoItem;  // Ctrl+Z; the caption names the step
-  QAction* RedoItem;  // Ctrl+Y and Ctrl+Shift+Z
+  QAction* ExportItem;  // the shown kind as a merge file for another player
+  QAction* UndoItem;    // Ctrl+Z; the caption names the step
+  QAction* RedoItem;    // Ctrl+Y and Ctrl+Shift+Z
   QAction* ExitItem;
   QAction* WalkRouteItem;     // F4: walks the found route
   QAction* ExploreItem;       // F5: walks to the nearest cell with an unknown side

@@ -48,6 +48,10 @@ void TMainStartUpWindow::FillLangCombo(const std::string& langName) {
                          QString::fromStdString(langName));
 }
 
+void TMainStartUpWindow::RestoreMaps() {
+  Form.RestoreMaps();
+}
+
 void TMainStartUpWindow::ShowNickDialog() {
   Parts.Program.ShowNickDialog();
 }

@@ -20,6 +20,7 @@ class TMainStartUpWindow : public TStartUpWindow {
   void InitialiseMaps() override;
   bool LoadMobNames() override;
   void FillLangCombo(const std::string& langName) override;
+  void RestoreMaps() override;
   void ShowNickDialog() override;
   void SetStartValues(const std::string& nick, const std::string& password) override;
   void SetIsSDI(bool isSDI) override;

@@ -250,6 +250,7 @@ void TParamsForm::FormShow() {
   PortEdit->SetText(QString::number(ReadSetting(Settings.File(), setting::ServerPort)));
   ShownMapsFolder = FromUtf8(Host.MapsFolder());
   MapsFolderEdit->SetText(ShownMapsFolder);
+  RestoreMapsCheck->setChecked(ReadSetting(Settings.File(), setting::RestoreMaps));
   ShownFavoritesFolder = FromUtf8(Host.FavoritesFolder());
   FavoritesFolderEdit->SetText(ShownFavoritesFolder);
   FillProfileList();
@@ -298,6 +299,7 @@ void TParamsForm::FormClose() {
           : WriteSetting(Settings.File(), setting::URLDarnea, URLDarneaEdit->Text().toStdString()),
       WriteSetting(Settings.File(), setting::DebugPort, DebugPortEdit->Text().trimmed().toInt()),
       WriteSetting(Settings.File(), setting::ShareCells, ShareCellsCheck->isChecked()),
+      WriteSetting(Settings.File(), setting::RestoreMaps, RestoreMapsCheck->isChecked()),
   };
   Host.SetShareCells(ShareCellsCheck->isChecked());
   for (const TStatus& status : writes) {

@@ -165,6 +165,7 @@ class TParamsForm : public QDialog {
   TLabeledEdit* DebugPortEdit = nullptr;
   QCheckBox* ShareCellsCheck = nullptr;
   TLabeledEdit* MapsFolderEdit = nullptr;
+  QCheckBox* RestoreMapsCheck = nullptr;  // Setups/RestoreMaps
   TLabeledEdit* FavoritesFolderEdit = nullptr;
   QToolButton* MapsFolderButton = nullptr;
   QToolButton* FavoritesFolderButton = nullptr;

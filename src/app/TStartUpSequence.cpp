@@ -56,6 +56,10 @@ void TStartUpSequence::Run(TStartUpWindow& window) {
   const bool mobFileMissing = !window.LoadMobNames();
   const bool dontShow = ReadSetting(Settings.File(), setting::DontShow);
   LoadLanguage(window, mobFileMissing);
+  // Before the nick dialog, during which the auto-save may already run: it
+  // then writes the maps that came back, not blank ones.
+  if (ReadSetting(Settings.File(), setting::RestoreMaps))
+    window.RestoreMaps();
   if (!dontShow)
     window.ShowNickDialog();
   window.SetStartValues(ReadSetting(Settings.File(), setting::Nick),

@@ -58,6 +58,9 @@ class TStartUpWindow {
   // LangCombo gets the language files' display names; the current one is
   // selected.
   virtual void FillLangCombo(const std::string& langName) = 0;
+  // The newest auto-save of each kind in the maps folder into the blank
+  // maps, and the status bar's word of it.
+  virtual void RestoreMaps() = 0;
   // The nick and password dialog, modally.
   virtual void ShowNickDialog() = 0;
   virtual void SetStartValues(const std::string& nick, const std::string& password) = 0;

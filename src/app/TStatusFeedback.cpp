@@ -5,6 +5,7 @@
 #include <QStatusBar>
 
 #include "app/QtLangText.h"
+#include "app/TMapFileCommands.h"
 #include "view/TMapModel.h"
 
 namespace kronvel {
@@ -49,8 +50,26 @@ void TStatusFeedback::Saved(const QString& path) {
   Tell(LangQ("MainForm.FeedbackSaved", "Сохранено: %1").arg(ShortPath(path)));
 }
 
-void TStatusFeedback::AutoSaved(const QString& path) {
-  Tell(LangQ("MainForm.FeedbackAutoSaved", "Автосохранение: %1").arg(ShortPath(path)));
+void TStatusFeedback::AutoSaved(const QStringList& paths) {
+  QStringList names;
+  for (const QString& path : paths)
+    names << ShortPath(path);
+  Tell(LangQ("MainForm.FeedbackAutoSaved", "Автосохранение: %1")
+           .arg(names.join(QStringLiteral(", "))));
+}
+
+void TStatusFeedback::Exported(const QString& path) {
+  Tell(LangQ("MainForm.FeedbackExported", "Экспортировано для обмена: %1").arg(ShortPath(path)));
+}
+
+void TStatusFeedback::Restored(const TRestoredMaps& restored) {
+  if (!restored.Files.isEmpty()) {
+    Tell(LangQ("MainForm.FeedbackRestored", "Карты восстановлены: %1")
+             .arg(restored.Files.join(QStringLiteral(", "))));
+  } else if (!restored.Refused.isEmpty()) {
+    Tell(LangQ("MainForm.FeedbackNotRestored", "Карты не восстановлены: %1")
+             .arg(restored.Refused.join(QLatin1Char(' '))));
+  }
 }
 
 void TStatusFeedback::ShowServerStatus(const TServerStatus& status) {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "map/MapChanges.h"
 #include "net/client/TServerStatus.h"
@@ -13,6 +14,7 @@ class QStatusBar;
 namespace kronvel {
 
 class TMapModel;
+struct TRestoredMaps;
 
 // What the status bar says for a few seconds after a save, a load, an
 // auto-save, a merge or a map fetched from the server, and its permanent
@@ -27,7 +29,10 @@ class TStatusFeedback : public QObject {
   TStatusFeedback(QStatusBar& bar, const TMapModel& maps);
 
   void Saved(const QString& path);
-  void AutoSaved(const QString& path);
+  void AutoSaved(const QStringList& paths);
+  void Exported(const QString& path);
+  // The start-up's restore: the files restored, or why none was.
+  void Restored(const TRestoredMaps& restored);
   void Loaded(const QString& path);
   // After a merge the model took: the cells it made known.
   void Merged(int madeKnown);

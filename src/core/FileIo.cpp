@@ -130,7 +130,8 @@ void SyncFolder(const std::string& folder) {
     ::fsync(descriptor.Value);
 }
 
-TStatus WriteBytesAtomically(const std::string& path, const std::uint8_t* data, std::size_t size) {
+TStatus WriteBytesAtomically(const std::string& path, const std::uint8_t* data, std::size_t size,
+                             TFileAccess access) {
   const TResult<std::string> target = SaveTargetOf(path);
   if (!target)
     return target.Error();
@@ -139,7 +140,8 @@ TStatus WriteBytesAtomically(const std::string& path, const std::uint8_t* data, 
     return CannotCreate(path, temporary.Message());
   TDescriptor descriptor(temporary->Descriptor);
   // The file stays locked until it is renamed into place.
-  const bool written = ::fchmod(descriptor.Value, NewFileMode(*target)) == 0 &&
+  const mode_t mode = access == TFileAccess::OwnerOnly ? 0600 : NewFileMode(*target);
+  const bool written = ::fchmod(descriptor.Value, mode) == 0 &&
                        WriteAll(descriptor.Value, data, size) && ::fsync(descriptor.Value) == 0 &&
                        ::rename(temporary->Path.c_str(), target->c_str()) == 0;
   if (!written) {
@@ -331,12 +333,16 @@ TResult<std::string> SaveTargetOf(const std::string& path) {
 }
 
 TStatus WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  return WriteBytesAtomically(path, bytes.data(), bytes.size());
+  return WriteBytesAtomically(path, bytes.data(), bytes.size(), TFileAccess::Usual);
 }
 
 TStatus WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  return WriteFileAtomically(path, bytes, TFileAccess::Usual);
+}
+
+TStatus WriteFileAtomically(const std::string& path, const std::string& bytes, TFileAccess access) {
   return WriteBytesAtomically(path, reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                              bytes.size());
+                              bytes.size(), access);
 }
 
 TStatus EnsurePrivateFolder(const std::string& folder) {

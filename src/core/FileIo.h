@@ -37,6 +37,11 @@ TResult<std::string> SaveTargetOf(const std::string& path);
 TStatus WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 TStatus WriteFileAtomically(const std::string& path, const std::string& bytes);
 
+// Who may read a file written: as WriteFileAtomically keeps it, or the user
+// alone (0600, also for a file that was readable by others before).
+enum class TFileAccess : std::uint8_t { Usual, OwnerOnly };
+TStatus WriteFileAtomically(const std::string& path, const std::string& bytes, TFileAccess access);
+
 // The folder part of path: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);
 // The part of path after its last "/".

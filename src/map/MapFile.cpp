@@ -55,12 +55,11 @@ struct TListLayout {
 };
 
 // Checks the layout of the image for the kind: size family, list count, and
-// marker counts that fill the rest exactly. Fills the list layouts on success.
+// marker counts that fill the rest exactly. Fills the list layouts on success;
+// a refusal gives the reason alone.
 TStatus CheckLayout(TMapKind kind, const std::vector<std::uint8_t>& image,
-                    std::vector<TListLayout>& lists, const std::string& fileName) {
-  const auto refuse = [&](const std::string& reason) {
-    return TError{"The map file \"" + fileName + "\" was not loaded: " + reason};
-  };
+                    std::vector<TListLayout>& lists) {
+  const auto refuse = [](const std::string& reason) { return TError{reason}; };
   const std::size_t size = image.size();
   const bool labLayout = size >= kLabFileBaseBytes && (size - kLabFileBaseBytes) % 160 == 0;
   const bool forestLayout =
@@ -156,8 +155,8 @@ TStatus WriteMapFile(TMapStore& store, TMapKind kind, const std::string& path) {
 TStatus LoadMapImage(TMapStore& store, TMapKind kind, const std::vector<std::uint8_t>& image,
                      const std::string& fileName) {
   std::vector<TListLayout> lists;
-  if (TStatus checked = CheckLayout(kind, image, lists, fileName); !checked)
-    return checked;
+  if (TStatus checked = CheckLayout(kind, image, lists); !checked)
+    return TError{"The map file \"" + fileName + "\" was not loaded: " + checked.Message()};
   ReadCellBlock(image.data(), store, kind);
   for (std::size_t list = 0; list < lists.size(); ++list) {
     TLevelMarkers& markers = store.MarkersOf(kind, static_cast<int>(list));
@@ -171,6 +170,11 @@ TStatus LoadMapImage(TMapStore& store, TMapKind kind, const std::vector<std::uin
     }
   }
   return TStatus::Success();
+}
+
+TStatus CheckMapFileLayout(TMapKind kind, const std::vector<std::uint8_t>& image) {
+  std::vector<TListLayout> lists;
+  return CheckLayout(kind, image, lists);
 }
 
 TStatus LoadMapFile(TMapStore& store, TMapKind kind, const std::string& path) {

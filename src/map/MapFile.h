@@ -36,6 +36,10 @@ TStatus LoadMapImage(TMapStore& store, TMapKind kind, const std::vector<std::uin
                      const std::string& fileName);
 TStatus LoadMapFile(TMapStore& store, TMapKind kind, const std::string& path);
 
+// Whether the image is a whole map file of the kind, as a load checks it;
+// a refusal gives the reason alone.
+TStatus CheckMapFileLayout(TMapKind kind, const std::vector<std::uint8_t>& image);
+
 // The default file name: date, "_", the nick (its first 20 characters) and
 // the kind's suffix. `dateText` is today's date in the short format of the
 // user's settings; each character of `dateSeparators` in it becomes "-",

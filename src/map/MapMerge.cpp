@@ -4,6 +4,7 @@
 
 #include "core/FileIo.h"
 #include "map/CellBlock.h"
+#include "map/MapFile.h"
 
 namespace kronvel {
 namespace {
@@ -96,10 +97,17 @@ void MergeBuffers(TMapStore& store, TMapKind kind) {
 TStatus MergeImage(TMapStore& store, TMapKind kind, const std::vector<std::uint8_t>& image,
                    const std::string& fileName) {
   auto block = InflatePrefix(image.data(), image.size(), CellBlockBytes(kind));
-  if (!block) {
-    return TError{"The merge file \"" + fileName + "\" was not merged: " + block.Message()};
+  if (block) {
+    ReadMergeBlock(block->data(), store, kind);
+  } else {
+    // Not a merge file: a map file begins with the same cell block, as is.
+    const TStatus mapFile = CheckMapFileLayout(kind, image);
+    if (!mapFile) {
+      return TError{"The merge file \"" + fileName + "\" was not merged: " + block.Message() +
+                    " Nor is it a map file of the active kind: " + mapFile.Message()};
+    }
+    ReadMergeBlock(image.data(), store, kind);
   }
-  ReadMergeBlock(block->data(), store, kind);
   MergeBuffers(store, kind);
   return TStatus::Success();
 }

@@ -25,9 +25,12 @@ void MergeForest(TForestMap& own, const TForestMap& other);
 TResult<std::vector<std::uint8_t>> InflatePrefix(const std::uint8_t* data, std::size_t size,
                                                  std::size_t wanted);
 
-// A merge file: the zlib stream of a cell block. The block of the kind is
-// inflated into the merge buffers and merged cell by cell over the playable
-// area of every map and level of the kind. A refused file changes nothing.
+// A merge file: the zlib stream of a cell block; or a map file of the kind,
+// whose cell block is taken as it stands (the two are told apart by their
+// content, whatever the file's name). The block of the kind is put into the
+// merge buffers and merged cell by cell over the playable area of every map
+// and level of the kind; markers are not merged. A refused file changes
+// nothing.
 TStatus MergeImage(TMapStore& store, TMapKind kind, const std::vector<std::uint8_t>& image,
                    const std::string& fileName);
 TStatus MergeMapFile(TMapStore& store, TMapKind kind, const std::string& path);

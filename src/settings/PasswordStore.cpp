@@ -100,12 +100,18 @@ std::optional<std::string> OpenSealedPassword(const std::vector<std::uint8_t>& b
   return password;
 }
 
-std::string ReadStoredPassword(const TIniFile& file, TKeyChain& keys) {
+std::string ReadStoredPassword(TIniFile& file, TKeyChain& keys) {
   const auto block = ReadSetting(file, setting::Psw);
   if (!block || block->empty())
     return "";
-  if (block->front() == kEarlierFormFirstByte)
-    return ReadEarlierPassword(*block).value_or("");
+  if (block->front() == kEarlierFormFirstByte) {
+    std::optional<std::string> earlier = ReadEarlierPassword(*block);
+    // The earlier form is no protection: it is sealed as soon as it is read.
+    // Without a key it stays as it is, to be sealed at a later read.
+    if (earlier)
+      StorePassword(file, keys, *earlier);
+    return earlier.value_or("");
+  }
   if (block->front() != kSealedFormHeader)
     return "";
   for (const TSecretKey& key : keys.FindKeys()) {

@@ -35,8 +35,9 @@ std::optional<std::string> OpenSealedPassword(const std::vector<std::uint8_t>& b
                                               const TSecretKey& key);
 
 // The stored password, or the empty text when there is none or it cannot be
-// read (another user's key, a damaged value, no key).
-std::string ReadStoredPassword(const TIniFile& file, TKeyChain& keys);
+// read (another user's key, a damaged value, no key). A password read in the
+// earlier form is written back sealed at once.
+std::string ReadStoredPassword(TIniFile& file, TKeyChain& keys);
 // Writes the password sealed; an empty text writes an empty value.
 TStatus StorePassword(TIniFile& file, TKeyChain& keys, std::string_view password);
 

@@ -79,6 +79,8 @@ inline constexpr TIntegerKey CellSizeSpin{kSetupsSection, "CellSizeSpin", 20};
 inline constexpr TBoolKey StayOnTopCheckBox{kSetupsSection, "StayOnTopCheckBox", false};
 // The own cells go to the map server as the pages write them.
 inline constexpr TBoolKey ShareCells{kSetupsSection, "ShareCells", true};
+// At start-up the newest auto-save of each kind comes back into the maps.
+inline constexpr TBoolKey RestoreMaps{kSetupsSection, "RestoreMaps", true};
 // Walking a route for the player: the pause between steps (never under
 // 200 ms) and how long a step waits for its page, in milliseconds.
 inline constexpr TIntegerKey WalkPause{kSetupsSection, "WalkPause", 400};

@@ -119,6 +119,11 @@ bool SameIniName(std::string_view left, std::string_view right) {
 
 TIniDocument TIniDocument::Parse(std::string_view bytes) {
   TIniDocument document;
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.starts_with(kByteOrderMark)) {
+    document.Mark = kByteOrderMark;
+    bytes.remove_prefix(kByteOrderMark.size());
+  }
   std::size_t start = 0;
   while (start < bytes.size()) {
     const auto newline = bytes.find('\n', start);
@@ -137,7 +142,7 @@ TIniDocument TIniDocument::Parse(std::string_view bytes) {
 }
 
 std::string TIniDocument::Bytes() const {
-  std::string bytes;
+  std::string bytes = Mark;
   for (const TLine& line : Lines)
     bytes += line.Text + line.Ending;
   return bytes;

@@ -13,7 +13,8 @@ namespace kronvel {
 // without regard to case (Latin and Cyrillic letters); the first section and
 // the first key of a name count; values are trimmed and lose one pair of
 // enclosing quotes. An edit changes only the line it concerns, so every other
-// line, comment, blank and line end of the file stays byte for byte.
+// line, comment, blank and line end of the file stays byte for byte. A
+// leading UTF-8 byte-order mark, as some editors write, is kept and skipped.
 class TIniDocument {
  public:
   static TIniDocument Parse(std::string_view bytes);
@@ -53,6 +54,9 @@ class TIniDocument {
   std::string NewLineEnding() const;
   void EndLastLine();
 
+  // A UTF-8 byte-order mark the file starts with: not part of its first
+  // line, written back as it was.
+  std::string Mark;
   std::vector<TLine> Lines;
 };
 

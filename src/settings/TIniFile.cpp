@@ -85,7 +85,11 @@ TStatus TIniFile::Save(const TIniDocument& document) {
     if (TStatus created = EnsurePrivateFolder(folder.string()); !created)
       return created;
   }
-  return WriteFileAtomically(FilePath, document.Bytes());
+  // A stored password, even sealed, is nobody else's to read.
+  const std::optional<std::string> password = document.Value("Login", "Psw");
+  const TFileAccess access =
+      password && !password->empty() ? TFileAccess::OwnerOnly : TFileAccess::Usual;
+  return WriteFileAtomically(FilePath, document.Bytes(), access);
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,

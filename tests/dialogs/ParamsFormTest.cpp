@@ -515,6 +515,21 @@ TEST_F(ParamsFormTest, GameAddressDebugPortAndSharingHaveTheirFields) {
   EXPECT_EQ(Host.ShareCells, true);
 }
 
+TEST_F(ParamsFormTest, TheInterfacePageSaysWhetherTheMapsComeBackAtStartUp) {
+  Form->show();
+  auto* restore = Control<QCheckBox>("RestoreMapsCheck");
+  EXPECT_EQ(restore->parentWidget()->objectName(), "IntfPage");
+  EXPECT_TRUE(restore->isChecked());  // no key: on
+  restore->setChecked(false);
+  Form->close();
+  EXPECT_FALSE(ReadSetting(Settings, setting::RestoreMaps));
+  Form->show();
+  EXPECT_FALSE(Control<QCheckBox>("RestoreMapsCheck")->isChecked());
+  Control<QCheckBox>("RestoreMapsCheck")->setChecked(true);
+  Form->close();
+  EXPECT_TRUE(ReadSetting(Settings, setting::RestoreMaps));
+}
+
 TEST_F(ParamsFormTest, FolderFieldsTakeAFolderTheFilesCanGoTo) {
   Folder.Write("file", "not a folder");
   const std::string maps = Folder.Path("my maps");

@@ -34,6 +34,7 @@ class TFakeMainWindow : public TStartUpWindow {
     return MobFileThere;
   }
   void FillLangCombo(const std::string& langName) override { Call("lang combo " + langName); }
+  void RestoreMaps() override { Call("auto-saves back"); }
   void ShowNickDialog() override { Call("nick dialog"); }
   void SetStartValues(const std::string& nick, const std::string& password) override {
     Call("start values");
@@ -158,6 +159,7 @@ TEST_F(StartUpSequenceTest, StepsRunInTheirOrder) {
                                           "maps",
                                           "mobs",
                                           "lang combo Русский",
+                                          "auto-saves back",
                                           "nick dialog",
                                           "start values",
                                           "mdi",
@@ -173,6 +175,18 @@ TEST_F(StartUpSequenceTest, StepsRunInTheirOrder) {
                                           "favourites",
                                           "normal"};
   EXPECT_EQ(Window.Calls, order);
+}
+
+TEST_F(StartUpSequenceTest, TheMapsComeBackUnlessSwitchedOff) {
+  // "": no key at all.
+  for (const char* value : {"", "0", "1"}) {
+    SCOPED_TRACE(value);
+    Window.Calls.clear();
+    if (*value != '\0')
+      Set("Setups", "RestoreMaps", value);
+    Run();
+    EXPECT_EQ(Window.Called("auto-saves back"), *value != '0');
+  }
 }
 
 TEST_F(StartUpSequenceTest, DontShowSkipsTheNickDialog) {

@@ -153,7 +153,8 @@ TEST_F(MainFormTest, CloseQuestionCancelKeepsTheWindowAndTheMaps) {
   Form->Store().PlayerX = 5;
   EXPECT_FALSE(CloseAnswered(TUserDialogs::daCancel));
   EXPECT_EQ(Dialogs->Calls, QStringList{"question Выход Карты изменены после последнего "
-                                        "сохранения.\nСохранить карты? +cancel"});
+                                        "сохранения. Изменены: Лабиринт.\nСохранить карты? "
+                                        "+cancel"});
   EXPECT_EQ(Form->Store().LabMarkers[0].Items.size(), 1u);
   EXPECT_EQ(Form->Store().PlayerX, 5);
   EXPECT_TRUE(Form->AutoSaveTimer().isActive());

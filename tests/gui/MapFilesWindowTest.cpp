@@ -99,6 +99,7 @@ TEST_F(MapFilesWindowTest, SavesLoadsAndMergesSayWhatTheyDidInTheStatusBar) {
 
   Form->statusBar()->clearMessage();
   Dialogs.Files = {saved};
+  Dialogs.Answers = {TUserDialogs::daYes};  // the merges changed the maps
   Form->LoadButtonClick();
   EXPECT_EQ(Form->statusBar()->currentMessage(),
             QStringLiteral("Загружено: …/22-Dec-2026_Hero.qrx"));
@@ -148,8 +149,9 @@ TEST_F(MapFilesWindowTest, AFolderChosenInADialogBecomesTheFolderOfLaterSaves) {
   Form->SaveButtonClick();
   Form->LoadButtonClick();
   EXPECT_TRUE(QFileInfo::exists(chosen));
-  EXPECT_TRUE(QFileInfo::exists(In(QStringLiteral("mine/")) + AutoSaveName()));
-  EXPECT_FALSE(QFileInfo::exists(QDir(Maps).filePath(AutoSaveName())));
+  // The auto-save stays in the maps folder.
+  EXPECT_FALSE(QFileInfo::exists(In(QStringLiteral("mine/")) + AutoSaveName()));
+  EXPECT_TRUE(QFileInfo::exists(QDir(Maps).filePath(AutoSaveName())));
   const QString name = QString::fromStdString(Form->FileCommands().DefaultName(false));
   EXPECT_EQ(Dialogs.Starts, (QStringList{"save " + QDir(Maps).filePath(name),
                                          "save " + In(QStringLiteral("mine/")) + name,

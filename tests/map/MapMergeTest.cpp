@@ -134,6 +134,57 @@ TEST_F(MapMergeTest, BadStreamsAreRefusedAndChangeNothing) {
   }
 }
 
+TEST_F(MapMergeTest, AMapFileIsMergedAsWellWhateverItsName) {
+  for (TMapKind kind : {mkLabyrinth, mkCastle, mkForest}) {
+    SCOPED_TRACE(kind);
+    Other->CellAt(kind, 1, 0, 4, 5).Known = 1;
+    Other->CellAt(kind, 1, 0, 4, 5).Top = wkWall;
+    Other->MarkersOf(kind, 1).Items.push_back({0, 4, 5, "theirs"});
+    Store->CellAt(kind, 1, 0, 6, 6).Trap = 1;
+    const std::vector<std::uint8_t> mapFile = BuildMapFileImage(*Other, kind);
+    ASSERT_TRUE(MergeImage(*Store, kind, mapFile, "friend.mrg"));
+    EXPECT_EQ(Store->CellAt(kind, 1, 0, 4, 5).Known, 1);
+    EXPECT_EQ(Store->CellAt(kind, 1, 0, 4, 5).Top, wkWall);
+    EXPECT_EQ(Store->CellAt(kind, 1, 0, 6, 6).Trap, 1);  // only ever added
+    EXPECT_TRUE(Store->MarkersOf(kind, 1).Items.empty());
+  }
+}
+
+TEST_F(MapMergeTest, AFileThatIsNeitherSaysWhyForBoth) {
+  Other->CellAt(mkLabyrinth, 0, 0, 3, 3).Known = 1;
+  const std::vector<std::uint8_t> whole = BuildMapFileImage(*Other, mkLabyrinth);
+  std::vector<std::uint8_t> oneMore = whole;
+  oneMore.push_back(0);
+  std::vector<std::uint8_t> oneLess = whole;
+  oneLess.pop_back();
+  const struct {
+    const char* Name;
+    TMapKind Kind;
+    std::vector<std::uint8_t> Image;
+    const char* Reason;  // empty: merged
+  } cases[] = {
+      {"the whole map file", mkLabyrinth, whole, ""},
+      {"a byte more", mkLabyrinth, oneMore, "fits no map file layout"},
+      {"a byte less", mkLabyrinth, oneLess, "fits no map file layout"},
+      {"labyrinth file for forests", mkForest, whole, "but the forest maps are active"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Store = TMapStore::Create();
+    const auto before = BuildMapFileImage(*Store, c.Kind);
+    const TStatus status = MergeImage(*Store, c.Kind, c.Image, "theirs.qrx");
+    if (*c.Reason == '\0') {
+      ASSERT_TRUE(status) << status.Message();
+      EXPECT_EQ(Store->CellAt(mkLabyrinth, 0, 0, 3, 3).Known, 1);
+      continue;
+    }
+    ASSERT_FALSE(status);
+    EXPECT_NE(status.Message().find("not a zlib stream"), std::string::npos) << status.Message();
+    EXPECT_NE(status.Message().find(c.Reason), std::string::npos) << status.Message();
+    EXPECT_EQ(BuildMapFileImage(*Store, c.Kind), before);
+  }
+}
+
 TEST(InflatePrefixTest, StopsAtTheWantedBytesOfAHugeStream) {
   // 256 MiB of zeros pack into about 256 KiB; only the prefix is inflated.
   z_stream stream{};

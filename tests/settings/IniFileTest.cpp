@@ -65,6 +65,29 @@ TEST(IniFile, WriteKeepsEveryOtherLineByteForByte) {
   EXPECT_EQ(ini.ReadString("Setups", "Lang", ""), "English");
 }
 
+TEST(IniFile, ALeadingByteOrderMarkIsSkippedAndKept) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    std::string Start;
+    bool Read;
+  } cases[] = {
+      {mark, true},                // the whole mark
+      {"", true},                  // none
+      {mark.substr(0, 2), false},  // two of its bytes only: part of the first line
+      {"\r\n" + mark, false},      // not at the start of the file: part of its line
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Start));
+    TTempFolder folder;
+    folder.Write("data.ini", c.Start + "[Login]\r\nNick=Hero\r\n[Setups]\r\nIsSDI=1\r\n");
+    TIniFile ini(folder.Path("data.ini"));
+    EXPECT_EQ(ini.ReadString("Login", "Nick", "none"), c.Read ? "Hero" : "none");
+    EXPECT_TRUE(ini.ReadBool("Setups", "IsSDI", false));
+    ASSERT_TRUE(ini.WriteInteger("Setups", "IsSDI", 0));
+    EXPECT_EQ(folder.Read("data.ini"), c.Start + "[Login]\r\nNick=Hero\r\n[Setups]\r\nIsSDI=0\r\n");
+  }
+}
+
 TEST(IniFile, ReadsWindows1251WithRussianKeysAndValues) {
   TTempFolder folder;
   // "[Setups]\r\nLang=Русский\r\n[ColorProfiles]\r\nМой профиль=..." as Windows wrote it.

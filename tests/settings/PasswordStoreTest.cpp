@@ -133,13 +133,53 @@ TEST(PasswordStore, StoresSealedAndReadsBothForms) {
   EXPECT_EQ(ini.ReadString("Login", "Psw", "x"), "");
 }
 
+TEST(PasswordStore, AnEarlierFormIsSealedAtItsFirstRead) {
+  TTempFolder folder;
+  TIniFile ini(folder.Path("data.ini"));
+  TMemoryKeySource source;
+  TKeyChain keys({&source});
+  ASSERT_TRUE(WriteSetting(ini, setting::Psw, EarlierForm("old one")));
+  // No key to seal with: the password is read and the value waits.
+  source.Answers = false;
+  EXPECT_EQ(ReadStoredPassword(ini, keys), "old one");
+  EXPECT_EQ(ini.ReadString("Login", "Psw", "").substr(0, 2), "78");
+  source.Answers = true;
+  EXPECT_EQ(ReadStoredPassword(ini, keys), "old one");
+  EXPECT_EQ(ini.ReadString("Login", "Psw", "").substr(0, 2), "4B");
+  EXPECT_EQ(ReadStoredPassword(ini, keys), "old one");
+}
+
+TEST(PasswordStore, TheSettingsFileIsTheUsersAloneWhileItHoldsAPassword) {
+  TTempFolder folder;
+  TIniFile ini(folder.Path("data.ini"));
+  TMemoryKeySource source;
+  TKeyChain keys({&source});
+  const auto mode = [&] {
+    struct stat status {};
+    ::stat(folder.Path("data.ini").c_str(), &status);
+    return status.st_mode & 0777;
+  };
+  ASSERT_TRUE(ini.WriteString("Login", "Nick", "Hero"));
+  ASSERT_EQ(::chmod(folder.Path("data.ini").c_str(), 0644), 0);
+  ASSERT_TRUE(ini.WriteString("Setups", "Lang", "English"));
+  EXPECT_EQ(mode(), 0644u);  // no password: the file keeps its mode
+  ASSERT_TRUE(StorePassword(ini, keys, ""));
+  EXPECT_EQ(mode(), 0644u);
+  ASSERT_TRUE(StorePassword(ini, keys, "secret"));
+  EXPECT_EQ(mode(), 0600u);
+  ASSERT_EQ(::chmod(folder.Path("data.ini").c_str(), 0644), 0);
+  ASSERT_TRUE(ini.WriteString("Setups", "Lang", "Русский"));
+  EXPECT_EQ(mode(), 0600u);  // any later write keeps it so
+}
+
 TEST(PasswordStore, ValuesThatAreNoPasswordNeverStopTheReader) {
   TTempFolder folder;
   TMemoryKeySource source;
   TKeyChain keys({&source});
   for (const char* value : {"not hex", "78", "789C", "4B00", "00FF", "4b"}) {
     folder.Write("data.ini", std::string("[Login]\r\nPsw=") + value + "\r\n");
-    EXPECT_EQ(ReadStoredPassword(TIniFile(folder.Path("data.ini")), keys), "") << value;
+    TIniFile ini(folder.Path("data.ini"));
+    EXPECT_EQ(ReadStoredPassword(ini, keys), "") << value;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -114,7 +115,8 @@ inline QLabel& AutoSaveNote(const QWidget& form) {
 }
 
 // Everything a main window is built with, as fakes: data.ini where the test
-// says (none: in memory), no key places, the dialogs and sounds recorded,
+// says (none: in memory), an empty maps folder of its own, no key places,
+// the dialogs and sounds recorded,
 // the languages of a folder (none: the built-in texts), no game unless the
 // test gives one.
 class TMainFormFakes {
@@ -141,7 +143,10 @@ class TMainFormFakes {
   TRecordedMapServer MapServer;
   TRecordedProgram Program;
   std::string MobFile;
-  std::string MapsFolder;
+  // A folder of the test's own: auto-saves neither land in nor come back
+  // from the folder the tests run in.
+  QTemporaryDir OwnMapsFolder;
+  std::string MapsFolder = OwnMapsFolder.path().toStdString();
 };
 
 }  // namespace kronvel::test
