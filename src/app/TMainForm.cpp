@@ -100,7 +100,6 @@ TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
           &TStatusFeedback::ShowLanguageTexts);
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowHistory);
   connect(&Model, &TMapModel::Changed, this, &TMainForm::ShowMapChange);
-  connect(&Model, &TMapModel::Changed, this, &TMainForm::ShareCellsOf);
   connect(&Model, &TMapModel::HistoryChanged, this, &TMainForm::ShowHistory);
   ShowHistory();
   AutoSaveTimerObject.setInterval(120000);
@@ -373,16 +372,20 @@ void TMainForm::ShowPositionDisplay() {
   ShowPositionTexts(PositionDisplay(Model.Store()));
 }
 
-void TMainForm::ShareCellsOf(const TChangeSet& change) {
-  if (change.PageCells.empty())
+void TMainForm::ShareCellsOf(const TPageUpdateResult& result) {
+  if (!result.PlayerCell)
     return;
-  // A labyrinth shares the player's cell, the first a page writes; a castle
-  // or forest every cell the page wrote.
-  const std::size_t shared =
-      change.PageCells.front().Kind == mkLabyrinth ? 1 : change.PageCells.size();
-  for (std::size_t i = 0; i < shared; ++i) {
-    const TMapPlace& cell = change.PageCells[i];
-    Parts.MapServer.ShareCell(cell.Level, cell.X, cell.Y);
+  // A labyrinth cell goes out as the player's own, placed where he stands:
+  // the cell the page read, even when it was already as the page showed
+  // it, never a way carried to the level above or below. A castle or
+  // forest cell names its place, so every cell written goes too.
+  const TCellPlace& player = *result.PlayerCell;
+  Parts.MapServer.ShareCell(player.Level, player.X, player.Y);
+  if (Model.Store().MapKind == mkLabyrinth)
+    return;
+  for (const TCellPlace& cell : result.Written) {
+    if (!(cell == player))
+      Parts.MapServer.ShareCell(cell.Level, cell.X, cell.Y);
   }
 }
 
@@ -450,6 +453,7 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
     StatusPanels[1]->setText(QString::fromStdString(*result.StaminaPanel));
     StaminaTimerObject.start();  // the first raise comes a full period after the page
   }
+  ShareCellsOf(result);
   if (result.Scroll)
     MapGrid->SetView(*result.Scroll);
   StatusFeedback->PageRead(result.WallsContradictMap, ActiveMapName());

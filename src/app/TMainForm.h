@@ -209,8 +209,9 @@ class TMainForm : public QMainWindow {
   }
   // What the window shows of the maps follows the model.
   void ShowMapChange(const TChangeSet& change);
-  // The map server's sharing of what the game pages wrote.
-  void ShareCellsOf(const TChangeSet& change);
+  // The map server's sharing of what a game page read: the player's cell,
+  // and in castles and forests every other cell it wrote.
+  void ShareCellsOf(const TPageUpdateResult& result);
   // The markers page: built beside the loot page, following the model.
   void BuildMarkersTab();
   void ShowMarkersTexts();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+// Before Qt: the page builder names its variables "slots".
+#include "PageBuilder.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -12,8 +15,10 @@
 #include "app/TMainForm.h"
 #include "app/TMainMenus.h"
 #include "app/TProgramWindows.h"
+#include "core/ByteOrder.h"
 #include "net/MapPackets.h"
 #include "net/client/TNetObj.h"
+#include "pages/PageUpdate.h"
 #include "settings/LanguageFiles.h"
 #include "settings/TIniFile.h"
 #include "settings/TSecretKey.h"
@@ -87,6 +92,15 @@ class MainNetWindowTest : public ::testing::Test {
     return Counter.Paints;
   }
 
+  // A game page read as the window reads one.
+  void ReadPage(const TPageDocument& noCombat) {
+    TMainForm& form = Windows->MainForm();
+    const TPageDocument page = testing::LabFrameset(noCombat);
+    const TPageUpdateInput input{false, false, &page, form.Grid().View()};
+    const TMapModel::TBatch onePicture(form.Maps());
+    form.ApplyPageUpdate(PageUpdate(form.Maps(), form.PageState(), input));
+  }
+
   test::TTempFolder Folder;
   TIniFile Settings{Folder.Path("data.ini")};
   TKeyChain Keys{{}};
@@ -127,25 +141,51 @@ TEST_F(MainNetWindowTest, AWholeMapRepaintsTheGridOnlyWhenItIsTheMapOnScreen) {
 }
 
 TEST_F(MainNetWindowTest, PlayersCellOfAPageIsSharedUnlessSwitchedOff) {
-  // One page: the player's cell, then the way up it shows carried to the level below.
-  const auto readPage = [this](std::uint8_t wall) {
-    TMapModel& maps = Windows->MainForm().Maps();  // the windows of the settings now open
-    const TMapModel::TBatch onePage(maps);
-    TMapCell cell = TMapStore::BlankCell(mkLabyrinth, 5, 6);
-    cell.Top = static_cast<TWallKind>(wall);
-    maps.Apply(TPageCellWritten{2, 5, 6, cell});
-    maps.Apply(TPageCellWritten{3, 5, 6, cell});
+  // Every page shares the cell the player stands on, at his level: a page
+  // read again (its cell as the map had it), and stairs whose way goes onto
+  // the level below or above while the player's cell stays as it was.
+  struct TCase {
+    const char* Page;
+    int Slot, Digit;  // a link in the neighbourhood, or none
+    int Level, X, Y;
+    int Carried;  // the level the way is carried to, or none
+  } cases[] = {
+      {"Ур2 (5, 6)", -1, 0, 2, 5, 6, -1},
+      {"Ур3 (5, 6)", 8, 6, 3, 5, 6, 4},  // a way down
+      {"Ур3 (7, 8)", 2, 5, 3, 7, 8, 2},  // a way up
   };
-  readPage(wkWall);
-  const auto update = Peer->WaitFor(ptUpdateCell);
-  ASSERT_TRUE(update);
-  const TNetPlayer sent = ReadNetPlayer(update->data());
-  EXPECT_EQ(sent.Level, 2);
-  EXPECT_EQ(sent.X, 5);
-  EXPECT_EQ(sent.Y, 6);
+  TMapModel& maps = Windows->MainForm().Maps();
+  for (const TCase& c : cases) {
+    testing::TSlots around = testing::OpenSlots();
+    if (c.Slot >= 0)
+      around[static_cast<std::size_t>(c.Slot)] = testing::Link(c.Digit);
+    for (int visit = 1; visit <= 2; ++visit) {
+      ReadPage(testing::NoCombat(c.Page, around));
+      const auto update = Peer->WaitFor(ptUpdateCell, 5000);
+      if (!update) {
+        ADD_FAILURE() << c.Page << " visit " << visit << ": nothing shared";
+        continue;
+      }
+      const TNetPlayer sent = ReadNetPlayer(update->data());
+      EXPECT_EQ(sent.Level, c.Level) << c.Page << " visit " << visit;
+      EXPECT_EQ(sent.X, c.X) << c.Page;
+      EXPECT_EQ(sent.Y, c.Y) << c.Page;
+      EXPECT_EQ(UnpackCell(ReadUInt32LE(update->data() + kNetPlayerBytes)),
+                maps.Store().CellAt(c.Level, c.X, c.Y))
+          << c.Page;
+      if (c.Carried >= 0) {
+        // The way is not yet on the other level when the page comes again.
+        TMapCell carried = maps.Store().CellAt(c.Carried, c.X, c.Y);
+        carried.WayUp = carried.WayDown = 0;
+        maps.Apply(TPageCellWritten{c.Carried, c.X, c.Y, carried});
+      }
+    }
+  }
+  test::Pump(100);
+  EXPECT_EQ(Peer->Count(ptUpdateCell), 6);  // one cell a page
 
   Open("0");
-  readPage(wkRedDoor);
+  ReadPage(testing::NoCombat("Ур2 (5, 6)", testing::OpenSlots()));
   test::Pump(100);
   EXPECT_EQ(Peer->Count(ptUpdateCell), 0);
 }
