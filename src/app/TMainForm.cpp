@@ -511,8 +511,17 @@ void TMainForm::LoadButtonClick() {
 void TMainForm::FileSyncItemClick() {
   const TMapKind kind = Model.Store().MapKind;
   const int known = KnownCellCount(Model.Store(), kind);
-  if (Files->FileSync())
-    StatusFeedback->Merged(KnownCellCount(Model.Store(), kind) - known);
+  std::vector<std::vector<TWallKind>> sides;
+  for (int map = 0; map < TMapStore::MapCount(kind); ++map)
+    sides.push_back(SidesOf(Model.Store(), kind, map));
+  if (!Files->FileSync())
+    return;
+  int sidesChanged = 0;
+  for (int map = 0; map < TMapStore::MapCount(kind); ++map) {
+    sidesChanged +=
+        CellsWithKnownSidesChanged(Model.Store(), kind, map, sides[static_cast<std::size_t>(map)]);
+  }
+  StatusFeedback->Merged(KnownCellCount(Model.Store(), kind) - known, sidesChanged);
 }
 
 void TMainForm::SyncButtonClick() {

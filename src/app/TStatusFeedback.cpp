@@ -27,6 +27,16 @@ QString ServerText(const TServerStatus& status) {
   return {};
 }
 
+// What a merge or fetch says, and that the walls it changed can be taken
+// back at once: another player's map may be wrong.
+QString WithSidesChanged(const QString& text, int sidesChanged) {
+  if (sidesChanged <= 0)
+    return text;
+  return text + QStringLiteral(", ") +
+         LangQ("MainForm.FeedbackSidesChanged", "стены изменены в %1 клетках — Ctrl+Z отменит")
+             .arg(sidesChanged);
+}
+
 }  // namespace
 
 TStatusFeedback::TStatusFeedback(QStatusBar& bar, const TMapModel& maps) : QObject(&bar), Bar(bar) {
@@ -75,8 +85,9 @@ void TStatusFeedback::ShowMapChange(const TChangeSet& change) {
   if (change.Selection)
     WallMismatch.Reset();
   if (change.WholeMap && !change.Refused) {
-    Tell(LangQ("MainForm.FeedbackFetched", "Карта с сервера: новых клеток %1")
-             .arg(change.MadeKnown));
+    Tell(WithSidesChanged(
+        LangQ("MainForm.FeedbackFetched", "Карта с сервера: новых клеток %1").arg(change.MadeKnown),
+        change.SidesChanged));
   }
 }
 
@@ -84,8 +95,10 @@ void TStatusFeedback::Loaded(const QString& path) {
   Tell(LangQ("MainForm.FeedbackLoaded", "Загружено: %1").arg(ShortPath(path)));
 }
 
-void TStatusFeedback::Merged(int madeKnown) {
-  Tell(LangQ("MainForm.FeedbackMerged", "Объединено: новых клеток %1").arg(madeKnown));
+void TStatusFeedback::Merged(int madeKnown, int sidesChanged) {
+  Tell(WithSidesChanged(
+      LangQ("MainForm.FeedbackMerged", "Объединено: новых клеток %1").arg(madeKnown),
+      sidesChanged));
 }
 
 }  // namespace kronvel

@@ -17,7 +17,7 @@ class TMapModel;
 // What the status bar says for a few seconds after a save, a load, an
 // auto-save, a merge or a map fetched from the server, and its permanent
 // panel with the map server's state. A merge or fetch tells how many cells
-// it made known.
+// it made known, and in how many the other map changed walls this one knew.
 class TStatusFeedback : public QObject {
   Q_OBJECT
 
@@ -29,8 +29,9 @@ class TStatusFeedback : public QObject {
   void Saved(const QString& path);
   void AutoSaved(const QString& path);
   void Loaded(const QString& path);
-  // After a merge the model took: the cells it made known.
-  void Merged(int madeKnown);
+  // After a merge the model took: the cells it made known, and those whose
+  // known sides it changed.
+  void Merged(int madeKnown, int sidesChanged);
   void ShowServerStatus(const TServerStatus& status);
   // A page read at a cell the active map `mapName` knew, or not (none):
   // pages that keep disagreeing with its walls are told, nothing refused.
