@@ -30,7 +30,7 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
       Settings, keys, dialogs, *LanguageWindows, *Sounds, game, *this, *this, files.MobFile,
       FolderSetting(settings, setting::MapsFolder, files.MapsFolder)});
   Browser.SetFavoritesFolder(FolderSetting(settings, setting::FavoritesFolder, {}));
-  NetWindow = std::make_unique<TMainNetWindow>(dialogs);
+  NetWindow = std::make_unique<TMainNetWindow>(dialogs, *Form);
   Net = std::make_unique<TNetObj>(Form->Maps(), *NetWindow);
   Net->ShareCells = ReadSetting(settings, setting::ShareCells);
   QObject::connect(Net.get(), &TNetObj::statusChanged, &Form->Feedback(),

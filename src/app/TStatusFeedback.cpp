@@ -10,6 +10,11 @@
 namespace kronvel {
 namespace {
 
+QString ReconnectText(const TServerStatus& status) {
+  return LangQ("MainForm.ServerReconnectIn", "переподключение через %1 с")
+      .arg(status.ReconnectSeconds);
+}
+
 QString ServerText(const TServerStatus& status) {
   switch (status.State) {
     case TServerStatus::ssNotSet:
@@ -22,6 +27,8 @@ QString ServerText(const TServerStatus& status) {
           .arg(status.Address)
           .arg(status.Players);
     case TServerStatus::ssLost:
+      if (status.ReconnectSeconds > 0)
+        return LangQ("MainForm.ServerReconnectWait", "Сервер карт: %1").arg(ReconnectText(status));
       return LangQ("MainForm.ServerLost", "Сервер карт: связь потеряна (%1)").arg(status.Reason);
   }
   return {};
@@ -64,10 +71,21 @@ void TStatusFeedback::AutoSaved(const QString& path) {
 }
 
 void TStatusFeedback::ShowServerStatus(const TServerStatus& status) {
+  const bool waitBegins = status.ReconnectSeconds > 0 && Server.ReconnectSeconds == 0;
   Server = status;
   const QString text = ServerText(Server);
   ServerPanel->setText(text);
-  ServerPanel->setToolTip(text);
+  // Why it was lost stays at hand while the panel counts down.
+  ServerPanel->setToolTip(
+      Server.ReconnectSeconds > 0
+          ? LangQ("MainForm.ServerLost", "Сервер карт: связь потеряна (%1)").arg(Server.Reason)
+          : text);
+  if (waitBegins)
+    Tell(ReconnectText(Server));
+}
+
+void TStatusFeedback::Note(const QString& text) {
+  Tell(text);
 }
 
 void TStatusFeedback::ShowLanguageTexts() {

@@ -32,7 +32,11 @@ class TStatusFeedback : public QObject {
   // After a merge the model took: the cells it made known, and those whose
   // known sides it changed.
   void Merged(int madeKnown, int sidesChanged);
+  // The map server's state in the panel; a wait before reconnecting is
+  // told in the status bar as it begins.
   void ShowServerStatus(const TServerStatus& status);
+  // A note of the map server client for a few seconds.
+  void Note(const QString& text);
   // A page read at a cell the active map `mapName` knew, or not (none):
   // pages that keep disagreeing with its walls are told, nothing refused.
   void PageRead(std::optional<bool> wallsContradict, const QString& mapName);

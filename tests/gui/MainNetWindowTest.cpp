@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStatusBar>
 
 #include "DialogFakes.h"
 #include "NetTestSupport.h"
@@ -15,6 +16,7 @@
 #include "app/TMainForm.h"
 #include "app/TMainMenus.h"
 #include "app/TProgramWindows.h"
+#include "app/TRouteWalkDriver.h"
 #include "core/ByteOrder.h"
 #include "net/MapPackets.h"
 #include "net/client/TNetObj.h"
@@ -218,8 +220,15 @@ TEST_F(MainNetWindowTest, StatusBarPanelTellsTheServersStateAndPlayers) {
   Peer->Send(ptSendPlayerList, BuildPlayerListBody({&anna}));
   ASSERT_TRUE(test::WaitUntil([&] { return panel().endsWith(QStringLiteral("игроков: 1")); }));
   Peer->Socket->abort();
+  // Lost, it counts down to the next attempt; why it was lost is in the hint.
   ASSERT_TRUE(test::WaitUntil(
-      [&] { return panel().startsWith(QStringLiteral("Сервер карт: связь потеряна (")); }));
+      [&] { return panel() == QStringLiteral("Сервер карт: переподключение через 1 с"); }));
+  auto* label = Windows->MainForm().findChild<QLabel*>(QStringLiteral("MapServerState"));
+  EXPECT_TRUE(label->toolTip().startsWith(QStringLiteral("Сервер карт: связь потеряна (")));
+  EXPECT_EQ(Windows->MainForm().statusBar()->currentMessage(),
+            QStringLiteral("переподключение через 1 с"));
+  ASSERT_NE(Server.Accept(), nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return panel().endsWith(QStringLiteral("игроков: 0")); }));
   Windows->NetObj().ConnectServer(Server.Port(), QStringLiteral("127.0.0.1"));
   Windows->NetObj().DisconnectServer();
   EXPECT_EQ(panel(), QStringLiteral("Сервер карт: не подключён"));
@@ -233,6 +242,37 @@ TEST_F(MainNetWindowTest, PlannedStopAsksOnTheMainWindow) {
   EXPECT_EQ(Prompts.Asked[0].Caption, QStringLiteral("Завершение соединения с сервером"));
   EXPECT_FALSE(Windows->NetObj().ConnectWanted());
   EXPECT_TRUE(Prompts.Told.empty());
+}
+
+TEST_F(MainNetWindowTest, WhileWalkingTheServersStopsAskNothingAndTheClientReconnects) {
+  TMainForm& form = Windows->MainForm();
+  // A walk of one step, waiting for the page of the step.
+  form.Maps().Apply(TPageStateChanged{.PlayerLevel = 0, .PlayerX = 3, .PlayerY = 3});
+  TTrackArray route;
+  route.Append({0, 3, 4});
+  route.Append({0, 3, 3});
+  form.RouteWalk().Start(route, TWalkOptions{}, 200, 60000);
+  ASSERT_TRUE(form.RouteWalk().Walking());
+  Windows->NetObj().ReconnectSecondMs = 50;
+
+  // Lost: told in the status bar, tried again by itself.
+  Peer->Socket->abort();
+  Peer = Server.Accept();
+  ASSERT_NE(Peer, nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return Windows->NetObj().IsConnected(); }));
+  EXPECT_TRUE(Prompts.Told.empty());
+  EXPECT_EQ(form.statusBar()->currentMessage(),
+            QStringLiteral("Внимание! Сервер был аварийно остановлен."));
+  // Stopped as planned: the same, without the question.
+  Peer->Send(ptServerShutdown);
+  Peer = Server.Accept();
+  ASSERT_NE(Peer, nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return Windows->NetObj().IsConnected(); }));
+  EXPECT_TRUE(Prompts.Asked.empty());
+  EXPECT_TRUE(Prompts.Told.empty());
+  EXPECT_EQ(form.statusBar()->currentMessage(),
+            QStringLiteral("Внимание! Сервер был запланированно остановлен."));
+  EXPECT_TRUE(form.RouteWalk().Walking());
 }
 
 TEST_F(MainNetWindowTest, LostConnectionIsAnErrorBoxOnTheMainWindow) {
