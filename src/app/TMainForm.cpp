@@ -372,24 +372,9 @@ void TMainForm::ShowPositionDisplay() {
   ShowPositionTexts(PositionDisplay(Model.Store()));
 }
 
-void TMainForm::ShareCellsOf(const TPageUpdateResult& result) {
-  if (!result.PlayerCell)
-    return;
-  // A labyrinth cell goes out as the player's own, placed where he stands:
-  // the cell the page read, even when it was already as the page showed
-  // it, never a way carried to the level above or below. A castle or
-  // forest cell names its place, so every cell written goes too.
-  const TCellPlace& player = *result.PlayerCell;
-  Parts.MapServer.ShareCell(player.Level, player.X, player.Y);
-  if (Model.Store().MapKind == mkLabyrinth)
-    return;
-  for (const TCellPlace& cell : result.Written) {
-    if (!(cell == player))
-      Parts.MapServer.ShareCell(cell.Level, cell.X, cell.Y);
-  }
-}
-
 void TMainForm::ShowMapChange(const TChangeSet& change) {
+  if (change.Selection || change.PageState)
+    ShowOtherPlayers();
   if (change.RouteCleared)
     Finder.Track.Clear();
   if (change.Route || change.RouteCleared)

@@ -111,6 +111,10 @@ class TMainForm : public QMainWindow {
   // an error that ended the page is shown in the error box.
   void ApplyPageUpdate(const TPageUpdateResult& result);
 
+  // The other players of the map server: dots on the grid for those on
+  // the map and level shown, every one listed in the map server panel.
+  void ShowOtherPlayers();
+
   // What other parts call after they changed the maps or the position.
   void RepaintGrid();
   void ShowPositionDisplay();

@@ -73,19 +73,30 @@ void TStatusFeedback::AutoSaved(const QString& path) {
 void TStatusFeedback::ShowServerStatus(const TServerStatus& status) {
   const bool waitBegins = status.ReconnectSeconds > 0 && Server.ReconnectSeconds == 0;
   Server = status;
-  const QString text = ServerText(Server);
-  ServerPanel->setText(text);
-  // Why it was lost stays at hand while the panel counts down.
-  ServerPanel->setToolTip(
-      Server.ReconnectSeconds > 0
-          ? LangQ("MainForm.ServerLost", "Сервер карт: связь потеряна (%1)").arg(Server.Reason)
-          : text);
+  ShowPanel();
   if (waitBegins)
     Tell(ReconnectText(Server));
 }
 
+void TStatusFeedback::ShowPanel() {
+  const QString text = ServerText(Server);
+  ServerPanel->setText(text);
+  // Why it was lost stays at hand while the panel counts down.
+  const QString state =
+      Server.ReconnectSeconds > 0
+          ? LangQ("MainForm.ServerLost", "Сервер карт: связь потеряна (%1)").arg(Server.Reason)
+          : text;
+  ServerPanel->setToolTip(Players.isEmpty() ? state
+                                            : state + QChar('\n') + Players.join(QChar('\n')));
+}
+
 void TStatusFeedback::Note(const QString& text) {
   Tell(text);
+}
+
+void TStatusFeedback::ShowPlayers(const QStringList& lines) {
+  Players = lines;
+  ShowPanel();
 }
 
 void TStatusFeedback::ShowLanguageTexts() {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "map/MapChanges.h"
 #include "net/client/TServerStatus.h"
@@ -37,6 +38,8 @@ class TStatusFeedback : public QObject {
   void ShowServerStatus(const TServerStatus& status);
   // A note of the map server client for a few seconds.
   void Note(const QString& text);
+  // The other players, one line each, under the state in the panel's hint.
+  void ShowPlayers(const QStringList& lines);
   // A page read at a cell the active map `mapName` knew, or not (none):
   // pages that keep disagreeing with its walls are told, nothing refused.
   void PageRead(std::optional<bool> wallsContradict, const QString& mapName);
@@ -48,11 +51,13 @@ class TStatusFeedback : public QObject {
 
  private:
   void ShowMapChange(const TChangeSet& change);
+  void ShowPanel();
   void Tell(const QString& text);
 
   QStatusBar& Bar;
   QLabel* ServerPanel = nullptr;
   TServerStatus Server;
+  QStringList Players;
   TWallMismatchRun WallMismatch;
 };
 

@@ -5,18 +5,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QStatusBar>
 
 #include "DialogFakes.h"
 #include "NetTestSupport.h"
 #include "TMainFormFakes.h"
+#include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TMainMenus.h"
 #include "app/TProgramWindows.h"
 #include "app/TRouteWalkDriver.h"
+#include "app/TSettingsPage.h"
 #include "core/ByteOrder.h"
 #include "net/MapPackets.h"
 #include "net/client/TNetObj.h"
@@ -232,6 +238,43 @@ TEST_F(MainNetWindowTest, StatusBarPanelTellsTheServersStateAndPlayers) {
   Windows->NetObj().ConnectServer(Server.Port(), QStringLiteral("127.0.0.1"));
   Windows->NetObj().DisconnectServer();
   EXPECT_EQ(panel(), QStringLiteral("Сервер карт: не подключён"));
+}
+
+TEST_F(MainNetWindowTest, OtherPlayersOfTheMapAndLevelShownAreDotsOnTheGrid) {
+  TMainForm& form = Windows->MainForm();
+  form.resize(900, 700);
+  TNetPlayer anna = Player("Anna", 0, 0);
+  TNetPlayer bob = Player("Bob", 1, 0);  // another labyrinth
+  bob.X = bob.Y = 5;
+  TNetPlayer carl = Player("Carl", 0, 2);  // another level
+  carl.X = carl.Y = 6;
+  Peer->Send(ptSendPlayerList, BuildPlayerListBody({&anna, &bob, &carl}));
+  ASSERT_TRUE(test::WaitUntil([&] { return Windows->NetObj().NetPlayers.size() == 3; }));
+  EXPECT_EQ(form.Grid().OtherPlayers(), std::vector<QPoint>{QPoint(4, 4)});
+  const auto dotAt = [&](int x, int y) {
+    test::Pump(50);
+    const QImage picture = form.Grid().viewport()->grab().toImage();
+    const QPoint centre = form.Grid().CellCentre(x, y) * picture.devicePixelRatio();
+    const TColorRef text = form.ActiveProfile().TextColor;
+    return picture.pixelColor(centre) == QColor(RedOf(text), GreenOf(text), BlueOf(text));
+  };
+  EXPECT_TRUE(dotAt(4, 4));
+  EXPECT_FALSE(dotAt(6, 6));
+  // Every player is listed in the map server panel's hint.
+  const QString hint = form.findChild<QLabel*>(QStringLiteral("MapServerState"))->toolTip();
+  const QString lab0 = form.Setups().LabComboBox->itemText(0);
+  EXPECT_TRUE(hint.contains(QStringLiteral("Anna — %1, уровень 0, клетка 4x4, ").arg(lab0)))
+      << hint.toStdString();
+  EXPECT_TRUE(hint.contains(QStringLiteral("Carl — %1, уровень 2, клетка 6x6, ").arg(lab0)));
+  EXPECT_TRUE(hint.contains(QStringLiteral("Bob — ")));
+  // When each was last seen moving: now.
+  EXPECT_TRUE(
+      hint.contains(QRegularExpression(QStringLiteral("клетка 4x4, \\d\\d:\\d\\d:\\d\\d"))));
+
+  form.Controls().LvlSpin->setValue(2);
+  EXPECT_EQ(form.Grid().OtherPlayers(), std::vector<QPoint>{QPoint(6, 6)});
+  EXPECT_TRUE(dotAt(6, 6));
+  EXPECT_FALSE(dotAt(4, 4));
 }
 
 TEST_F(MainNetWindowTest, PlannedStopAsksOnTheMainWindow) {
