@@ -100,7 +100,6 @@ TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
           &TStatusFeedback::ShowLanguageTexts);
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowHistory);
   connect(&Model, &TMapModel::Changed, this, &TMainForm::ShowMapChange);
-  connect(&Model, &TMapModel::Changed, this, &TMainForm::ShareCellsOf);
   connect(&Model, &TMapModel::HistoryChanged, this, &TMainForm::ShowHistory);
   ShowHistory();
   AutoSaveTimerObject.setInterval(120000);
@@ -374,20 +373,9 @@ void TMainForm::ShowPositionDisplay() {
   ShowPositionTexts(PositionDisplay(Model.Store()));
 }
 
-void TMainForm::ShareCellsOf(const TChangeSet& change) {
-  if (change.PageCells.empty())
-    return;
-  // A labyrinth shares the player's cell, the first a page writes; a castle
-  // or forest every cell the page wrote.
-  const std::size_t shared =
-      change.PageCells.front().Kind == mkLabyrinth ? 1 : change.PageCells.size();
-  for (std::size_t i = 0; i < shared; ++i) {
-    const TMapPlace& cell = change.PageCells[i];
-    Parts.MapServer.ShareCell(cell.Level, cell.X, cell.Y);
-  }
-}
-
 void TMainForm::ShowMapChange(const TChangeSet& change) {
+  if (change.Selection || change.PageState)
+    ShowOtherPlayers();
   if (change.RouteCleared)
     Finder.Track.Clear();
   if (change.Route || change.RouteCleared)
@@ -451,6 +439,7 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
     StatusPanels[1]->setText(QString::fromStdString(*result.StaminaPanel));
     StaminaTimerObject.start();  // the first raise comes a full period after the page
   }
+  ShareCellsOf(result);
   if (result.Scroll)
     MapGrid->SetView(*result.Scroll);
   StatusFeedback->PageRead(result.WallsContradictMap, ActiveMapName());
@@ -508,8 +497,17 @@ void TMainForm::LoadButtonClick() {
 void TMainForm::FileSyncItemClick() {
   const TMapKind kind = Model.Store().MapKind;
   const int known = KnownCellCount(Model.Store(), kind);
-  if (Files->FileSync())
-    StatusFeedback->Merged(KnownCellCount(Model.Store(), kind) - known);
+  std::vector<std::vector<TWallKind>> sides;
+  for (int map = 0; map < TMapStore::MapCount(kind); ++map)
+    sides.push_back(SidesOf(Model.Store(), kind, map));
+  if (!Files->FileSync())
+    return;
+  int sidesChanged = 0;
+  for (int map = 0; map < TMapStore::MapCount(kind); ++map) {
+    sidesChanged +=
+        CellsWithKnownSidesChanged(Model.Store(), kind, map, sides[static_cast<std::size_t>(map)]);
+  }
+  StatusFeedback->Merged(KnownCellCount(Model.Store(), kind) - known, sidesChanged);
 }
 
 void TMainForm::SyncButtonClick() {

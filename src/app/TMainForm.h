@@ -111,6 +111,10 @@ class TMainForm : public QMainWindow {
   // an error that ended the page is shown in the error box.
   void ApplyPageUpdate(const TPageUpdateResult& result);
 
+  // The other players of the map server: dots on the grid for those on
+  // the map and level shown, every one listed in the map server panel.
+  void ShowOtherPlayers();
+
   // What other parts call after they changed the maps or the position.
   void RepaintGrid();
   void ShowPositionDisplay();
@@ -213,8 +217,9 @@ class TMainForm : public QMainWindow {
   }
   // What the window shows of the maps follows the model.
   void ShowMapChange(const TChangeSet& change);
-  // The map server's sharing of what the game pages wrote.
-  void ShareCellsOf(const TChangeSet& change);
+  // The map server's sharing of what a game page read: the player's cell,
+  // and in castles and forests every other cell it wrote.
+  void ShareCellsOf(const TPageUpdateResult& result);
   // The markers page: built beside the loot page, following the model.
   void BuildMarkersTab();
   void ShowMarkersTexts();

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTimer>
 #include <QToolTip>
 
@@ -25,6 +26,7 @@
 #include "app/TSettingsPage.h"
 #include "app/TStatusFeedback.h"
 #include "app/TUserDialogs.h"
+#include "map/CellHint.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
 #include "pages/PositionDisplay.h"
@@ -321,6 +323,43 @@ void TMainForm::RestoreMaps() {
     statusBar()->clearMessage();
     statusBar()->showMessage(message, TStatusFeedback::kShownMs);
   });
+}
+
+void TMainForm::ShareCellsOf(const TPageUpdateResult& result) {
+  if (!result.PlayerCell)
+    return;
+  // A labyrinth cell goes out as the player's own, placed where he stands:
+  // the cell the page read, even when it was already as the page showed
+  // it, never a way carried to the level above or below. A castle or
+  // forest cell names its place, so every cell written goes too.
+  const TCellPlace& player = *result.PlayerCell;
+  Parts.MapServer.ShareCell(player.Level, player.X, player.Y);
+  if (Model.Store().MapKind == mkLabyrinth)
+    return;
+  for (const TCellPlace& cell : result.Written) {
+    if (!(cell == player))
+      Parts.MapServer.ShareCell(cell.Level, cell.X, cell.Y);
+  }
+}
+
+void TMainForm::ShowOtherPlayers() {
+  const TMapStore& store = Model.Store();
+  std::vector<QPoint> cells;
+  QStringList lines;
+  for (const TPlayerSpot& player : Parts.MapServer.NetPlayers()) {
+    if (OnShownMap(store, player))
+      cells.emplace_back(player.X, player.Y);
+    const int numbers[] = {player.LabNo, player.CastleNo, player.ForestNo};
+    const QString map = MapComboBox(player.Kind)->itemText(numbers[player.Kind]);
+    lines << LangQ("MainForm.ServerPlayerLine", "%1 — %2, уровень %3, клетка %4x%5, %6")
+                 .arg(QString::fromStdString(player.Nick), map)
+                 .arg(player.Level)
+                 .arg(player.X)
+                 .arg(player.Y)
+                 .arg(QString::fromStdString(player.LastSeen));
+  }
+  MapGrid->SetOtherPlayers(std::move(cells));
+  StatusFeedback->ShowPlayers(lines);
 }
 
 }  // namespace kronvel

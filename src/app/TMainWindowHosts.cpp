@@ -2,6 +2,7 @@
 
 #include "app/TMainForm.h"
 #include "app/TMainFormParts.h"
+#include "app/TRouteWalkDriver.h"
 #include "app/TUserDialogs.h"
 #include "browser/SetProxy.h"
 #include "net/client/TNetObj.h"
@@ -9,11 +10,23 @@
 
 namespace kronvel {
 
+bool TMainNetWindow::Walking() const {
+  return Form.RouteWalk().Walking();
+}
+
 void TMainNetWindow::ShowNetError(const QString& caption, const QString& text) {
+  if (Walking()) {
+    Form.Feedback().Note(text);
+    return;
+  }
   Prompts.Message(caption, text, TUserDialogs::diError);
 }
 
 bool TMainNetWindow::AskNetQuestion(const QString& caption, const QString& text) {
+  if (Walking()) {
+    Form.Feedback().Note(text.section(QChar(13), 0, 0));
+    return true;
+  }
   return Prompts.Question(caption, text, false) == TUserDialogs::daYes;
 }
 

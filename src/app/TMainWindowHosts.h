@@ -15,15 +15,20 @@ class TProgramCommands;
 class TUserDialogs;
 
 // The main window as the map server client sees it: the messages and the
-// reconnect question are boxes on the main window.
+// reconnect question are boxes on the main window — but while a route is
+// walked nothing stops it: the message goes to the status bar and the
+// client reconnects by itself.
 class TMainNetWindow : public TNetObjWindow {
  public:
-  explicit TMainNetWindow(TUserDialogs& prompts) : Prompts(prompts) {}
+  TMainNetWindow(TUserDialogs& prompts, TMainForm& form) : Prompts(prompts), Form(form) {}
   void ShowNetError(const QString& caption, const QString& text) override;
   bool AskNetQuestion(const QString& caption, const QString& text) override;
 
  private:
+  bool Walking() const;
+
   TUserDialogs& Prompts;
+  TMainForm& Form;
 };
 
 // The folders of the program's files as the settings dialog shows and

@@ -176,6 +176,12 @@ bool TParamsForm::FolderAccepted(TLabeledEdit* field, const QString& shown) {
       refusal = LangQ("ParamsForm.FolderNotWritable", "В папку «%1» нельзя записывать: %2")
                     .arg(folder, reason);
       break;
+    case TFolderVerdict::fvNotStorable:
+      refusal =
+          LangQ("ParamsForm.FolderNotStorable",
+                "Папку «%1» не записать в data.ini: знаков «%2» нет в кодировке Windows-1251.")
+              .arg(folder, reason);
+      break;
   }
   Refuse(field, refusal);
   return false;

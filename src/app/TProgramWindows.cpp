@@ -1,6 +1,8 @@
 #include "app/TProgramWindows.h"
 
 #include <QLabel>
+#include <QTime>
+#include <algorithm>
 
 #include "app/QtLangText.h"
 #include "app/TAboutForm.h"
@@ -30,11 +32,15 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
       Settings, keys, dialogs, *LanguageWindows, *Sounds, game, *this, *this, files.MobFile,
       FolderSetting(settings, setting::MapsFolder, files.MapsFolder)});
   Browser.SetFavoritesFolder(FolderSetting(settings, setting::FavoritesFolder, {}));
-  NetWindow = std::make_unique<TMainNetWindow>(dialogs);
+  NetWindow = std::make_unique<TMainNetWindow>(dialogs, *Form);
   Net = std::make_unique<TNetObj>(Form->Maps(), *NetWindow);
   Net->ShareCells = ReadSetting(settings, setting::ShareCells);
   QObject::connect(Net.get(), &TNetObj::statusChanged, &Form->Feedback(),
                    [this] { Form->Feedback().ShowServerStatus(Net->Status()); });
+  QObject::connect(Net.get(), &TNetObj::playersChanged, Form.get(), [this] {
+    NotePlayersSeen();
+    Form->ShowOtherPlayers();
+  });
   ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, dialogs,
                                                  static_cast<TProgramCommands&>(*this),
                                                  static_cast<TFolderPlaces&>(*this));
@@ -89,11 +95,28 @@ void TProgramWindows::SelectMap(TMapKind kind, int map) {
   Net->SelectMap(kind, map);
 }
 
+void TProgramWindows::NotePlayersSeen() {
+  // A player is seen when his record changes; the others of the list keep
+  // their time, those no longer listed are forgotten.
+  std::map<std::string, TSeenPlayer> seen;
+  const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+  for (const TNetPlayer& player : Net->NetPlayers) {
+    const auto known = SeenPlayers.find(player.NetNick);
+    const bool same = known != SeenPlayers.end() && known->second.Record == player;
+    seen[player.NetNick] = same ? known->second : TSeenPlayer{player, now.toStdString()};
+  }
+  SeenPlayers = std::move(seen);
+}
+
 std::vector<TPlayerSpot> TProgramWindows::NetPlayers() const {
   std::vector<TPlayerSpot> spots;
   spots.reserve(Net->NetPlayers.size());
-  for (const TNetPlayer& player : Net->NetPlayers)
-    spots.push_back({player.NetNick, player.Level, player.LabNo, player.X, player.Y});
+  for (const TNetPlayer& player : Net->NetPlayers) {
+    const auto seen = SeenPlayers.find(player.NetNick);
+    spots.push_back({player.NetNick, player.Level, player.LabNo, player.X, player.Y,
+                     static_cast<TMapKind>(std::min<int>(player.Kind, mkForest)), player.CastleNo,
+                     player.ForestNo, seen != SeenPlayers.end() ? seen->second.At : ""});
+  }
   return spots;
 }
 

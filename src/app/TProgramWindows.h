@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "app/TMainFormParts.h"
 #include "app/TMainWindowHosts.h"
 #include "app/TSettings.h"
+#include "net/NetUtils.h"
 
 class QMenu;
 
@@ -86,6 +88,8 @@ class TProgramWindows : private TMapServerPort, private TProgramCommands, privat
   void RequestMap(TMapKind kind, int map) override;
   void SelectMap(TMapKind kind, int map) override;
   std::vector<TPlayerSpot> NetPlayers() const override;
+  // Keeps when each listed player's record last changed.
+  void NotePlayersSeen();
   void DisconnectServer() override;
   void SetOwnPlayer(const std::string& netNick, const std::string& address) override;
   void OwnPlayerMoved(std::uint8_t x, std::uint8_t y) override;
@@ -106,6 +110,11 @@ class TProgramWindows : private TMapServerPort, private TProgramCommands, privat
   std::string FavoritesFolder() const override;
   void ApplyFolders() override;
 
+  struct TSeenPlayer {
+    TNetPlayer Record;
+    std::string At;  // "hh:mm:ss"
+  };
+  std::map<std::string, TSeenPlayer> SeenPlayers;
   TSettings Settings;
   // The maps folder of the program's own, where data.ini names none.
   std::string DefaultMapsFolder;

@@ -11,6 +11,11 @@
 namespace kronvel {
 namespace {
 
+QString ReconnectText(const TServerStatus& status) {
+  return LangQ("MainForm.ServerReconnectIn", "переподключение через %1 с")
+      .arg(status.ReconnectSeconds);
+}
+
 QString ServerText(const TServerStatus& status) {
   switch (status.State) {
     case TServerStatus::ssNotSet:
@@ -23,9 +28,21 @@ QString ServerText(const TServerStatus& status) {
           .arg(status.Address)
           .arg(status.Players);
     case TServerStatus::ssLost:
+      if (status.ReconnectSeconds > 0)
+        return LangQ("MainForm.ServerReconnectWait", "Сервер карт: %1").arg(ReconnectText(status));
       return LangQ("MainForm.ServerLost", "Сервер карт: связь потеряна (%1)").arg(status.Reason);
   }
   return {};
+}
+
+// What a merge or fetch says, and that the walls it changed can be taken
+// back at once: another player's map may be wrong.
+QString WithSidesChanged(const QString& text, int sidesChanged) {
+  if (sidesChanged <= 0)
+    return text;
+  return text + QStringLiteral(", ") +
+         LangQ("MainForm.FeedbackSidesChanged", "стены изменены в %1 клетках — Ctrl+Z отменит")
+             .arg(sidesChanged);
 }
 
 }  // namespace
@@ -73,10 +90,32 @@ void TStatusFeedback::Restored(const TRestoredMaps& restored) {
 }
 
 void TStatusFeedback::ShowServerStatus(const TServerStatus& status) {
+  const bool waitBegins = status.ReconnectSeconds > 0 && Server.ReconnectSeconds == 0;
   Server = status;
+  ShowPanel();
+  if (waitBegins)
+    Tell(ReconnectText(Server));
+}
+
+void TStatusFeedback::ShowPanel() {
   const QString text = ServerText(Server);
   ServerPanel->setText(text);
-  ServerPanel->setToolTip(text);
+  // Why it was lost stays at hand while the panel counts down.
+  const QString state =
+      Server.ReconnectSeconds > 0
+          ? LangQ("MainForm.ServerLost", "Сервер карт: связь потеряна (%1)").arg(Server.Reason)
+          : text;
+  ServerPanel->setToolTip(Players.isEmpty() ? state
+                                            : state + QChar('\n') + Players.join(QChar('\n')));
+}
+
+void TStatusFeedback::Note(const QString& text) {
+  Tell(text);
+}
+
+void TStatusFeedback::ShowPlayers(const QStringList& lines) {
+  Players = lines;
+  ShowPanel();
 }
 
 void TStatusFeedback::ShowLanguageTexts() {
@@ -94,8 +133,9 @@ void TStatusFeedback::ShowMapChange(const TChangeSet& change) {
   if (change.Selection)
     WallMismatch.Reset();
   if (change.WholeMap && !change.Refused) {
-    Tell(LangQ("MainForm.FeedbackFetched", "Карта с сервера: новых клеток %1")
-             .arg(change.MadeKnown));
+    Tell(WithSidesChanged(
+        LangQ("MainForm.FeedbackFetched", "Карта с сервера: новых клеток %1").arg(change.MadeKnown),
+        change.SidesChanged));
   }
 }
 
@@ -103,8 +143,10 @@ void TStatusFeedback::Loaded(const QString& path) {
   Tell(LangQ("MainForm.FeedbackLoaded", "Загружено: %1").arg(ShortPath(path)));
 }
 
-void TStatusFeedback::Merged(int madeKnown) {
-  Tell(LangQ("MainForm.FeedbackMerged", "Объединено: новых клеток %1").arg(madeKnown));
+void TStatusFeedback::Merged(int madeKnown, int sidesChanged) {
+  Tell(WithSidesChanged(
+      LangQ("MainForm.FeedbackMerged", "Объединено: новых клеток %1").arg(madeKnown),
+      sidesChanged));
 }
 
 }  // namespace kronvel

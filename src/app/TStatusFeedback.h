@@ -19,7 +19,7 @@ struct TRestoredMaps;
 // What the status bar says for a few seconds after a save, a load, an
 // auto-save, a merge or a map fetched from the server, and its permanent
 // panel with the map server's state. A merge or fetch tells how many cells
-// it made known.
+// it made known, and in how many the other map changed walls this one knew.
 class TStatusFeedback : public QObject {
   Q_OBJECT
 
@@ -34,9 +34,16 @@ class TStatusFeedback : public QObject {
   // The start-up's restore: the files restored, or why none was.
   void Restored(const TRestoredMaps& restored);
   void Loaded(const QString& path);
-  // After a merge the model took: the cells it made known.
-  void Merged(int madeKnown);
+  // After a merge the model took: the cells it made known, and those whose
+  // known sides it changed.
+  void Merged(int madeKnown, int sidesChanged);
+  // The map server's state in the panel; a wait before reconnecting is
+  // told in the status bar as it begins.
   void ShowServerStatus(const TServerStatus& status);
+  // A note of the map server client for a few seconds.
+  void Note(const QString& text);
+  // The other players, one line each, under the state in the panel's hint.
+  void ShowPlayers(const QStringList& lines);
   // A page read at a cell the active map `mapName` knew, or not (none):
   // pages that keep disagreeing with its walls are told, nothing refused.
   void PageRead(std::optional<bool> wallsContradict, const QString& mapName);
@@ -48,11 +55,13 @@ class TStatusFeedback : public QObject {
 
  private:
   void ShowMapChange(const TChangeSet& change);
+  void ShowPanel();
   void Tell(const QString& text);
 
   QStatusBar& Bar;
   QLabel* ServerPanel = nullptr;
   TServerStatus Server;
+  QStringList Players;
   TWallMismatchRun WallMismatch;
 };
 

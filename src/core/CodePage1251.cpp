@@ -96,15 +96,18 @@ struct TReverseTable {
 }  // namespace
 
 char32_t Cp1251CodePoint(unsigned char byte) {
-  if (byte < 0x80) return byte;
-  if (byte >= 0xC0) return 0x0410 + (byte - 0xC0);
+  if (byte < 0x80)
+    return byte;
+  if (byte >= 0xC0)
+    return 0x0410 + (byte - 0xC0);
   return kUpperHalf[byte - 0x80];
 }
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (char byte : bytes) AppendUtf8(out, Cp1251CodePoint(static_cast<unsigned char>(byte)));
+  for (char byte : bytes)
+    AppendUtf8(out, Cp1251CodePoint(static_cast<unsigned char>(byte)));
   return out;
 }
 
@@ -126,9 +129,26 @@ std::string Utf8ToCp1251(std::string_view text) {
   return out;
 }
 
+std::string Utf8WithoutCp1251(std::string_view text) {
+  static const TReverseTable reverse;
+  std::string missing;
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    const std::size_t start = offset;
+    const char32_t codePoint = NextCodePoint(text, offset);
+    const bool encoded =
+        codePoint < 0x80 || (codePoint < reverse.Bytes.size() && reverse.Bytes[codePoint] != 0);
+    const std::string_view character = text.substr(start, offset - start);
+    if (!encoded && missing.find(character) == std::string::npos)
+      missing.append(character);
+  }
+  return missing;
+}
+
 std::size_t Utf8Length(std::string_view text) {
   std::size_t count = 0;
-  for (std::size_t offset = 0; offset < text.size(); ++count) NextCodePoint(text, offset);
+  for (std::size_t offset = 0; offset < text.size(); ++count)
+    NextCodePoint(text, offset);
   return count;
 }
 

@@ -12,6 +12,10 @@ namespace kronvel {
 std::string Cp1251ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1251(std::string_view text);
 
+// The characters of a UTF-8 text that have no Windows-1251 form, each once,
+// in the order they first come; empty when the whole text has one.
+std::string Utf8WithoutCp1251(std::string_view text);
+
 // The character of one Windows-1251 byte, as a Unicode code point.
 char32_t Cp1251CodePoint(unsigned char byte);
 

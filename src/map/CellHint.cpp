@@ -36,6 +36,18 @@ std::string TrapEffect(int trapKind) {
   return TrapEffects[static_cast<std::size_t>(trapKind)];
 }
 
+bool OnShownMap(const TMapStore& store, const TPlayerSpot& player) {
+  const TActiveMap active = store.ActiveMap();
+  if (player.Kind != active.Kind)
+    return false;
+  const int numbers[] = {player.LabNo, player.CastleNo, player.ForestNo};
+  if (numbers[active.Kind] != active.Index)
+    return false;
+  if (active.Kind != mkForest && player.Level != store.ShownLevel)
+    return false;
+  return IsMapCell(active.Kind, player.X, player.Y);
+}
+
 std::string CellHint(const TMapStore& store, int x, int y, std::span<const TPlayerSpot> players) {
   std::string hint = std::to_string(x) + "x" + std::to_string(y);
   const int level = store.MapKind == mkForest ? 0 : store.ShownLevel;

@@ -14,7 +14,16 @@ struct TPlayerSpot {
   int LabNo = 0;
   int X = 0;
   int Y = 0;
+  TMapKind Kind = mkLabyrinth;  // the kind of map he walks
+  int CastleNo = 0;
+  int ForestNo = 0;
+  std::string LastSeen{};  // when his record last changed, "hh:mm:ss"
 };
+
+// Whether the player walks the map and level on screen: the active kind,
+// his selection of it the selected map, his level the shown one (any in a
+// forest), and his cell one of its cells. Where the grid draws him.
+bool OnShownMap(const TMapStore& store, const TPlayerSpot& player);
 
 // The effect text of a trap kind; empty for a kind the game has no text for.
 std::string TrapEffect(int trapKind);

@@ -44,4 +44,30 @@ int CellsMadeKnown(const TMapStore& store, TMapKind kind, int map,
   return count;
 }
 
+std::vector<TWallKind> SidesOf(const TMapStore& store, TMapKind kind, int map) {
+  std::vector<TWallKind> sides;
+  const int size = TMapStore::MapSize(kind);
+  sides.reserve(static_cast<std::size_t>(TMapStore::LevelCount(kind) * size * size * 4));
+  ForEachCell(store, kind, map, [&](const TMapCell& cell) {
+    sides.insert(sides.end(), {cell.Top, cell.Right, cell.Bottom, cell.Left});
+  });
+  return sides;
+}
+
+int CellsWithKnownSidesChanged(const TMapStore& store, TMapKind kind, int map,
+                               const std::vector<TWallKind>& before) {
+  int count = 0;
+  std::size_t i = 0;
+  ForEachCell(store, kind, map, [&](const TMapCell& cell) {
+    bool changed = false;
+    for (const TWallKind now : {cell.Top, cell.Right, cell.Bottom, cell.Left}) {
+      const TWallKind was = i < before.size() ? before[i] : wkUnknown;
+      changed = changed || (was != wkUnknown && now != was);
+      ++i;
+    }
+    count += changed ? 1 : 0;
+  });
+  return count;
+}
+
 }  // namespace kronvel

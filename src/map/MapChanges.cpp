@@ -113,8 +113,9 @@ TChangeSet Do(TMapStore& store, TRouteEnds&, const TPageStateChanged& change) {
   return out;
 }
 
-// A cell from the map server: the whole record and the sides it gives its
-// neighbours are what the other player saw, changed here or not.
+// A cell from the map server, merged into the cell and its neighbours'
+// facing sides (StoreCellWithSides): the record and those sides are owned by
+// what the other player saw from then on, changed here or not.
 TChangeSet ReceiveCell(TMapStore& store, const TMapPlace& place, const TMapCell& cell) {
   TChangeSet out;
   const auto [kind, map, level, x, y] = place;

@@ -239,6 +239,7 @@ struct TChangeSet {
   std::optional<TError> Refused;     // a load or merge that was refused changed nothing
   std::optional<TWholeMapApplied> WholeMap;  // what a whole-map reply did
   int MadeKnown = 0;                         // cells of its map the reply made known
+  int SidesChanged = 0;                      // cells of its map whose known sides the reply changed
 
   std::vector<TUndoRecord> Undo;  // what takes the change back, one record a kind
   std::vector<TClaims> Claims;    // bytes taken over from earlier steps

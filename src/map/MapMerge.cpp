@@ -24,6 +24,10 @@ std::uint8_t MergeFlag(std::uint8_t own, std::uint8_t other) {
 
 }  // namespace
 
+bool TrapKindTold(std::uint8_t trapKind) {
+  return trapKind != 0 && trapKind != kTrapKindByHand;
+}
+
 void MergeCell(TMapCell& own, const TMapCell& other) {
   own.Top = MergeSide(own.Top, other.Top);
   own.Right = MergeSide(own.Right, other.Right);
@@ -34,6 +38,22 @@ void MergeCell(TMapCell& own, const TMapCell& other) {
   own.Exit = MergeFlag(own.Exit, other.Exit);
   own.Trap = MergeFlag(own.Trap, other.Trap);
   own.Known = MergeFlag(own.Known, other.Known);
+  own.Flag = MergeFlag(own.Flag, other.Flag);
+  if (!TrapKindTold(own.TrapKind) && other.TrapKind != 0)
+    own.TrapKind = other.TrapKind;
+}
+
+void TakeRelayedCell(TMapCell& own, const TMapCell& relayed) {
+  TMapCell taken = relayed;
+  taken.Top = MergeSide(own.Top, relayed.Top);
+  taken.Right = MergeSide(own.Right, relayed.Right);
+  taken.Bottom = MergeSide(own.Bottom, relayed.Bottom);
+  taken.Left = MergeSide(own.Left, relayed.Left);
+  taken.Known = MergeFlag(own.Known, relayed.Known);
+  taken.Flag = MergeFlag(own.Flag, relayed.Flag);
+  if (!TrapKindTold(relayed.TrapKind) && own.TrapKind != 0)
+    taken.TrapKind = own.TrapKind;
+  own = taken;
 }
 
 TResult<std::vector<std::uint8_t>> InflatePrefix(const std::uint8_t* data, std::size_t size,

@@ -10,8 +10,19 @@
 namespace kronvel {
 
 // What another player's cell adds to one's own: known sides replace one's
-// own, ways, exits, traps and the known state are only ever added.
+// own, ways, exits, traps, castle flags and the known state are only ever
+// added, and a trap's kind is taken when one's own does not tell it.
 void MergeCell(TMapCell& own, const TMapCell& other);
+
+// A labyrinth cell another player stood on, as the map server relays it:
+// his record, but a side he does not know leaves one's own as it is, a
+// trap kind he does not know leaves one's own, and a known cell or a castle
+// flag stays.
+void TakeRelayedCell(TMapCell& own, const TMapCell& relayed);
+
+// Whether a trap kind names the trap seen: not 0 (none told, or the first
+// picture, which cannot be told from none) nor a trap marked by hand.
+bool TrapKindTold(std::uint8_t trapKind);
 
 // The same over the playable area of one level of the kind (labyrinth or
 // castle), and of one forest. The LevelNo of the level and the cells outside

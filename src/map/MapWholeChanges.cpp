@@ -205,9 +205,13 @@ TChangeSet Do(TMapStore& store, TRouteEnds&, const TWholeMapReceived& change) {
   const int map = request->Index;
   const bool stored = map < TMapStore::MapCount(kind);
   const std::vector<bool> before = stored ? KnownFlags(store, kind, map) : std::vector<bool>{};
+  const std::vector<TWallKind> sides =
+      stored ? SidesOf(store, kind, map) : std::vector<TWallKind>{};
   TChangeSet out = ChangeBlock(store, kind, KindStep(skWholeMapFetched, kind), false, apply);
-  if (stored)
+  if (stored) {
     out.MadeKnown = CellsMadeKnown(store, kind, map, before);
+    out.SidesChanged = CellsWithKnownSidesChanged(store, kind, map, sides);
+  }
   out.ShownLevel = out.WholeKinds != 0 && out.WholeMap && OnScreen(store, *out.WholeMap);
   if (!out.Undo.empty() && out.WholeMap && out.WholeMap->Reply)
     out.Undo.back().Name.Map = out.WholeMap->Reply->Index;

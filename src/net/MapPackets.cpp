@@ -135,9 +135,15 @@ TWholeMapApplied ApplyWholeMap(TMapStore& store, const std::uint8_t* body, std::
 
 void StoreCellWithSides(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
                         const TMapCell& received) {
-  store.CellAt(kind, map, level, x, y) = received;
+  TMapCell& cell = store.CellAt(kind, map, level, x, y);
+  if (kind == mkLabyrinth) {
+    TakeRelayedCell(cell, received);
+  } else {
+    MergeCell(cell, received);
+  }
   ForEachSideNeighbour(kind, x, y, [&](int atX, int atY, TCellSide side, TCellSide facing) {
-    store.CellAt(kind, map, level, atX, atY).*facing = received.*side;
+    if (received.*side != wkUnknown)
+      store.CellAt(kind, map, level, atX, atY).*facing = received.*side;
   });
 }
 

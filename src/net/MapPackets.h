@@ -60,9 +60,12 @@ TCellUpdateApplied ApplyUpdateCell(TMapDoor& door, std::vector<TNetPlayer>& play
 TCellUpdateApplied ApplyUpdateCell(TMapStore& store, std::vector<TNetPlayer>& players,
                                    const std::uint8_t* body, std::size_t size);
 
-// The cell part of ptUpdateCell and ptUpdateMapCell: writes the cell whole
-// into map `map` of the kind at (level, x, y), which must be inside the
-// playable area, and its sides onto the neighbours there.
+// The cell part of ptUpdateCell and ptUpdateMapCell, at (level, x, y) of
+// map `map` of the kind, which must be inside the playable area. A castle or
+// forest cell is merged as a whole map is (MergeCell); a labyrinth cell is
+// taken as the other player saw it (TakeRelayedCell). Either way a side the
+// cell knows goes onto the neighbour's facing side; an unknown one leaves
+// the neighbour as it is.
 void StoreCellWithSides(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
                         const TMapCell& received);
 

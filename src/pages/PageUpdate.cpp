@@ -54,6 +54,7 @@ bool WritePlayerCell(TMapDoor& door, TPageUpdateResult& result, TMapCell cell) {
   cell.TrapKind = stored.TrapKind;
   cell.Flag = stored.Flag;
   Write(door, result, level, x, y, cell);
+  result.PlayerCell = TCellPlace{level, x, y};
   return true;
 }
 

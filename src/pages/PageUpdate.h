@@ -33,9 +33,11 @@ struct TCellPlace {
 
 // What the window does after a page update.
 struct TPageUpdateResult {
-  bool Ran = false;                         // false: the browser was busy, nothing happened
-  bool CellWritten = false;                 // the player's cell was written
-  std::vector<TCellPlace> Written;          // every cell written, the player's first
+  bool Ran = false;                 // false: the browser was busy, nothing happened
+  bool CellWritten = false;         // the player's cell was written
+  std::vector<TCellPlace> Written;  // every cell written, the player's first
+  // The player's cell the page read, whether its bytes changed or not.
+  std::optional<TCellPlace> PlayerCell;
   bool RepaintGrid = false;                 // a written cell is on the shown level
   bool ShownLevelChanged = false;           // the level spin box shows ShownLevel
   std::optional<std::string> StaminaPanel;  // status panel 1; restart the stamina timer

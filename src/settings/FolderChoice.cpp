@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/CodePage1251.h"
 #include "core/FileIo.h"
 
 namespace kronvel {
@@ -26,6 +27,8 @@ TFolderCheck CheckFolderChoice(const std::string& typed) {
     return {};
   if (folder.front() != '/')
     return {TFolderVerdict::fvNotAbsolute, {}};
+  if (std::string missing = Utf8WithoutCp1251(folder); !missing.empty())
+    return {TFolderVerdict::fvNotStorable, std::move(missing)};
   // Nothing is created in the kernel's folders: checked before and, through
   // any link just made reachable, after.
   if (IsSystemFolder(folder))

@@ -161,7 +161,31 @@ void TMapGrid::paintEvent(QPaintEvent* event) {
   const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
   painter.translate(-offset);
   Painter.DrawGrid(painter, MapScene, CellPixels, dirty.translated(offset));
+  DrawOtherPlayers(painter);
   DrawRulersInView(painter, offset);
+}
+
+void TMapGrid::SetOtherPlayers(std::vector<QPoint> cells) {
+  if (cells == Players)
+    return;
+  Players = std::move(cells);
+  viewport()->update();
+}
+
+void TMapGrid::DrawOtherPlayers(QPainter& painter) const {
+  if (Players.empty() || MapScene.Profile == nullptr)
+    return;
+  const TColorRef text = MapScene.Profile->TextColor;
+  painter.save();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(RedOf(text), GreenOf(text), BlueOf(text)));
+  const int dot = std::max(3, CellPixels / 4);
+  for (const QPoint& cell : Players) {
+    const QPoint centre(cell.x() * CellPixels + CellPixels / 2,
+                        cell.y() * CellPixels + CellPixels / 2);
+    painter.drawEllipse(QRect(centre.x() - dot / 2, centre.y() - dot / 2, dot, dot));
+  }
+  painter.restore();
 }
 
 void TMapGrid::DrawRulersInView(QPainter& painter, QPoint offset) {

@@ -54,6 +54,12 @@ class TMapGrid : public QAbstractScrollArea {
   // and the pixels its corner pictures reach.
   void UpdateCells(const std::vector<TMapPlace>& places);
 
+  // The cells (x, y) where other players of the map server stand on the
+  // map and level shown; each is drawn as a small dot in the profile's text
+  // colour.
+  void SetOtherPlayers(std::vector<QPoint> cells);
+  const std::vector<QPoint>& OtherPlayers() const { return Players; }
+
   // The hint of the cell just entered: shown 10 ms after the mouse came
   // there, for up to 60000 ms.
   void SetHintText(const QString& text);
@@ -82,6 +88,7 @@ class TMapGrid : public QAbstractScrollArea {
  private:
   void UpdateScrollBars();
   void DrawRulersInView(QPainter& painter, QPoint offset);
+  void DrawOtherPlayers(QPainter& painter) const;
 
   const TMapPainter& Painter;
   TMapScene MapScene;
@@ -89,6 +96,7 @@ class TMapGrid : public QAbstractScrollArea {
   int CellPixels = kCellSizeDefault;
   QString HintText;
   QTimer HintTimer;
+  std::vector<QPoint> Players;
   // Wheel turns of less than a notch (touchpads) add up to one.
   int WheelRest = 0;
 };

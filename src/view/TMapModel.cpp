@@ -53,6 +53,7 @@ void TMapModel::Merge(TChangeSet& into, const TChangeSet& change) {
   if (change.WholeMap)
     into.WholeMap = change.WholeMap;
   into.MadeKnown += change.MadeKnown;
+  into.SidesChanged += change.SidesChanged;
 }
 
 TMapModel::TBatch::TBatch(TMapModel& model) : Model(model) {

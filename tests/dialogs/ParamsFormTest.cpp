@@ -551,6 +551,9 @@ TEST_F(ParamsFormTest, FolderFieldsTakeAFolderTheFilesCanGoTo) {
       {"MapsFolderEdit", "/proc/kronvel-maps"},
       {"MapsFolderEdit", Folder.Path("file")},
       {"FavoritesFolderEdit", Folder.Path("file/Favorites")},
+      // data.ini could not keep the name: it would name another folder.
+      {"MapsFolderEdit", Folder.Path("地图")},
+      {"FavoritesFolderEdit", Folder.Path("收藏夹")},
   };
   for (const auto& entry : refused) {
     SCOPED_TRACE(entry.Typed);
@@ -572,6 +575,7 @@ TEST_F(ParamsFormTest, FolderFieldsTakeAFolderTheFilesCanGoTo) {
     EXPECT_FALSE(Form->isVisible());
   }
   EXPECT_FALSE(std::filesystem::exists("/proc/kronvel-maps"));
+  EXPECT_FALSE(std::filesystem::exists(Folder.Path("地图")));
 
   Form->show();
   // The folder dialog starts on the field's folder and fills it; cancelled,

@@ -1,19 +1,32 @@
 #include <gtest/gtest.h>
 
+// Before Qt: the page builder names its variables "slots".
+#include "PageBuilder.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QStatusBar>
 
 #include "DialogFakes.h"
 #include "NetTestSupport.h"
 #include "TMainFormFakes.h"
+#include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TMainMenus.h"
 #include "app/TProgramWindows.h"
+#include "app/TRouteWalkDriver.h"
+#include "app/TSettingsPage.h"
+#include "core/ByteOrder.h"
 #include "net/MapPackets.h"
 #include "net/client/TNetObj.h"
+#include "pages/PageUpdate.h"
 #include "settings/LanguageFiles.h"
 #include "settings/TIniFile.h"
 #include "settings/TSecretKey.h"
@@ -87,6 +100,15 @@ class MainNetWindowTest : public ::testing::Test {
     return Counter.Paints;
   }
 
+  // A game page read as the window reads one.
+  void ReadPage(const TPageDocument& noCombat) {
+    TMainForm& form = Windows->MainForm();
+    const TPageDocument page = testing::LabFrameset(noCombat);
+    const TPageUpdateInput input{false, false, &page, form.Grid().View()};
+    const TMapModel::TBatch onePicture(form.Maps());
+    form.ApplyPageUpdate(PageUpdate(form.Maps(), form.PageState(), input));
+  }
+
   test::TTempFolder Folder;
   TIniFile Settings{Folder.Path("data.ini")};
   TKeyChain Keys{{}};
@@ -127,25 +149,51 @@ TEST_F(MainNetWindowTest, AWholeMapRepaintsTheGridOnlyWhenItIsTheMapOnScreen) {
 }
 
 TEST_F(MainNetWindowTest, PlayersCellOfAPageIsSharedUnlessSwitchedOff) {
-  // One page: the player's cell, then the way up it shows carried to the level below.
-  const auto readPage = [this](std::uint8_t wall) {
-    TMapModel& maps = Windows->MainForm().Maps();  // the windows of the settings now open
-    const TMapModel::TBatch onePage(maps);
-    TMapCell cell = TMapStore::BlankCell(mkLabyrinth, 5, 6);
-    cell.Top = static_cast<TWallKind>(wall);
-    maps.Apply(TPageCellWritten{2, 5, 6, cell});
-    maps.Apply(TPageCellWritten{3, 5, 6, cell});
+  // Every page shares the cell the player stands on, at his level: a page
+  // read again (its cell as the map had it), and stairs whose way goes onto
+  // the level below or above while the player's cell stays as it was.
+  struct TCase {
+    const char* Page;
+    int Slot, Digit;  // a link in the neighbourhood, or none
+    int Level, X, Y;
+    int Carried;  // the level the way is carried to, or none
+  } cases[] = {
+      {"Ур2 (5, 6)", -1, 0, 2, 5, 6, -1},
+      {"Ур3 (5, 6)", 8, 6, 3, 5, 6, 4},  // a way down
+      {"Ур3 (7, 8)", 2, 5, 3, 7, 8, 2},  // a way up
   };
-  readPage(wkWall);
-  const auto update = Peer->WaitFor(ptUpdateCell);
-  ASSERT_TRUE(update);
-  const TNetPlayer sent = ReadNetPlayer(update->data());
-  EXPECT_EQ(sent.Level, 2);
-  EXPECT_EQ(sent.X, 5);
-  EXPECT_EQ(sent.Y, 6);
+  TMapModel& maps = Windows->MainForm().Maps();
+  for (const TCase& c : cases) {
+    testing::TSlots around = testing::OpenSlots();
+    if (c.Slot >= 0)
+      around[static_cast<std::size_t>(c.Slot)] = testing::Link(c.Digit);
+    for (int visit = 1; visit <= 2; ++visit) {
+      ReadPage(testing::NoCombat(c.Page, around));
+      const auto update = Peer->WaitFor(ptUpdateCell, 5000);
+      if (!update) {
+        ADD_FAILURE() << c.Page << " visit " << visit << ": nothing shared";
+        continue;
+      }
+      const TNetPlayer sent = ReadNetPlayer(update->data());
+      EXPECT_EQ(sent.Level, c.Level) << c.Page << " visit " << visit;
+      EXPECT_EQ(sent.X, c.X) << c.Page;
+      EXPECT_EQ(sent.Y, c.Y) << c.Page;
+      EXPECT_EQ(UnpackCell(ReadUInt32LE(update->data() + kNetPlayerBytes)),
+                maps.Store().CellAt(c.Level, c.X, c.Y))
+          << c.Page;
+      if (c.Carried >= 0) {
+        // The way is not yet on the other level when the page comes again.
+        TMapCell carried = maps.Store().CellAt(c.Carried, c.X, c.Y);
+        carried.WayUp = carried.WayDown = 0;
+        maps.Apply(TPageCellWritten{c.Carried, c.X, c.Y, carried});
+      }
+    }
+  }
+  test::Pump(100);
+  EXPECT_EQ(Peer->Count(ptUpdateCell), 6);  // one cell a page
 
   Open("0");
-  readPage(wkRedDoor);
+  ReadPage(testing::NoCombat("Ур2 (5, 6)", testing::OpenSlots()));
   test::Pump(100);
   EXPECT_EQ(Peer->Count(ptUpdateCell), 0);
 }
@@ -178,11 +226,55 @@ TEST_F(MainNetWindowTest, StatusBarPanelTellsTheServersStateAndPlayers) {
   Peer->Send(ptSendPlayerList, BuildPlayerListBody({&anna}));
   ASSERT_TRUE(test::WaitUntil([&] { return panel().endsWith(QStringLiteral("игроков: 1")); }));
   Peer->Socket->abort();
+  // Lost, it counts down to the next attempt; why it was lost is in the hint.
   ASSERT_TRUE(test::WaitUntil(
-      [&] { return panel().startsWith(QStringLiteral("Сервер карт: связь потеряна (")); }));
+      [&] { return panel() == QStringLiteral("Сервер карт: переподключение через 1 с"); }));
+  auto* label = Windows->MainForm().findChild<QLabel*>(QStringLiteral("MapServerState"));
+  EXPECT_TRUE(label->toolTip().startsWith(QStringLiteral("Сервер карт: связь потеряна (")));
+  EXPECT_EQ(Windows->MainForm().statusBar()->currentMessage(),
+            QStringLiteral("переподключение через 1 с"));
+  ASSERT_NE(Server.Accept(), nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return panel().endsWith(QStringLiteral("игроков: 0")); }));
   Windows->NetObj().ConnectServer(Server.Port(), QStringLiteral("127.0.0.1"));
   Windows->NetObj().DisconnectServer();
   EXPECT_EQ(panel(), QStringLiteral("Сервер карт: не подключён"));
+}
+
+TEST_F(MainNetWindowTest, OtherPlayersOfTheMapAndLevelShownAreDotsOnTheGrid) {
+  TMainForm& form = Windows->MainForm();
+  form.resize(900, 700);
+  TNetPlayer anna = Player("Anna", 0, 0);
+  TNetPlayer bob = Player("Bob", 1, 0);  // another labyrinth
+  bob.X = bob.Y = 5;
+  TNetPlayer carl = Player("Carl", 0, 2);  // another level
+  carl.X = carl.Y = 6;
+  Peer->Send(ptSendPlayerList, BuildPlayerListBody({&anna, &bob, &carl}));
+  ASSERT_TRUE(test::WaitUntil([&] { return Windows->NetObj().NetPlayers.size() == 3; }));
+  EXPECT_EQ(form.Grid().OtherPlayers(), std::vector<QPoint>{QPoint(4, 4)});
+  const auto dotAt = [&](int x, int y) {
+    test::Pump(50);
+    const QImage picture = form.Grid().viewport()->grab().toImage();
+    const QPoint centre = form.Grid().CellCentre(x, y) * picture.devicePixelRatio();
+    const TColorRef text = form.ActiveProfile().TextColor;
+    return picture.pixelColor(centre) == QColor(RedOf(text), GreenOf(text), BlueOf(text));
+  };
+  EXPECT_TRUE(dotAt(4, 4));
+  EXPECT_FALSE(dotAt(6, 6));
+  // Every player is listed in the map server panel's hint.
+  const QString hint = form.findChild<QLabel*>(QStringLiteral("MapServerState"))->toolTip();
+  const QString lab0 = form.Setups().LabComboBox->itemText(0);
+  EXPECT_TRUE(hint.contains(QStringLiteral("Anna — %1, уровень 0, клетка 4x4, ").arg(lab0)))
+      << hint.toStdString();
+  EXPECT_TRUE(hint.contains(QStringLiteral("Carl — %1, уровень 2, клетка 6x6, ").arg(lab0)));
+  EXPECT_TRUE(hint.contains(QStringLiteral("Bob — ")));
+  // When each was last seen moving: now.
+  EXPECT_TRUE(
+      hint.contains(QRegularExpression(QStringLiteral("клетка 4x4, \\d\\d:\\d\\d:\\d\\d"))));
+
+  form.Controls().LvlSpin->setValue(2);
+  EXPECT_EQ(form.Grid().OtherPlayers(), std::vector<QPoint>{QPoint(6, 6)});
+  EXPECT_TRUE(dotAt(6, 6));
+  EXPECT_FALSE(dotAt(4, 4));
 }
 
 TEST_F(MainNetWindowTest, PlannedStopAsksOnTheMainWindow) {
@@ -193,6 +285,37 @@ TEST_F(MainNetWindowTest, PlannedStopAsksOnTheMainWindow) {
   EXPECT_EQ(Prompts.Asked[0].Caption, QStringLiteral("Завершение соединения с сервером"));
   EXPECT_FALSE(Windows->NetObj().ConnectWanted());
   EXPECT_TRUE(Prompts.Told.empty());
+}
+
+TEST_F(MainNetWindowTest, WhileWalkingTheServersStopsAskNothingAndTheClientReconnects) {
+  TMainForm& form = Windows->MainForm();
+  // A walk of one step, waiting for the page of the step.
+  form.Maps().Apply(TPageStateChanged{.PlayerLevel = 0, .PlayerX = 3, .PlayerY = 3});
+  TTrackArray route;
+  route.Append({0, 3, 4});
+  route.Append({0, 3, 3});
+  form.RouteWalk().Start(route, TWalkOptions{}, 200, 60000);
+  ASSERT_TRUE(form.RouteWalk().Walking());
+  Windows->NetObj().ReconnectSecondMs = 50;
+
+  // Lost: told in the status bar, tried again by itself.
+  Peer->Socket->abort();
+  Peer = Server.Accept();
+  ASSERT_NE(Peer, nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return Windows->NetObj().IsConnected(); }));
+  EXPECT_TRUE(Prompts.Told.empty());
+  EXPECT_EQ(form.statusBar()->currentMessage(),
+            QStringLiteral("Внимание! Сервер был аварийно остановлен."));
+  // Stopped as planned: the same, without the question.
+  Peer->Send(ptServerShutdown);
+  Peer = Server.Accept();
+  ASSERT_NE(Peer, nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return Windows->NetObj().IsConnected(); }));
+  EXPECT_TRUE(Prompts.Asked.empty());
+  EXPECT_TRUE(Prompts.Told.empty());
+  EXPECT_EQ(form.statusBar()->currentMessage(),
+            QStringLiteral("Внимание! Сервер был запланированно остановлен."));
+  EXPECT_TRUE(form.RouteWalk().Walking());
 }
 
 TEST_F(MainNetWindowTest, LostConnectionIsAnErrorBoxOnTheMainWindow) {

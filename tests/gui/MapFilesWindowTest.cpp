@@ -2,12 +2,14 @@
 // auto-save and what the status bar says of it.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <deque>
 
+#include "KnownCells.h"
 #include "TFifoWatchdog.h"
 #include "TMainFormFakes.h"
 #include "app/TMainForm.h"
@@ -87,12 +89,23 @@ TEST_F(MapFilesWindowTest, SavesLoadsAndMergesSayWhatTheyDidInTheStatusBar) {
     other->CellAt(mkLabyrinth, 0, 0, x, 3).Known = 1;
   Form->Store().CellAt(mkLabyrinth, 0, 0, 9, 9).Known = 1;
   other->CellAt(mkLabyrinth, 0, 0, 9, 9).Known = 1;
+  // Walls the map knew that the file says otherwise, in two cells of two
+  // maps; a wall the file only adds, or says alike, is no change.
+  Form->Store().CellAt(mkLabyrinth, 0, 0, 9, 9).Right = wkWall;
+  other->CellAt(mkLabyrinth, 0, 0, 9, 9).Right = wkPassage;
+  other->CellAt(mkLabyrinth, 0, 0, 9, 9).Top = wkWall;
+  Form->Store().CellAt(mkLabyrinth, 3, 9, 4, 4).Left = wkRedDoor;
+  other->CellAt(mkLabyrinth, 3, 9, 4, 4).Left = wkGoldDoor;
+  Form->Store().CellAt(mkLabyrinth, 2, 1, 4, 4).Left = wkRedDoor;
+  other->CellAt(mkLabyrinth, 2, 1, 4, 4).Left = wkRedDoor;
   const QString theirs = In(QStringLiteral("theirs.qrx"));
   const std::vector<std::uint8_t> packed = PackCellBlock(*other, mkLabyrinth);
   ASSERT_TRUE(WriteFileAtomically(theirs.toStdString(), packed));
   Dialogs.Files = {theirs};
   Form->FileSyncItemClick();
-  EXPECT_EQ(Form->statusBar()->currentMessage(), QStringLiteral("Объединено: новых клеток 3"));
+  EXPECT_EQ(
+      Form->statusBar()->currentMessage(),
+      QStringLiteral("Объединено: новых клеток 3, стены изменены в 2 клетках — Ctrl+Z отменит"));
   Dialogs.Files = {theirs};
   Form->FileSyncItemClick();
   EXPECT_EQ(Form->statusBar()->currentMessage(), QStringLiteral("Объединено: новых клеток 0"));
@@ -126,6 +139,17 @@ TEST_F(MapFilesWindowTest, AMapFetchedFromTheServerSaysHowManyCellsItAdded) {
   EXPECT_EQ(fetch(mkLabyrinth, 0), QStringLiteral("Карта с сервера: новых клеток 3"));
   server->CellAt(mkForest, 5, 0, 100, 100).Known = 1;
   EXPECT_EQ(fetch(mkForest, 5), QStringLiteral("Карта с сервера: новых клеток 1"));
+  // Walls the map knew and the server's map says otherwise, in 12 cells; an
+  // undo takes them back.
+  for (int x = 1; x <= 12; ++x) {
+    Form->Maps().Apply(TPageCellWritten{2, x, 20, test::KnownCell(wkWall, wkWall, wkWall, wkWall)});
+    server->CellAt(mkLabyrinth, 0, 2, x, 20).Top = wkPassage;
+  }
+  EXPECT_EQ(fetch(mkLabyrinth, 0),
+            QStringLiteral(
+                "Карта с сервера: новых клеток 0, стены изменены в 12 клетках — Ctrl+Z отменит"));
+  Form->Menus().UndoItem->trigger();
+  EXPECT_EQ(Form->Store().CellAt(mkLabyrinth, 0, 2, 12, 20).Top, wkWall);
 }
 
 TEST_F(MapFilesWindowTest, ARefusedFileSaysNothingInTheStatusBar) {

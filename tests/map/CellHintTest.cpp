@@ -58,6 +58,44 @@ TEST_F(CellHintTest, ForestShowsLootAndATrapWithoutKnownKind) {
   EXPECT_EQ(CellHint(*Store, 50, 60, {}), "50x60\rЛовушка\rЛут:\rГриб");
 }
 
+TEST(OnShownMapTest, APlayerIsDrawnOnlyOnHisMapAndLevel) {
+  auto store = TMapStore::Create();
+  store->MapKind = mkCastle;
+  store->CastleIndex = 2;
+  store->ShownLevel = 3;
+  const auto spot = [](TMapKind kind, int castle, int level, int x, int y) {
+    TPlayerSpot player;
+    player.Kind = kind;
+    player.CastleNo = castle;
+    player.Level = level;
+    player.X = x;
+    player.Y = y;
+    return player;
+  };
+  struct TCase {
+    TPlayerSpot Player;
+    bool Shown;
+  } cases[] = {
+      {spot(mkCastle, 2, 3, 40, 40), true},   {spot(mkCastle, 2, 3, 41, 40), false},
+      {spot(mkCastle, 2, 3, 1, 1), true},     {spot(mkCastle, 2, 3, 0, 1), false},
+      {spot(mkCastle, 2, 3, 5, 41), false},   {spot(mkCastle, 1, 3, 5, 5), false},
+      {spot(mkCastle, 2, 2, 5, 5), false},    {spot(mkCastle, 2, 4, 5, 5), false},
+      {spot(mkLabyrinth, 2, 3, 5, 5), false},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(OnShownMap(*store, c.Player), c.Shown)
+        << c.Player.CastleNo << " " << c.Player.Level << " " << c.Player.X << "x" << c.Player.Y;
+  }
+  // A forest has one level: his, whatever it says.
+  store->MapKind = mkForest;
+  store->ForestIndex = 7;
+  TPlayerSpot walker = spot(mkForest, 0, 9, 100, 100);
+  walker.ForestNo = 7;
+  EXPECT_TRUE(OnShownMap(*store, walker));
+  walker.ForestNo = 6;
+  EXPECT_FALSE(OnShownMap(*store, walker));
+}
+
 TEST(TrapEffectTest, OnlyTheFiveKindsHaveText) {
   EXPECT_EQ(TrapEffect(0), "-10 к жизни");
   EXPECT_EQ(TrapEffect(3), "-12 жизни, Травматическая");

@@ -29,9 +29,10 @@ TEST(MergeCellTest, KnownSidesReplaceAndFlagsAreOnlyAdded) {
       {Cell(wkRedDoor, wkWall, wkPassage, wkUnknown, 0, 0, 0, 0, 2, 0, 1),
        Cell(wkWall, wkUnknown, wkUnknown, wkGoldDoor, 1, 0, 1, 1, 3, 1, 0),
        Cell(wkWall, wkWall, wkPassage, wkGoldDoor, 1, 0, 1, 1, 2, 1, 1)},
+      // The other side's castle flag is added too.
       {Cell(wkPassage, wkPassage, wkPassage, wkPassage, 1, 1, 1, 1, 4, 1, 0),
        Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 0, 0, 0, 1),
-       Cell(wkPassage, wkPassage, wkPassage, wkPassage, 1, 1, 1, 1, 4, 1, 0)},
+       Cell(wkPassage, wkPassage, wkPassage, wkPassage, 1, 1, 1, 1, 4, 1, 1)},
       // A blank forest cell gains a trap but keeps its own trap kind.
       {Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 0, 255, 0, 0),
        Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 7, 1, 0, 0),
@@ -41,6 +42,54 @@ TEST(MergeCellTest, KnownSidesReplaceAndFlagsAreOnlyAdded) {
     TMapCell own = test.Own;
     MergeCell(own, test.Other);
     EXPECT_EQ(own, test.Merged);
+  }
+}
+
+TEST(MergeCellTest, ATrapKindIsTakenWhereOnesOwnDoesNotTellIt) {
+  struct TCase {
+    std::uint8_t Own, Other, Merged;
+  } cases[] = {
+      {0, 0, 0},
+      {0, 1, 1},
+      {0, 3, 3},
+      {0, kTrapKindByHand, kTrapKindByHand},
+      {kTrapKindByHand, 2, 2},  // a trap marked by hand learns its kind
+      {kTrapKindByHand, 0, kTrapKindByHand},
+      {1, 0, 1},
+      {1, 3, 1},
+      {3, kTrapKindByHand, 3},
+      {255, 2, 255},  // a blank forest cell's own
+  };
+  for (const TCase& test : cases) {
+    TMapCell own = Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 1, test.Own, 1, 0);
+    MergeCell(own, Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 1, test.Other, 1, 0));
+    EXPECT_EQ(own.TrapKind, test.Merged) << int(test.Own) << " " << int(test.Other);
+  }
+}
+
+TEST(MergeCellTest, ARelayedCellNeverMakesAKnownSideOrTrapKindUnknown) {
+  struct TCase {
+    TMapCell Own, Relayed, Taken;
+  } cases[] = {
+      // Known sides of the other player replace one's own, his unknown ones
+      // leave them; his ways and traps are what he saw.
+      {Cell(wkRedDoor, wkWall, wkPassage, wkUnknown, 1, 0, 1, 1, 2, 1, 0),
+       Cell(wkWall, wkUnknown, wkUnknown, wkGoldDoor, 0, 1, 0, 0, 0, 1, 0),
+       Cell(wkWall, wkWall, wkPassage, wkGoldDoor, 0, 1, 0, 0, 2, 1, 0)},
+      {Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 1, 1, 1, 1),
+       Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 1, 3, 0, 0),
+       Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 1, 3, 1, 1)},
+      {Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 1, 2, 1, 0),
+       Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 1, kTrapKindByHand, 1, 0),
+       Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 1, 2, 1, 0)},
+      {Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 0, 0, 0, 0),
+       Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 1, kTrapKindByHand, 1, 0),
+       Cell(wkUnknown, wkUnknown, wkUnknown, wkUnknown, 0, 0, 0, 1, kTrapKindByHand, 1, 0)},
+  };
+  for (const TCase& test : cases) {
+    TMapCell own = test.Own;
+    TakeRelayedCell(own, test.Relayed);
+    EXPECT_EQ(own, test.Taken);
   }
 }
 
@@ -78,7 +127,7 @@ TEST_F(MapMergeTest, MergesOnlyThePlayableAreaOfEveryMapAndLevel) {
   EXPECT_EQ(Store->LabCells[3].Levels[9].Cells[30][0].Known, 0);
   EXPECT_EQ(Store->LabCells[3].Levels[9].LevelNo, 9);
   EXPECT_EQ(Store->CellAt(mkLabyrinth, 0, 0, 2, 2).Top, wkWall);
-  EXPECT_EQ(Store->CellAt(mkLabyrinth, 0, 0, 2, 2).Flag, 0);
+  EXPECT_EQ(Store->CellAt(mkLabyrinth, 0, 0, 2, 2).Flag, 1);  // a flag from either side
   // No side is copied onto the neighbour and nothing is marked visited.
   EXPECT_EQ(Store->CellAt(mkLabyrinth, 0, 0, 2, 1).Bottom, wkUnknown);
   EXPECT_EQ(Store->LabMarkers[0].Items.size(), 1u);

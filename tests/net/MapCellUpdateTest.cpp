@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "TRecordingDoor.h"
+#include "core/ByteOrder.h"
 #include "net/ClientPackets.h"
 #include "net/MapCellUpdate.h"
+#include "net/NetUtils.h"
 
 namespace kronvel {
 namespace {
@@ -81,11 +83,13 @@ TEST(MapCellUpdate, TheClientWritesItLikeALabyrinthCellFromTheServer) {
   const TMapCell written = store->CellAt(mkCastle, 2, 4, 40, 1);
   EXPECT_EQ(written, UnpackCell(0x04236100));
   EXPECT_EQ(store->CellAt(mkCastle, 2, 4, 39, 1).Right, written.Left);
-  EXPECT_EQ(store->CellAt(mkCastle, 2, 4, 40, 2).Top, wkUnknown);  // copied as it is
-  EXPECT_FALSE(handle(Body(1, 1, 4, 5, 5)));                       // another castle
+  EXPECT_EQ(store->CellAt(mkCastle, 2, 4, 40, 2).Top, wkUnknown);
+  EXPECT_FALSE(handle(Body(1, 1, 4, 5, 5)));  // another castle
   EXPECT_EQ(store->CellAt(mkCastle, 1, 4, 5, 5), UnpackCell(0x04236100));
   EXPECT_FALSE(handle(Body(2, 0, 0, 50, 50)));  // a forest while a castle is shown
-  EXPECT_EQ(store->CellAt(mkForest, 0, 0, 50, 50), UnpackCell(0x04236100));
+  TMapCell forest = UnpackCell(0x04236100);
+  forest.TrapKind = 255;  // the blank forest cell's own
+  EXPECT_EQ(store->CellAt(mkForest, 0, 0, 50, 50), forest);
   EXPECT_TRUE(players.empty());
 
   auto blank = TMapStore::Create();
@@ -95,6 +99,33 @@ TEST(MapCellUpdate, TheClientWritesItLikeALabyrinthCellFromTheServer) {
   EXPECT_EQ(HandleServerPacket(door, players, packet.data(), packet.size()).Verdict,
             TFrameVerdict::Taken);  // skipped like an unknown packet
   EXPECT_TRUE(door.Shown.empty());
+}
+
+TEST(MapCellUpdate, AReceivedCellNeverErasesWhatTheMapKnows) {
+  for (const TMapKind kind : {mkCastle, mkForest}) {
+    auto store = TMapStore::Create();
+    store->MapKind = kind;
+    const int level = kind == mkForest ? 0 : 4;
+    TMapCell& own = store->CellAt(kind, 1, level, 7, 7);
+    own.Top = own.Right = own.Bottom = own.Left = wkWall;
+    own.Known = own.Flag = own.Exit = 1;
+    own.TrapKind = 2;
+    store->CellAt(kind, 1, level, 7, 8).Top = wkWall;
+    test::TRecordingDoor door(*store);
+    std::vector<TNetPlayer> players;
+    // The other player knows the cell's left side only, a gold door, and a
+    // trap kind where no trap is.
+    const TMapCell theirs{wkUnknown, wkUnknown, wkUnknown, wkGoldDoor, 0, 0, 0, 0, 3, 1, 0};
+    TBytes body = Body(kind, 1, level, 7, 7);
+    WriteUInt32LE(body.data() + 8, PackCell(theirs));
+    const TBytes packet = BuildPacket(ptUpdateMapCell, body.data(), body.size());
+    HandleServerPacket(door, players, packet.data(), packet.size());
+    EXPECT_EQ(store->CellAt(kind, 1, level, 7, 7),
+              (TMapCell{wkWall, wkWall, wkWall, wkGoldDoor, 0, 0, 1, 0, 2, 1, 1}))
+        << int(kind);
+    EXPECT_EQ(store->CellAt(kind, 1, level, 6, 7).Right, wkGoldDoor) << int(kind);
+    EXPECT_EQ(store->CellAt(kind, 1, level, 7, 8).Top, wkWall) << int(kind);
+  }
 }
 
 }  // namespace

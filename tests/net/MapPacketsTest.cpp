@@ -218,6 +218,27 @@ TEST_F(UpdateCellTest, WritesIntoThePlayersLabyrinthAndItsNeighbours) {
   EXPECT_FALSE(Apply(Player("Anna", 3, 10, 20, 2), cell).Shown);
 }
 
+TEST_F(UpdateCellTest, AnUnknownSideOrTrapKindNeverErasesAKnownOne) {
+  TMapCell& own = Store->CellAt(mkLabyrinth, 1, 2, 8, 8);
+  own = test::KnownCell(wkWall, wkRedDoor, wkWall, wkWall);
+  own.Trap = 1;
+  own.TrapKind = 3;
+  Store->CellAt(mkLabyrinth, 1, 2, 8, 9).Top = wkWall;
+  Store->CellAt(mkLabyrinth, 1, 2, 9, 8).Left = wkRedDoor;
+  // The other player saw a passage on the left and a gold door on the
+  // right; the rest of the cell he does not know.
+  TMapCell seen = test::KnownCell(wkUnknown, wkGoldDoor, wkUnknown, wkPassage);
+  seen.Trap = 1;
+  Apply(Player("Anna", 2, 8, 8, 1), seen);
+  TMapCell taken = test::KnownCell(wkWall, wkGoldDoor, wkWall, wkPassage);
+  taken.Trap = 1;
+  taken.TrapKind = 3;
+  EXPECT_EQ(Store->CellAt(mkLabyrinth, 1, 2, 8, 8), taken);
+  EXPECT_EQ(Store->CellAt(mkLabyrinth, 1, 2, 8, 9).Top, wkWall);
+  EXPECT_EQ(Store->CellAt(mkLabyrinth, 1, 2, 9, 8).Left, wkGoldDoor);
+  EXPECT_EQ(Store->CellAt(mkLabyrinth, 1, 2, 7, 8).Right, wkPassage);
+}
+
 TEST_F(UpdateCellTest, NoNeighbourBeyondThePlayableBorder) {
   const TMapCell cell = test::KnownCell(wkGoldDoor, wkGoldDoor, wkGoldDoor, wkGoldDoor);
   Apply(Player("Anna", 0, 1, 1, 0), cell);

@@ -203,6 +203,25 @@ TEST_F(HubTest, EveryConnectionIsToldTheExtensionsFirstAndMayTellItsOwn) {
   EXPECT_EQ(std::count(types.begin(), types.end(), ptExtensions), 1);
 }
 
+TEST_F(HubTest, KeepsTheTrapKindACellTells) {
+  Identify(1, Player("Anna", 2));
+  Identify(2, Player("Bob", 2));
+  TMapCell found;
+  found.Known = found.Trap = 1;
+  found.TrapKind = 2;
+  ASSERT_TRUE(
+      Send(1, FrameOf(ptUpdateCell, BuildUpdateCellBody(Player("Anna", 2, 4, 10, 10), found))));
+  EXPECT_EQ(Store->CellAt(mkLabyrinth, 2, 4, 10, 10).TrapKind, 2);
+  // Bob's own page cannot tell it: the server's is what he is sent.
+  found.TrapKind = 0;
+  ASSERT_TRUE(
+      Send(2, FrameOf(ptUpdateCell, BuildUpdateCellBody(Player("Bob", 2, 4, 10, 10), found))));
+  EXPECT_EQ(Store->CellAt(mkLabyrinth, 2, 4, 10, 10).TrapKind, 2);
+  const TBytes& relayed = Link.Packets[1].back();
+  ASSERT_EQ(relayed[0], ptUpdateCell);
+  EXPECT_EQ(UnpackCell(ReadUInt32LE(relayed.data() + 8 + kNetPlayerBytes)).TrapKind, 2);
+}
+
 TEST_F(HubTest, MisbehavingConnectionsAreRefusedBeforeTheMapsChange) {
   const TBytes update =
       FrameOf(ptUpdateCell, BuildUpdateCellBody(Player("Eve", 0, 0, 5, 5), TMapCell{}));

@@ -46,6 +46,29 @@ TEST_F(FolderChoiceTest, RefusesWhatCannotHoldTheFiles) {
   EXPECT_FALSE(std::filesystem::exists("/dev/shm/kronvel-maps"));
 }
 
+TEST_F(FolderChoiceTest, AFolderIsTakenOnlyWhenDataIniCanKeepItsName) {
+  struct TCase {
+    const char* Name;
+    const char* Missing;  // the characters named in the refusal
+  } cases[] = {
+      {"карты №1 «ёж»", ""},      // Windows-1251 has them all
+      {"地图", "地图"},           // Chinese
+      {"карты 地图 地", "地图"},  // each character named once
+      {"maps €", ""},             // the euro sign, U+20AC, is in the code page
+      {"maps ₭", "₭"},            // the kip sign beside it is not
+  };
+  for (const TCase& c : cases) {
+    const std::string folder = Folder.Path(c.Name);
+    const TFolderCheck check = CheckFolderChoice(folder);
+    const bool storable = std::string(c.Missing).empty();
+    EXPECT_EQ(check.Verdict, storable ? TFolderVerdict::fvAccepted : TFolderVerdict::fvNotStorable)
+        << c.Name;
+    EXPECT_EQ(check.Reason, c.Missing) << c.Name;
+    // A refused folder is not made.
+    EXPECT_EQ(std::filesystem::is_directory(folder), storable) << c.Name;
+  }
+}
+
 TEST_F(FolderChoiceTest, RefusesAFolderTheUserCannotWrite) {
   if (::geteuid() == 0)
     GTEST_SKIP() << "every folder is writable for root";

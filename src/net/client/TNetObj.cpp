@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QTimer>
+#include <algorithm>
 
 #include "core/CodePage1251.h"
 #include "net/CellUpload.h"
@@ -48,6 +49,7 @@ TNetObj::TNetObj(TMapDoor& maps, TNetObjWindow& window, QObject* parent)
   OwnPlayer.NetAddress = "127.0.0.1";
   UploadTimer.setInterval(kUploadTickMs);
   connect(&UploadTimer, &QTimer::timeout, this, &TNetObj::SendUploads);
+  connect(&ReconnectTimer, &QTimer::timeout, this, &TNetObj::ReconnectTick);
 }
 
 TNetObj::~TNetObj() {
@@ -67,6 +69,12 @@ void TNetObj::TakeSelectedMaps() {
 }
 
 bool TNetObj::ConnectServer(int port, const QString& address) {
+  StopReconnecting();
+  StartConnection(port, address);
+  return true;
+}
+
+void TNetObj::StartConnection(int port, const QString& address) {
   if (!ClientSocket) {
     ClientSocket = new QTcpSocket(this);
     connect(ClientSocket, &QTcpSocket::errorOccurred, this, &TNetObj::SocketError);
@@ -89,7 +97,7 @@ bool TNetObj::ConnectServer(int port, const QString& address) {
     const QString reason = Text(kNotAnAddress).arg(address).arg(port);
     SetStatus(TServerStatus::ssLost, reason);
     emit socketFailed(reason);
-    return true;
+    return;
   }
   SetStatus(TServerStatus::ssConnecting);
   // A host name is looked up without blocking; a name that finds no address
@@ -98,10 +106,10 @@ bool TNetObj::ConnectServer(int port, const QString& address) {
   // most 15 characters.
   ClientSocket->connectToHost(address, static_cast<quint16>(port), QIODevice::ReadWrite,
                               QAbstractSocket::IPv4Protocol);
-  return true;
 }
 
 void TNetObj::DisconnectServer() {
+  StopReconnecting();
   if (!NetPlayers.empty()) {
     NetPlayers.clear();
     emit playersChanged();
@@ -109,9 +117,13 @@ void TNetObj::DisconnectServer() {
   if (!Wanted)
     return;
   Wanted = false;
+  SetStatus(TServerStatus::ssNotSet);
+  CloseSocket();
+}
+
+void TNetObj::CloseSocket() {
   ++Session;
   ForgetServer();
-  SetStatus(TServerStatus::ssNotSet);
   if (!ClientSocket)
     return;
   QTcpSocket* socket = ClientSocket;
@@ -122,11 +134,34 @@ void TNetObj::DisconnectServer() {
   socket->deleteLater();
 }
 
+void TNetObj::PlanReconnect(int wait) {
+  ReconnectWait = std::min(wait, kLastReconnectWait);
+  ReconnectLeft = ReconnectWait;
+  ReconnectTimer.start(ReconnectSecondMs);
+  SetStatus(TServerStatus::ssLost, CurrentStatus.Reason);
+}
+
+void TNetObj::ReconnectTick() {
+  if (--ReconnectLeft > 0) {
+    SetStatus(CurrentStatus.State, CurrentStatus.Reason);
+    return;
+  }
+  ReconnectTimer.stop();
+  StartConnection(Port, Address);
+}
+
+void TNetObj::StopReconnecting() {
+  ReconnectTimer.stop();
+  ReconnectWait = 0;
+  ReconnectLeft = 0;
+}
+
 void TNetObj::SetStatus(TServerStatus::TState state, const QString& reason) {
   TServerStatus status = CurrentStatus;
   status.State = state;
   status.Reason = reason;
   status.Players = static_cast<int>(NetPlayers.size());
+  status.ReconnectSeconds = ReconnectTimer.isActive() ? ReconnectLeft : 0;
   if (status == CurrentStatus)
     return;
   CurrentStatus = status;
@@ -320,13 +355,17 @@ void TNetObj::HandleServerShutdown() {
   DisconnectServer();
   SetStatus(TServerStatus::ssLost, Text(kPlannedStopText));
   const QString text = Text(kPlannedStopText) + QChar(13) + Text(kReconnectQuestion);
-  if (Window.AskNetQuestion(Text(kStopCaption), text))
-    ConnectServer(Port, Address);
+  if (!Window.AskNetQuestion(Text(kStopCaption), text))
+    return;
+  ConnectServer(Port, Address);
+  // The server may take a while to come back: the attempts go on.
+  ReconnectWait = kFirstReconnectWait;
 }
 
 void TNetObj::SocketConnected() {
   OwnPlayer.NetAddress = ClientSocket->localAddress().toString().left(15).toStdString();
   ClientSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  ReconnectWait = 0;
   SetStatus(TServerStatus::ssConnected);
 }
 
@@ -348,19 +387,30 @@ void TNetObj::SocketDisconnected() {
   Receive.Clear();
   if (!Wanted)
     return;
+  // The players and the socket go; the connection stays wanted, and is
+  // tried again after a pause. The loss itself is told once.
   const QString reason = ClientSocket ? ClientSocket->errorString() : QString();
-  DisconnectServer();
+  if (!NetPlayers.empty()) {
+    NetPlayers.clear();
+    emit playersChanged();
+  }
+  CloseSocket();
   SetStatus(TServerStatus::ssLost, reason);
+  PlanReconnect(kFirstReconnectWait);
   Window.ShowNetError(Text(kStopCaption), Text(kCrashText));
 }
 
 void TNetObj::SocketError(QAbstractSocket::SocketError /*error*/) {
   if (!ClientSocket)
     return;
-  // A failed attempt leaves the client waiting; a failure of a standing
-  // connection is followed by the lost connection itself.
-  if (CurrentStatus.State == TServerStatus::ssConnecting)
+  // A failed attempt leaves the client waiting, or, while reconnecting,
+  // waiting twice as long for the next; a failure of a standing connection
+  // is followed by the lost connection itself.
+  if (CurrentStatus.State == TServerStatus::ssConnecting) {
     SetStatus(TServerStatus::ssLost, ClientSocket->errorString());
+    if (ReconnectWait > 0)
+      PlanReconnect(2 * ReconnectWait);
+  }
   emit socketFailed(ClientSocket->errorString());
 }
 

@@ -35,6 +35,10 @@ class TNetObj : public QObject, private TPacketSocket {
   // 50 packets a second a server takes from a client.
   static constexpr int kUploadCellsPerSecond = 40;
   static constexpr int kUploadTickMs = 100;
+  // After a lost connection the client tries again by itself: first after
+  // this many seconds, then after twice the wait before, up to the last.
+  static constexpr int kFirstReconnectWait = 1;
+  static constexpr int kLastReconnectWait = 60;
 
   TNetObj(TMapDoor& maps, TNetObjWindow& window, QObject* parent = nullptr);
   ~TNetObj() override;
@@ -51,6 +55,9 @@ class TNetObj : public QObject, private TPacketSocket {
   // The other players the server reported.
   std::vector<TNetPlayer> NetPlayers;
 
+  // The length of a second of the reconnect waits, in milliseconds.
+  int ReconnectSecondMs = 1000;
+
   // Port and address of the last connection request, kept for reconnecting.
   int Port = kDefaultPort;
   QString Address = QStringLiteral("127.0.0.1");
@@ -64,7 +71,7 @@ class TNetObj : public QObject, private TPacketSocket {
   // told as a lost connection at once.
   bool ConnectServer(int port, const QString& address);
   // Ends the requested connection, if any, silently, and forgets the
-  // players the server reported.
+  // players the server reported; no reconnect follows.
   void DisconnectServer();
   bool ConnectWanted() const { return Wanted; }
   bool IsConnected() const override;
@@ -110,6 +117,15 @@ class TNetObj : public QObject, private TPacketSocket {
   void SocketError(QAbstractSocket::SocketError error);
 
  private:
+  // The attempt itself, for a request of the user and a reconnect alike.
+  void StartConnection(int port, const QString& address);
+  // Ends the socket of the connection, keeping what is wanted.
+  void CloseSocket();
+  // Waits `wait` seconds, then tries again; StopReconnecting ends the wait
+  // and the back-off.
+  void PlanReconnect(int wait);
+  void ReconnectTick();
+  void StopReconnecting();
   void RequestActiveMap(std::uint64_t session);
   void AnswerPlayerInfo();
   bool Write(const std::uint8_t* data, std::size_t size) override;
@@ -139,6 +155,11 @@ class TNetObj : public QObject, private TPacketSocket {
   QTimer UploadTimer;
   bool Wanted = false;
   TServerStatus CurrentStatus;
+  QTimer ReconnectTimer;
+  // The wait of the back-off in force, in seconds: a failed attempt is
+  // followed by one twice as long. 0: a failed attempt is left as it is.
+  int ReconnectWait = 0;
+  int ReconnectLeft = 0;  // seconds until the next attempt
 };
 
 }  // namespace kronvel

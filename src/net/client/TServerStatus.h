@@ -8,9 +8,10 @@ namespace kronvel {
 struct TServerStatus {
   enum TState { ssNotSet, ssConnecting, ssConnected, ssLost };
   TState State = ssNotSet;
-  QString Address;  // "host:port" of the last request
-  int Players = 0;  // the other players the server listed
-  QString Reason;   // why it was lost, in the socket layer's words
+  QString Address;           // "host:port" of the last request
+  int Players = 0;           // the other players the server listed
+  QString Reason;            // why it was lost, in the socket layer's words
+  int ReconnectSeconds = 0;  // lost: the seconds until it tries again by itself, or 0
   bool operator==(const TServerStatus&) const = default;
 };
 

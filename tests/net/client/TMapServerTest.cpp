@@ -316,8 +316,10 @@ TEST_F(MapServerTest, AfterAServerIsKilledAndRestartedThePlayersRefillItWithWhat
   ASSERT_TRUE(WaitUntil([&] { return knows(*bob.Store, annaLive); }));
 
   server.Kill();
-  ASSERT_TRUE(
-      WaitUntil([&] { return !anna.Client.ConnectWanted() && !bob.Client.ConnectWanted(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !anna.Client.IsConnected() && !bob.Client.IsConnected(); }));
+  // Both stop trying for a while, so that the server is seen blank first.
+  anna.Client.DisconnectServer();
+  bob.Client.DisconnectServer();
   find(bob, 29, 30);
   const quint16 port = server.Port;
   ASSERT_TRUE(server.Start(port));

@@ -2,8 +2,11 @@
 #include <zlib.h>
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <utility>
 
 #include "NetTestSupport.h"
 #include "TRecordingDoor.h"
@@ -253,7 +256,8 @@ TEST_F(NetObjTest, TheReportedPlayersAreForgottenWithTheConnection) {
       peer->Socket->abort();
     else
       Client.DisconnectServer();
-    ASSERT_TRUE(WaitUntil([&] { return !Client.ConnectWanted(); })) << lost;
+    ASSERT_TRUE(WaitUntil([&] { return Client.Status().State != TServerStatus::ssConnected; }))
+        << lost;
     EXPECT_TRUE(Client.NetPlayers.empty()) << lost;
     EXPECT_EQ(Client.Status().Players, 0) << lost;
   }
@@ -293,9 +297,69 @@ TEST_F(NetObjTest, LostConnectionShowsTheErrorOnce) {
   peer->Socket->abort();
   ASSERT_TRUE(WaitUntil([&] { return !Window.Errors.empty(); }));
   EXPECT_EQ(Window.Errors, std::vector<QString>{"Внимание! Сервер был аварийно остановлен."});
-  EXPECT_FALSE(Client.ConnectWanted());
+  EXPECT_TRUE(Client.ConnectWanted());  // it tries again by itself
+  EXPECT_FALSE(Client.IsConnected());
   Pump(100);
   EXPECT_EQ(Window.Errors.size(), 1u);
+}
+
+TEST_F(NetObjTest, ALostConnectionIsTriedAgainAfterAPause) {
+  Client.ReconnectSecondMs = 100;
+  TPacketPeer* peer = Connect();
+  std::vector<int> waits;
+  QObject::connect(&Client, &TNetObj::statusChanged,
+                   [&] { waits.push_back(Client.Status().ReconnectSeconds); });
+  peer->Socket->abort();
+  TPacketPeer* again = Server.Accept();
+  ASSERT_NE(again, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return Client.IsConnected(); }));
+  EXPECT_EQ(Client.Status().State, TServerStatus::ssConnected);
+  EXPECT_EQ(Client.Status().ReconnectSeconds, 0);
+  EXPECT_NE(std::find(waits.begin(), waits.end(), 1), waits.end());
+  EXPECT_EQ(Window.Errors.size(), 1u);
+  again->Send(ptGetPlayerInfo);
+  EXPECT_TRUE(again->WaitFor(ptPlayerInfo));
+  // Given up by the user, it waits for nothing.
+  again->Socket->abort();
+  ASSERT_TRUE(WaitUntil([&] { return Client.Status().ReconnectSeconds > 0; }));
+  Client.DisconnectServer();
+  Pump(300);
+  EXPECT_EQ(Server.Accepted(), 2u);
+  EXPECT_EQ(Client.Status().State, TServerStatus::ssNotSet);
+}
+
+TEST_F(NetObjTest, EveryFailedAttemptWaitsTwiceAsLongUpToAMinute) {
+  Client.ReconnectSecondMs = 2;
+  QTcpServer listener;
+  ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = listener.serverPort();
+  Client.ConnectServer(port, "127.0.0.1");
+  ASSERT_TRUE(WaitUntil([&] { return listener.hasPendingConnections(); }));
+  QTcpSocket* first = listener.nextPendingConnection();
+  ASSERT_TRUE(WaitUntil([&] { return Client.IsConnected(); }));
+  listener.close();  // the server is gone: every attempt is refused
+  std::vector<int> waits;
+  int before = 0;
+  QObject::connect(&Client, &TNetObj::statusChanged, [&] {
+    const int seconds = std::exchange(before, Client.Status().ReconnectSeconds);
+    if (before > 0 && seconds == 0)
+      waits.push_back(before);  // a new wait begins
+  });
+  first->abort();
+  ASSERT_TRUE(WaitUntil([&] { return waits.size() >= 8; }, 30000)) << testing::PrintToString(waits);
+  EXPECT_EQ(waits, (std::vector<int>{1, 2, 4, 8, 16, 32, 60, 60}));
+  EXPECT_EQ(Window.Errors.size(), 1u);  // the loss is told once
+  // Back, the server takes the next attempt, and a later loss waits from
+  // the first pause again.
+  ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, port));
+  ASSERT_TRUE(WaitUntil([&] { return listener.hasPendingConnections(); }, 30000));
+  QTcpSocket* second = listener.nextPendingConnection();
+  ASSERT_TRUE(WaitUntil([&] { return Client.IsConnected(); }));
+  waits.clear();
+  second->abort();
+  ASSERT_TRUE(WaitUntil([&] { return !waits.empty(); }));
+  EXPECT_EQ(waits.front(), 1);
+  Client.DisconnectServer();
 }
 
 TEST_F(NetObjTest, MessagesComeFromTheLanguageLoaded) {
@@ -585,7 +649,7 @@ TEST_F(NetObjTest, CutFrameIsNotContinuedByTheNextConnection) {
 TEST_F(NetObjTest, OversizedFrameEndsTheConnection) {
   TPacketPeer* peer = Connect();
   peer->SendRaw({0x01, 0x00, 0x01, 0x00, 0, 0, 0, 0});
-  ASSERT_TRUE(WaitUntil([&] { return !Client.ConnectWanted(); }));
+  ASSERT_TRUE(WaitUntil([&] { return Client.Status().State == TServerStatus::ssLost; }));
   EXPECT_EQ(Window.Errors.size(), 1u);
 }
 
