@@ -244,6 +244,10 @@ class TMainForm : public QMainWindow {
   void SendWalkStep(const TMoveOutcome& move);
   void WalkStopped(TWalkStop reason);
   void StopWalkByUser();
+  // A walk or an exploring goes on, the pause between two legs included.
+  bool WalkGoesOn() const;
+  // The walk or the exploring is over; the status bar says why.
+  void EndWalk(const QString& text);
 
   TMainFormParts Parts;
   std::string Password;
@@ -296,7 +300,8 @@ class TMainForm : public QMainWindow {
   QDialog* AboutForm = nullptr;
   std::unique_ptr<TRouteWalkDriver> Walk;
   bool ExploringLevel = false;  // "Исследовать уровень": another leg after each
-  QString WalkNote;             // said after the step count: a door the walk will stop at
+  QLabel* WalkStopHint = nullptr;  // how to stop, shown while a walk goes on
+  QString WalkNote;                // said after the step count: a door the walk will stop at
 };
 
 }  // namespace kronvel

@@ -220,7 +220,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return false;
   if (event->type() == QEvent::KeyPress) {
     // Any key stops a walk, and does nothing else.
-    if (Walk && Walk->Walking()) {
+    if (WalkGoesOn()) {
       StopWalkByUser();
       return true;
     }

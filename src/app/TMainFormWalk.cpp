@@ -4,6 +4,7 @@
 // arrow keys do and says in the status bar how far the walk got and why it
 // stopped.
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -54,6 +55,10 @@ QString StopText(TWalkStop stop) {
 }  // namespace
 
 void TMainForm::ConnectWalk() {
+  WalkStopHint = new QLabel;
+  WalkStopHint->setObjectName(QStringLiteral("WalkStopHint"));
+  statusBar()->addPermanentWidget(WalkStopHint);
+  WalkStopHint->hide();
   Walk = std::make_unique<TRouteWalkDriver>(
       Model.Store(), [this](const TMoveOutcome& move) { SendWalkStep(move); });
   connect(Walk.get(), &TRouteWalkDriver::StepSent, this, [this](int step, int total) {
@@ -87,6 +92,9 @@ void TMainForm::StartWalk(bool exploring) {
   options.AvoidTraps = Menu.SkipOblomItem->isChecked();
   options.StopOnLootOrMob = exploring;
   const TIniFile& file = Parts.Settings.File();
+  // In the language of the moment.
+  WalkStopHint->setText(LangQ("MainForm.WalkStopHint", "Esc — остановить"));
+  WalkStopHint->show();
   Walk->Start(Finder.Track, options, ReadSetting(file, setting::WalkPause),
               ReadSetting(file, setting::WalkPageTimeLimit));
 }
@@ -125,8 +133,7 @@ void TMainForm::ExploreClick(bool wholeLevel) {
     return;
   ShowRoute();
   if (!found.Found) {
-    ExploringLevel = false;
-    statusBar()->showMessage(LangQ("MainForm.NothingToExplore", "Нечего исследовать"));
+    EndWalk(LangQ("MainForm.NothingToExplore", "Нечего исследовать"));
     return;
   }
   StartWalk(true);
@@ -143,21 +150,36 @@ void TMainForm::WalkStopped(TWalkStop reason) {
     });
     return;
   }
-  ExploringLevel = false;
-  WalkNote.clear();
-  statusBar()->showMessage(StopText(reason));
+  EndWalk(StopText(reason));
 }
 
-void TMainForm::StopWalkByUser() {
+bool TMainForm::WalkGoesOn() const {
+  return (Walk && Walk->Walking()) || ExploringLevel;
+}
+
+void TMainForm::EndWalk(const QString& text) {
   ExploringLevel = false;
-  if (Walk && Walk->Walking())
+  WalkNote.clear();
+  WalkStopHint->hide();
+  statusBar()->showMessage(text);
+}
+
+// Between two legs of an exploring no step is under way: the stop ends the
+// exploring there, before the next leg is searched.
+void TMainForm::StopWalkByUser() {
+  if (Walk && Walk->Walking()) {
     Walk->UserStop();
+  } else if (ExploringLevel) {
+    EndWalk(StopText(wsUserStopped));
+  }
 }
 
 void TMainForm::CombatFrameCompleted() {
-  ExploringLevel = false;
-  if (Walk && Walk->Walking())
+  if (Walk && Walk->Walking()) {
     Walk->FightStarted();
+  } else if (ExploringLevel) {
+    EndWalk(StopText(wsFight));
+  }
 }
 
 }  // namespace kronvel

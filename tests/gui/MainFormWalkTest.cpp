@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -150,6 +151,41 @@ TEST_F(MainFormWalkTest, AKeyOrAFightStopsTheWalk) {
     test::RunEventsFor(400);
     EXPECT_EQ(Game.Scripts.size(), 2);
   }
+}
+
+// Esc in the pause between two legs of an exploring: no leg follows. While
+// the walk goes on, the status bar says how to stop it.
+TEST_F(MainFormWalkTest, EscBetweenTwoLegsOfExploringEndsIt) {
+  TMapStore& store = Form->Store();
+  for (int x = 3; x <= 9; ++x)
+    store.CellAt(mkLabyrinth, 0, 0, x, 3).Bottom = wkUnknown;
+  Game.AnswerPage();
+  const auto* hint = Form->findChild<QLabel*>(QStringLiteral("WalkStopHint"));
+  ASSERT_NE(hint, nullptr);
+  QStringList hints;
+  QObject::connect(&Form->RouteWalk(), &TRouteWalkDriver::StepSent, Form.get(),
+                   [&](int, int) { hints << (hint->isVisible() ? hint->text() : QString()); });
+  qsizetype scriptsAtStop = -1;
+  QObject::connect(&Form->RouteWalk(), &TRouteWalkDriver::Stopped, Form.get(),
+                   [&](TWalkStop reason) {
+                     if (reason != wsRouteEnded || scriptsAtStop >= 0)
+                       return;
+                     scriptsAtStop = Game.Scripts.size();
+                     QTimer::singleShot(20, Form.get(), [&] {
+                       QWidget* focused = Form->focusWidget();
+                       QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                       QApplication::sendEvent(focused != nullptr ? focused : Form.get(), &press);
+                     });
+                   });
+  Form->show();
+  Form->Menus().ExploreLevelItem->trigger();
+  ASSERT_TRUE(WaitForStatus("Остановлено игроком")) << Status().toStdString();
+  test::RunEventsFor(600);
+  EXPECT_EQ(Game.Scripts.size(), scriptsAtStop);
+  EXPECT_EQ(Status(), QString::fromUtf8("Остановлено игроком"));
+  ASSERT_FALSE(hints.isEmpty());
+  EXPECT_EQ(hints.first(), QString::fromUtf8("Esc — остановить"));
+  EXPECT_FALSE(hint->isVisible());
 }
 
 TEST_F(MainFormWalkTest, ExploringTheLevelSeesEveryReachableCell) {
