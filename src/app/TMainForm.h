@@ -217,6 +217,9 @@ class TMainForm : public QMainWindow {
   void RefreshMarkersOf(const TChangeSet& change);
   void ShowMarker(const TMarkerRow& row);
   void RouteToMarker(const TMarkerRow& row);
+  // The player's position is a cell of the active map.
+  bool PlayerOnMap() const;
+  void SetRouteStartToPlayer();
   void ShowHistory();
   void UndoItemClick();
   void RedoItemClick();

@@ -260,9 +260,26 @@ void TMainForm::SetStartItemClick() {
   Model.Apply(TRouteEndSet{reStart, cell.x(), cell.y()});
 }
 
+// A new finish is walked to from where the player stands: the start set
+// before would be where the last walk began.
 void TMainForm::SetFinishItemClick() {
   const QPoint cell = PointedCell();
+  const TMapStore& store = Model.Store();
+  if (PlayerOnMap() && (store.MapKind == mkForest || store.PlayerLevel == store.ShownLevel))
+    SetRouteStartToPlayer();
   Model.Apply(TRouteEndSet{reFinish, cell.x(), cell.y()});
+}
+
+bool TMainForm::PlayerOnMap() const {
+  const TMapStore& store = Model.Store();
+  return IsMapCell(store.MapKind, store.PlayerX, store.PlayerY);
+}
+
+void TMainForm::SetRouteStartToPlayer() {
+  const TMapStore& store = Model.Store();
+  const TRouteEnds& ends = Model.RouteEnds();
+  if (ends.StartX != store.PlayerX || ends.StartY != store.PlayerY)
+    Model.Apply(TRouteEndSet{reStart, store.PlayerX, store.PlayerY});
 }
 
 void TMainForm::FindItemClick() {

@@ -80,6 +80,11 @@ class MainFormWalkTest : public ::testing::Test {
     }
   }
   QString Status() const { return Form->statusBar()->currentMessage(); }
+  // Moves the mouse over grid cell (column, row) of the unscrolled grid.
+  void Over(int column, int row) {
+    const int size = Form->Grid().CellSize();
+    Form->MapGridMouseMove(QPoint(column * size + size / 2, row * size + size / 2));
+  }
   bool WaitForStatus(const char* text) {
     return test::WaitFor([&] { return Status() == QString::fromUtf8(text); }, 10000);
   }
@@ -105,6 +110,31 @@ TEST_F(MainFormWalkTest, F4WalksTheFoundRouteStepByStep) {
   EXPECT_EQ(steps.last(), QStringLiteral("Шаг 4 из 4"));
   EXPECT_EQ(Form->Store().PlayerX, 6);
   EXPECT_EQ(Form->Store().PlayerY, 4);
+}
+
+// After a walk the next finish set on the grid is walked to from where the
+// player stands; F7 keeps the start set on the grid.
+TEST_F(MainFormWalkTest, ANewFinishStartsFromThePlayersCell) {
+  Form->Maps().Apply(TRouteEndSet{reStart, 3, 3});
+  Form->Maps().Apply(TRouteEndSet{reFinish, 6, 4});
+  Form->FindItemClick();
+  Form->Menus().WalkRouteItem->trigger();
+  ASSERT_TRUE(WaitForStatus("Маршрут пройден")) << Status().toStdString();
+  Over(8, 4);
+  Form->SetFinishItemClick();
+  EXPECT_EQ(Form->Route().StartX, 6);
+  EXPECT_EQ(Form->Route().StartY, 4);
+  Form->FindItemClick();
+  Form->statusBar()->clearMessage();
+  Form->Menus().WalkRouteItem->trigger();
+  ASSERT_TRUE(WaitForStatus("Маршрут пройден")) << Status().toStdString();
+  EXPECT_EQ(Form->Store().PlayerX, 8);
+  Over(2, 2);
+  Form->SetStartItemClick();
+  Form->FindItemClick();
+  ASSERT_FALSE(Form->Route().Track.empty());
+  EXPECT_EQ(Form->Route().Track.back().X, 2);
+  EXPECT_EQ(Form->Route().StartX, 2);
 }
 
 // The route search passes every door, the steps not an iron door: F4 says
