@@ -180,6 +180,9 @@ class TMainForm : public QMainWindow {
   // A fight began: the combat frame completed, in either browser mode.
   void CombatFrameCompleted();
   TRouteWalkDriver& RouteWalk();
+  // What a key or a walk that needs the player's cell says while the
+  // position is not on the map.
+  static QString PositionUnknownText();
   // Key-up of the window, the map grid and the focus memo; true when used.
   bool FormKeyUp(QKeyEvent* event);
   // Characters typed into the read-only fields of the control panel.

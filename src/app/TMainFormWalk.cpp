@@ -107,6 +107,10 @@ void TMainForm::WalkRouteClick() {
     return;
   ExploringLevel = false;
   WalkNote.clear();
+  if (!Finder.Track.Points.empty() && !PlayerOnMap()) {
+    EndWalk(PositionUnknownText());
+    return;
+  }
   const std::optional<TRouteDoorAhead> door =
       FirstRefusedDoor(Finder.Track, Model.Store(), KeyOptions().Doors);
   if (door) {
@@ -123,6 +127,10 @@ void TMainForm::ExploreClick(bool wholeLevel) {
     return;
   ExploringLevel = wholeLevel;
   WalkNote.clear();
+  if (!PlayerOnMap()) {
+    EndWalk(PositionUnknownText());
+    return;
+  }
   const TMapStore& store = Model.Store();
   Finder.TrackLevel = store.MapKind == mkForest ? 0 : store.ShownLevel;
   const TDoorOptions doors = KeyOptions().Doors;

@@ -340,6 +340,25 @@ TEST_F(MainFormTest, KeysWalkThePlayerThroughTheGamePage) {
   EXPECT_EQ(Form->Controls().CurCooEdit->text(), QStringLiteral("L-0 5x3"));
 }
 
+// After "Очистить карту" the keys and the walks say why they do nothing;
+// the next page puts the player back.
+TEST_F(MainFormTest, AfterClearingTheMapsKeysSayThePositionIsUnknown) {
+  TMapStore& store = Form->Store();
+  store.InMaze = 1;
+  store.PlayerX = 5;
+  store.PlayerY = 5;
+  Form->Maps().Apply(TMapsReset{});
+  ASSERT_EQ(store.PlayerX, -1);
+  const QString unknown = QString::fromUtf8("Позиция неизвестна: обновите страницу игры");
+  KeyUp(&Form->Grid(), Qt::Key_Up);
+  EXPECT_TRUE(Game.Scripts.isEmpty());
+  EXPECT_EQ(Form->statusBar()->currentMessage(), unknown);
+  Form->statusBar()->clearMessage();
+  Form->Menus().ExploreLevelItem->trigger();
+  EXPECT_EQ(Form->statusBar()->currentMessage(), unknown);
+  EXPECT_TRUE(Game.Scripts.isEmpty());
+}
+
 TEST_F(MainFormTest, OnlyKeypadZeroPicksUpTheLoot) {
   TMapStore& store = Form->Store();
   store.InMaze = 1;
