@@ -18,6 +18,7 @@
 #include "app/TRouteWalkDriver.h"
 #include "app/TSettings.h"
 #include "browser/TGameLink.h"
+#include "route/NoRouteReason.h"
 
 namespace kronvel {
 namespace {
@@ -141,7 +142,14 @@ void TMainForm::ExploreClick(bool wholeLevel) {
     return;
   ShowRoute();
   if (!found.Found) {
-    EndWalk(LangQ("MainForm.NothingToExplore", "Нечего исследовать"));
+    // Say what would find a cell to explore, as the "no route" box does.
+    const TExploreQuestion question{{store.PlayerX, store.PlayerY},
+                                    Finder.TrackLevel,
+                                    Menu.SkipOblomItem->isChecked(),
+                                    Menu.SkipDoorItem->isChecked(),
+                                    doors};
+    const TNothingToExploreReason reason = ExplainNothingToExplore(ReasonFinder, store, question);
+    EndWalk(QString::fromStdString(NothingToExploreMessage(reason)));
     return;
   }
   StartWalk(true);

@@ -270,5 +270,18 @@ TEST_F(MainFormWalkTest, ExploringWalksOnOutOfATrapSeenOnlyWhenSteppedIn) {
   EXPECT_EQ(store.CellAt(mkLabyrinth, 0, 0, 7, 3).Left, wkPassage);
 }
 
+// The only unknown cell lies behind a known trap: exploring says so.
+TEST_F(MainFormWalkTest, NothingToExploreSaysWhatLiesBehindTraps) {
+  TMapStore& store = Form->Store();
+  store.CellAt(mkLabyrinth, 0, 0, 10, 10).Bottom = wkUnknown;
+  for (const auto& [x, y] : {std::pair{10, 9}, {9, 10}, {11, 10}, {10, 11}})
+    store.CellAt(mkLabyrinth, 0, 0, x, y).Trap = 1;
+  Game.AnswerPage();
+  Form->Menus().ExploreLevelItem->trigger();
+  ASSERT_TRUE(WaitForStatus("Нечего исследовать. Есть неисследованное за ловушками (F9)"))
+      << Status().toStdString();
+  EXPECT_TRUE(Game.Scripts.isEmpty());
+}
+
 }  // namespace
 }  // namespace kronvel
