@@ -246,6 +246,7 @@ class TMainForm : public QMainWindow {
   // The selection box of a kind's maps.
   QComboBox* MapComboBox(TMapKind kind) const;
   void ConnectWalk();
+  void ConnectWalkOptions();
   void StartWalk(bool exploring);
   void SendWalkStep(const TMoveOutcome& move);
   void WalkStopped(TWalkStop reason);

@@ -72,6 +72,15 @@ void TMainForm::ConnectWalk() {
   connect(ControlPanel->WalkButton, &QPushButton::clicked, this, &TMainForm::WalkRouteClick);
   connect(Menu.ExploreItem, &QAction::triggered, this, [this] { ExploreClick(false); });
   connect(Menu.ExploreLevelItem, &QAction::triggered, this, [this] { ExploreClick(true); });
+  ConnectWalkOptions();
+}
+
+// The walk options are kept in data.ini as they change.
+void TMainForm::ConnectWalkOptions() {
+  const TIniFile& file = Parts.Settings.File();
+  Menu.StopOnNewLootItem->setChecked(ReadSetting(file, setting::StopOnNewLootItem));
+  connect(Menu.StopOnNewLootItem, &QAction::toggled, this,
+          [this](bool checked) { Remember(setting::StopOnNewLootItem, checked); });
 }
 
 TRouteWalkDriver& TMainForm::RouteWalk() {
@@ -91,7 +100,7 @@ void TMainForm::StartWalk(bool exploring) {
   TWalkOptions options;
   options.Doors = KeyOptions().Doors;
   options.AvoidTraps = Menu.SkipOblomItem->isChecked();
-  options.StopOnLootOrMob = exploring;
+  options.StopOnLootOrMob = exploring && Menu.StopOnNewLootItem->isChecked();
   const TIniFile& file = Parts.Settings.File();
   // In the language of the moment.
   WalkStopHint->setText(LangQ("MainForm.WalkStopHint", "Esc — остановить"));

@@ -283,5 +283,16 @@ TEST_F(MainFormWalkTest, NothingToExploreSaysWhatLiesBehindTraps) {
   EXPECT_TRUE(Game.Scripts.isEmpty());
 }
 
+// "Останавливаться на новом луте и мобах" starts checked and is kept.
+TEST_F(MainFormWalkTest, StoppingOnNewLootIsKeptAcrossStarts) {
+  QAction* item = Form->Menus().StopOnNewLootItem;
+  EXPECT_TRUE(item->isChecked());
+  item->trigger();
+  EXPECT_EQ(File.ReadString("Setups", "StopOnNewLootItem", "?"), "0");
+  Form = std::make_unique<TMainForm>(Fakes.Parts(nullptr, &Game));
+  Form->FormCreate();
+  EXPECT_FALSE(Form->Menus().StopOnNewLootItem->isChecked());
+}
+
 }  // namespace
 }  // namespace kronvel
