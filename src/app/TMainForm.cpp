@@ -512,6 +512,12 @@ void TMainForm::FileSyncItemClick() {
 }
 
 void TMainForm::SyncButtonClick() {
+  if (!Parts.MapServer.Connected()) {
+    statusBar()->showMessage(
+        LangQ("MainForm.SyncNotConnected", "Синхронизация: сервер карт не подключён"),
+        TStatusFeedback::kShownMs);
+    return;
+  }
   Parts.MapServer.RequestMap(Model.Store().MapKind,
                              Model.Store().SelectedIndex(Model.Store().MapKind));
 }

@@ -17,6 +17,7 @@
 #include "app/TMainForm.h"
 #include "app/TRouteWalkDriver.h"
 #include "app/TSettings.h"
+#include "app/TStatusFeedback.h"
 #include "browser/TGameLink.h"
 #include "route/NoRouteReason.h"
 
@@ -81,6 +82,19 @@ void TMainForm::ConnectWalkOptions() {
   Menu.StopOnNewLootItem->setChecked(ReadSetting(file, setting::StopOnNewLootItem));
   connect(Menu.StopOnNewLootItem, &QAction::toggled, this,
           [this](bool checked) { Remember(setting::StopOnNewLootItem, checked); });
+  // Each route option shows one state in both menus: the grid's item tells.
+  const auto option = [this, &file](QAction* item, const TBoolKey& key) {
+    item->setChecked(ReadSetting(file, key));
+    connect(item, &QAction::toggled, this, [this, item, &key](bool checked) {
+      Remember(key, checked);
+      const QString caption = item->text().remove(QLatin1Char('&'));
+      statusBar()->showMessage(checked ? LangQ("MainForm.OptionOn", "%1: включено").arg(caption)
+                                       : LangQ("MainForm.OptionOff", "%1: выключено").arg(caption),
+                               TStatusFeedback::kShownMs);
+    });
+  };
+  option(Menu.SkipOblomItem, setting::SkipOblomItem);
+  option(Menu.SkipDoorItem, setting::SkipDoorItem);
 }
 
 TRouteWalkDriver& TMainForm::RouteWalk() {

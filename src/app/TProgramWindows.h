@@ -87,6 +87,7 @@ class TProgramWindows : private TMapServerPort, private TProgramCommands, privat
   void SelectMap(TMapKind kind, int map) override;
   std::vector<TPlayerSpot> NetPlayers() const override;
   void DisconnectServer() override;
+  bool Connected() const override;
   void SetOwnPlayer(const std::string& netNick, const std::string& address) override;
   void OwnPlayerMoved(std::uint8_t x, std::uint8_t y) override;
   void ShareCell(int level, int x, int y) override;

@@ -23,6 +23,9 @@ QString ServerText(const TServerStatus& status) {
           .arg(status.Players);
     case TServerStatus::ssLost:
       return LangQ("MainForm.ServerLost", "Сервер карт: связь потеряна (%1)").arg(status.Reason);
+    case TServerStatus::ssFailed:
+      return LangQ("MainForm.ServerFailed", "Сервер карт: не удалось подключиться к %1 (%2)")
+          .arg(status.Address, status.Reason);
   }
   return {};
 }

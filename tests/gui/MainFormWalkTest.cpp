@@ -283,6 +283,23 @@ TEST_F(MainFormWalkTest, NothingToExploreSaysWhatLiesBehindTraps) {
   EXPECT_TRUE(Game.Scripts.isEmpty());
 }
 
+// F9 and F10 say their new state and are kept across starts.
+TEST_F(MainFormWalkTest, RouteOptionsSayTheirStateAndAreKept) {
+  Form->Menus().SkipOblomItem2->trigger();
+  EXPECT_EQ(Status(), QString::fromUtf8("Обходить ловушки: выключено"));
+  EXPECT_EQ(File.ReadString("Setups", "SkipOblomItem", "?"), "0");
+  Form->Menus().SkipDoorItem2->trigger();
+  EXPECT_EQ(Status(), QString::fromUtf8("Игнор дверей: выключено"));
+  Form->Menus().SkipDoorItem2->trigger();
+  EXPECT_EQ(Status(), QString::fromUtf8("Игнор дверей: включено"));
+  EXPECT_EQ(File.ReadString("Setups", "SkipDoorItem", "?"), "1");
+  Form = std::make_unique<TMainForm>(Fakes.Parts(nullptr, &Game));
+  Form->FormCreate();
+  EXPECT_FALSE(Form->Menus().SkipOblomItem->isChecked());
+  EXPECT_FALSE(Form->Menus().SkipOblomItem2->isChecked());
+  EXPECT_TRUE(Form->Menus().SkipDoorItem2->isChecked());
+}
+
 // "Останавливаться на новом луте и мобах" starts checked and is kept.
 TEST_F(MainFormWalkTest, StoppingOnNewLootIsKeptAcrossStarts) {
   QAction* item = Form->Menus().StopOnNewLootItem;

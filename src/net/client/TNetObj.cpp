@@ -84,7 +84,7 @@ bool TNetObj::ConnectServer(int port, const QString& address) {
   if (!IsServerAddress(address.toStdString()) || port < 1 || port > 65535) {
     // Like any failed attempt: the client waits, unconnected, for the next request.
     const QString reason = Text(kNotAnAddress).arg(address).arg(port);
-    SetStatus(TServerStatus::ssLost, reason);
+    SetStatus(TServerStatus::ssFailed, reason);
     emit socketFailed(reason);
     return true;
   }
@@ -302,7 +302,7 @@ void TNetObj::SocketError(QAbstractSocket::SocketError /*error*/) {
   // A failed attempt leaves the client waiting; a failure of a standing
   // connection is followed by the lost connection itself.
   if (CurrentStatus.State == TServerStatus::ssConnecting)
-    SetStatus(TServerStatus::ssLost, ClientSocket->errorString());
+    SetStatus(TServerStatus::ssFailed, ClientSocket->errorString());
   emit socketFailed(ClientSocket->errorString());
 }
 
