@@ -245,6 +245,7 @@ class TMainForm : public QMainWindow {
   QString ActiveMapName() const;
   // The selection box of a kind's maps.
   QComboBox* MapComboBox(TMapKind kind) const;
+  void ShowMapKindButton();
   void ConnectWalk();
   void ConnectWalkOptions();
   void StartWalk(bool exploring);

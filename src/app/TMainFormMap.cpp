@@ -55,6 +55,9 @@ void TMainForm::MapGridMouseUp(Qt::MouseButton button, QPoint position) {
   if (button != Qt::RightButton)
     return;
   GridMousePos = position;
+  // The menu covers the cell: its hint would stand over the menu.
+  MapGrid->HideHint();
+  HintCell.Forget();
   Menu.MapGridPopup->popup(MapGrid->viewport()->mapToGlobal(position));
 }
 

@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <type_traits>
 
 #include "app/TUserDialogs.h"
 #include "core/FileIo.h"
 #include "map/MapBackups.h"
 #include "map/MapFile.h"
 #include "map/MapMerge.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {
@@ -76,10 +78,21 @@ void TMapFileCommands::ShowError(const std::string& message) const {
                   TUserDialogs::diError);
 }
 
+// A file of the name chosen is replaced only when the user says so.
+bool TMapFileCommands::ReplaceAsked(const QString& path) const {
+  if (!QFileInfo::exists(path))
+    return true;
+  const QString text = QString::fromStdString(
+                           LangTextOr("MainForm.ReplaceFile", "Файл «%1» уже есть. Заменить его?"))
+                           .arg(QFileInfo(path).fileName());
+  return Dialogs.Question(QGuiApplication::applicationDisplayName(), text, false) ==
+         TUserDialogs::daYes;
+}
+
 bool TMapFileCommands::Save() {
   LastFileName = QString::fromStdString(DefaultName(false));
   const auto path = Dialogs.SaveMapFile(StartPath(SaveFolder(), LastFileName));
-  if (!path)
+  if (!path || !ReplaceAsked(*path))
     return false;
   Chosen(*path);
   const TStatus written = Maps.WriteKind(Maps.Store().MapKind, path->toStdString());
@@ -91,8 +104,9 @@ bool TMapFileCommands::Save() {
   return true;
 }
 
-std::optional<QString> TMapFileCommands::ChooseFileToRead() {
-  const auto path = Dialogs.OpenMapFile(StartPath(SaveFolder(), LastOpenedName));
+std::optional<QString> TMapFileCommands::ChooseFileToRead(bool merge) {
+  const QString start = StartPath(SaveFolder(), LastOpenedName);
+  const auto path = merge ? Dialogs.OpenMergeFile(start) : Dialogs.OpenMapFile(start);
   if (path) {
     Chosen(*path);
     LastOpenedName = QFileInfo(*path).fileName();
@@ -102,7 +116,7 @@ std::optional<QString> TMapFileCommands::ChooseFileToRead() {
 
 template <class Change>
 bool TMapFileCommands::ReadChosenFile() {
-  const auto path = ChooseFileToRead();
+  const auto path = ChooseFileToRead(std::is_same_v<Change, TKindMerged>);
   if (!path)
     return false;
   auto image = ReadWholeFile(path->toStdString(), kMapFileMaxBytes);

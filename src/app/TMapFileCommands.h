@@ -62,7 +62,8 @@ class TMapFileCommands {
  private:
   void ShowError(const std::string& message) const;
   void Chosen(const QString& path);
-  std::optional<QString> ChooseFileToRead();
+  std::optional<QString> ChooseFileToRead(bool merge);
+  bool ReplaceAsked(const QString& path) const;
   // Reads the chosen file and hands it to the model as `Change`.
   template <class Change>
   bool ReadChosenFile();

@@ -102,8 +102,9 @@ TEST_F(ProgramWindowsTest, FirstRunWithoutSettingsFile) {
   EXPECT_EQ(NickDialogShown, 1);
   EXPECT_EQ(Form().windowTitle(), QStringLiteral("Кронвел Лабиринта"));
   EXPECT_EQ(Form().Store().MapKind, mkLabyrinth);
-  for (QRadioButton* kind :
-       {Setups().LabRadioButton, Setups().CastleRadioButton, Setups().ForestRadioButton})
+  // The button of the kind shown is checked, the others not.
+  EXPECT_TRUE(Setups().LabRadioButton->isChecked());
+  for (QRadioButton* kind : {Setups().CastleRadioButton, Setups().ForestRadioButton})
     EXPECT_FALSE(kind->isChecked()) << kind->objectName().toStdString();
   for (QCheckBox* on :
        {Setups().WhiteCheckBox, Setups().RedCheckBox, Setups().BlueCheckBox, Setups().GreenCheckBox,
