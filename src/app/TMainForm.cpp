@@ -347,20 +347,6 @@ void TMainForm::FormCreate() {
   ShowMapKindButton();
 }
 
-// With no kind button kept (the first start), the button of the kind shown
-// is checked; nothing else changes.
-void TMainForm::ShowMapKindButton() {
-  TSettingsPage& s = *SettingsPage;
-  QRadioButton* const buttons[] = {s.LabRadioButton, s.CastleRadioButton, s.ForestRadioButton};
-  for (QRadioButton* button : buttons) {
-    if (button->isChecked())
-      return;
-  }
-  QRadioButton* shown = buttons[Model.Store().MapKind];
-  const QSignalBlocker blocker(shown);
-  shown->setChecked(true);
-}
-
 void TMainForm::SetLoginValues(const std::string& nick, const std::string& password) {
   // The file names keep the nick of the start-up (TMainStartUpWindow).
   Nick = nick;

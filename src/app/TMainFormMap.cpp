@@ -258,6 +258,20 @@ void TMainForm::ShowRoute() {
   RepaintGrid();
 }
 
+// With no kind button kept (the first start), the button of the kind shown
+// is checked; nothing else changes.
+void TMainForm::ShowMapKindButton() {
+  TSettingsPage& s = *SettingsPage;
+  QRadioButton* const buttons[] = {s.LabRadioButton, s.CastleRadioButton, s.ForestRadioButton};
+  for (QRadioButton* button : buttons) {
+    if (button->isChecked())
+      return;
+  }
+  QRadioButton* shown = buttons[Model.Store().MapKind];
+  const QSignalBlocker blocker(shown);
+  shown->setChecked(true);
+}
+
 void TMainForm::SetStartItemClick() {
   const QPoint cell = PointedCell();
   Model.Apply(TRouteEndSet{reStart, cell.x(), cell.y()});
