@@ -344,6 +344,7 @@ void TMainForm::ConnectControls() {
 void TMainForm::FormCreate() {
   TMainStartUpWindow window(*this, Parts);
   TStartUpSequence(Parts.Settings, Parts.Keys, Parts.Languages, Parts.Dialogs).Run(window);
+  ShowMapKindButton();
 }
 
 void TMainForm::SetLoginValues(const std::string& nick, const std::string& password) {
@@ -511,6 +512,12 @@ void TMainForm::FileSyncItemClick() {
 }
 
 void TMainForm::SyncButtonClick() {
+  if (!Parts.MapServer.Connected()) {
+    statusBar()->showMessage(
+        LangQ("MainForm.SyncNotConnected", "Синхронизация: сервер карт не подключён"),
+        TStatusFeedback::kShownMs);
+    return;
+  }
   Parts.MapServer.RequestMap(Model.Store().MapKind,
                              Model.Store().SelectedIndex(Model.Store().MapKind));
 }

@@ -188,6 +188,9 @@ class TMainForm : public QMainWindow {
   // A fight began: the combat frame completed, in either browser mode.
   void CombatFrameCompleted();
   TRouteWalkDriver& RouteWalk();
+  // What a key or a walk that needs the player's cell says while the
+  // position is not on the map.
+  static QString PositionUnknownText();
   // Key-up of the window, the map grid and the focus memo; true when used.
   bool FormKeyUp(QKeyEvent* event);
   // Characters typed into the read-only fields of the control panel.
@@ -226,6 +229,9 @@ class TMainForm : public QMainWindow {
   void RefreshMarkersOf(const TChangeSet& change);
   void ShowMarker(const TMarkerRow& row);
   void RouteToMarker(const TMarkerRow& row);
+  // The player's position is a cell of the active map.
+  bool PlayerOnMap() const;
+  void SetRouteStartToPlayer();
   void ShowHistory();
   void UndoItemClick();
   void RedoItemClick();
@@ -248,11 +254,17 @@ class TMainForm : public QMainWindow {
   QString ActiveMapName() const;
   // The selection box of a kind's maps.
   QComboBox* MapComboBox(TMapKind kind) const;
+  void ShowMapKindButton();
   void ConnectWalk();
+  void ConnectWalkOptions();
   void StartWalk(bool exploring);
   void SendWalkStep(const TMoveOutcome& move);
   void WalkStopped(TWalkStop reason);
   void StopWalkByUser();
+  // A walk or an exploring goes on, the pause between two legs included.
+  bool WalkGoesOn() const;
+  // The walk or the exploring is over; the status bar says why.
+  void EndWalk(const QString& text);
 
   TMainFormParts Parts;
   std::string Password;
@@ -305,7 +317,8 @@ class TMainForm : public QMainWindow {
   QDialog* AboutForm = nullptr;
   std::unique_ptr<TRouteWalkDriver> Walk;
   bool ExploringLevel = false;  // "Исследовать уровень": another leg after each
-  QString WalkNote;             // said after the step count: a door the walk will stop at
+  QLabel* WalkStopHint = nullptr;  // how to stop, shown while a walk goes on
+  QString WalkNote;                // said after the step count: a door the walk will stop at
 };
 
 }  // namespace kronvel

@@ -36,6 +36,8 @@ QString StepRefusalText(const TStepRefusalReason& reason) {
     case srDoor:
       return LangQ("MainForm.StepRefusedDoor", "%1 не отмечена в «Проходить через»")
           .arg(DoorName(reason.Door));
+    case srPositionUnknown:
+      return TMainForm::PositionUnknownText();
     case srNone:
       break;
   }
@@ -88,6 +90,10 @@ void ToggleCollapsed(QSplitter* splitter, int index, QList<int>& saved) {
 }
 
 }  // namespace
+
+QString TMainForm::PositionUnknownText() {
+  return LangQ("MainForm.PositionUnknown", "Позиция неизвестна: обновите страницу игры");
+}
 
 TKeyOptions TMainForm::KeyOptions() const {
   const TSettingsPage& s = *SettingsPage;
@@ -220,7 +226,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return false;
   if (event->type() == QEvent::KeyPress) {
     // Any key stops a walk, and does nothing else.
-    if (Walk && Walk->Walking()) {
+    if (WalkGoesOn()) {
       StopWalkByUser();
       return true;
     }

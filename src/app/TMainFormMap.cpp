@@ -61,6 +61,9 @@ void TMainForm::MapGridMouseUp(Qt::MouseButton button, QPoint position) {
   if (button != Qt::RightButton)
     return;
   GridMousePos = position;
+  // The menu covers the cell: its hint would stand over the menu.
+  MapGrid->HideHint();
+  HintCell.Forget();
   Menu.MapGridPopup->popup(MapGrid->viewport()->mapToGlobal(position));
 }
 
@@ -261,14 +264,45 @@ void TMainForm::ShowRoute() {
   RepaintGrid();
 }
 
+// With no kind button kept (the first start), the button of the kind shown
+// is checked; nothing else changes.
+void TMainForm::ShowMapKindButton() {
+  TSettingsPage& s = *SettingsPage;
+  QRadioButton* const buttons[] = {s.LabRadioButton, s.CastleRadioButton, s.ForestRadioButton};
+  for (QRadioButton* button : buttons) {
+    if (button->isChecked())
+      return;
+  }
+  QRadioButton* shown = buttons[Model.Store().MapKind];
+  const QSignalBlocker blocker(shown);
+  shown->setChecked(true);
+}
+
 void TMainForm::SetStartItemClick() {
   const QPoint cell = PointedCell();
   Model.Apply(TRouteEndSet{reStart, cell.x(), cell.y()});
 }
 
+// A new finish is walked to from where the player stands: the start set
+// before would be where the last walk began.
 void TMainForm::SetFinishItemClick() {
   const QPoint cell = PointedCell();
+  const TMapStore& store = Model.Store();
+  if (PlayerOnMap() && (store.MapKind == mkForest || store.PlayerLevel == store.ShownLevel))
+    SetRouteStartToPlayer();
   Model.Apply(TRouteEndSet{reFinish, cell.x(), cell.y()});
+}
+
+bool TMainForm::PlayerOnMap() const {
+  const TMapStore& store = Model.Store();
+  return IsMapCell(store.MapKind, store.PlayerX, store.PlayerY);
+}
+
+void TMainForm::SetRouteStartToPlayer() {
+  const TMapStore& store = Model.Store();
+  const TRouteEnds& ends = Model.RouteEnds();
+  if (ends.StartX != store.PlayerX || ends.StartY != store.PlayerY)
+    Model.Apply(TRouteEndSet{reStart, store.PlayerX, store.PlayerY});
 }
 
 void TMainForm::FindItemClick() {

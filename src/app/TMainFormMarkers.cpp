@@ -56,11 +56,15 @@ void TMainForm::ShowMarker(const TMarkerRow& row) {
 void TMainForm::RouteToMarker(const TMarkerRow& row) {
   ShowMarker(row);
   const TMapStore& store = Model.Store();
-  Model.Apply(TRouteEndSet{reStart, store.PlayerX, store.PlayerY});
+  // From the player's cell; while the position is unknown, from the start
+  // set before.
+  const bool known = PlayerOnMap();
+  if (known)
+    SetRouteStartToPlayer();
   Model.Apply(TRouteEndSet{reFinish, row.X, row.Y});
   // A route runs on one level: from the player's cell on another level it
   // would start where the player is not.
-  if (store.MapKind != mkForest && store.PlayerLevel != row.Level) {
+  if (known && store.MapKind != mkForest && store.PlayerLevel != row.Level) {
     Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(),
                           LangQ("str12") + QLatin1Char(' ') +
                               LangQ("MainForm.NoRouteOtherLevel", "Игрок на другом уровне"),

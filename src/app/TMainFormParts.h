@@ -26,6 +26,8 @@ class TMapServerPort {
   // The other players the map shows.
   virtual std::vector<TPlayerSpot> NetPlayers() const = 0;
   virtual void DisconnectServer() = 0;
+  // A connection to the server stands.
+  virtual bool Connected() const = 0;
   // The own record's nick and address, once start-up restored the maps.
   virtual void SetOwnPlayer(const std::string& netNick, const std::string& address) = 0;
   // The own player's position after a key command.

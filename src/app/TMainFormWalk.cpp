@@ -4,6 +4,7 @@
 // arrow keys do and says in the status bar how far the walk got and why it
 // stopped.
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -16,7 +17,9 @@
 #include "app/TMainForm.h"
 #include "app/TRouteWalkDriver.h"
 #include "app/TSettings.h"
+#include "app/TStatusFeedback.h"
 #include "browser/TGameLink.h"
+#include "route/NoRouteReason.h"
 
 namespace kronvel {
 namespace {
@@ -54,6 +57,10 @@ QString StopText(TWalkStop stop) {
 }  // namespace
 
 void TMainForm::ConnectWalk() {
+  WalkStopHint = new QLabel;
+  WalkStopHint->setObjectName(QStringLiteral("WalkStopHint"));
+  statusBar()->addPermanentWidget(WalkStopHint);
+  WalkStopHint->hide();
   Walk = std::make_unique<TRouteWalkDriver>(
       Model.Store(), [this](const TMoveOutcome& move) { SendWalkStep(move); });
   connect(Walk.get(), &TRouteWalkDriver::StepSent, this, [this](int step, int total) {
@@ -66,6 +73,28 @@ void TMainForm::ConnectWalk() {
   connect(ControlPanel->WalkButton, &QPushButton::clicked, this, &TMainForm::WalkRouteClick);
   connect(Menu.ExploreItem, &QAction::triggered, this, [this] { ExploreClick(false); });
   connect(Menu.ExploreLevelItem, &QAction::triggered, this, [this] { ExploreClick(true); });
+  ConnectWalkOptions();
+}
+
+// The walk options are kept in data.ini as they change.
+void TMainForm::ConnectWalkOptions() {
+  const TIniFile& file = Parts.Settings.File();
+  Menu.StopOnNewLootItem->setChecked(ReadSetting(file, setting::StopOnNewLootItem));
+  connect(Menu.StopOnNewLootItem, &QAction::toggled, this,
+          [this](bool checked) { Remember(setting::StopOnNewLootItem, checked); });
+  // Each route option shows one state in both menus: the grid's item tells.
+  const auto option = [this, &file](QAction* item, const TBoolKey& key) {
+    item->setChecked(ReadSetting(file, key));
+    connect(item, &QAction::toggled, this, [this, item, &key](bool checked) {
+      Remember(key, checked);
+      const QString caption = item->text().remove(QLatin1Char('&'));
+      statusBar()->showMessage(checked ? LangQ("MainForm.OptionOn", "%1: включено").arg(caption)
+                                       : LangQ("MainForm.OptionOff", "%1: выключено").arg(caption),
+                               TStatusFeedback::kShownMs);
+    });
+  };
+  option(Menu.SkipOblomItem, setting::SkipOblomItem);
+  option(Menu.SkipDoorItem, setting::SkipDoorItem);
 }
 
 TRouteWalkDriver& TMainForm::RouteWalk() {
@@ -85,8 +114,11 @@ void TMainForm::StartWalk(bool exploring) {
   TWalkOptions options;
   options.Doors = KeyOptions().Doors;
   options.AvoidTraps = Menu.SkipOblomItem->isChecked();
-  options.StopOnLootOrMob = exploring;
+  options.StopOnLootOrMob = exploring && Menu.StopOnNewLootItem->isChecked();
   const TIniFile& file = Parts.Settings.File();
+  // In the language of the moment.
+  WalkStopHint->setText(LangQ("MainForm.WalkStopHint", "Esc — остановить"));
+  WalkStopHint->show();
   Walk->Start(Finder.Track, options, ReadSetting(file, setting::WalkPause),
               ReadSetting(file, setting::WalkPageTimeLimit));
 }
@@ -99,6 +131,10 @@ void TMainForm::WalkRouteClick() {
     return;
   ExploringLevel = false;
   WalkNote.clear();
+  if (!Finder.Track.Points.empty() && !PlayerOnMap()) {
+    EndWalk(PositionUnknownText());
+    return;
+  }
   const std::optional<TRouteDoorAhead> door =
       FirstRefusedDoor(Finder.Track, Model.Store(), KeyOptions().Doors);
   if (door) {
@@ -115,6 +151,10 @@ void TMainForm::ExploreClick(bool wholeLevel) {
     return;
   ExploringLevel = wholeLevel;
   WalkNote.clear();
+  if (!PlayerOnMap()) {
+    EndWalk(PositionUnknownText());
+    return;
+  }
   const TMapStore& store = Model.Store();
   Finder.TrackLevel = store.MapKind == mkForest ? 0 : store.ShownLevel;
   const TDoorOptions doors = KeyOptions().Doors;
@@ -125,8 +165,14 @@ void TMainForm::ExploreClick(bool wholeLevel) {
     return;
   ShowRoute();
   if (!found.Found) {
-    ExploringLevel = false;
-    statusBar()->showMessage(LangQ("MainForm.NothingToExplore", "Нечего исследовать"));
+    // Say what would find a cell to explore, as the "no route" box does.
+    const TExploreQuestion question{{store.PlayerX, store.PlayerY},
+                                    Finder.TrackLevel,
+                                    Menu.SkipOblomItem->isChecked(),
+                                    Menu.SkipDoorItem->isChecked(),
+                                    doors};
+    const TNothingToExploreReason reason = ExplainNothingToExplore(ReasonFinder, store, question);
+    EndWalk(QString::fromStdString(NothingToExploreMessage(reason)));
     return;
   }
   StartWalk(true);
@@ -143,21 +189,36 @@ void TMainForm::WalkStopped(TWalkStop reason) {
     });
     return;
   }
-  ExploringLevel = false;
-  WalkNote.clear();
-  statusBar()->showMessage(StopText(reason));
+  EndWalk(StopText(reason));
 }
 
-void TMainForm::StopWalkByUser() {
+bool TMainForm::WalkGoesOn() const {
+  return (Walk && Walk->Walking()) || ExploringLevel;
+}
+
+void TMainForm::EndWalk(const QString& text) {
   ExploringLevel = false;
-  if (Walk && Walk->Walking())
+  WalkNote.clear();
+  WalkStopHint->hide();
+  statusBar()->showMessage(text);
+}
+
+// Between two legs of an exploring no step is under way: the stop ends the
+// exploring there, before the next leg is searched.
+void TMainForm::StopWalkByUser() {
+  if (Walk && Walk->Walking()) {
     Walk->UserStop();
+  } else if (ExploringLevel) {
+    EndWalk(StopText(wsUserStopped));
+  }
 }
 
 void TMainForm::CombatFrameCompleted() {
-  ExploringLevel = false;
-  if (Walk && Walk->Walking())
+  if (Walk && Walk->Walking()) {
     Walk->FightStarted();
+  } else if (ExploringLevel) {
+    EndWalk(StopText(wsFight));
+  }
 }
 
 }  // namespace kronvel

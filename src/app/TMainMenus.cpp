@@ -84,6 +84,8 @@ TMainMenus BuildMainMenus(QMenuBar* bar, QWidget* owner) {
   m.ExploreItem = Item(program, "ExploreItem", "К неисследованному", Qt::Key_F5);
   m.ExploreLevelItem = Item(program, "ExploreLevelItem", "Исследовать уровень",
                             QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  m.StopOnNewLootItem =
+      Option(program, "StopOnNewLootItem", "Останавливаться на новом луте и мобах");
   program->addSeparator();
   m.UndoItem = Item(program, "UndoItem", "Отменить", QKeySequence(Qt::CTRL | Qt::Key_Z));
   m.RedoItem = Item(program, "RedoItem", "Повторить");

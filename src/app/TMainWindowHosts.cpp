@@ -1,14 +1,37 @@
 #include "app/TMainWindowHosts.h"
 
+#include <QDir>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include "app/QtLangText.h"
 #include "app/TMainForm.h"
 #include "app/TMainFormParts.h"
 #include "app/TRouteWalkDriver.h"
 #include "app/TUserDialogs.h"
+#include "browser/DevToolsTargets.h"
 #include "browser/SetProxy.h"
 #include "net/client/TNetObj.h"
 #include "settings/ColorProfileStore.h"
+#include "settings/SettingsKeys.h"
 
 namespace kronvel {
+namespace {
+
+constexpr int kDebugPortProbeMs = 500;
+
+// Whether something takes connections on the debugging port of loopback;
+// a refused connection there answers at once.
+bool DebugPortAnswers(quint16 port) {
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+  const bool answers = socket.waitForConnected(kDebugPortProbeMs);
+  socket.abort();
+  return answers;
+}
+
+}  // namespace
 
 bool TMainNetWindow::Walking() const {
   return Form.RouteWalk().Walking();
@@ -38,7 +61,25 @@ void TMainParamsHost::SetIsSDI(bool isSDI) {
   Program.SetIsSDI(isSDI);
 }
 
+// The external layout with no browser on the debugging port would follow
+// nothing: the user learns the port and how to start a browser on it first.
 void TMainParamsHost::ApplyLayout(bool isSDI) {
+  if (isSDI) {
+    const int stored = ReadSetting(Settings, setting::DebugPort);
+    const quint16 port =
+        stored >= 1 && stored <= 65535 ? static_cast<quint16>(stored) : kDefaultDebugPort;
+    if (!DebugPortAnswers(port)) {
+      const QString text =
+          QString::fromStdString(
+              LangTextOr("MainForm.NoDebugBrowser",
+                         "На порту отладки %1 (127.0.0.1) нет браузера. Запустите его командой "
+                         "«chromium --remote-debugging-port=%1 --user-data-dir=%2», откройте в "
+                         "нём игру и нажмите F12."))
+              .arg(port)
+              .arg(QDir::homePath() + QStringLiteral("/.cache/kronvel-browser"));
+      Prompts.Message(QGuiApplication::applicationDisplayName(), text, TUserDialogs::diInformation);
+    }
+  }
   Program.SetIsSDI(isSDI);
   Program.ApplyLayout(isSDI);
 }

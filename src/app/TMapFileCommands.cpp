@@ -13,6 +13,7 @@
 #include "map/MapBackups.h"
 #include "map/MapFile.h"
 #include "map/MapMerge.h"
+#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {
@@ -91,6 +92,17 @@ void TMapFileCommands::ShowError(const std::string& message) const {
                   TUserDialogs::diError);
 }
 
+// A file of the name chosen is replaced only when the user says so.
+bool TMapFileCommands::ReplaceAsked(const QString& path) const {
+  if (!QFileInfo::exists(path))
+    return true;
+  const QString text = QString::fromStdString(
+                           LangTextOr("MainForm.ReplaceFile", "Файл «%1» уже есть. Заменить его?"))
+                           .arg(QFileInfo(path).fileName());
+  return Dialogs.Question(QGuiApplication::applicationDisplayName(), text, false) ==
+         TUserDialogs::daYes;
+}
+
 bool TMapFileCommands::Save() {
   return Save(Maps.Store().MapKind);
 }
@@ -98,7 +110,7 @@ bool TMapFileCommands::Save() {
 bool TMapFileCommands::Save(TMapKind kind) {
   LastFileName = QString::fromStdString(DefaultName(kind, false));
   const auto path = Dialogs.SaveMapFile(StartPath(SaveFolder(), LastFileName));
-  if (!path)
+  if (!path || !ReplaceAsked(*path))
     return false;
   if (const QString folder = FolderOfChosen(*path); !folder.isEmpty())
     ChosenFolder = folder;
@@ -120,8 +132,9 @@ QStringList TMapFileCommands::SaveChangedKinds() {
   return written;
 }
 
-std::optional<QString> TMapFileCommands::ChooseFileToRead() {
-  const auto path = Dialogs.OpenMapFile(StartPath(ReadFolder(), LastOpenedName));
+std::optional<QString> TMapFileCommands::ChooseFileToRead(bool merge) {
+  const QString start = StartPath(ReadFolder(), LastOpenedName);
+  const auto path = merge ? Dialogs.OpenMergeFile(start) : Dialogs.OpenMapFile(start);
   if (path) {
     // Reading from a folder does not make it the folder of saves.
     if (const QString folder = FolderOfChosen(*path); !folder.isEmpty())
@@ -145,7 +158,7 @@ bool TMapFileCommands::MayReplaceChangedMaps(const QString& path) const {
 
 template <class Change>
 bool TMapFileCommands::ReadChosenFile() {
-  const auto path = ChooseFileToRead();
+  const auto path = ChooseFileToRead(std::is_same_v<Change, TKindMerged>);
   if (!path)
     return false;
   auto image = ReadWholeFile(path->toStdString(), kMapFileMaxBytes);

@@ -101,8 +101,9 @@ class TMapFileCommands {
   void ShowError(const std::string& message) const;
   // The usable folder of a chosen file; empty for one of the kernel's.
   static QString FolderOfChosen(const QString& path);
-  std::optional<QString> ChooseFileToRead();
+  std::optional<QString> ChooseFileToRead(bool merge);
   bool MayReplaceChangedMaps(const QString& path) const;
+  bool ReplaceAsked(const QString& path) const;
   TAutoSaveReport AutoSaveKinds(bool withShownKind);
   // Reads the chosen file and hands it to the model as `Change`.
   template <class Change>

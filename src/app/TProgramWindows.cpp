@@ -124,6 +124,10 @@ void TProgramWindows::DisconnectServer() {
   Net->DisconnectServer();
 }
 
+bool TProgramWindows::Connected() const {
+  return Net->IsConnected();
+}
+
 void TProgramWindows::SetOwnPlayer(const std::string& netNick, const std::string& address) {
   Net->SetOwnNick(netNick);
   Net->OwnPlayer.NetAddress = address;

@@ -91,6 +91,7 @@ class TProgramWindows : private TMapServerPort, private TProgramCommands, privat
   // Keeps when each listed player's record last changed.
   void NotePlayersSeen();
   void DisconnectServer() override;
+  bool Connected() const override;
   void SetOwnPlayer(const std::string& netNick, const std::string& address) override;
   void OwnPlayerMoved(std::uint8_t x, std::uint8_t y) override;
   void ShareCell(int level, int x, int y) override;

@@ -39,7 +39,7 @@ void TRouteWalkDriver::PageRead(bool mazePage) {
   ++StepsDone;
   LastPageMaze = mazePage;
   // The page is checked at once; the next step waits for the pause.
-  TWalkInput input{wePageRead, mazePage, StepsDone, Options};
+  TWalkInput input{wePageRead, mazePage, StepsDone, Options, Seen};
   const TWalkDecision decision = DecideWalkStep(Route, Store, input);
   if (decision.Stop != wsNone) {
     Finish(decision.Stop);
@@ -61,12 +61,15 @@ void TRouteWalkDriver::UserStop() {
 void TRouteWalkDriver::Decide(TWalkEvent event) {
   if (!Active)
     return;
-  TWalkInput input{event, LastPageMaze, StepsDone, Options};
+  TWalkInput input{event, LastPageMaze, StepsDone, Options, Seen};
   const TWalkDecision decision = DecideWalkStep(Route, Store, input);
   if (decision.Stop != wsNone) {
     Finish(decision.Stop);
     return;
   }
+  // The page of the step will write the cell's texts: what was there
+  // before tells news from what was seen on an earlier pass.
+  Seen = SeenTextsAt(Store, decision.ExpectedX, decision.ExpectedY);
   AwaitingPage = true;
   PageTimer.start();
   emit StepSent(decision.Step, decision.Total);

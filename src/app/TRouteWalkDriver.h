@@ -50,6 +50,7 @@ class TRouteWalkDriver : public QObject {
   bool AwaitingPage = false;
   bool LastPageMaze = true;
   int StepsDone = 0;
+  TSeenTexts Seen;  // the texts the map held for the cell the last step went to
   QTimer PauseTimer;
   QTimer PageTimer;
 };

@@ -31,6 +31,9 @@ QString ServerText(const TServerStatus& status) {
       if (status.ReconnectSeconds > 0)
         return LangQ("MainForm.ServerReconnectWait", "Сервер карт: %1").arg(ReconnectText(status));
       return LangQ("MainForm.ServerLost", "Сервер карт: связь потеряна (%1)").arg(status.Reason);
+    case TServerStatus::ssFailed:
+      return LangQ("MainForm.ServerFailed", "Сервер карт: не удалось подключиться к %1 (%2)")
+          .arg(status.Address, status.Reason);
   }
   return {};
 }

@@ -15,9 +15,11 @@ const QString kMapFilter = QStringLiteral("Карта лабиринта Дар�
 // The open and save dialogs: the folder and the file name they start with
 // come from the map file commands.
 std::optional<QString> MapFileDialog(QWidget* owner, const QString& startPath,
-                                     QFileDialog::AcceptMode mode) {
+                                     QFileDialog::AcceptMode mode,
+                                     const QStringList& filters = {kMapFilter}) {
   const QFileInfo start(startPath);
-  QFileDialog dialog(owner, {}, start.path(), kMapFilter);
+  QFileDialog dialog(owner, {}, start.path());
+  dialog.setNameFilters(filters);
   dialog.setAcceptMode(mode);
   if (mode == QFileDialog::AcceptOpen) {
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -84,6 +86,14 @@ std::optional<QString> TScreenDialogs::OpenMapFile(const QString& startPath) {
 
 std::optional<QString> TScreenDialogs::SaveMapFile(const QString& startPath) {
   return MapFileDialog(Owner, startPath, QFileDialog::AcceptSave);
+}
+
+std::optional<QString> TScreenDialogs::OpenMergeFile(const QString& startPath) {
+  const QStringList filters = {
+      QString::fromStdString(
+          LangTextOr("MainForm.MergeFilesFilter", "Файлы обмена и карты (*.mrg *.qrx)")),
+      QString::fromStdString(LangTextOr("MainForm.AllFilesFilter", "Все файлы (*)"))};
+  return MapFileDialog(Owner, startPath, QFileDialog::AcceptOpen, filters);
 }
 
 std::optional<QString> TScreenDialogs::SaveFile(const QString& caption, const QString& startPath,

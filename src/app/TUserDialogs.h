@@ -37,6 +37,8 @@ class TUserDialogs {
   // nothing when cancelled.
   virtual std::optional<QString> OpenMapFile(const QString& startPath) = 0;
   virtual std::optional<QString> SaveMapFile(const QString& startPath) = 0;
+  // The open dialog of a file to merge: merge files and map files.
+  virtual std::optional<QString> OpenMergeFile(const QString& startPath) = 0;
   // A save dialog for another kind of file (filter: "JSON (*.json)").
   virtual std::optional<QString> SaveFile(const QString& caption, const QString& startPath,
                                           const QString& filter) = 0;
@@ -60,6 +62,7 @@ class TScreenDialogs : public TUserDialogs {
                                     const QString& text) override;
   std::optional<QString> OpenMapFile(const QString& startPath) override;
   std::optional<QString> SaveMapFile(const QString& startPath) override;
+  std::optional<QString> OpenMergeFile(const QString& startPath) override;
   std::optional<QString> SaveFile(const QString& caption, const QString& startPath,
                                   const QString& filter) override;
   std::optional<QString> ChooseFolder(const QString& caption, const QString& startFolder) override;

@@ -44,6 +44,11 @@ bool IsArrowKey(int key) {
   return ArrowDirection(key).has_value();
 }
 
+bool HasCommand(int key) {
+  return IsArrowKey(key) || key == kKeyEnter || key == kKeyEnd || key == kKeyNumpad0 ||
+         key == kKeySpace;
+}
+
 // The reason of a refused step: the side the arrow key faces tells.
 TStepRefusalReason RefusalOf(const TKeyUpInput& input, TMoveState state) {
   const std::optional<TFollowDirect> direction = ArrowDirection(input.Key);
@@ -76,8 +81,14 @@ TKeyUpDecision DecideKeyUp(const TKeyUpInput& input) {
     decision.PositionDisplay = true;
     return decision;
   }
-  // No frame to act in, or no cell to act on (the position is off the map).
-  if (!input.HasMoveDocument || !input.Player.Cell)
+  // No cell to act on (the position is off the map): a key with a command
+  // says so. No frame to act in: nothing.
+  if (!input.Player.Cell) {
+    if (HasCommand(input.Key))
+      decision.Refusal = {srPositionUnknown, wkPassage};
+    return decision;
+  }
+  if (!input.HasMoveDocument)
     return decision;
   decision.Move = RunKeyCommand(input);
   decision.Refusal = RefusalOf(input, decision.Move.State);

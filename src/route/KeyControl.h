@@ -48,8 +48,10 @@ struct TKeyUpInput {
 };
 
 // Why a step the key asked for was not taken: a wall, the map's edge (the
-// map is wrong about it), or a door whose box is not checked.
-enum TStepRefusal : std::uint8_t { srNone, srWall, srMapEdge, srDoor };
+// map is wrong about it), or a door whose box is not checked. Why a key
+// whose command needs the player's cell did nothing: the position is not
+// on the map (the maps were cleared, or no page has told it yet).
+enum TStepRefusal : std::uint8_t { srNone, srWall, srMapEdge, srDoor, srPositionUnknown };
 
 struct TStepRefusalReason {
   TStepRefusal Kind = srNone;
@@ -69,7 +71,8 @@ struct TKeyUpDecision {
   std::uint8_t OwnPlayerX = 0;
   std::uint8_t OwnPlayerY = 0;
   TMoveOutcome Move;           // the command's scripts and the predicted position
-  TStepRefusalReason Refusal;  // set when an arrow key's step was refused
+  TStepRefusalReason Refusal;  // set when an arrow key's step was refused, or a
+                               // command key found no cell to act on
 };
 
 TKeyUpDecision DecideKeyUp(const TKeyUpInput& input);

@@ -68,4 +68,55 @@ std::string NoRouteMessage(TNoRouteReason reason) {
   return LangText("str12") + " " + addition;
 }
 
+TNothingToExploreReason ExplainNothingToExplore(TRouteFinder& scratch, const TMapStore& store,
+                                                const TExploreQuestion& question) {
+  scratch.TrackLevel = question.Level;
+  scratch.BreakFind = 0;
+  // Doors as asked pass only where a step may go; every door passes anywhere.
+  const auto found = [&](bool everyDoor, bool passTraps) {
+    const bool passDoors = everyDoor || question.IgnoreDoors;
+    const TDoorOptions* doors = everyDoor ? nullptr : &question.Doors;
+    return scratch
+        .FindNearestUnknown(store, question.Start, passDoors, passTraps, scratch.Track, doors)
+        .Found;
+  };
+  const bool traps = !question.AvoidTraps;
+  if (found(false, traps))
+    return exFound;
+  if (!traps && found(false, true))
+    return exBehindTraps;
+  if (found(true, traps))
+    return question.IgnoreDoors ? exBehindUncheckedDoors : exBehindIgnoredDoors;
+  if (!traps && found(true, true))
+    return exBehindTrapsAndDoors;
+  return exNothingLeft;
+}
+
+std::string NothingToExploreMessage(TNothingToExploreReason reason) {
+  const std::string base = LangTextOr("MainForm.NothingToExplore", "Нечего исследовать");
+  std::string addition;
+  switch (reason) {
+    case exFound:
+    case exNothingLeft:
+      return base;
+    case exBehindTraps:
+      addition =
+          LangTextOr("MainForm.UnexploredBehindTraps", "Есть неисследованное за ловушками (F9)");
+      break;
+    case exBehindIgnoredDoors:
+      addition =
+          LangTextOr("MainForm.UnexploredBehindDoors", "Есть неисследованное за дверями (F10)");
+      break;
+    case exBehindUncheckedDoors:
+      addition = LangTextOr("MainForm.UnexploredBehindUncheckedDoors",
+                            "Есть неисследованное за дверями, не отмеченными в «Проходить через»");
+      break;
+    case exBehindTrapsAndDoors:
+      addition = LangTextOr("MainForm.UnexploredBehindTrapsAndDoors",
+                            "Есть неисследованное за ловушками и дверями");
+      break;
+  }
+  return base + ". " + addition;
+}
+
 }  // namespace kronvel

@@ -37,4 +37,32 @@ TNoRouteReason ExplainNoRoute(TRouteFinder& scratch, const TMapStore& store,
 // The text of the "no route" box: the base text and what would find one.
 std::string NoRouteMessage(TNoRouteReason reason);
 
+// What would have found a cell to explore when exploring found none.
+enum TNothingToExploreReason : std::uint8_t {
+  exFound,               // the search with the options as set finds one
+  exNothingLeft,         // not even with traps and every door passed
+  exBehindTraps,         // found when traps are passed ("Обходить ловушки" off)
+  exBehindIgnoredDoors,  // found when doors are passed ("Игнор дверей" on)
+  exBehindUncheckedDoors,  // found when doors not checked in "Проходить через" are passed
+  exBehindTrapsAndDoors,  // found only with traps and every door passed
+};
+
+// One exploring as the walk menus ask for it: from the player's cell, with
+// the door boxes of the settings page.
+struct TExploreQuestion {
+  TGridCell Start;
+  std::int32_t Level = 0;
+  bool AvoidTraps = true;
+  bool IgnoreDoors = true;
+  TDoorOptions Doors;
+};
+
+// Runs the nearest-unknown search as asked and, when it finds nothing, with
+// traps passed, then with every door passed, then with both.
+TNothingToExploreReason ExplainNothingToExplore(TRouteFinder& scratch, const TMapStore& store,
+                                                const TExploreQuestion& question);
+
+// "Нечего исследовать", with what would find a cell to explore.
+std::string NothingToExploreMessage(TNothingToExploreReason reason);
+
 }  // namespace kronvel

@@ -27,8 +27,12 @@ bool DirectionBetween(const TTrackPoint& from, const TTrackPoint& to, TFollowDir
   return true;
 }
 
-bool HoldsLootOrMob(const TPlayerState& player) {
-  return !player.Loot.Text.empty() || (player.Mob && !player.Mob->Text.empty());
+// Loot or a mob on the player's cell that the map did not hold for it
+// before: the start cell's mob, or loot seen on an earlier pass, is no news.
+bool HoldsNewLootOrMob(const TPlayerState& player, const TSeenTexts& seen) {
+  const bool newLoot = !player.Loot.Text.empty() && player.Loot.Text != seen.Loot;
+  const bool newMob = player.Mob && !player.Mob->Text.empty() && player.Mob->Text != seen.Mob;
+  return newLoot || newMob;
 }
 
 // The checks of the cell the player stands on after a page or at the start.
@@ -46,12 +50,22 @@ TWalkStop CheckPlayer(const TTrackArray& route, const TMapStore& store, const TW
   }
   if (input.StepsDone == RouteSteps(route))
     return wsRouteEnded;
-  if (input.StepsDone > 0 && input.Options.StopOnLootOrMob && HoldsLootOrMob(player))
+  if (input.StepsDone > 0 && input.Options.StopOnLootOrMob && HoldsNewLootOrMob(player, input.Seen))
     return wsLootOrMob;
   return wsNone;
 }
 
 }  // namespace
+
+TSeenTexts SeenTextsAt(const TMapStore& store, int x, int y) {
+  const TMapKind kind = store.MapKind;
+  const int level = kind == mkForest ? 0 : store.PlayerLevel;
+  const int map = store.SelectedIndex(kind);
+  if (map < 0 || map >= TMapStore::MapCount(kind) || !TMapStore::InBounds(kind, level, x, y))
+    return {};
+  const TLutMob texts = store.TextsAt(kind, map, level, x, y);
+  return {texts.Loot.Text, kind == mkForest ? std::string() : texts.Mob.Text};
+}
 
 std::int32_t RouteSteps(const TTrackArray& route) {
   return route.Points.empty() ? 0 : static_cast<std::int32_t>(route.Points.size()) - 1;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "route/MoveCommands.h"
 #include "route/TTrackArray.h"
@@ -36,15 +37,27 @@ enum TWalkEvent : std::uint8_t {
 
 struct TWalkOptions {
   TDoorOptions Doors;
-  bool AvoidTraps = true;        // "Обходить ловушки"
-  bool StopOnLootOrMob = false;  // exploring: a cell with loot or a mob ends the walk
+  bool AvoidTraps = true;  // "Обходить ловушки"
+  // Exploring: a cell reached whose page shows loot or a mob the map did not
+  // hold for it before the step ends the walk.
+  bool StopOnLootOrMob = false;
 };
+
+// The loot and mob texts the map holds for a cell; empty where none.
+struct TSeenTexts {
+  std::string Loot;
+  std::string Mob;
+};
+
+// The texts of cell (x, y) of the active map at the player's level.
+TSeenTexts SeenTextsAt(const TMapStore& store, int x, int y);
 
 struct TWalkInput {
   TWalkEvent Event = weStart;
   bool MazePage = true;        // the page read shows the maze
   std::int32_t StepsDone = 0;  // steps made and confirmed so far
   TWalkOptions Options;
+  TSeenTexts Seen;  // what the map held for the cell reached, before its page
 };
 
 // The next thing to do: a step (Move, toward Expected) or a stop with its

@@ -50,6 +50,15 @@ constexpr std::array<std::uint8_t, 256> MakeSideTable(bool passDoors) {
 constexpr std::array<std::uint8_t, 256> kStrictSides = MakeSideTable(false);
 constexpr std::array<std::uint8_t, 256> kDoorSides = MakeSideTable(true);
 
+// The test of the cell a walk back stands on, toward the cell it steps
+// back to: the wave's test, but an unknown side passes when doors do.
+std::array<std::uint8_t, 256> WalkSideTable(const std::array<std::uint8_t, 256>& sides,
+                                            bool passDoors) {
+  std::array<std::uint8_t, 256> walk = sides;
+  walk[wkUnknown] = passDoors ? 1 : 0;
+  return walk;
+}
+
 // The side tests of a cell's sides in the order up, left, right, down as
 // bits 0..3.
 unsigned CellWays(const TMapCell& cell, const std::array<std::uint8_t, 256>& sides) {
@@ -129,20 +138,22 @@ TFindResult TRouteFinder::FindNearestUnknown(const TMapStore& store, TGridCell s
     }
   }
   result.Found = OnSearchedCells(store, TrackLevel, [&](const auto& cells) {
-    return RunExplore(cells, size, start, sides, passTraps, route);
+    return RunExplore(cells, size, start, sides, passDoors, passTraps, route);
   });
   return result;
 }
 
 template <int Side>
 bool TRouteFinder::RunExplore(const TMapCell (&cells)[Side][Side], int size, TGridCell start,
-                              const TSideTable& sides, bool passTraps, TTrackArray& route) {
+                              const TSideTable& sides, bool passDoors, bool passTraps,
+                              TTrackArray& route) {
   WaveStride = Side + 2;
-  MarkWays(cells, size, sides, passTraps);
+  MarkWays(cells, size, sides, passDoors, passTraps);
   // The player may stand on a trap he walked into unseen: avoiding traps
   // keeps a route from entering one, never the player from walking out.
-  Ways[static_cast<std::size_t>(WaveIndex(start.X, start.Y))] =
-      static_cast<std::uint8_t>(CellWays(cells[start.X - 1][start.Y - 1], sides));
+  std::uint8_t& startWays = Ways[static_cast<std::size_t>(WaveIndex(start.X, start.Y))];
+  startWays = static_cast<std::uint8_t>((startWays & 0xF0u) |
+                                        CellWays(cells[start.X - 1][start.Y - 1], sides));
   MarkGoals(cells, size, passTraps);
   const int goal = SpreadToGoal(size, start);
   if (goal < 0)
@@ -152,11 +163,14 @@ bool TRouteFinder::RunExplore(const TMapCell (&cells)[Side][Side], int size, TGr
 }
 
 // Each step goes back to the first neighbour (up, left, right, down) one
-// step nearer to the start whose side toward the cell passed the wave: the
-// route crosses only sides the wave crossed, in the direction it crossed
-// them, so it ends at the start and a walk along it meets the sides it was
-// found on. The neighbour's side back toward the cell is the opposite one,
-// bit 3 - i of its ways.
+// step nearer to the start whose side toward the cell passed the wave and
+// whose cell's own side toward it passes the walk's test too: where both
+// cells of every pair agree, that is the plain walk back's choice. Only
+// where no nearer neighbour passes both does the step take the first side
+// the wave crossed, so the route always ends at the start over sides the
+// wave crossed, in the direction it crossed them. The neighbour's side back
+// toward the cell is the opposite one, bit 3 - i of its wave bits; the
+// cell's own side toward neighbour i is bit 4 + i, its walk bits.
 void TRouteFinder::WalkBackTheWave(int goal, TTrackArray& route, bool keepAlive) {
   const int offsets[4] = {-1, -WaveStride, WaveStride, 1};
   const std::int32_t* const wave = Wave.data();
@@ -173,12 +187,18 @@ void TRouteFinder::WalkBackTheWave(int goal, TTrackArray& route, bool keepAlive)
     // A break keeps the points found so far.
     if (keepAlive && --countdown == 0 && !KeepAliveTurn(fsWalkBack, countdown))
       return;
-    int next = -1;
-    for (int i = 0; i < 4 && next < 0; ++i) {
+    int both = -1;
+    int crossed = -1;
+    for (int i = 0; i < 4 && both < 0; ++i) {
       const int neighbour = index + offsets[i];
-      if (wave[neighbour] == wave[index] - 1 && (ways[neighbour] >> (3 - i) & 1u) != 0)
-        next = neighbour;
+      if (wave[neighbour] != wave[index] - 1 || (ways[neighbour] >> (3 - i) & 1u) == 0)
+        continue;
+      if (crossed < 0)
+        crossed = neighbour;
+      if ((ways[index] >> (4 + i) & 1u) != 0)
+        both = neighbour;
     }
+    const int next = both >= 0 ? both : crossed;
     if (next < 0)
       return;  // cannot happen: the wave came from some such neighbour
     index = next;
@@ -250,7 +270,7 @@ template <int Side>
 bool TRouteFinder::RunSearch(const TMapCell (&cells)[Side][Side], int size, TGridCell start,
                              TGridCell finish, bool passDoors, bool passTraps, TTrackArray& route) {
   WaveStride = Side + 2;
-  MarkWays(cells, size, SideTable(passDoors), passTraps);
+  MarkWays(cells, size, SideTable(passDoors), passDoors, passTraps);
   const TWaveEnd end = SpreadWave(size, start, finish);
   if (!end.Reached)
     return false;
@@ -259,17 +279,19 @@ bool TRouteFinder::RunSearch(const TMapCell (&cells)[Side][Side], int size, TGri
 }
 
 // One pass over the cells in memory order; the wave and the walk then read
-// one byte a cell, which stays in the fastest cache even for a forest.
+// one byte a cell, which stays in the fastest cache even for a forest: the
+// wave's bits below, the walk's bits of the cell's own sides above.
 template <int Side>
 void TRouteFinder::MarkWays(const TMapCell (&cells)[Side][Side], int size, const TSideTable& sides,
-                            bool passTraps) {
+                            bool passDoors, bool passTraps) {
+  const TSideTable walk = WalkSideTable(sides, passDoors);
   for (int x = 1; x <= size; ++x) {
     std::uint8_t* const column = Ways.data() + WaveIndex(x, 0);
     for (int y = 1; y <= size; ++y) {
       const TMapCell& cell = cells[x - 1][y - 1];
       // A trap cell the route avoids is never left by the wave.
-      column[y] =
-          static_cast<std::uint8_t>(cell.Trap == 0 || passTraps ? CellWays(cell, sides) : 0u);
+      const unsigned wave = cell.Trap == 0 || passTraps ? CellWays(cell, sides) : 0u;
+      column[y] = static_cast<std::uint8_t>(wave | CellWays(cell, walk) << 4);
     }
   }
 }

@@ -45,10 +45,13 @@ constexpr std::int32_t kWaveOutside = -1;        // the frame around the map
 // of the map, and stops when the finish is reached or nothing is left to
 // spread. The walk back from the finish then picks, at each cell, the first
 // neighbour (up, left, right, down) one step nearer to the start from which
-// the wave could have come: the side of that neighbour toward the cell
-// passes. A side known on one cell of a pair only (a wall seen from one side,
-// a side unknown on the other) thus never puts a step on the route that the
-// wave did not take.
+// the wave could have come (the side of that neighbour toward the cell
+// passes) and whose side the cell itself calls passable; only where no such
+// neighbour is there, the first from which the wave could have come. A side
+// known on one cell of a pair only (a wall seen from one side, a side
+// unknown on the other) thus never puts a step on the route that the wave
+// did not take, nor one across a side either cell calls impassable when
+// another shortest step is open.
 class TRouteFinder {
  public:
   TRouteFinder();
@@ -117,11 +120,11 @@ class TRouteFinder {
                  bool passDoors, bool passTraps, TTrackArray& route);
   template <int Side>
   void MarkWays(const TMapCell (&cells)[Side][Side], int size, const TSideTable& sides,
-                bool passTraps);
+                bool passDoors, bool passTraps);
   TWaveEnd SpreadWave(int size, TGridCell start, TGridCell finish);
   template <int Side>
   bool RunExplore(const TMapCell (&cells)[Side][Side], int size, TGridCell start,
-                  const TSideTable& sides, bool passTraps, TTrackArray& route);
+                  const TSideTable& sides, bool passDoors, bool passTraps, TTrackArray& route);
   template <int Side>
   void MarkGoals(const TMapCell (&cells)[Side][Side], int size, bool passTraps);
   int SpreadToGoal(int size, TGridCell start);  // the goal's grid index, or -1
@@ -137,7 +140,7 @@ class TRouteFinder {
   bool Running = false;
   int WaveStride = 0;               // the stored side of the searched map + 2
   std::vector<std::int32_t> Wave;   // column-major, framed by kWaveOutside
-  std::vector<std::uint8_t> Ways;   // the same shape: bits of the sides the wave passes
+  std::vector<std::uint8_t> Ways;   // the same shape: bits of the sides the wave and the walk pass
   std::vector<std::uint8_t> Goals;  // the same shape: 1 where exploring may end
   std::vector<std::uint16_t> Queue;
 };

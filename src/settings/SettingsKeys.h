@@ -85,6 +85,11 @@ inline constexpr TBoolKey RestoreMaps{kSetupsSection, "RestoreMaps", true};
 // 200 ms) and how long a step waits for its page, in milliseconds.
 inline constexpr TIntegerKey WalkPause{kSetupsSection, "WalkPause", 400};
 inline constexpr TIntegerKey WalkPageTimeLimit{kSetupsSection, "WalkPageTimeLimit", 10000};
+// Exploring stops where a page shows loot or a mob the map did not hold.
+inline constexpr TBoolKey StopOnNewLootItem{kSetupsSection, "StopOnNewLootItem", true};
+// The route options "Обходить ловушки" (F9) and "Игнор дверей" (F10).
+inline constexpr TBoolKey SkipOblomItem{kSetupsSection, "SkipOblomItem", true};
+inline constexpr TBoolKey SkipDoorItem{kSetupsSection, "SkipDoorItem", true};
 // The folders of map files and auto-saves, and of the favourites' .url
 // shortcuts; absent or empty: the program's own folders.
 inline constexpr TTextKey MapsFolder{kSetupsSection, "MapsFolder", ""};

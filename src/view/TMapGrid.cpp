@@ -1,5 +1,6 @@
 #include "view/TMapGrid.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -31,7 +32,7 @@ TMapGrid::TMapGrid(const TMapPainter& painter, TMapScene scene, QWidget* parent)
   HintTimer.setInterval(10);
   connect(&HintTimer, &QTimer::timeout, this, [this] {
     const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
-    if (viewport()->rect().contains(mouse) && !HintText.isEmpty()) {
+    if (viewport()->rect().contains(mouse) && !HintText.isEmpty() && !PopupOpen()) {
       QToolTip::showText(QCursor::pos(), HintText, viewport(), {}, 60000);
     }
   });
@@ -41,6 +42,16 @@ TMapGrid::TMapGrid(const TMapPainter& painter, TMapScene scene, QWidget* parent)
 void TMapGrid::SetHintText(const QString& text) {
   HintText = text;
   HintTimer.start();
+}
+
+// A pop-up menu (the grid's own) covers the cell: no hint over it.
+bool TMapGrid::PopupOpen() {
+  return QApplication::activePopupWidget() != nullptr;
+}
+
+void TMapGrid::HideHint() {
+  HintTimer.stop();
+  QToolTip::hideText();
 }
 
 void TMapGrid::SetSide(int side) {
@@ -226,7 +237,7 @@ void TMapGrid::resizeEvent(QResizeEvent* event) {
 bool TMapGrid::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    if (HintText.isEmpty() || CellAt(help->pos()) == QPoint(-1, -1)) {
+    if (HintText.isEmpty() || CellAt(help->pos()) == QPoint(-1, -1) || PopupOpen()) {
       QToolTip::hideText();
     } else {
       QToolTip::showText(help->globalPos(), HintText, viewport(), {}, 60000);

@@ -63,6 +63,8 @@ class TMapGrid : public QAbstractScrollArea {
   // The hint of the cell just entered: shown 10 ms after the mouse came
   // there, for up to 60000 ms.
   void SetHintText(const QString& text);
+  // Takes the hint off the screen, also one about to be shown.
+  void HideHint();
   const QString& Hint() const { return HintText; }
 
  signals:
@@ -94,6 +96,7 @@ class TMapGrid : public QAbstractScrollArea {
   TMapScene MapScene;
   int GridSide = 32;
   int CellPixels = kCellSizeDefault;
+  static bool PopupOpen();
   QString HintText;
   QTimer HintTimer;
   std::vector<QPoint> Players;

@@ -74,12 +74,16 @@ TEST(ExploresTheDemoGame, LevelZeroUntilNothingIsLeft) {
     ASSERT_TRUE(WaitFor(
         [&] {
           return !form.RouteWalk().Walking() &&
-                 (status() == nothing || status().startsWith(QString::fromUtf8("Остановка")) ||
+                 (status().startsWith(nothing) ||
+                  status().startsWith(QString::fromUtf8("Остановка")) ||
                   status() == QString::fromUtf8("Маршрут пройден"));
         },
         120000));
-    if (status() == nothing)
+    // What is left lies behind the traps, and the status bar says so.
+    if (status().startsWith(nothing)) {
+      EXPECT_EQ(status(), nothing + QString::fromUtf8(". Есть неисследованное за ловушками (F9)"));
       break;
+    }
     // A cell with loot or a mob ends the walk; the player goes on.
     ASSERT_EQ(status(), lootOrMob) << "the exploring stopped: " << status().toStdString();
   }

@@ -1,6 +1,7 @@
 // Route search on a castle level whose side and trap bytes come straight
 // from the input, as a loaded map file can hold them: the search must stay
-// inside its grids and agree with the generation-by-generation wave.
+// inside its grids and agree with the generation-by-generation wave, and its
+// route be the plain walk back's where that one is sound.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,7 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   literal.StopWhenIdle = true;
   const bool expectedFound = literal.FindTrack(store, 0, start.X, start.Y, finish.X, finish.Y,
                                                passDoors, passTraps, expected);
-  if (found != expectedFound || !(route == expected))
+  if (found != expectedFound)
+    std::abort();
+  // The plain walk back's route where it is sound, else a sound one.
+  if (found && !(literal.IsSound(expected) ? route == expected : literal.IsSound(route)))
+    std::abort();
+  if (!found && !route.Points.empty())
     std::abort();
   return 0;
 }

@@ -5,12 +5,15 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -21,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <deque>
@@ -28,6 +32,7 @@
 #include <map>
 
 #include "TMainFormFakes.h"
+#include "WaitFor.h"
 #include "app/TControlPanel.h"
 #include "app/TLootTab.h"
 #include "app/TMainForm.h"
@@ -341,6 +346,25 @@ TEST_F(MainFormTest, KeysWalkThePlayerThroughTheGamePage) {
   EXPECT_EQ(Form->Controls().CurCooEdit->text(), QStringLiteral("L-0 5x3"));
 }
 
+// After "Очистить карту" the keys and the walks say why they do nothing;
+// the next page puts the player back.
+TEST_F(MainFormTest, AfterClearingTheMapsKeysSayThePositionIsUnknown) {
+  TMapStore& store = Form->Store();
+  store.InMaze = 1;
+  store.PlayerX = 5;
+  store.PlayerY = 5;
+  Form->Maps().Apply(TMapsReset{});
+  ASSERT_EQ(store.PlayerX, -1);
+  const QString unknown = QString::fromUtf8("Позиция неизвестна: обновите страницу игры");
+  KeyUp(&Form->Grid(), Qt::Key_Up);
+  EXPECT_TRUE(Game.Scripts.isEmpty());
+  EXPECT_EQ(Form->statusBar()->currentMessage(), unknown);
+  Form->statusBar()->clearMessage();
+  Form->Menus().ExploreLevelItem->trigger();
+  EXPECT_EQ(Form->statusBar()->currentMessage(), unknown);
+  EXPECT_TRUE(Game.Scripts.isEmpty());
+}
+
 TEST_F(MainFormTest, OnlyKeypadZeroPicksUpTheLoot) {
   TMapStore& store = Form->Store();
   store.InMaze = 1;
@@ -475,6 +499,55 @@ TEST_F(MainFormTest, CharacterKeysToggleTheOptionsAndSaveThem) {
   EXPECT_EQ(Form->Setups().BlendTrackBar->value(), 253);
   Type(&Form->Grid(), QStringLiteral("1"));  // the grid has no character keys
   EXPECT_TRUE(Form->Setups().WhiteCheckBox->isChecked());
+}
+
+// The pop-up menu takes the cell's hint off the screen.
+TEST_F(MainFormTest, TheHintClosesWhenThePopUpMenuOpens) {
+  Form->show();
+  QWidget* viewport = Form->Grid().viewport();
+  const int size = Form->Grid().CellSize();
+  const QPoint position(3 * size + size / 2, 4 * size + size / 2);
+  QCursor::setPos(viewport->mapToGlobal(position));
+  Form->MapGridMouseMove(position);
+  ASSERT_TRUE(test::WaitFor([] { return QToolTip::isVisible(); }, 5000));
+  // The right click as the mouse enters the next cell, its hint due.
+  const QPoint next = position + QPoint(size, 0);
+  QCursor::setPos(viewport->mapToGlobal(next));
+  Form->MapGridMouseMove(next);
+  Form->MapGridMouseUp(Qt::RightButton, next);
+  ASSERT_TRUE(Form->Menus().MapGridPopup->isVisible());
+  test::RunEventsFor(50);
+  EXPECT_FALSE(QToolTip::isVisible());
+  // The mouse resting on the grid beside the menu brings no hint either.
+  QHelpEvent rest(QEvent::ToolTip, next, viewport->mapToGlobal(next));
+  QApplication::sendEvent(viewport, &rest);
+  EXPECT_FALSE(QToolTip::isVisible());
+  Form->Menus().MapGridPopup->close();
+}
+
+// At the first start, with no kind button kept, the shown kind's is checked.
+TEST_F(MainFormTest, TheFirstStartChecksTheButtonOfTheShownKind) {
+  EXPECT_EQ(Form->Store().MapKind, mkLabyrinth);
+  EXPECT_TRUE(Form->Setups().LabRadioButton->isChecked());
+  EXPECT_FALSE(Form->Setups().CastleRadioButton->isChecked());
+}
+
+// The merge dialog offers merge files and map files, and every file.
+TEST_F(MainFormTest, TheMergeDialogListsMergeAndMapFiles) {
+  TScreenDialogs screen(Form.get());
+  QStringList filters;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      filters = files->nameFilters();
+      files->reject();
+    }
+  });
+  look.start(5);
+  EXPECT_FALSE(screen.OpenMergeFile(QDir::tempPath() + QStringLiteral("/")));
+  look.stop();
+  EXPECT_EQ(filters, (QStringList{QStringLiteral("Файлы обмена и карты (*.mrg *.qrx)"),
+                                  QStringLiteral("Все файлы (*)")}));
 }
 
 TEST_F(MainFormTest, HintIsBuiltOncePerCellEntered) {
@@ -699,9 +772,11 @@ TEST_F(MainFormTest, CloseAsksOnlyWhenTheMapsChangedSinceTheSave) {
   EXPECT_TRUE(Dialogs->Calls.isEmpty());
 
   QTemporaryDir folder;
+  int saves = 0;
+  // Each save to a new file: replacing one would ask first.
   const auto markAndSave = [&] {
     Form->MapGridDblClick(Over(3, 3));
-    Dialogs->Files = {folder.filePath(QStringLiteral("maps.qrx"))};
+    Dialogs->Files = {folder.filePath(QStringLiteral("maps%1.qrx").arg(++saves))};
     Form->SaveButtonClick();
   };
   Create();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -79,6 +80,11 @@ class MainFormWalkTest : public ::testing::Test {
     }
   }
   QString Status() const { return Form->statusBar()->currentMessage(); }
+  // Moves the mouse over grid cell (column, row) of the unscrolled grid.
+  void Over(int column, int row) {
+    const int size = Form->Grid().CellSize();
+    Form->MapGridMouseMove(QPoint(column * size + size / 2, row * size + size / 2));
+  }
   bool WaitForStatus(const char* text) {
     return test::WaitFor([&] { return Status() == QString::fromUtf8(text); }, 10000);
   }
@@ -104,6 +110,31 @@ TEST_F(MainFormWalkTest, F4WalksTheFoundRouteStepByStep) {
   EXPECT_EQ(steps.last(), QStringLiteral("Шаг 4 из 4"));
   EXPECT_EQ(Form->Store().PlayerX, 6);
   EXPECT_EQ(Form->Store().PlayerY, 4);
+}
+
+// After a walk the next finish set on the grid is walked to from where the
+// player stands; F7 keeps the start set on the grid.
+TEST_F(MainFormWalkTest, ANewFinishStartsFromThePlayersCell) {
+  Form->Maps().Apply(TRouteEndSet{reStart, 3, 3});
+  Form->Maps().Apply(TRouteEndSet{reFinish, 6, 4});
+  Form->FindItemClick();
+  Form->Menus().WalkRouteItem->trigger();
+  ASSERT_TRUE(WaitForStatus("Маршрут пройден")) << Status().toStdString();
+  Over(8, 4);
+  Form->SetFinishItemClick();
+  EXPECT_EQ(Form->Route().StartX, 6);
+  EXPECT_EQ(Form->Route().StartY, 4);
+  Form->FindItemClick();
+  Form->statusBar()->clearMessage();
+  Form->Menus().WalkRouteItem->trigger();
+  ASSERT_TRUE(WaitForStatus("Маршрут пройден")) << Status().toStdString();
+  EXPECT_EQ(Form->Store().PlayerX, 8);
+  Over(2, 2);
+  Form->SetStartItemClick();
+  Form->FindItemClick();
+  ASSERT_FALSE(Form->Route().Track.empty());
+  EXPECT_EQ(Form->Route().Track.back().X, 2);
+  EXPECT_EQ(Form->Route().StartX, 2);
 }
 
 // The route search passes every door, the steps not an iron door: F4 says
@@ -150,6 +181,41 @@ TEST_F(MainFormWalkTest, AKeyOrAFightStopsTheWalk) {
     test::RunEventsFor(400);
     EXPECT_EQ(Game.Scripts.size(), 2);
   }
+}
+
+// Esc in the pause between two legs of an exploring: no leg follows. While
+// the walk goes on, the status bar says how to stop it.
+TEST_F(MainFormWalkTest, EscBetweenTwoLegsOfExploringEndsIt) {
+  TMapStore& store = Form->Store();
+  for (int x = 3; x <= 9; ++x)
+    store.CellAt(mkLabyrinth, 0, 0, x, 3).Bottom = wkUnknown;
+  Game.AnswerPage();
+  const auto* hint = Form->findChild<QLabel*>(QStringLiteral("WalkStopHint"));
+  ASSERT_NE(hint, nullptr);
+  QStringList hints;
+  QObject::connect(&Form->RouteWalk(), &TRouteWalkDriver::StepSent, Form.get(),
+                   [&](int, int) { hints << (hint->isVisible() ? hint->text() : QString()); });
+  qsizetype scriptsAtStop = -1;
+  QObject::connect(&Form->RouteWalk(), &TRouteWalkDriver::Stopped, Form.get(),
+                   [&](TWalkStop reason) {
+                     if (reason != wsRouteEnded || scriptsAtStop >= 0)
+                       return;
+                     scriptsAtStop = Game.Scripts.size();
+                     QTimer::singleShot(20, Form.get(), [&] {
+                       QWidget* focused = Form->focusWidget();
+                       QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                       QApplication::sendEvent(focused != nullptr ? focused : Form.get(), &press);
+                     });
+                   });
+  Form->show();
+  Form->Menus().ExploreLevelItem->trigger();
+  ASSERT_TRUE(WaitForStatus("Остановлено игроком")) << Status().toStdString();
+  test::RunEventsFor(600);
+  EXPECT_EQ(Game.Scripts.size(), scriptsAtStop);
+  EXPECT_EQ(Status(), QString::fromUtf8("Остановлено игроком"));
+  ASSERT_FALSE(hints.isEmpty());
+  EXPECT_EQ(hints.first(), QString::fromUtf8("Esc — остановить"));
+  EXPECT_FALSE(hint->isVisible());
 }
 
 TEST_F(MainFormWalkTest, ExploringTheLevelSeesEveryReachableCell) {
@@ -202,6 +268,47 @@ TEST_F(MainFormWalkTest, ExploringWalksOnOutOfATrapSeenOnlyWhenSteppedIn) {
   EXPECT_EQ(store.CellAt(mkLabyrinth, 0, 0, 5, 3).Trap, 1);
   EXPECT_EQ(store.PlayerX, 7);
   EXPECT_EQ(store.CellAt(mkLabyrinth, 0, 0, 7, 3).Left, wkPassage);
+}
+
+// The only unknown cell lies behind a known trap: exploring says so.
+TEST_F(MainFormWalkTest, NothingToExploreSaysWhatLiesBehindTraps) {
+  TMapStore& store = Form->Store();
+  store.CellAt(mkLabyrinth, 0, 0, 10, 10).Bottom = wkUnknown;
+  for (const auto& [x, y] : {std::pair{10, 9}, {9, 10}, {11, 10}, {10, 11}})
+    store.CellAt(mkLabyrinth, 0, 0, x, y).Trap = 1;
+  Game.AnswerPage();
+  Form->Menus().ExploreLevelItem->trigger();
+  ASSERT_TRUE(WaitForStatus("Нечего исследовать. Есть неисследованное за ловушками (F9)"))
+      << Status().toStdString();
+  EXPECT_TRUE(Game.Scripts.isEmpty());
+}
+
+// F9 and F10 say their new state and are kept across starts.
+TEST_F(MainFormWalkTest, RouteOptionsSayTheirStateAndAreKept) {
+  Form->Menus().SkipOblomItem2->trigger();
+  EXPECT_EQ(Status(), QString::fromUtf8("Обходить ловушки: выключено"));
+  EXPECT_EQ(File.ReadString("Setups", "SkipOblomItem", "?"), "0");
+  Form->Menus().SkipDoorItem2->trigger();
+  EXPECT_EQ(Status(), QString::fromUtf8("Игнор дверей: выключено"));
+  Form->Menus().SkipDoorItem2->trigger();
+  EXPECT_EQ(Status(), QString::fromUtf8("Игнор дверей: включено"));
+  EXPECT_EQ(File.ReadString("Setups", "SkipDoorItem", "?"), "1");
+  Form = std::make_unique<TMainForm>(Fakes.Parts(nullptr, &Game));
+  Form->FormCreate();
+  EXPECT_FALSE(Form->Menus().SkipOblomItem->isChecked());
+  EXPECT_FALSE(Form->Menus().SkipOblomItem2->isChecked());
+  EXPECT_TRUE(Form->Menus().SkipDoorItem2->isChecked());
+}
+
+// "Останавливаться на новом луте и мобах" starts checked and is kept.
+TEST_F(MainFormWalkTest, StoppingOnNewLootIsKeptAcrossStarts) {
+  QAction* item = Form->Menus().StopOnNewLootItem;
+  EXPECT_TRUE(item->isChecked());
+  item->trigger();
+  EXPECT_EQ(File.ReadString("Setups", "StopOnNewLootItem", "?"), "0");
+  Form = std::make_unique<TMainForm>(Fakes.Parts(nullptr, &Game));
+  Form->FormCreate();
+  EXPECT_FALSE(Form->Menus().StopOnNewLootItem->isChecked());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTcpServer>
 
 #include "DialogFakes.h"
 #include "NetTestSupport.h"
@@ -275,6 +276,26 @@ TEST_F(MainNetWindowTest, OtherPlayersOfTheMapAndLevelShownAreDotsOnTheGrid) {
   EXPECT_EQ(form.Grid().OtherPlayers(), std::vector<QPoint>{QPoint(6, 6)});
   EXPECT_TRUE(dotAt(6, 6));
   EXPECT_FALSE(dotAt(4, 4));
+}
+
+// An attempt that never connected is no lost connection; F6 without a
+// connection says so and asks for nothing.
+TEST_F(MainNetWindowTest, AnAttemptThatNeverConnectedIsToldAsFailed) {
+  auto* label = Windows->MainForm().findChild<QLabel*>(QStringLiteral("MapServerState"));
+  ASSERT_NE(label, nullptr);
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = closed.serverPort();
+  closed.close();
+  Windows->NetObj().ConnectServer(port, QStringLiteral("127.0.0.1"));
+  const QString failed =
+      QStringLiteral("Сервер карт: не удалось подключиться к 127.0.0.1:%1 (").arg(port);
+  ASSERT_TRUE(test::WaitUntil([&] { return label->text().startsWith(failed); }))
+      << label->text().toStdString();
+  Windows->MainForm().Menus().SyncItem->trigger();
+  EXPECT_EQ(Windows->MainForm().statusBar()->currentMessage(),
+            QStringLiteral("Синхронизация: сервер карт не подключён"));
+  EXPECT_TRUE(Prompts.Told.empty());
 }
 
 TEST_F(MainNetWindowTest, PlannedStopAsksOnTheMainWindow) {

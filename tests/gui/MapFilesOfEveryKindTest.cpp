@@ -179,7 +179,7 @@ TEST_F(MapFilesOfEveryKindTest, OnlyASaveDialogChoosesTheFolderOfSaves) {
   EXPECT_TRUE(QFileInfo::exists(InMaps(AutoSaveName(mkLabyrinth))));
   EXPECT_FALSE(QFileInfo::exists(In(QStringLiteral("stick/")) + AutoSaveName(mkLabyrinth)));
   const QString name = QString::fromStdString(Form->FileCommands().DefaultName(false));
-  EXPECT_EQ(Dialogs.Starts, (QStringList{"open " + Maps + "/", "open " + friends,
+  EXPECT_EQ(Dialogs.Starts, (QStringList{"open " + Maps + "/", "merge " + friends,
                                          "save " + InMaps(name), "open " + friends}));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -208,7 +209,34 @@ TEST_F(MapFilesWindowTest, TheOpenDialogKeepsItsLastFileName) {
   Form->LoadButtonClick();
   Form->FileSyncItemClick();  // cancelled
   Form->LoadButtonClick();
-  EXPECT_EQ(Dialogs.Starts, (QStringList{"open " + Maps + "/", "open " + first, "open " + first}));
+  EXPECT_EQ(Dialogs.Starts, (QStringList{"open " + Maps + "/", "merge " + first, "open " + first}));
+}
+
+// A save onto a file that is there asks first; No keeps the file.
+TEST_F(MapFilesWindowTest, ASaveOverAFileThatIsThereAsksFirst) {
+  const QString saved = In(QStringLiteral("mine.qrx"));
+  WriteMapFileAt(saved);
+  Form->Store().CellAt(mkLabyrinth, 0, 0, 4, 4).Known = 1;
+  const auto knownInFile = [&] {
+    auto loaded = TMapStore::Create();
+    EXPECT_TRUE(LoadMapFile(*loaded, mkLabyrinth, saved.toStdString()));
+    return loaded->CellAt(mkLabyrinth, 0, 0, 4, 4).Known;
+  };
+  Dialogs.Files = {saved};
+  Dialogs.Answers = {TUserDialogs::daNo};
+  Form->SaveButtonClick();
+  ASSERT_EQ(Dialogs.Asked.size(), 1u);
+  EXPECT_TRUE(Dialogs.Asked[0].Text.contains(QStringLiteral("«mine.qrx»")));
+  EXPECT_EQ(knownInFile(), 0);
+  Dialogs.Files = {saved};
+  Dialogs.Answers = {TUserDialogs::daYes};
+  Form->SaveButtonClick();
+  EXPECT_EQ(knownInFile(), 1);
+  // A new file is written without a question.
+  Dialogs.Files = {In(QStringLiteral("new.qrx"))};
+  Form->SaveButtonClick();
+  EXPECT_EQ(Dialogs.Asked.size(), 2u);
+  EXPECT_TRUE(QFileInfo::exists(In(QStringLiteral("new.qrx"))));
 }
 
 TEST_F(MapFilesWindowTest, FileNamesKeepTheNickOfTheStartUp) {

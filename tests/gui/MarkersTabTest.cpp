@@ -123,5 +123,21 @@ TEST_F(MarkersTabTest, RouteHereSearchesFromThePlayerToTheMarker) {
   EXPECT_TRUE(Form->Route().Track.empty());
 }
 
+// While the position is unknown the route starts where it was set.
+TEST_F(MarkersTabTest, RouteHereWithThePositionUnknownKeepsTheSetStart) {
+  TMapStore& store = Form->Store();
+  store.PlayerX = store.PlayerY = -1;
+  store.CellAt(mkLabyrinth, 0, 1, 2, 2).Bottom = wkPassage;
+  store.CellAt(mkLabyrinth, 0, 1, 2, 3).Top = wkPassage;
+  Form->Maps().Apply(TRouteEndSet{reStart, 2, 2});
+  Mark(1, 2, 3, "цель");
+  Choose(0);
+  Page().RouteHereButton->click();
+  EXPECT_TRUE(Dialogs.Calls.isEmpty());
+  EXPECT_EQ(Form->Route().StartX, 2);
+  EXPECT_EQ(Form->Route().StartY, 2);
+  EXPECT_EQ(Form->Route().Track.size(), 2u);
+}
+
 }  // namespace
 }  // namespace kronvel

@@ -5,12 +5,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTcpServer>
 #include <QTimer>
 #include <functional>
 
@@ -102,8 +104,9 @@ TEST_F(ProgramWindowsTest, FirstRunWithoutSettingsFile) {
   EXPECT_EQ(NickDialogShown, 1);
   EXPECT_EQ(Form().windowTitle(), QStringLiteral("Кронвел Лабиринта"));
   EXPECT_EQ(Form().Store().MapKind, mkLabyrinth);
-  for (QRadioButton* kind :
-       {Setups().LabRadioButton, Setups().CastleRadioButton, Setups().ForestRadioButton})
+  // The button of the kind shown is checked, the others not.
+  EXPECT_TRUE(Setups().LabRadioButton->isChecked());
+  for (QRadioButton* kind : {Setups().CastleRadioButton, Setups().ForestRadioButton})
     EXPECT_FALSE(kind->isChecked()) << kind->objectName().toStdString();
   for (QCheckBox* on :
        {Setups().WhiteCheckBox, Setups().RedCheckBox, Setups().BlueCheckBox, Setups().GreenCheckBox,
@@ -291,6 +294,41 @@ TEST_F(ProgramWindowsTest, SavesAndFavouritesFollowTheFoldersOfTheSettings) {
   EXPECT_TRUE(QFileInfo::exists(Form().FileCommands().LastWrittenPath()));
   EXPECT_EQ(Browser.Favorites, favourites);
   EXPECT_EQ(Browser.FavouriteBuilds, builds + 1);
+}
+
+// "Только Кронвел" chosen with nothing on the debugging port: the user
+// learns the port and the command line that starts a browser on it, before
+// the window changes.
+TEST_F(ProgramWindowsTest, TheExternalLayoutWithoutABrowserSaysHowToStartOne) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const std::string port = std::to_string(closed.serverPort());
+  closed.close();
+  Set("Login", "DontShow", "1");
+  Set("Setups", "DebugPort", port.c_str());
+  Start();
+  qsizetype messagesAtLayout = -1;
+  Browser.OnLayout = [&](bool external) {
+    if (external)
+      messagesAtLayout = Prompts.Messages.size();
+  };
+  QTimer user;
+  user.setInterval(5);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<TParamsForm*>(QApplication::activeModalWidget())) {
+      dialog->findChild<QRadioButton*>(QStringLiteral("SDIRadio"))->setChecked(true);
+      dialog->close();
+    }
+  });
+  user.start();
+  Form().Menus().ParamItem->trigger();
+  user.stop();
+  ASSERT_EQ(messagesAtLayout, 1);
+  const QString note = Prompts.Messages[0];
+  EXPECT_TRUE(note.contains(QString::fromStdString(port))) << note.toStdString();
+  EXPECT_TRUE(
+      note.contains(QStringLiteral("--remote-debugging-port=") + QString::fromStdString(port)))
+      << note.toStdString();
 }
 
 }  // namespace

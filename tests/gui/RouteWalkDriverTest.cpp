@@ -21,6 +21,7 @@ struct TFakeWalkGame {
   QElapsedTimer Clock;
   bool Silent = false;
   bool Misstep = false;
+  int NewLootX = -1;  // the page of the step onto (NewLootX, 4) shows loot there
   TTrackArray Route;
   TRouteWalkDriver Driver{*Store, [this](const TMoveOutcome& move) { Answer(move); }};
 
@@ -44,11 +45,13 @@ struct TFakeWalkGame {
       Store->PlayerX = move.Position->PlayerX;
       Store->PlayerY = move.Position->PlayerY + (Misstep ? 1 : 0);
       Store->PositionKnown = 1;
+      if (Store->PlayerX == NewLootX)
+        Store->LutAt(mkLabyrinth, 0, 0, NewLootX, 4).Loot.Text = "Меч\r";
       Driver.PageRead(true);
     });
   }
-  bool Run(int pause = 0, int timeLimit = 2000) {
-    Driver.Start(Route, {}, pause, timeLimit);
+  bool Run(int pause = 0, int timeLimit = 2000, const TWalkOptions& options = {}) {
+    Driver.Start(Route, options, pause, timeLimit);
     return test::WaitFor([this] { return Reason.has_value(); }, 10000);
   }
 };
@@ -79,6 +82,20 @@ TEST(RouteWalkDriver, StopsWhereThePageDisagrees) {
   ASSERT_TRUE(game.Run());
   EXPECT_EQ(*game.Reason, wsPositionDiffers);
   EXPECT_EQ(game.StepTimes.size(), 1u);
+}
+
+// Exploring passes a mob the map already holds for its cell and stops
+// where the page shows loot the map did not hold.
+TEST(RouteWalkDriver, ExploringStopsOnlyOnNewLootOrMobs) {
+  TFakeWalkGame game;
+  game.Store->LutAt(mkLabyrinth, 0, 0, 4, 4).Mob->Text = "Крыса\r";
+  game.NewLootX = 5;
+  TWalkOptions options;
+  options.StopOnLootOrMob = true;
+  ASSERT_TRUE(game.Run(0, 2000, options));
+  EXPECT_EQ(*game.Reason, wsLootOrMob);
+  EXPECT_EQ(game.Store->PlayerX, 5);
+  EXPECT_EQ(game.StepTimes.size(), 2u);
 }
 
 TEST(RouteWalkDriver, AFightOrTheUserStopsItBeforeTheNextStep) {

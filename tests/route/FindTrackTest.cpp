@@ -111,7 +111,8 @@ TEST_F(FindTrackTest, TrapCellsAreReachedButNeverLeftWhenAvoided) {
 // side known on one cell of a pair only (a wall seen from one side, a side
 // unknown on the other) never puts on the route a step the wave did not
 // take, the start beside the walk is no short cut behind a wall, and the
-// route always runs back to the start.
+// route always runs back to the start. Of the nearer cells the wave came
+// from, the first whose side the cell itself calls passable is taken.
 TEST_F(FindTrackTest, TheRouteGoesBackOverTheSidesTheWavePassed) {
   struct TRow {
     const char* Name;
@@ -135,6 +136,14 @@ TEST_F(FindTrackTest, TheRouteGoesBackOverTheSidesTheWavePassed) {
        true,
        " 5x6 4x6 4x5 5x5"},
       {"wall seen from the finish only", {5, 6}, {5, 6}, kUp, wkWall, false, true, " 5x6 5x5"},
+      {"wall seen from the finish only, another nearer cell open",
+       {6, 6},
+       {6, 6},
+       kUp,
+       wkWall,
+       false,
+       true,
+       " 6x6 5x6 5x5"},
       {"wall seen from a nearer cell only",
        {6, 6},
        {6, 5},

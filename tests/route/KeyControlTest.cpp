@@ -116,6 +116,40 @@ TEST(DecideKeyUp, KeysHeldBackOrRefused) {
   EXPECT_EQ(Scripts(DecideKeyUp(enter)), std::vector<std::string>{"goTo(6)"});
 }
 
+// Off the map (after "Очистить карту") every key whose command needs the
+// player's cell says why it does nothing; other keys stay silent.
+TEST(DecideKeyUp, KeysNeedingThePositionSayItIsUnknown) {
+  const struct {
+    int Key;
+    TStepRefusal Refusal;
+  } rows[] = {
+      {kKeyUp, srPositionUnknown},
+      {kKeyDown, srPositionUnknown},
+      {kKeyLeft, srPositionUnknown},
+      {kKeyRight, srPositionUnknown},
+      {kKeyEnter, srPositionUnknown},
+      {kKeyEnd, srPositionUnknown},
+      {kKeyNumpad0, srPositionUnknown},
+      {kKeySpace, srPositionUnknown},
+      {'A', srNone},
+      {kKeyF1, srNone},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Key);
+    TKeyUpInput input = Ready(row.Key);
+    input.Player.PlayerX = input.Player.PlayerY = -1;
+    input.Player.Cell.reset();
+    const TKeyUpDecision decision = DecideKeyUp(input);
+    EXPECT_EQ(decision.Refusal.Kind, row.Refusal);
+    EXPECT_FALSE(decision.Consumed);
+    EXPECT_TRUE(Scripts(decision).empty());
+  }
+  // On the map, without a frame to act in: silent as before.
+  TKeyUpInput noFrame = Ready(kKeyUp);
+  noFrame.HasMoveDocument = false;
+  EXPECT_EQ(DecideKeyUp(noFrame).Refusal.Kind, srNone);
+}
+
 // Two quick presses of Up: the second waits for the game's answer unless
 // "Не дожидаться ответа сервера" is checked.
 TEST(DecideKeyUp, SecondStepWaitsForTheAnswer) {

@@ -1,9 +1,10 @@
 #pragma once
 
 // The route search written as plainly as it can be: a wave that scans the
-// whole map once per generation, then a walk back from the finish over the
-// sides the wave crossed. Slow by design; tests compare the real search with it, and the route
-// benchmark measures against it. Only the message-loop turns are left out.
+// whole map once per generation, then the plain walk back from the finish,
+// which tests the sides of the cell it stands on. Slow by design; tests
+// compare the real search with it, and the route benchmark measures against
+// it. Only the message-loop turns are left out.
 
 #include <cstdint>
 #include <memory>
@@ -130,25 +131,29 @@ class TLiteralFindTrack {
     return false;
   }
 
-  // Back from the finish, each step to the first neighbour in the order up,
-  // left, right, down one generation nearer whose wave crossed into the
-  // cell: the neighbour spreads and its side toward the cell passes.
+  // Back from the finish, each pass over the neighbours in the order up,
+  // left, right, down: the start ends the walk wherever it lies beside the
+  // cell; otherwise the first neighbour one generation nearer whose side
+  // the cell itself calls passable (an unknown side passes when doors do)
+  // is the next step.
   void WalkBack(int x, int y, std::int32_t value, std::int32_t trackLevel, TTrackArray& route) {
     const auto& grid = Grid(Kind);
     const auto point = [trackLevel](int px, int py) {
       return TTrackPoint{trackLevel, static_cast<std::uint8_t>(px), static_cast<std::uint8_t>(py)};
     };
     route.Append(point(x, y));
-    while (value != kStart) {
+    for (;;) {
       bool moved = false;
       for (int direction = 0; direction < 4 && !moved; ++direction) {
         const int nx = x + kDeltaX[direction];
         const int ny = y + kDeltaY[direction];
-        if (!Inside(nx, ny) || grid[nx][ny] != value - 1)
+        if (!Inside(nx, ny))
           continue;
-        const bool spreads = Store->CellAt(Kind, Map, Level, nx, ny).Trap == 0 || PassTraps;
-        const TWallKind back = SideToward(nx, ny, 3 - direction);
-        if (spreads && back != wkUnknown && SidePasses(back)) {
+        if (grid[nx][ny] == kStart) {
+          route.Append(point(nx, ny));
+          return;
+        }
+        if (grid[nx][ny] == value - 1 && SidePasses(SideToward(x, y, direction))) {
           x = nx;
           y = ny;
           --value;
@@ -156,13 +161,42 @@ class TLiteralFindTrack {
           moved = true;
         }
       }
-      // The wave came from some such neighbour; a pass without one would
-      // repeat for ever.
+      // A pass without a step would repeat for ever.
       if (!moved)
         return;
     }
   }
 
+ public:
+  // Whether a route of the last search that found one is sound: it runs
+  // from the finish to the start, each step one generation nearer over a
+  // side the wave crossed, from a cell that spreads, toward the cell before.
+  bool IsSound(const TTrackArray& route) const {
+    const auto& grid = Grid(Kind);
+    if (route.Points.empty())
+      return false;
+    const TTrackPoint& last = route.Points.back();
+    if (grid[last.X][last.Y] != kStart)
+      return false;
+    for (std::size_t i = 0; i + 1 < route.Points.size(); ++i) {
+      const TTrackPoint& from = route.Points[i];
+      const TTrackPoint& to = route.Points[i + 1];
+      int direction = 0;
+      while (direction < 4 &&
+             (from.X + kDeltaX[direction] != to.X || from.Y + kDeltaY[direction] != to.Y)) {
+        ++direction;
+      }
+      if (direction == 4 || grid[to.X][to.Y] != grid[from.X][from.Y] - 1)
+        return false;
+      const bool spreads = Store->CellAt(Kind, Map, Level, to.X, to.Y).Trap == 0 || PassTraps;
+      const TWallKind crossed = SideToward(to.X, to.Y, 3 - direction);
+      if (!spreads || crossed == wkUnknown || !SidePasses(crossed))
+        return false;
+    }
+    return true;
+  }
+
+ private:
   struct TGrids {
     TGrid Lab = {};
     TGrid Castle = {};

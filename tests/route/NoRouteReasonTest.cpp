@@ -93,6 +93,46 @@ INSTANTIATE_TEST_SUITE_P(
         TReasonCase{"finish at the last row", {}, {1, 1}, {1, kSize}, true, true, nrUnexplored},
         TReasonCase{"finish below the map", {}, {1, 1}, {1, kSize + 1}, true, true, nrNoFinish}));
 
+// Exploring from (1, 1) along the corridor: (3, 1) has an unknown side
+// below, the only one on the level.
+TEST(NothingToExploreReasonTest, NamesWhatWouldFindACellToExplore) {
+  struct TRow {
+    const char* Name;
+    TCorridor Map;
+    bool AvoidTraps;
+    bool IgnoreDoors;
+    TNothingToExploreReason Expected;
+  };
+  const TRow rows[] = {
+      {"open corridor", {}, true, true, exFound},
+      {"behind a trap", {true}, true, true, exBehindTraps},
+      {"traps already passed", {true}, false, true, exFound},
+      {"behind a door, doors not ignored", {false, wkRedDoor}, true, false, exBehindIgnoredDoors},
+      {"behind a door without its box", {false, wkIronDoor}, true, true, exBehindUncheckedDoors},
+      {"behind a door with its box", {false, wkRedDoor}, true, true, exFound},
+      {"behind a trap and a door", {true, wkIronDoor}, true, true, exBehindTrapsAndDoors},
+      {"behind a wall", {true, wkWall}, true, true, exNothingLeft},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const auto store = Corridor(row.Map);
+    store->CellAt(mkLabyrinth, 0, 0, 3, 1).Bottom = wkUnknown;
+    TRouteFinder scratch;
+    const TExploreQuestion question{{1, 1}, 0, row.AvoidTraps, row.IgnoreDoors, TDoorOptions{}};
+    EXPECT_EQ(ExplainNothingToExplore(scratch, *store, question), row.Expected);
+  }
+}
+
+TEST(NothingToExploreReasonTest, MessageSaysWhatWouldFindOne) {
+  LangTable().clear();
+  EXPECT_EQ(NothingToExploreMessage(exNothingLeft), "Нечего исследовать");
+  EXPECT_EQ(NothingToExploreMessage(exBehindTraps),
+            "Нечего исследовать. Есть неисследованное за ловушками (F9)");
+  EXPECT_EQ(NothingToExploreMessage(exBehindUncheckedDoors),
+            "Нечего исследовать. Есть неисследованное за дверями, не отмеченными в «Проходить "
+            "через»");
+}
+
 TEST(NoRouteMessageTest, BaseTextThenWhatWouldFindOne) {
   LangTable() = {{"STR12", "Путь не найден!"}};
   EXPECT_EQ(NoRouteMessage(nrThroughTraps), "Путь не найден! Есть путь через ловушки (F9)");

@@ -1,5 +1,7 @@
 // The queue search against the generation-by-generation wave on many random
-// maps: the same answer, the same route point for point, the same distances.
+// maps: the same answer and the same distances; the same route point for
+// point wherever the plain walk back's route is sound, and a sound shortest
+// route wherever it is not.
 
 #include <gtest/gtest.h>
 
@@ -130,7 +132,23 @@ struct TCompareStats {
   int Found = 0;
   int Lost = 0;
   int DeadEnds = 0;  // routes whose walk back found no way on before the start
+  int Unsound = 0;   // plain walk back routes that are not sound
 };
+
+// The route found for a search the plain walk back did: the same route
+// where that one is sound, else a sound one from the finish.
+void ExpectRouteOf(const testing::TLiteralFindTrack& literal, const TTrackArray& expected,
+                   const TTrackArray& route, TGridCell finish, TCompareStats& stats) {
+  if (literal.IsSound(expected)) {
+    ASSERT_EQ(route, expected) << RouteText(route) << " beside " << RouteText(expected);
+    return;
+  }
+  ++stats.Unsound;
+  ASSERT_FALSE(route.Points.empty());
+  EXPECT_EQ(route.Points.front().X, finish.X);
+  EXPECT_EQ(route.Points.front().Y, finish.Y);
+  EXPECT_TRUE(literal.IsSound(route)) << RouteText(route) << " beside " << RouteText(expected);
+}
 
 void CompareOnRandomMaps(TMapKind kind, int rounds, unsigned seed, int fullyLiteralRounds,
                          TCompareStats& stats) {
@@ -167,7 +185,11 @@ void CompareOnRandomMaps(TMapKind kind, int rounds, unsigned seed, int fullyLite
         const TFindResult result =
             finder.FindTrack(*store, start, finish, passDoors, passTraps, route, false);
         ASSERT_EQ(result.Found, expectedFound);
-        ASSERT_EQ(route, expected);
+        if (expectedFound) {
+          ExpectRouteOf(literal, expected, route, finish, stats);
+        } else {
+          ASSERT_EQ(route, expected);
+        }
         if (inside)
           ExpectSameWave(finder, literal, kind, expectedFound, finish);
         if (::testing::Test::HasFailure())
@@ -186,10 +208,18 @@ void CompareOnRandomMaps(TMapKind kind, int rounds, unsigned seed, int fullyLite
   EXPECT_EQ(stats.DeadEnds, 0);
 }
 
+// Maps whose sides are known from one cell only make plain walk backs that
+// are not sound: the comparison must meet them to mean anything.
+void ExpectUnsoundRoutesMet(const TCompareStats& stats) {
+  EXPECT_GT(stats.Unsound, 0);
+  EXPECT_LT(stats.Unsound, stats.Found);
+}
+
 // Unmirrored unknown sides: the two cells of a pair may disagree.
 TEST(RouteDifferential, LabyrinthMaps) {
   TCompareStats stats;
   CompareOnRandomMaps(mkLabyrinth, 400, 11, 400, stats);
+  ExpectUnsoundRoutesMet(stats);
 }
 
 TEST(RouteDifferential, CastleMaps) {

@@ -104,6 +104,31 @@ TEST(DecideWalkStep, StopTable) {
          w.Store->LutAt(mkLabyrinth, 0, 2, 6, 5).Mob->Text = "Крыса\r";
          in.Options.StopOnLootOrMob = true;
        }},
+      {"mob seen before on the cell while exploring", wsNone,
+       [](TWalkFixture& w, TWalkInput& in) {
+         w.Store->LutAt(mkLabyrinth, 0, 2, 6, 5).Mob->Text = "Крыса\r";
+         in.Seen.Mob = "Крыса\r";
+         in.Options.StopOnLootOrMob = true;
+       }},
+      {"other mob than seen before while exploring", wsLootOrMob,
+       [](TWalkFixture& w, TWalkInput& in) {
+         w.Store->LutAt(mkLabyrinth, 0, 2, 6, 5).Mob->Text = "Волк\r";
+         in.Seen.Mob = "Крыса\r";
+         in.Options.StopOnLootOrMob = true;
+       }},
+      {"loot seen before, a new mob, while exploring", wsLootOrMob,
+       [](TWalkFixture& w, TWalkInput& in) {
+         w.Store->LutAt(mkLabyrinth, 0, 2, 6, 5).Loot.Text = "Меч\r";
+         w.Store->LutAt(mkLabyrinth, 0, 2, 6, 5).Mob->Text = "Крыса\r";
+         in.Seen.Loot = "Меч\r";
+         in.Options.StopOnLootOrMob = true;
+       }},
+      {"loot seen before while exploring", wsNone,
+       [](TWalkFixture& w, TWalkInput& in) {
+         w.Store->LutAt(mkLabyrinth, 0, 2, 6, 5).Loot.Text = "Меч\r";
+         in.Seen.Loot = "Меч\r";
+         in.Options.StopOnLootOrMob = true;
+       }},
       {"loot while following", wsNone,
        [](TWalkFixture& w, TWalkInput&) {
          w.Store->LutAt(mkLabyrinth, 0, 2, 6, 5).Loot.Text = "Меч\r";
@@ -168,6 +193,18 @@ TEST(FirstRefusedDoor, TheDoorTheStepsMayNotPass) {
     }
   }
   EXPECT_FALSE(FirstRefusedDoor(TTrackArray{}, *TWalkFixture{}.Store, TDoorOptions{}));
+}
+
+TEST(SeenTextsAt, ReadsTheCellAtThePlayersLevelAndNothingOffTheMap) {
+  TWalkFixture walk;
+  walk.Store->LutAt(mkLabyrinth, 0, 2, 6, 5).Loot.Text = "Меч\r";
+  walk.Store->LutAt(mkLabyrinth, 0, 2, 6, 5).Mob->Text = "Крыса\r";
+  const TSeenTexts seen = SeenTextsAt(*walk.Store, 6, 5);
+  EXPECT_EQ(seen.Loot, "Меч\r");
+  EXPECT_EQ(seen.Mob, "Крыса\r");
+  walk.Store->PlayerLevel = 1;
+  EXPECT_EQ(SeenTextsAt(*walk.Store, 6, 5).Loot, "");
+  EXPECT_EQ(SeenTextsAt(*walk.Store, -1, -1).Loot, "");
 }
 
 }  // namespace

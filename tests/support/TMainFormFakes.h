@@ -40,10 +40,12 @@ class TRecordedMapServer : public TMapServerPort {
   void SelectMap(TMapKind kind, int map) override { Selections.push_back({kind, map}); }
   std::vector<TPlayerSpot> NetPlayers() const override { return Players; }
   void DisconnectServer() override { ++Disconnections; }
+  bool Connected() const override { return IsConnected; }
   void SetOwnPlayer(const std::string& netNick, const std::string&) override { OwnNick = netNick; }
   void OwnPlayerMoved(std::uint8_t x, std::uint8_t y) override { OwnPlayer = {x, y}; }
   void ShareCell(int level, int x, int y) override { Shared.push_back({level, x, y}); }
 
+  bool IsConnected = true;
   std::vector<std::pair<TMapKind, int>> Requests;
   std::vector<std::pair<TMapKind, int>> Selections;
   std::vector<TPlayerSpot> Players;

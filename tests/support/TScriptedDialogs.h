@@ -41,6 +41,9 @@ class TScriptedDialogs : public TUserDialogs {
   std::optional<QString> SaveMapFile(const QString& startPath) override {
     return FileDialog("save " + startPath);
   }
+  std::optional<QString> OpenMergeFile(const QString& startPath) override {
+    return FileDialog("merge " + startPath);
+  }
   std::optional<QString> SaveFile(const QString& caption, const QString& startPath,
                                   const QString&) override {
     return FileDialog("save file " + caption + " " + startPath);

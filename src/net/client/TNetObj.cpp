@@ -95,7 +95,7 @@ void TNetObj::StartConnection(int port, const QString& address) {
   if (!IsServerAddress(address.toStdString()) || port < 1 || port > 65535) {
     // Like any failed attempt: the client waits, unconnected, for the next request.
     const QString reason = Text(kNotAnAddress).arg(address).arg(port);
-    SetStatus(TServerStatus::ssLost, reason);
+    SetStatus(TServerStatus::ssFailed, reason);
     emit socketFailed(reason);
     return;
   }
@@ -403,13 +403,17 @@ void TNetObj::SocketDisconnected() {
 void TNetObj::SocketError(QAbstractSocket::SocketError /*error*/) {
   if (!ClientSocket)
     return;
-  // A failed attempt leaves the client waiting, or, while reconnecting,
-  // waiting twice as long for the next; a failure of a standing connection
-  // is followed by the lost connection itself.
+  // A first attempt that fails leaves the client waiting, told as failed;
+  // one made while reconnecting after a loss waits twice as long for the
+  // next. A failure of a standing connection is followed by the lost
+  // connection itself.
   if (CurrentStatus.State == TServerStatus::ssConnecting) {
-    SetStatus(TServerStatus::ssLost, ClientSocket->errorString());
-    if (ReconnectWait > 0)
+    if (ReconnectWait > 0) {
+      SetStatus(TServerStatus::ssLost, ClientSocket->errorString());
       PlanReconnect(2 * ReconnectWait);
+    } else {
+      SetStatus(TServerStatus::ssFailed, ClientSocket->errorString());
+    }
   }
   emit socketFailed(ClientSocket->errorString());
 }

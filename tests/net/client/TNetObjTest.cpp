@@ -427,14 +427,14 @@ TEST_F(NetObjTest, StatusFollowsTheConnectionFromNotSetToLost) {
   EXPECT_EQ(Client.Status().State, TServerStatus::ssNotSet);
 }
 
-TEST_F(NetObjTest, RefusedAttemptIsToldAsLostWithTheReason) {
+TEST_F(NetObjTest, RefusedAttemptIsToldAsFailedWithTheReason) {
   QTcpServer closed;
   closed.listen(QHostAddress::LocalHost, 0);
   const quint16 port = closed.serverPort();
   closed.close();
   Client.ConnectServer(port, "127.0.0.1");
   EXPECT_EQ(Client.Status().State, TServerStatus::ssConnecting);
-  ASSERT_TRUE(WaitUntil([&] { return Client.Status().State == TServerStatus::ssLost; }));
+  ASSERT_TRUE(WaitUntil([&] { return Client.Status().State == TServerStatus::ssFailed; }));
   EXPECT_FALSE(Client.Status().Reason.isEmpty());
   EXPECT_TRUE(Window.Errors.empty());
 }
@@ -453,17 +453,17 @@ TEST_F(NetObjTest, ConnectsToAHostNameLookedUpWithoutWaiting) {
   EXPECT_TRUE(peer->WaitFor(ptPlayerInfo));
 }
 
-TEST_F(NetObjTest, AHostNameThatCannotConnectIsToldAsLost) {
+TEST_F(NetObjTest, AHostNameThatCannotConnectIsToldAsFailed) {
   QTcpServer closed;
   closed.listen(QHostAddress::LocalHost, 0);
   const quint16 port = closed.serverPort();
   closed.close();
   Client.ConnectServer(port, "localhost");
-  ASSERT_TRUE(WaitUntil([&] { return Client.Status().State == TServerStatus::ssLost; }));
+  ASSERT_TRUE(WaitUntil([&] { return Client.Status().State == TServerStatus::ssFailed; }));
   EXPECT_FALSE(Client.Status().Reason.isEmpty());
   // What is neither a host name nor an address is not tried at all.
   Client.ConnectServer(Server.Port(), "bad host");
-  EXPECT_EQ(Client.Status().State, TServerStatus::ssLost);
+  EXPECT_EQ(Client.Status().State, TServerStatus::ssFailed);
   EXPECT_TRUE(Client.Status().Reason.contains(QStringLiteral("bad host")));
   Pump(50);
   EXPECT_EQ(Server.Accepted(), 0);
