@@ -208,6 +208,19 @@ TEST_F(MainFormTest, RefusedFileShowsItsMessageAndChangesNothing) {
   EXPECT_EQ(Form->Store().LabMarkers[0].Items[0].Text, "mine");
 }
 
+// Without the desktop's opener the help says which file it could not open
+// and what is missing, instead of doing nothing.
+TEST_F(MainFormTest, HelpWithoutTheDesktopsOpenerNamesTheFileAndTheOpener) {
+  QTemporaryDir emptyFolder;
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", emptyFolder.path().toLocal8Bit());
+  Form->HelpItemClick();
+  qputenv("PATH", path);
+  ASSERT_EQ(Dialogs->Messages.size(), 1);
+  EXPECT_TRUE(Dialogs->Messages[0].contains(QStringLiteral("help/index.html")));
+  EXPECT_TRUE(Dialogs->Messages[0].contains(QStringLiteral("xdg-open")));
+}
+
 TEST_F(MainFormTest, QuickMarkersAndTheDeleteQuestion) {
   Form->MapGridDblClick(Over(3, 4));
   Form->MapGridDblClick(Over(5, 4));
