@@ -40,7 +40,7 @@ function(kronvel_releases_of_changelog changelog_file out_variable)
       string(REPLACE "&" "&amp;" notes "${notes}")
       string(APPEND releases
         "    <release version=\"${version}\" date=\"${CMAKE_MATCH_3}-${month}-${day}\">\n"
-        "      <description>\n        <ul>\n${notes}        </ul>\n      </description>\n"
+        "      <description>\n        <p>Kronvel ${version}:</p>\n        <ul>\n${notes}        </ul>\n      </description>\n"
         "    </release>\n")
       set(notes "")
       set(note "")
