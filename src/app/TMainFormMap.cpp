@@ -16,11 +16,13 @@
 #include <QSplitter>
 #include <QToolTip>
 
+#include "app/OpenedFiles.h"
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TSettingsPage.h"
 #include "app/TUserDialogs.h"
+#include "map/KnownCells.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
 #include "pages/PositionDisplay.h"
@@ -299,6 +301,32 @@ void TMainForm::BreakFindItemClick() {
 
 void TMainForm::GetTrackItemClick() {
   QGuiApplication::clipboard()->setText(QString::fromStdString(Finder.CopyRouteText()));
+}
+
+void TMainForm::OpenFiles(const std::vector<std::string>& paths) {
+  TSettingsPage& s = *SettingsPage;
+  QRadioButton* const kindButtons[] = {s.LabRadioButton, s.CastleRadioButton, s.ForestRadioButton};
+  for (const std::string& path : paths) {
+    const TOpenedFile file = ClassifyOpenedFile(path);
+    const QString shown = QString::fromStdString(path);
+    if (file.Type == TOpenedFile::ofMap) {
+      kindButtons[file.MapKind]->setChecked(true);
+      if (Files->LoadFile(shown))
+        StatusFeedback->Loaded(Files->LastReadName());
+    } else if (file.Type == TOpenedFile::ofMerge) {
+      const TMapKind kind = Model.Store().MapKind;
+      const int known = KnownCellCount(Model.Store(), kind);
+      if (Files->MergeFile(shown))
+        StatusFeedback->Merged(KnownCellCount(Model.Store(), kind) - known);
+    } else {
+      Parts.Dialogs.Message(
+          QGuiApplication::applicationDisplayName(),
+          LangQ("MainForm.NotAMapFile",
+                "Файл %1 не открыт: это не файл карт (.qrx) и не файл слияния (.mrg)")
+              .arg(shown),
+          TUserDialogs::diError);
+    }
+  }
 }
 
 }  // namespace kronvel

@@ -39,6 +39,10 @@ class TMapFileCommands {
   bool Save();
   bool Load();
   bool FileSync();
+  // The load and the merge of a file named without the dialog (the command
+  // line's, or one handed over by a second start).
+  bool LoadFile(const QString& path);
+  bool MergeFile(const QString& path);
   // Writes the auto-save file into the folder of saves, keeping the file it
   // replaces in the maps folder's "backups"; no message box, the window
   // shows the report.
@@ -66,6 +70,8 @@ class TMapFileCommands {
   // Reads the chosen file and hands it to the model as `Change`.
   template <class Change>
   bool ReadChosenFile();
+  template <class Change>
+  bool ReadFile(const QString& path);
 
   TMapModel& Maps;
   TUserDialogs& Dialogs;
