@@ -16,7 +16,6 @@ namespace kronvel {
 namespace {
 
 constexpr int kConnectMs = 1000;
-constexpr int kAnswerMs = 5000;
 constexpr int kReadMs = 3000;
 const QByteArray kTaken = QByteArrayLiteral("ok\n");
 
@@ -59,26 +58,26 @@ std::optional<QString> TInstanceDoor::SocketPathFor(const std::string& settingsF
   return QString::fromStdString(*folder) + QStringLiteral("/kronvel-") + QString::fromLatin1(hash);
 }
 
-TInstanceDoor::TInstanceDoor(QString socketPath, QObject* parent)
-    : QObject(parent), SocketPath(std::move(socketPath)) {
+TInstanceDoor::TInstanceDoor(QString socketPath, int answerMs, QObject* parent)
+    : QObject(parent), SocketPath(std::move(socketPath)), AnswerMs(answerMs) {
   connect(&Server, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = Server.nextPendingConnection())
       Receive(socket);
   });
 }
 
-bool TInstanceDoor::HandToRunning(const std::vector<std::string>& files) const {
+TInstanceDoor::THandoff TInstanceDoor::HandToRunning(const std::vector<std::string>& files) const {
   QLocalSocket socket;
   socket.connectToServer(SocketPath);
   if (!socket.waitForConnected(kConnectMs))
-    return false;
+    return hoNobodyRuns;
   socket.write(QByteArray::fromStdString(EncodeHandoff(files)));
   if (!socket.waitForBytesWritten(kConnectMs))
-    return false;
+    return hoNoAnswer;
   QByteArray answer;
-  while (answer.size() < kTaken.size() && socket.waitForReadyRead(kAnswerMs))
+  while (answer.size() < kTaken.size() && socket.waitForReadyRead(AnswerMs))
     answer += socket.readAll();
-  return answer == kTaken;
+  return answer == kTaken ? hoTaken : hoNoAnswer;
 }
 
 bool TInstanceDoor::Listen() {

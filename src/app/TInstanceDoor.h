@@ -23,10 +23,15 @@ class TInstanceDoor : public QObject {
   // Nothing when no private folder can be had for the socket.
   static std::optional<QString> SocketPathFor(const std::string& settingsFile);
 
-  explicit TInstanceDoor(QString socketPath, QObject* parent = nullptr);
+  // `answerMs`: how long a second start waits for the running program's
+  // answer (one still starting answers once its window is up).
+  explicit TInstanceDoor(QString socketPath, int answerMs = 30000, QObject* parent = nullptr);
 
-  // True when a running program took the files (and raises its window).
-  bool HandToRunning(const std::vector<std::string>& files) const;
+  // Whether a running program took the files (and raises its window). A
+  // program that is there but does not answer in time (still starting, or
+  // stuck) is not replaced: two windows must not share one settings file.
+  enum THandoff { hoNobodyRuns, hoTaken, hoNoAnswer };
+  THandoff HandToRunning(const std::vector<std::string>& files) const;
   // Becomes the door of the running program; false when it cannot listen.
   bool Listen();
 
@@ -39,6 +44,7 @@ class TInstanceDoor : public QObject {
   void Receive(class QLocalSocket* socket);
 
   QString SocketPath;
+  int AnswerMs;
   QLocalServer Server;
 };
 

@@ -92,9 +92,19 @@ int TProgram::Run() {
   const std::vector<std::string> files = AbsolutePaths(FileArguments(Arguments));
   if (const auto socket = TInstanceDoor::SocketPathFor(locations.SettingsFile)) {
     Door = std::make_unique<TInstanceDoor>(*socket);
-    if (Door->HandToRunning(files))
-      return 0;
-    Door->Listen();  // without it this program runs alone, as before
+    switch (Door->HandToRunning(files)) {
+      case TInstanceDoor::hoTaken:
+        return 0;
+      case TInstanceDoor::hoNoAnswer:
+        TellFailure(LangQ("Program.RunningDoesNotAnswer",
+                          "Кронвел с файлом настроек %1 уже запущен, но не отвечает.")
+                        .arg(QString::fromStdString(locations.SettingsFile))
+                        .toStdString());
+        return 3;
+      case TInstanceDoor::hoNobodyRuns:
+        Door->Listen();  // without it this program runs alone, as before
+        break;
+    }
   }
 
   // The built-in demo game on a loopback port is the start page with --demo

@@ -38,7 +38,8 @@ class TProgram : private TBrowserCommands {
   // Builds the parts, shows the main window and runs until it closes; the
   // exit code (2: the --settings option is wrong, 1: the demo game did not
   // start). With a program already running on the same settings file it
-  // hands that one the files of the command line and ends at once (0).
+  // hands that one the files of the command line and ends at once (0), or
+  // ends with 3 when that one does not answer.
   int Run();
 
  private:

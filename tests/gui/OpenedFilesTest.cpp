@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 #include <QCoreApplication>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -96,17 +97,26 @@ TEST_F(InstanceDoorTest, ASecondStartHandsItsFilesToTheFirst) {
   EXPECT_TRUE(path->startsWith(Runtime.path() + QStringLiteral("/kronvel-")));
   EXPECT_NE(*path, *TInstanceDoor::SocketPathFor("/stick/data.ini"));
   TInstanceDoor first(*path);
-  EXPECT_FALSE(first.HandToRunning({}));  // nobody runs yet
+  EXPECT_EQ(first.HandToRunning({}), TInstanceDoor::hoNobodyRuns);
   ASSERT_TRUE(first.Listen());
   QSignalSpy arrived(&first, &TInstanceDoor::FilesArrived);
   // The second start waits for the answer: it runs in a thread of its own.
-  bool taken = false;
+  TInstanceDoor::THandoff taken = TInstanceDoor::hoNobodyRuns;
   std::thread second([&] { taken = TInstanceDoor(*path).HandToRunning({"/m/a.qrx", "/m/b.mrg"}); });
   ASSERT_TRUE(test::WaitFor([&] { return arrived.count() == 1; }));
   second.join();
-  EXPECT_TRUE(taken);
+  EXPECT_EQ(taken, TInstanceDoor::hoTaken);
   EXPECT_EQ(arrived[0][0].value<std::vector<std::string>>(),
             (std::vector<std::string>{"/m/a.qrx", "/m/b.mrg"}));
+}
+
+// A program that is there but does not answer is not taken for a dead one.
+TEST_F(InstanceDoorTest, ARunningProgramThatDoesNotAnswerIsNotReplaced) {
+  const auto path = TInstanceDoor::SocketPathFor("/data.ini");
+  ASSERT_TRUE(path);
+  QLocalServer silent;
+  ASSERT_TRUE(silent.listen(*path));
+  EXPECT_EQ(TInstanceDoor(*path, 200).HandToRunning({"/a.qrx"}), TInstanceDoor::hoNoAnswer);
 }
 
 TEST_F(InstanceDoorTest, WhatIsNoWholeMessageChangesNothing) {
