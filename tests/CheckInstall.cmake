@@ -75,7 +75,8 @@ endif()
 expect_success(${PREFIX}/bin/kronvel-mapserver --help)
 
 file(READ ${PREFIX}/lib/systemd/system/kronvel-mapserver.service unit)
-foreach(line "ExecStart=${CONFIGURED_BINDIR}/kronvel-mapserver " "DynamicUser=yes"
+foreach(line "ExecStart=${CONFIGURED_BINDIR}/kronvel-mapserver --listen 127.0.0.1 "
+             "Documentation=man:kronvel-mapserver(1)" "DynamicUser=yes"
              "StateDirectory=kronvel-mapserver" "ProtectSystem=strict"
              "--data /var/lib/kronvel-mapserver")
   string(FIND "${unit}" "${line}" at)

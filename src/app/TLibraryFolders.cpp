@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QUrl>
 #include <cstdlib>
 #include <optional>
@@ -39,11 +40,12 @@ void KeepLibraryFilesBesideSettings(int argc, char** argv) {
   }
 }
 
-void OpenWithDesktop(const QUrl& url) {
-  if (DesktopValues().empty()) {
-    QDesktopServices::openUrl(url);
-    return;
-  }
+bool OpenWithDesktop(const QUrl& url) {
+  // The desktop's opener of every document; without it nothing would open.
+  if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+    return false;
+  if (DesktopValues().empty())
+    return QDesktopServices::openUrl(url);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const TDesktopValue& value : DesktopValues()) {
     const QString name = QString::fromStdString(value.Name);
@@ -56,7 +58,7 @@ void OpenWithDesktop(const QUrl& url) {
   opener.setProgram(QStringLiteral("xdg-open"));
   opener.setArguments({url.toString(QUrl::FullyEncoded)});
   opener.setProcessEnvironment(environment);
-  opener.startDetached();
+  return opener.startDetached();
 }
 
 }  // namespace kronvel

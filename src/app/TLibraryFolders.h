@@ -12,6 +12,8 @@ void KeepLibraryFilesBesideSettings(int argc, char** argv);
 
 // Opens a document in the desktop's program for it. A program started for
 // the user keeps the desktop's own locations, not those of this process.
-void OpenWithDesktop(const QUrl& url);
+// False when the desktop's opener (xdg-open) is not installed or did not
+// start.
+bool OpenWithDesktop(const QUrl& url);
 
 }  // namespace kronvel

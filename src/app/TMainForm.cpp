@@ -496,12 +496,16 @@ void TMainForm::LoadButtonClick() {
 }
 
 void TMainForm::FileSyncItemClick() {
+  MergeAndTell([this] { return Files->FileSync(); });
+}
+
+void TMainForm::MergeAndTell(const std::function<bool()>& merge) {
   const TMapKind kind = Model.Store().MapKind;
   const int known = KnownCellCount(Model.Store(), kind);
   std::vector<std::vector<TWallKind>> sides;
   for (int map = 0; map < TMapStore::MapCount(kind); ++map)
     sides.push_back(SidesOf(Model.Store(), kind, map));
-  if (!Files->FileSync())
+  if (!merge())
     return;
   int sidesChanged = 0;
   for (int map = 0; map < TMapStore::MapCount(kind); ++map) {
@@ -592,14 +596,27 @@ void TMainForm::HelpItemClick() {
   // The manual ships beside the program, or in the installed data folder.
   const QString program = QCoreApplication::applicationDirPath();
   const QString page = QLatin1Char('/') + HelpPageOfLanguage();
-  for (const QString& candidate :
-       {program + page, program + QStringLiteral("/../share/kronvel") + page,
-        QStringLiteral(KRONVEL_DATA_DIR) + page}) {
-    if (QFileInfo::exists(candidate)) {
-      OpenWithDesktop(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath()));
-      return;
-    }
+  QStringList candidates{program + page, program + QStringLiteral("/../share/kronvel") + page};
+  if (!QStringLiteral(KRONVEL_DATA_DIR).isEmpty())
+    candidates.append(QStringLiteral(KRONVEL_DATA_DIR) + page);
+  candidates.append(QStringLiteral(KRONVEL_SHARE_DIR) + page);
+  const auto found = std::find_if(candidates.begin(), candidates.end(),
+                                  [](const QString& file) { return QFileInfo::exists(file); });
+  QString failure;
+  if (found == candidates.end()) {
+    failure = LangQ("MainForm.HelpMissing", "Справка не установлена: нет файла %1")
+                  .arg(candidates.back());
+  } else {
+    const QString file = QFileInfo(*found).absoluteFilePath();
+    if (!OpenWithDesktop(QUrl::fromLocalFile(file)))
+      failure = LangQ("MainForm.HelpNoOpener",
+                      "Справку %1 нечем открыть: не установлена программа xdg-open "
+                      "(пакет xdg-utils)")
+                    .arg(file);
   }
+  if (!failure.isEmpty())
+    Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(), failure,
+                          TUserDialogs::diError);
 }
 
 void TMainForm::AboutItemClick() {

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QSet>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +101,11 @@ class TMainForm : public QMainWindow {
   // The status bar's note that no game address is set, so that the demo
   // game is open; its text comes with the language.
   void ShowGameAddressNote();
+  // Files named on the command line or handed over by a second start: a map
+  // file is loaded into the maps of its kind (that kind becomes the active
+  // one), a merge file merged into the active kind, each as the load and
+  // merge commands do; any other file is named in a message.
+  void OpenFiles(const std::vector<std::string>& paths);
   QTimer& AutoSaveTimer() { return AutoSaveTimerObject; }
   QTimer& StaminaTimer() { return StaminaTimerObject; }
   TMapFileCommands& FileCommands() { return *Files; }
@@ -201,6 +207,8 @@ class TMainForm : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Runs a merge and tells the cells it made known and the known walls it changed.
+  void MergeAndTell(const std::function<bool()>& merge);
   void BuildLayout();
   void ConnectMenus();
   void ConnectControls();

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include "app/OpenedFiles.h"
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
@@ -27,6 +28,7 @@
 #include "app/TStatusFeedback.h"
 #include "app/TUserDialogs.h"
 #include "map/CellHint.h"
+#include "map/KnownCells.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
 #include "pages/PositionDisplay.h"
@@ -394,6 +396,29 @@ void TMainForm::ShowOtherPlayers() {
   }
   MapGrid->SetOtherPlayers(std::move(cells));
   StatusFeedback->ShowPlayers(lines);
+}
+
+void TMainForm::OpenFiles(const std::vector<std::string>& paths) {
+  TSettingsPage& s = *SettingsPage;
+  QRadioButton* const kindButtons[] = {s.LabRadioButton, s.CastleRadioButton, s.ForestRadioButton};
+  for (const std::string& path : paths) {
+    const TOpenedFile file = ClassifyOpenedFile(path);
+    const QString shown = QString::fromStdString(path);
+    if (file.Type == TOpenedFile::ofMap) {
+      kindButtons[file.MapKind]->setChecked(true);
+      if (Files->LoadFile(shown))
+        StatusFeedback->Loaded(Files->LastReadName());
+    } else if (file.Type == TOpenedFile::ofMerge) {
+      MergeAndTell([&] { return Files->MergeFile(shown); });
+    } else {
+      Parts.Dialogs.Message(
+          QGuiApplication::applicationDisplayName(),
+          LangQ("MainForm.NotAMapFile",
+                "Файл %1 не открыт: это не файл карт (.qrx) и не файл слияния (.mrg)")
+              .arg(shown),
+          TUserDialogs::diError);
+    }
+  }
 }
 
 }  // namespace kronvel

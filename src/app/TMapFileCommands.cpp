@@ -159,18 +159,21 @@ bool TMapFileCommands::MayReplaceChangedMaps(const QString& path) const {
 template <class Change>
 bool TMapFileCommands::ReadChosenFile() {
   const auto path = ChooseFileToRead(std::is_same_v<Change, TKindMerged>);
-  if (!path)
-    return false;
-  auto image = ReadWholeFile(path->toStdString(), kMapFileMaxBytes);
+  return path && ReadFile<Change>(*path);
+}
+
+template <class Change>
+bool TMapFileCommands::ReadFile(const QString& path) {
+  auto image = ReadWholeFile(path.toStdString(), kMapFileMaxBytes);
   if (!image) {
     ShowError(image.Error().Message);
     return false;
   }
-  if (std::is_same_v<Change, TKindLoaded> && !MayReplaceChangedMaps(*path))
+  if (std::is_same_v<Change, TKindLoaded> && !MayReplaceChangedMaps(path))
     return false;
   const TChangeSet change = Maps.Apply(Change{
       Maps.Store().MapKind, std::make_shared<const std::vector<std::uint8_t>>(std::move(*image)),
-      path->toStdString()});
+      path.toStdString()});
   if (change.Refused) {
     ShowError(change.Refused->Message);
     return false;
@@ -184,6 +187,16 @@ bool TMapFileCommands::Load() {
 
 bool TMapFileCommands::FileSync() {
   return ReadChosenFile<TKindMerged>();
+}
+
+bool TMapFileCommands::LoadFile(const QString& path) {
+  LastOpenedName = QFileInfo(path).fileName();
+  return ReadFile<TKindLoaded>(path);
+}
+
+bool TMapFileCommands::MergeFile(const QString& path) {
+  LastOpenedName = QFileInfo(path).fileName();
+  return ReadFile<TKindMerged>(path);
 }
 
 TAutoSaveReport TMapFileCommands::AutoSave() {

@@ -66,6 +66,10 @@ class TMapFileCommands {
   // "Экспорт для обмена…": the shown kind's cell block as a merge file,
   // the form "Файл-синхр." of another player takes. The path written.
   std::optional<QString> ExportForExchange();
+  // The load and the merge of a file named without the dialog (the command
+  // line's, or one handed over by a second start).
+  bool LoadFile(const QString& path);
+  bool MergeFile(const QString& path);
   // The timer's auto-save: the shown kind and every other kind changed
   // since it was last saved, each to its auto-save file in the maps folder,
   // keeping the file it replaces in the maps folder's "backups"; no message
@@ -108,6 +112,8 @@ class TMapFileCommands {
   // Reads the chosen file and hands it to the model as `Change`.
   template <class Change>
   bool ReadChosenFile();
+  template <class Change>
+  bool ReadFile(const QString& path);
 
   TMapModel& Maps;
   TUserDialogs& Dialogs;

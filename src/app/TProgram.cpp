@@ -1,15 +1,19 @@
 #include "app/TProgram.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMessageBox>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
 #include "app/GameLogin.h"
+#include "app/OpenedFiles.h"
 #include "app/QtLangText.h"
 #include "app/TEventSounds.h"
 #include "app/TExternalMode.h"
+#include "app/TInstanceDoor.h"
 #include "app/TMainForm.h"
 #include "app/TModeGameLink.h"
 #include "app/TPageEvents.h"
@@ -37,6 +41,13 @@ std::string InstalledDataFolder() {
                                KRONVEL_SHARE_DIR);
 }
 
+std::vector<std::string> AbsolutePaths(const std::vector<std::string>& paths) {
+  std::vector<std::string> absolute;
+  for (const std::string& path : paths)
+    absolute.push_back(QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString());
+  return absolute;
+}
+
 void TellFailure(const std::string& message) {
   QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
                         QString::fromStdString(message));
@@ -52,6 +63,7 @@ TProgram::~TProgram() {
   PageEvents.reset();
   ExternalMode.reset();
   Windows.reset();
+  Door.reset();
 }
 
 bool TProgram::StartDemoGame() {
@@ -75,6 +87,25 @@ int TProgram::Run() {
   const TDataLocations locations = ResolveDataLocations(LocationInputsOfProcess(
       QApplication::applicationDirPath().toStdString(), InstalledDataFolder(), *settingsOption));
   Settings = std::make_unique<TIniFile>(locations.SettingsFile);
+  // One program per settings file: a second start hands its files to the
+  // first and ends.
+  const std::vector<std::string> files = AbsolutePaths(FileArguments(Arguments));
+  if (const auto socket = TInstanceDoor::SocketPathFor(locations.SettingsFile)) {
+    Door = std::make_unique<TInstanceDoor>(*socket);
+    switch (Door->HandToRunning(files)) {
+      case TInstanceDoor::hoTaken:
+        return 0;
+      case TInstanceDoor::hoNoAnswer:
+        TellFailure(LangQ("Program.RunningDoesNotAnswer",
+                          "Кронвел с файлом настроек %1 уже запущен, но не отвечает.")
+                        .arg(QString::fromStdString(locations.SettingsFile))
+                        .toStdString());
+        return 3;
+      case TInstanceDoor::hoNobodyRuns:
+        Door->Listen();  // without it this program runs alone, as before
+        break;
+    }
+  }
 
   // The built-in demo game on a loopback port is the start page with --demo
   // (the saved start page stays) and while no start page is set.
@@ -116,6 +147,17 @@ int TProgram::Run() {
   mainForm.RestoreWindowPlacement();
   Windows->Start();
   mainForm.show();
+  if (Door) {
+    QObject::connect(Door.get(), &TInstanceDoor::FilesArrived, &mainForm,
+                     [&mainForm](const std::vector<std::string>& arrived) {
+                       mainForm.setWindowState(mainForm.windowState() & ~Qt::WindowMinimized);
+                       mainForm.raise();
+                       mainForm.activateWindow();
+                       mainForm.OpenFiles(arrived);
+                     });
+  }
+  if (!files.empty())
+    QTimer::singleShot(0, &mainForm, [&mainForm, files] { mainForm.OpenFiles(files); });
   const int exitCode = QApplication::exec();
   // The page events point at the external mode: they go first.
   PageEvents.reset();

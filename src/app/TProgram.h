@@ -11,6 +11,7 @@ namespace kronvel {
 class TBrowserTabs;
 class TExternalBrowserLink;
 class TExternalMode;
+class TInstanceDoor;
 class TIniFile;
 class TKeyChain;
 class TKeyFile;
@@ -36,7 +37,9 @@ class TProgram : private TBrowserCommands {
 
   // Builds the parts, shows the main window and runs until it closes; the
   // exit code (2: the --settings option is wrong, 1: the demo game did not
-  // start).
+  // start). With a program already running on the same settings file it
+  // hands that one the files of the command line and ends at once (0), or
+  // ends with 3 when that one does not answer.
   int Run();
 
  private:
@@ -65,6 +68,7 @@ class TProgram : private TBrowserCommands {
   std::unique_ptr<TProgramWindows> Windows;
   std::unique_ptr<TExternalMode> ExternalMode;
   std::unique_ptr<TPageEvents> PageEvents;
+  std::unique_ptr<TInstanceDoor> Door;
 };
 
 }  // namespace kronvel

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kronvel"));
   QApplication::setApplicationDisplayName(QStringLiteral("Кронвел Лабиринта"));
+  // The desktop knows the windows by the desktop entry (Wayland's app id, and
+  // WM_CLASS "kronvel" of StartupWMClass under X11) and shows the theme's icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.kronvel.kronvel"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.kronvel.kronvel"),
+                                               QIcon(QStringLiteral(":/kronvel/kronvel.svg"))));
   kronvel::TProgram program(std::vector<std::string>(argv + 1, argv + argc));
   return program.Run();
 }

@@ -4,7 +4,7 @@ namespace kronvel {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: kronvel [--demo] [--settings PATH] [Qt options]\n"
+    "usage: kronvel [--demo] [--settings PATH] [Qt options] [FILE...]\n"
     "Maps the labyrinths, castles and forests of the browser game as they are walked.\n"
     "\n"
     "  --demo             open the built-in demo game on a loopback port instead of\n"
@@ -12,6 +12,9 @@ constexpr const char* kHelp =
     "  --settings PATH    use the settings file PATH (also --settings=PATH)\n"
     "  -h, --help         print this help and exit\n"
     "  -v, --version      print the version and exit\n"
+    "  FILE               a map file (.qrx) to load into the maps of its kind, or a\n"
+    "                     merge file (.mrg) to merge; with the program running on\n"
+    "                     the same settings, the files go to its window\n"
     "\n"
     "Qt's own options (-platform NAME, -style NAME, -reverse, ...) are taken as well.\n";
 

@@ -1,11 +1,6 @@
 #include "settings/SettingsLocation.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -90,11 +85,13 @@ TDataLocations ResolveDataLocations(const TLocationInputs& inputs) {
       inputs.SettingsOption ? FolderOf(*inputs.SettingsOption) : locations.UserConfigFolder,
       kKeyFileName);
   locations.MapsFolder = MapsFolderOf(inputs);
-  locations.Portable = inputs.ExecutableFolderWritable && !inputs.SettingsOption;
+  const std::string besideExecutable = JoinPath(inputs.ExecutableFolder, kSettingsFileName);
+  locations.Portable =
+      !inputs.SettingsOption && !inputs.ExecutableFolder.empty() && Exists(besideExecutable);
   if (inputs.SettingsOption) {
     locations.SettingsFile = *inputs.SettingsOption;
-  } else if (inputs.ExecutableFolderWritable) {
-    locations.SettingsFile = JoinPath(inputs.ExecutableFolder, kSettingsFileName);
+  } else if (locations.Portable) {
+    locations.SettingsFile = besideExecutable;
   } else {
     locations.SettingsFile = JoinPath(locations.UserConfigFolder, kSettingsFileName);
   }
@@ -108,7 +105,6 @@ TLocationInputs LocationInputsOfProcess(const std::string& executableFolder,
                                         std::optional<std::string> settingsOption) {
   TLocationInputs inputs;
   inputs.ExecutableFolder = executableFolder;
-  inputs.ExecutableFolderWritable = ::access(executableFolder.c_str(), W_OK) == 0;
   inputs.InstalledDataFolder = installedDataFolder;
   if (settingsOption)
     inputs.SettingsOption = Absolute(*settingsOption);

@@ -12,7 +12,6 @@ namespace kronvel {
 // What decides where data.ini, the language folder and the mob name file are.
 struct TLocationInputs {
   std::string ExecutableFolder;
-  bool ExecutableFolderWritable = false;
   // Where an installed program keeps its read-only data (Lang/, mobs.txt).
   std::string InstalledDataFolder;
   // The --settings PATH of the command line.
@@ -33,13 +32,15 @@ struct TDataLocations {
   std::string KeyFile;
   // Where map files, auto-saves and their backups go first.
   std::string MapsFolder;
-  // data.ini lies beside the executable.
+  // data.ini lies beside the executable (a portable copy).
   bool Portable = false;
 };
 
-// data.ini beside the executable when that folder is writable (a portable
-// install), otherwise in the user's configuration folder; --settings names
-// another file. Lang/ and mobs.txt beside the executable when they are there,
+// data.ini beside the executable only when one is already there (a portable
+// copy the user made on purpose, or one an earlier version left beside a
+// build), otherwise in the user's configuration folder; --settings names
+// another file. The program never puts a new data.ini into its own folder,
+// writable or not. Lang/ and mobs.txt beside the executable when they are there,
 // otherwise in the installed data folder. The maps folder is the user's data
 // folder's "kronvel/maps". With --settings the program keeps its files
 // together in that file's folder: the key file and the maps folder are there.

@@ -61,11 +61,18 @@ TEST(LibraryFolders, ProgramsStartedForTheUserKeepTheDesktopsFolders) {
   EXPECT_EQ(std::string(std::getenv("XDG_CONFIG_HOME")), root + "/stick/qt/config");
   EXPECT_EQ(std::string(std::getenv("XDG_CACHE_HOME")), root + "/stick/qt/cache");
 
-  OpenWithDesktop(QUrl::fromLocalFile(QStringLiteral("/manual/index.html")));
+  EXPECT_TRUE(OpenWithDesktop(QUrl::fromLocalFile(QStringLiteral("/manual/index.html"))));
   QFile seen(folder.filePath(QStringLiteral("seen")));
   ASSERT_TRUE(test::WaitFor([&] { return seen.exists(); }));
   ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
   EXPECT_EQ(seen.readAll(), "file:///manual/index.html\nconfig=/desktop/config\ncache=unset\n");
+}
+
+// Without xdg-utils nothing opens a document: the caller learns of it.
+TEST(LibraryFolders, OpeningWithoutTheDesktopsOpenerFails) {
+  QTemporaryDir emptyFolder;
+  const TEnvironmentValue path("PATH", emptyFolder.path().toStdString());
+  EXPECT_FALSE(OpenWithDesktop(QUrl::fromLocalFile(QStringLiteral("/manual/index.html"))));
 }
 
 }  // namespace

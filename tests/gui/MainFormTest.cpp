@@ -214,6 +214,35 @@ TEST_F(MainFormTest, RefusedFileShowsItsMessageAndChangesNothing) {
   EXPECT_EQ(Form->Store().LabMarkers[0].Items[0].Text, "mine");
 }
 
+// Without the desktop's opener the help says which file it could not open
+// and what is missing, instead of doing nothing.
+TEST_F(MainFormTest, HelpWithoutTheDesktopsOpenerNamesTheFileAndTheOpener) {
+  QTemporaryDir emptyFolder;
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", emptyFolder.path().toLocal8Bit());
+  Form->HelpItemClick();
+  qputenv("PATH", path);
+  ASSERT_EQ(Dialogs->Messages.size(), 1);
+  EXPECT_TRUE(Dialogs->Messages[0].contains(QStringLiteral("help/index.html")));
+  EXPECT_TRUE(Dialogs->Messages[0].contains(QStringLiteral("xdg-open")));
+}
+
+// A map file from the command line goes into the maps of its kind, which
+// becomes the active one; a file that is no map or merge file is named.
+TEST_F(MainFormTest, OpenedFilesLoadIntoTheirKindOrAreNamed) {
+  QTemporaryDir folder;
+  const std::string castleFile = folder.filePath(QStringLiteral("a_Castle.qrx")).toStdString();
+  Form->Store().CellAt(mkCastle, 1, 2, 3, 4).Exit = 1;
+  ASSERT_TRUE(WriteMapFile(Form->Store(), mkCastle, castleFile));
+  Form->Store().CellAt(mkCastle, 1, 2, 3, 4).Exit = 0;
+  ASSERT_EQ(Form->Store().MapKind, mkLabyrinth);
+  Form->OpenFiles({castleFile, "/nowhere/notes.txt"});
+  EXPECT_EQ(Form->Store().MapKind, mkCastle);
+  EXPECT_EQ(Form->Store().CellAt(mkCastle, 1, 2, 3, 4).Exit, 1);
+  ASSERT_EQ(Dialogs->Messages.size(), 1);
+  EXPECT_TRUE(Dialogs->Messages[0].contains(QStringLiteral("/nowhere/notes.txt")));
+}
+
 TEST_F(MainFormTest, QuickMarkersAndTheDeleteQuestion) {
   Form->MapGridDblClick(Over(3, 4));
   Form->MapGridDblClick(Over(5, 4));

@@ -1,6 +1,7 @@
 #include "settings/SettingsKeys.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "TTempFolder.h"
 #include "settings/SettingsLocation.h"
@@ -70,15 +71,17 @@ TEST(SettingsKeys, PortTextThatIsNoNumberGivesTheServersPort) {
   EXPECT_EQ(PortOfText(""), 55550);
 }
 
-TEST(SettingsLocation, PortableInstallKeepsDataIniBesideTheExecutable) {
+TEST(SettingsLocation, DataIniStaysBesideTheExecutableOnlyWhereOneIsAlready) {
   TTempFolder folder;
   folder.Write("bin/Lang/Russian.lng", "");
+  folder.Write("portable/data.ini", "[Setups]\r\n");
   TLocationInputs inputs;
-  inputs.ExecutableFolder = folder.Path("bin");
   inputs.InstalledDataFolder = folder.Path("share");
   inputs.Home = "/home/player";
+  const std::string bin = folder.Path("bin");
+  const std::string portable = folder.Path("portable");
   struct TCase {
-    bool Writable;
+    std::string ExecutableFolder;
     std::optional<std::string> Option;
     std::string ConfigHome;
     std::string DataHome;
@@ -86,33 +89,53 @@ TEST(SettingsLocation, PortableInstallKeepsDataIniBesideTheExecutable) {
     std::string KeyFile;
     std::string MapsFolder;
   } cases[] = {
-      {true, std::nullopt, "", "", folder.Path("bin") + "/data.ini",
+      // A copy the user made portable on purpose, or left beside a build.
+      {portable, std::nullopt, "", "", portable + "/data.ini",
        "/home/player/.config/kronvel/password.key", "/home/player/.local/share/kronvel/maps"},
-      {false, std::nullopt, "", "/data", "/home/player/.config/kronvel/data.ini",
+      // A folder the program may write to, but without a data.ini: the
+      // user's folder (also for root running the program from /usr/bin).
+      {bin, std::nullopt, "", "/data", "/home/player/.config/kronvel/data.ini",
        "/home/player/.config/kronvel/password.key", "/data/kronvel/maps"},
-      {false, std::nullopt, "/xdg", "relative", "/xdg/kronvel/data.ini",
-       "/xdg/kronvel/password.key", "/home/player/.local/share/kronvel/maps"},
-      {false, std::nullopt, "relative", "", "/home/player/.config/kronvel/data.ini",
+      {bin, std::nullopt, "/xdg", "relative", "/xdg/kronvel/data.ini", "/xdg/kronvel/password.key",
+       "/home/player/.local/share/kronvel/maps"},
+      {bin, std::nullopt, "relative", "", "/home/player/.config/kronvel/data.ini",
        "/home/player/.config/kronvel/password.key", "/home/player/.local/share/kronvel/maps"},
       // A settings file of its own keeps every file of the program beside it.
-      {true, std::string("/stick/other.ini"), "/xdg", "/data", "/stick/other.ini",
+      {portable, std::string("/stick/other.ini"), "/xdg", "/data", "/stick/other.ini",
        "/stick/password.key", "/stick/maps"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.SettingsFile);
-    inputs.ExecutableFolderWritable = c.Writable;
+    inputs.ExecutableFolder = c.ExecutableFolder;
     inputs.SettingsOption = c.Option;
     inputs.ConfigHome = c.ConfigHome;
     inputs.DataHome = c.DataHome;
     const TDataLocations locations = ResolveDataLocations(inputs);
     EXPECT_EQ(locations.SettingsFile, c.SettingsFile);
-    EXPECT_EQ(locations.Portable, c.Writable && !c.Option);
-    // Lang/ is beside the executable, mobs.txt is not.
-    EXPECT_EQ(locations.LangFolder, folder.Path("bin") + "/Lang");
-    EXPECT_EQ(locations.MobFile, folder.Path("share") + "/mobs.txt");
+    EXPECT_EQ(locations.Portable, c.ExecutableFolder == portable && !c.Option);
     EXPECT_EQ(locations.KeyFile, c.KeyFile);
     EXPECT_EQ(locations.MapsFolder, c.MapsFolder);
   }
+  // Lang/ is beside the executable, mobs.txt is not.
+  inputs.ExecutableFolder = bin;
+  const TDataLocations locations = ResolveDataLocations(inputs);
+  EXPECT_EQ(locations.LangFolder, bin + "/Lang");
+  EXPECT_EQ(locations.MobFile, folder.Path("share") + "/mobs.txt");
+}
+
+// The installed program run by root, in a folder root may write to: the
+// settings go to root's own folder, and nothing is written beside it.
+TEST(SettingsLocation, RootRunningTheInstalledProgramWritesNothingBesideIt) {
+  TTempFolder folder;
+  folder.Write("usr/bin/kronvel", "");
+  const std::string bin = folder.Path("usr/bin");
+  ASSERT_EQ(::access(bin.c_str(), W_OK), 0);
+  const TDataLocations locations =
+      ResolveDataLocations(LocationInputsOfProcess(bin, folder.Path("usr/share"), std::nullopt));
+  EXPECT_FALSE(locations.Portable);
+  EXPECT_NE(FolderOf(locations.SettingsFile), bin);
+  EXPECT_EQ(locations.SettingsFile.rfind("/kronvel/data.ini"),
+            locations.SettingsFile.size() - std::string("/kronvel/data.ini").size());
 }
 
 TEST(SettingsLocation, ARelativeSettingsFileIsTakenFromTheFolderOfTheStart) {

@@ -1,0 +1,26 @@
+cmake_minimum_required(VERSION 3.25)
+# Every option a program's --help names is told in its manual page.
+set(failures "")
+foreach(program kronvel kronvel-maptool kronvel-mapserver kronvel-demogame)
+  string(MAKE_C_IDENTIFIER ${program} variable)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb
+            ${${variable}} --help
+    OUTPUT_VARIABLE help RESULT_VARIABLE status TIMEOUT 60)
+  if(NOT status STREQUAL "0")
+    string(APPEND failures "${program} --help: status ${status}\n")
+    continue()
+  endif()
+  file(READ ${MANUAL_DIR}/${program}.1 page)
+  string(REPLACE "\\-" "-" page "${page}")
+  string(REGEX MATCHALL "--[a-z][a-z-]*" options "${help}")
+  list(REMOVE_DUPLICATES options)
+  foreach(option ${options})
+    if(NOT page MATCHES "(^|[^a-z-])${option}([^a-z-]|$)")
+      string(APPEND failures "${program}(1) does not tell ${option}\n")
+    endif()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
