@@ -4,6 +4,7 @@
 #include <array>
 
 #include "map/MapEditing.h"
+#include "route/PassableSides.h"
 #include "settings/LanguageFiles.h"
 
 namespace kronvel {
@@ -35,25 +36,6 @@ bool OnSearchedCells(const TMapStore& store, int level, TSearch&& search) {
   if (level < 0 || level >= kLevelCount)
     return false;
   return search(store.LevelSets(kind)[map].Levels[level].Cells);
-}
-
-// A side passes when doors are passed and it is not a wall, else only a
-// passage; an unknown side never passes.
-constexpr std::array<std::uint8_t, 256> MakeSideTable(bool passDoors) {
-  std::array<std::uint8_t, 256> table{};
-  for (int side = 0; side < 256; ++side) {
-    const bool passes = side != wkUnknown && (passDoors ? side != wkWall : side == wkPassage);
-    table[static_cast<std::size_t>(side)] = passes ? 1 : 0;
-  }
-  return table;
-}
-constexpr std::array<std::uint8_t, 256> kStrictSides = MakeSideTable(false);
-constexpr std::array<std::uint8_t, 256> kDoorSides = MakeSideTable(true);
-
-// The side tests of a cell's sides in the order up, left, right, down as
-// bits 0..3.
-unsigned CellWays(const TMapCell& cell, const std::array<std::uint8_t, 256>& sides) {
-  return sides[cell.Top] | sides[cell.Left] << 1 | sides[cell.Right] << 2 | sides[cell.Bottom] << 3;
 }
 
 }  // namespace
@@ -119,15 +101,7 @@ TFindResult TRouteFinder::FindNearestUnknown(const TMapStore& store, TGridCell s
   TFindResult result;
   if (!IsMapCell(kind, start.X, start.Y))
     return result;
-  TSideTable sides = SideTable(passDoors);
-  if (passDoors && doors != nullptr) {
-    for (int side = 0; side < 256; ++side) {
-      const auto wall = static_cast<TWallKind>(side);
-      const bool passes =
-          wall != wkUnknown && (side >= kWallKindCount || DoorAllowed(wall, *doors));
-      sides[static_cast<std::size_t>(side)] = passes ? 1 : 0;
-    }
-  }
+  const TSideTable sides = PassableSides(passDoors, doors);
   result.Found = OnSearchedCells(store, TrackLevel, [&](const auto& cells) {
     return RunExplore(cells, size, start, sides, passTraps, route);
   });
@@ -243,7 +217,7 @@ std::int32_t TRouteFinder::WaveAt(int x, int y) const {
 }
 
 const TRouteFinder::TSideTable& TRouteFinder::SideTable(bool passDoors) {
-  return passDoors ? kDoorSides : kStrictSides;
+  return PassableSides(passDoors);
 }
 
 template <int Side>
