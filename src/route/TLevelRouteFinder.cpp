@@ -8,8 +8,16 @@
 namespace kronvel {
 namespace {
 
-constexpr std::int32_t kOutside = -1;
-constexpr std::int32_t kUnreached = std::numeric_limits<std::int32_t>::max();
+// Distances fit 16 bits, a route having fewer steps than its map has cells;
+// the two largest values mark the frame and the cells not reached. Grid
+// indexes, framed levels included, fit 16 bits too.
+using TDistance = std::uint16_t;
+constexpr TDistance kOutside = std::numeric_limits<TDistance>::max() - 1;
+constexpr TDistance kUnreached = std::numeric_limits<TDistance>::max();
+static_assert(kLevelCount * kLevelSide * kLevelSide < kOutside &&
+              kForestSide * kForestSide < kOutside);
+static_assert((kLevelCount + 2) * (kLevelSide + 2) * (kLevelSide + 2) <= 65536 &&
+              3 * (kForestSide + 2) * (kForestSide + 2) <= 65536);
 
 int StoredSide(TMapKind kind) {
   return kind == mkForest ? kForestSide : kLevelSide;
@@ -73,7 +81,7 @@ bool TLevelRouteFinder::FindExit(const TMapStore& store, TLevelCell start,
 std::int32_t TLevelRouteFinder::DistanceAt(int level, int x, int y) const {
   if (!Shaped || level < 0 || level >= Levels || !IsMapCell(Kind, x, y))
     return -1;
-  const std::int32_t distance = Wave[static_cast<std::size_t>(GridIndex(level, x, y))];
+  const TDistance distance = Wave[static_cast<std::size_t>(GridIndex(level, x, y))];
   return distance == kUnreached ? -1 : distance;
 }
 
@@ -130,7 +138,7 @@ void TLevelRouteFinder::MarkWays(const TMapStore& store, int startIndex,
     for (int x = 1; x <= Size; ++x) {
       const TMapCell* const column = cells + static_cast<std::ptrdiff_t>((x - 1) * side);
       std::uint8_t* const ways = Ways.data() + GridIndex(level, x, 0);
-      std::int32_t* const wave = Wave.data() + GridIndex(level, x, 0);
+      TDistance* const wave = Wave.data() + GridIndex(level, x, 0);
       for (int y = 1; y <= Size; ++y) {
         ways[y] = waysOf(column[y - 1], level, false);
         wave[y] = kUnreached;
@@ -150,7 +158,7 @@ void TLevelRouteFinder::MarkWays(const TMapStore& store, int startIndex,
 // equally near the one of the smallest grid index (level, then column, then
 // row) is taken.
 int TLevelRouteFinder::SpreadToGoal(int startIndex) {
-  std::int32_t* const wave = Wave.data();
+  TDistance* const wave = Wave.data();
   const std::uint8_t* const ways = Ways.data();
   std::uint16_t* const queue = Queue.data();
   const int stride = Stride;
@@ -158,23 +166,27 @@ int TLevelRouteFinder::SpreadToGoal(int startIndex) {
   wave[startIndex] = 0;
   std::size_t tail = 0;
   queue[tail++] = static_cast<std::uint16_t>(startIndex);
+  int highest = startIndex / levelStride - 1;
+  int lowest = highest;
   int goal = -1;
-  std::int32_t last = kUnreached;  // the generation no cell of is spread
+  int last = kUnreached;  // the generation no cell of is spread
   for (std::size_t head = 0; head < tail; ++head) {
     const int index = queue[head];
-    const std::int32_t generation = wave[index];
+    const int generation = wave[index];
     if (generation >= last)
       break;
     const unsigned open = ways[index];
+    // True when the cell at next is reached now.
     const auto spread = [&](int next, unsigned passes) {
       if (passes == 0 || wave[next] != kUnreached)
-        return;
-      wave[next] = generation + 1;
+        return false;
+      wave[next] = static_cast<TDistance>(generation + 1);
       queue[tail++] = static_cast<std::uint16_t>(next);
       if ((ways[next] & kGoal) != 0 && (goal < 0 || next < goal)) {
         goal = next;
         last = generation + 1;
       }
+      return true;
     };
     // Up, left, right, down, the level above, the level below.
     spread(index - 1, open & 1u);
@@ -182,22 +194,16 @@ int TLevelRouteFinder::SpreadToGoal(int startIndex) {
     spread(index + stride, open & 4u);
     spread(index + 1, open & 8u);
     if ((open & (kStairUp | kStairDown)) != 0) {
-      spread(index - levelStride, open & kStairUp);
-      spread(index + levelStride, open & kStairDown);
+      // Levels change only here: the levels reached are noted as it goes.
+      if (spread(index - levelStride, open & kStairUp))
+        highest = std::min(highest, (index - levelStride) / levelStride - 1);
+      if (spread(index + levelStride, open & kStairDown))
+        lowest = std::max(lowest, (index + levelStride) / levelStride - 1);
     }
   }
   if (goal < 0)
-    NoteReachedLevels(tail);
+    Reached = {highest, lowest};
   return goal;
-}
-
-void TLevelRouteFinder::NoteReachedLevels(std::size_t queued) {
-  Reached = {Levels, -1};
-  for (std::size_t i = 0; i < queued; ++i) {
-    const int level = Queue[i] / LevelStride - 1;
-    Reached.Highest = std::min(Reached.Highest, level);
-    Reached.Lowest = std::max(Reached.Lowest, level);
-  }
 }
 
 // Each step goes back to the first neighbour one step nearer to the start
@@ -221,7 +227,7 @@ void TLevelRouteFinder::WalkBack(int goal, TLevelRoute& route) const {
   route.Points.reserve(static_cast<std::size_t>(Wave[static_cast<std::size_t>(goal)]) + 1);
   append(index, ssNone);
   while (Wave[static_cast<std::size_t>(index)] != 0) {
-    const std::int32_t before = Wave[static_cast<std::size_t>(index)] - 1;
+    const int before = Wave[static_cast<std::size_t>(index)] - 1;
     const TBack* taken = nullptr;
     for (const TBack& back : backs) {
       const auto neighbour = static_cast<std::size_t>(index + back.Offset);

@@ -120,7 +120,6 @@ class TLevelRouteFinder {
                 bool exitsAreGoals);
   int SpreadToGoal(int startIndex);  // the grid index of the goal reached, or -1
   void WalkBack(int goal, TLevelRoute& route) const;
-  void NoteReachedLevels(std::size_t queued);
   int GridIndex(int level, int x, int y) const {
     return (level + 1) * LevelStride + x * Stride + y;
   }
@@ -134,8 +133,8 @@ class TLevelRouteFinder {
   TLevelSpan Reached;
   // Column-major levels framed by a cell all round and a level above and
   // below, so that every neighbour of a grid index is a fixed offset away.
-  std::vector<std::int32_t> Wave;  // distances; kOutside on the frame
-  std::vector<std::uint8_t> Ways;  // side bits 0..3 (up, left, right, down), stairs, goal
+  std::vector<std::uint16_t> Wave;  // distances; kOutside on the frame
+  std::vector<std::uint8_t> Ways;   // side bits 0..3 (up, left, right, down), stairs, goal
   std::vector<std::uint16_t> Queue;
 };
 
