@@ -120,7 +120,6 @@ void TLevelRouteFinder::MarkWays(const TMapStore& store, int startIndex,
                                  const TLevelSearchOptions& options, bool exitsAreGoals) {
   const TSideTable sides = PassableSides(options.PassDoors, options.Doors);
   const int map = store.SelectedIndex(Kind);
-  const int side = StoredSide(Kind);
   const auto waysOf = [&](const TMapCell& cell, int level, bool keepTrapWays) {
     unsigned ways = CellWays(cell, sides);
     if (cell.WayUp != 0 && level > 0)
@@ -134,9 +133,8 @@ void TLevelRouteFinder::MarkWays(const TMapStore& store, int startIndex,
     return static_cast<std::uint8_t>(ways);
   };
   for (int level = 0; level < Levels; ++level) {
-    const TMapCell* const cells = &store.CellAt(Kind, map, level, 1, 1);
     for (int x = 1; x <= Size; ++x) {
-      const TMapCell* const column = cells + static_cast<std::ptrdiff_t>((x - 1) * side);
+      const TMapCell* const column = &store.CellAt(Kind, map, level, x, 1);
       std::uint8_t* const ways = Ways.data() + GridIndex(level, x, 0);
       TDistance* const wave = Wave.data() + GridIndex(level, x, 0);
       for (int y = 1; y <= Size; ++y) {
