@@ -4,6 +4,7 @@
 #include <array>
 
 #include "map/MapEditing.h"
+#include "route/PassableSides.h"
 #include "settings/LanguageFiles.h"
 
 namespace kronvel {
@@ -37,32 +38,12 @@ bool OnSearchedCells(const TMapStore& store, int level, TSearch&& search) {
   return search(store.LevelSets(kind)[map].Levels[level].Cells);
 }
 
-// A side passes when doors are passed and it is not a wall, else only a
-// passage; an unknown side never passes.
-constexpr std::array<std::uint8_t, 256> MakeSideTable(bool passDoors) {
-  std::array<std::uint8_t, 256> table{};
-  for (int side = 0; side < 256; ++side) {
-    const bool passes = side != wkUnknown && (passDoors ? side != wkWall : side == wkPassage);
-    table[static_cast<std::size_t>(side)] = passes ? 1 : 0;
-  }
-  return table;
-}
-constexpr std::array<std::uint8_t, 256> kStrictSides = MakeSideTable(false);
-constexpr std::array<std::uint8_t, 256> kDoorSides = MakeSideTable(true);
-
 // The test of the cell a walk back stands on, toward the cell it steps
 // back to: the wave's test, but an unknown side passes when doors do.
-std::array<std::uint8_t, 256> WalkSideTable(const std::array<std::uint8_t, 256>& sides,
-                                            bool passDoors) {
-  std::array<std::uint8_t, 256> walk = sides;
+TSideTable WalkSideTable(const TSideTable& sides, bool passDoors) {
+  TSideTable walk = sides;
   walk[wkUnknown] = passDoors ? 1 : 0;
   return walk;
-}
-
-// The side tests of a cell's sides in the order up, left, right, down as
-// bits 0..3.
-unsigned CellWays(const TMapCell& cell, const std::array<std::uint8_t, 256>& sides) {
-  return sides[cell.Top] | sides[cell.Left] << 1 | sides[cell.Right] << 2 | sides[cell.Bottom] << 3;
 }
 
 }  // namespace
@@ -128,15 +109,7 @@ TFindResult TRouteFinder::FindNearestUnknown(const TMapStore& store, TGridCell s
   TFindResult result;
   if (!IsMapCell(kind, start.X, start.Y))
     return result;
-  TSideTable sides = SideTable(passDoors);
-  if (passDoors && doors != nullptr) {
-    for (int side = 0; side < 256; ++side) {
-      const auto wall = static_cast<TWallKind>(side);
-      const bool passes =
-          wall != wkUnknown && (side >= kWallKindCount || DoorAllowed(wall, *doors));
-      sides[static_cast<std::size_t>(side)] = passes ? 1 : 0;
-    }
-  }
+  const TSideTable sides = PassableSides(passDoors, doors);
   result.Found = OnSearchedCells(store, TrackLevel, [&](const auto& cells) {
     return RunExplore(cells, size, start, sides, passDoors, passTraps, route);
   });
@@ -263,7 +236,7 @@ std::int32_t TRouteFinder::WaveAt(int x, int y) const {
 }
 
 const TRouteFinder::TSideTable& TRouteFinder::SideTable(bool passDoors) {
-  return passDoors ? kDoorSides : kStrictSides;
+  return PassableSides(passDoors);
 }
 
 template <int Side>

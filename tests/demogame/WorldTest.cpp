@@ -13,6 +13,7 @@
 #include "demogame/TDemoWorld.h"
 #include "map/MapFile.h"
 #include "pages/MobList.h"
+#include "route/TLevelRouteFinder.h"
 
 namespace kronvel::demogame {
 namespace {
@@ -137,6 +138,43 @@ TEST_F(DemoWorldTest, StairsPairUpAndEveryLevelHasAnExit) {
         EXPECT_GE(exits, 1);
         EXPECT_EQ(descents, level + 1 < levels ? 2 : 0);
       }
+    }
+  }
+}
+
+// From the entrance of every labyrinth and castle the player can go down the
+// stairs, level by level, to an exit on the lowest level, through the doors
+// he can open.
+TEST_F(DemoWorldTest, StairsLeadFromTheEntranceToAnExitOnTheLowestLevel) {
+  const TDoorOptions openable;  // iron and gold doors not
+  for (TMapKind kind : {mkLabyrinth, mkCastle}) {
+    const int size = TMapStore::MapSize(kind);
+    const int lowest = TMapStore::LevelCount(kind) - 1;
+    auto store = TMapStore::Create();
+    store->LabCells = World->Truth().LabCells;
+    store->CastleCells = World->Truth().CastleCells;
+    store->MapKind = kind;
+    for (int map = 0; map < TMapStore::MapCount(kind); ++map) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " map " + std::to_string(map));
+      store->SetSelectedIndex(kind, map);
+      const TCellPlace entrance = World->Entrance(kind, map);
+      TLevelCell exit;
+      for (int x = 1; x <= size; ++x) {
+        for (int y = 1; y <= size; ++y) {
+          if (Cell(kind, map, lowest, x, y).Exit != 0)
+            exit = {lowest, x, y};
+        }
+      }
+      ASSERT_EQ(exit.Level, lowest);
+      TLevelRouteFinder finder;
+      TLevelRoute route;
+      ASSERT_TRUE(finder.FindRoute(*store, {0, entrance.X, entrance.Y}, exit,
+                                   {.PassDoors = true, .PassTraps = true, .Doors = &openable},
+                                   route));
+      int descents = 0;
+      for (const TLevelPoint& point : route.Points)
+        descents += point.Stair == ssDown ? 1 : 0;
+      EXPECT_EQ(descents, lowest);
     }
   }
 }

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "TMapToolCommand.h"
+#include "route/TLevelRouteFinder.h"
 #include "route/TRouteFinder.h"
 
 namespace kronvel::maptool {
@@ -24,6 +25,29 @@ TGridCell CellOption(const TArguments& arguments, const std::string& option) {
   return {ParseNumber(text.substr(0, comma), option), ParseNumber(text.substr(comma + 1), option)};
 }
 
+// The route across levels, from the start on --level to the finish on
+// --finish-level or to the nearest known exit; a forest has its one level.
+int RunLevelRoute(const TArguments& arguments, TMapStore& store, TLevelCell start) {
+  const bool toExit = arguments.Has("--to-exit");
+  TLevelSearchOptions options;
+  options.PassDoors = arguments.Has("--pass-doors");
+  options.PassTraps = arguments.Has("--pass-traps");
+  TLevelRouteFinder finder;
+  TLevelRoute route;
+  bool found = false;
+  if (toExit) {
+    found = finder.FindExit(store, start, options, route);
+  } else {
+    const TGridCell finish = CellOption(arguments, "--finish");
+    const int level = store.MapKind == mkForest ? 0 : arguments.Integer("--finish-level");
+    found = finder.FindRoute(store, start, {level, finish.X, finish.Y}, options, route);
+  }
+  if (!found)
+    return Refuse("no route");
+  std::cout << LevelRouteText(route) << '\n';
+  return kExitOk;
+}
+
 int RunRoute(const TArguments& arguments) {
   arguments.ExpectOperands(1);
   const TMapKind kind = arguments.Kind();
@@ -34,12 +58,23 @@ int RunRoute(const TArguments& arguments) {
     throw TUsageError{"--map is out of range"};
   if (level < 0 || level >= kLevelCount)
     throw TUsageError{"--level is out of range"};
+  const bool toExit = arguments.Has("--to-exit");
+  const bool acrossLevels = toExit || arguments.OptionalText("--finish-level").has_value();
+  if (toExit && (arguments.OptionalText("--finish") || arguments.OptionalText("--finish-level")))
+    throw TUsageError{"--to-exit takes no --finish or --finish-level"};
+  if (acrossLevels && !toExit && kind != mkForest) {
+    const int finishLevel = arguments.Integer("--finish-level");
+    if (finishLevel < 0 || finishLevel >= kLevelCount)
+      throw TUsageError{"--finish-level is out of range"};
+  }
   const TGridCell start = CellOption(arguments, "--start");
-  const TGridCell finish = CellOption(arguments, "--finish");
+  const TGridCell finish = toExit ? TGridCell{} : CellOption(arguments, "--finish");
   auto store = LoadStore(kind, arguments.Operand(0));
   if (!store)
     return kExitRefused;
   store->SetSelectedIndex(kind, map);
+  if (acrossLevels)
+    return RunLevelRoute(arguments, *store, {level, start.X, start.Y});
   TRouteFinder finder;
   finder.TrackLevel = level;
   TTrackArray route;
@@ -53,10 +88,10 @@ int RunRoute(const TArguments& arguments) {
 
 const TCommandRegistry::TRegistration registration(
     {"route",
-     "route --kind K [--map M] [--level L] --start X,Y --finish X,Y [--pass-doors] [--pass-traps] "
-     "FILE",
-     {"--kind", "--map", "--level", "--start", "--finish"},
-     {"--pass-doors", "--pass-traps"},
+     "route --kind K [--map M] [--level L] --start X,Y (--finish X,Y [--finish-level B] | "
+     "--to-exit) [--pass-doors] [--pass-traps] FILE",
+     {"--kind", "--map", "--level", "--start", "--finish", "--finish-level"},
+     {"--pass-doors", "--pass-traps", "--to-exit"},
      RunRoute});
 
 }  // namespace

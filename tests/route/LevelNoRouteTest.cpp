@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "LevelRouteMaps.h"
+#include "route/LevelNoRoute.h"
+#include "settings/LanguageFiles.h"
+
+namespace kronvel {
+namespace {
+
+using testing::Corridor;
+using testing::LabCell;
+using testing::Stair;
+
+using TBuild = std::function<void(TMapStore&)>;
+
+// Stairs at (1,1) from level 0 down to level 9 but the one from `gap` to
+// gap + 1; level 6 has (1,1)-(2,1)-(3,1).
+void Staircase(TMapStore& store, int gap) {
+  for (int level = 0; level + 1 < kLevelCount; ++level) {
+    if (level != gap)
+      Stair(store, level, 1, 1);
+  }
+  Corridor(store, 6, 1, 1, 3);
+}
+
+struct TReasonCase {
+  const char* Name;
+  TBuild Build;
+  TLevelRouteQuestion Question;
+  TLevelNoRouteReason Expected;
+};
+
+void PrintTo(const TReasonCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class LevelNoRouteTest : public ::testing::TestWithParam<TReasonCase> {};
+
+TEST_P(LevelNoRouteTest, NamesWhatIsMissing) {
+  const TReasonCase& c = GetParam();
+  auto store = testing::WalledLabyrinth();
+  c.Build(*store);
+  TLevelRouteFinder scratch;
+  EXPECT_EQ(ExplainNoLevelRoute(scratch, *store, c.Question), c.Expected);
+}
+
+void NoGap(TMapStore& store) {
+  Staircase(store, -1);
+}
+const TDoorOptions kRedRefused{.RedCheckBox = false};
+
+TLevelRouteQuestion ToCell(TLevelCell start, TLevelCell finish) {
+  return {start, finish};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, LevelNoRouteTest,
+    ::testing::Values(
+        TReasonCase{"found", NoGap, ToCell({0, 1, 1}, {6, 3, 1}), {lnFound}},
+        TReasonCase{"no stair from 3 to 4", [](TMapStore& s) { Staircase(s, 3); },
+                    ToCell({0, 1, 1}, {6, 3, 1}), {lnNoStair, 3, 4}},
+        TReasonCase{"no stair from 5 to 6, the finish just beyond",
+                    [](TMapStore& s) { Staircase(s, 5); }, ToCell({0, 1, 1}, {6, 3, 1}),
+                    {lnNoStair, 5, 6}},
+        TReasonCase{"no stair from 6 to 7, behind the finish",
+                    [](TMapStore& s) { Staircase(s, 6); }, ToCell({0, 1, 1}, {6, 3, 1}),
+                    {lnFound}},
+        TReasonCase{"a stair known one way, asked the other",
+                    [](TMapStore& s) {
+                      NoGap(s);
+                      LabCell(s, 2, 1, 1).WayUp = 0;
+                    },
+                    ToCell({6, 3, 1}, {0, 1, 1}), {lnNoStair, 2, 1}},
+        TReasonCase{"the finish's level reached, the finish walled in", NoGap,
+                    ToCell({0, 1, 1}, {6, 4, 1}), {lnUnexplored}},
+        TReasonCase{"a stair on a trap",
+                    [](TMapStore& s) {
+                      NoGap(s);
+                      LabCell(s, 4, 1, 1).Trap = 1;
+                    },
+                    ToCell({0, 1, 1}, {6, 3, 1}), {lnBehindTraps}},
+        TReasonCase{"a stair on a trap, traps passed but a stair missing beyond",
+                    [](TMapStore& s) {
+                      Staircase(s, 5);
+                      LabCell(s, 4, 1, 1).Trap = 1;
+                    },
+                    TLevelRouteQuestion{{0, 1, 1}, {6, 3, 1}, false, false},
+                    {lnNoStair, 5, 6}},
+        TReasonCase{"a door on the only way, doors not ignored",
+                    [](TMapStore& s) {
+                      NoGap(s);
+                      Corridor(s, 6, 2, 1, 2, wkRedDoor);
+                    },
+                    TLevelRouteQuestion{{0, 1, 1}, {6, 3, 1}, false, true, false},
+                    {lnBehindDoors}},
+        TReasonCase{"a door on the only way, not allowed to pass",
+                    [](TMapStore& s) {
+                      NoGap(s);
+                      Corridor(s, 6, 2, 1, 2, wkRedDoor);
+                    },
+                    TLevelRouteQuestion{{0, 1, 1}, {6, 3, 1}, false, true, true, &kRedRefused},
+                    {lnBehindDoors}},
+        TReasonCase{"a door and a trap",
+                    [](TMapStore& s) {
+                      NoGap(s);
+                      Corridor(s, 6, 2, 1, 2, wkRedDoor);
+                      LabCell(s, 4, 1, 1).Trap = 1;
+                    },
+                    TLevelRouteQuestion{{0, 1, 1}, {6, 3, 1}, false, true, false},
+                    {lnBehindTrapsAndDoors}},
+        TReasonCase{"the start unset", NoGap, ToCell({}, {6, 3, 1}), {lnNoStart}},
+        TReasonCase{"the start below the last level", NoGap, ToCell({10, 1, 1}, {6, 3, 1}),
+                    {lnNoStart}},
+        TReasonCase{"the finish on the last level, no stair to it",
+                    [](TMapStore& s) { Staircase(s, 8); }, ToCell({0, 1, 1}, {9, 1, 1}),
+                    {lnNoStair, 8, 9}},
+        TReasonCase{"the finish below the last level", NoGap, ToCell({0, 1, 1}, {10, 1, 1}),
+                    {lnNoFinish}},
+        TReasonCase{"no exit known",
+                    [](TMapStore& s) {
+                      NoGap(s);
+                      LabCell(s, 0, 1, 1).Exit = 1;
+                    },
+                    TLevelRouteQuestion{{0, 1, 1}, {}, true}, {lnNoExit}},
+        TReasonCase{"the nearest level with an exit beyond a missing stair",
+                    [](TMapStore& s) {
+                      Staircase(s, 4);
+                      LabCell(s, 8, 1, 1).Exit = 1;
+                      LabCell(s, 6, 3, 1).Exit = 1;
+                    },
+                    TLevelRouteQuestion{{2, 1, 1}, {}, true}, {lnNoStair, 4, 5}},
+        TReasonCase{"an exit above beyond a missing stair",
+                    [](TMapStore& s) {
+                      Staircase(s, 1);
+                      LabCell(s, 0, 1, 1).Exit = 1;
+                    },
+                    TLevelRouteQuestion{{6, 3, 1}, {}, true}, {lnNoStair, 2, 1}},
+        TReasonCase{"an exit behind a trap",
+                    [](TMapStore& s) {
+                      NoGap(s);
+                      LabCell(s, 6, 2, 1).Trap = 1;
+                      LabCell(s, 6, 3, 1).Exit = 1;
+                    },
+                    TLevelRouteQuestion{{0, 1, 1}, {}, true}, {lnBehindTraps}}));
+
+TEST(LevelNoRouteMessageTest, BaseTextThenWhatIsMissing) {
+  LangTable() = {{"STR12", "Путь не найден!"}};
+  EXPECT_EQ(LevelNoRouteMessage({lnNoStair, 3, 4}),
+            "Путь не найден! нет известной лестницы с уровня 3 на уровень 4");
+  EXPECT_EQ(LevelNoRouteMessage({lnBehindTraps}), "Путь не найден! финиш за ловушкой (F9)");
+  LangTable() = {{"STR12", "No route!"},
+                 {"MAINFORM.NOROUTENOSTAIR", "no known stair from level %1 to level %2"}};
+  EXPECT_EQ(LevelNoRouteMessage({lnNoStair, 2, 1}),
+            "No route! no known stair from level 2 to level 1");
+  EXPECT_EQ(LevelNoRouteMessage({lnFound}), "");
+  LangTable().clear();
+}
+
+}  // namespace
+}  // namespace kronvel
