@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 #include "TTempFolder.h"
 #include "core/CodePage1251.h"
 
@@ -204,6 +207,29 @@ TEST(IniFile, WritingCreatesTheFileAndItsFolderWithWindowsLineEnds) {
   ASSERT_TRUE(ini.WriteInteger("Setups", "CellSizeSpin", 20));
   EXPECT_EQ(folder.Read("config/kronvel/data.ini"),
             Utf8ToCp1251("[Setups]\r\nLang=Русский\r\nCellSizeSpin=20\r\n"));
+}
+
+// Each writer opens the file on its own, as two programs on one settings
+// file do.
+TEST(IniFile, ConcurrentWritersKeepEachOthersKeys) {
+  TTempFolder folder;
+  const std::string path = folder.Path("config/data.ini");
+  constexpr int kKeysEach = 300;
+  const auto writer = [&path](const std::string& section) {
+    TIniFile ini(path);
+    for (int key = 0; key < kKeysEach; ++key)
+      EXPECT_TRUE(ini.WriteInteger(section, "Key" + std::to_string(key), key));
+  };
+  std::thread first(writer, "First");
+  std::thread second(writer, "Second");
+  first.join();
+  second.join();
+  const TIniFile ini(path);
+  for (const char* section : {"First", "Second"}) {
+    const std::vector<std::string> keys = ini.ReadSection(section);
+    EXPECT_EQ(keys.size(), static_cast<std::size_t>(kKeysEach)) << section;
+    EXPECT_EQ(ini.ReadInteger(section, "Key299", -1), 299) << section;
+  }
 }
 
 }  // namespace
