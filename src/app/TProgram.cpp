@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QUrl>
 #include <algorithm>
 
+#include "app/AutoSaveAtQuit.h"
 #include "app/GameLogin.h"
 #include "app/QtLangText.h"
 #include "app/TEventSounds.h"
@@ -13,6 +15,7 @@
 #include "app/TMainForm.h"
 #include "app/TModeGameLink.h"
 #include "app/TPageEvents.h"
+#include "app/TQuitSignals.h"
 #include "app/TUserDialogs.h"
 #include "app/keyring/TKeyringKeySource.h"
 #include "browser/TBrowserTabs.h"
@@ -67,6 +70,9 @@ bool TProgram::StartDemoGame() {
 }
 
 int TProgram::Run() {
+  // From the start: a signal that comes while the parts are built waits for
+  // the event loop.
+  QuitSignals = std::make_unique<TQuitSignals>();
   const auto settingsOption = SettingsOptionOf(Arguments);
   if (!settingsOption) {
     TellFailure(settingsOption.Message());
@@ -114,6 +120,7 @@ int TProgram::Run() {
   if (start.TellWhereToSet)
     mainForm.ShowGameAddressNote();
   mainForm.RestoreWindowPlacement();
+  KeepMapsAtTheEnd(mainForm);
   Windows->Start();
   mainForm.show();
   const int exitCode = QApplication::exec();
@@ -121,6 +128,19 @@ int TProgram::Run() {
   PageEvents.reset();
   ExternalMode.reset();
   return exitCode;
+}
+
+void TProgram::KeepMapsAtTheEnd(TMainForm& mainForm) {
+  const auto save = [&mainForm] { AutoSaveAtQuit(mainForm.Maps(), mainForm.FileCommands()); };
+  // A signal ends the program at once: the close question is not asked, the
+  // maps are kept in their auto-saves.
+  QObject::connect(QuitSignals.get(), &TQuitSignals::QuitAsked, &mainForm, [save] {
+    save();
+    QCoreApplication::exit(0);
+  });
+  // The desktop ends the session: the program may not live to answer.
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &mainForm,
+                   [save](QSessionManager&) { save(); });
 }
 
 bool TProgram::Login(const std::string& nick, const std::string& password) {
