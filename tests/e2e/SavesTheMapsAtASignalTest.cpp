@@ -28,9 +28,9 @@ void Pause(int milliseconds) {
 }
 
 // The program's main window, once it shows.
-std::string MainWindow() {
-  const auto found =
-      RunProcess("/usr/bin/xdotool", {"search", "--sync", "--onlyvisible", "--class", "kronvel"});
+std::string MainWindow(pid_t program) {
+  const auto found = RunProcess(
+      "/usr/bin/xdotool", {"search", "--sync", "--onlyvisible", "--pid", std::to_string(program)});
   const std::string window = found.Out.substr(0, found.Out.find('\n'));
   // The size the clicks below are placed for, whatever the screen's.
   if (!window.empty()) {
@@ -74,15 +74,15 @@ TEST(SavesTheMapsAtASignal, TheCellsWalkedAreInTheAutoSaveAfterSigterm) {
   fs::create_directory(temp.Path("home"));
   TProgramProcess program({KRONVEL_PROGRAM, "--settings", temp.Path("stick/data.ini"), "--demo"},
                           test::ProgramEnvironment(temp.Path("home")));
-  const std::string window = MainWindow();
+  const std::string window = MainWindow(program.ProcessId());
   ASSERT_FALSE(window.empty());
-  Pause(8000);  // the demo game's login page in the window's first layout
+  Pause(12000);  // the demo game's login page in the window's first layout
   Click(window, 511, 186);
   Type("walker");
   RunProcess("/usr/bin/xdotool", {"key", "Tab"});
   Type("pw");
   Click(window, 592, 206);  // "Войти"
-  Pause(5000);
+  Pause(8000);
   Click(window, 1107, 460);  // the map takes the keys
   for (const char* key : {"Up", "Right", "Down", "Left"}) {
     RunProcess("/usr/bin/xdotool", {"key", key});

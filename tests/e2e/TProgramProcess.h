@@ -72,6 +72,7 @@ class TProgramProcess {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ::kill(-group, SIGKILL);
   }
+  pid_t ProcessId() const { return Pid; }
   bool Running() { return Pid > 0 && ::waitpid(Pid, nullptr, WNOHANG) == 0; }
   // Sends the program (not its helpers) a signal.
   void Signal(int signalNumber) const {

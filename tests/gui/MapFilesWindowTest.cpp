@@ -10,6 +10,7 @@
 
 #include "TFifoWatchdog.h"
 #include "TMainFormFakes.h"
+#include "app/AutoSaveAtQuit.h"
 #include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
 #include "core/FileIo.h"
@@ -72,6 +73,28 @@ TEST_F(MapFilesWindowTest, AutoSavesGoToTheMapsFolderAndKeepTheFileTheyReplace) 
       << Backups()[0].toStdString();
   EXPECT_TRUE(Dialogs.Messages.isEmpty());
   EXPECT_FALSE(test::AutoSaveNote(*Form).isVisibleTo(Form.get()));
+}
+
+TEST_F(MapFilesWindowTest, AtTheEndEveryKindChangedSinceItsSaveIsAutoSaved) {
+  Form->Maps().Apply(TMarkerSet{0, 3, 3, "labyrinth"});
+  Form->Maps().Apply(TMapKindSelected{mkForest});
+  Form->Maps().Apply(TMarkerSet{0, 4, 4, "forest"});
+  const QString forestName = AutoSaveName();
+  const std::vector<TAutoSaveReport> reports = AutoSaveAtQuit(Form->Maps(), Form->FileCommands());
+  EXPECT_EQ(reports, std::vector<TAutoSaveReport>(2));
+  QString labyrinthName = forestName;
+  labyrinthName.replace(QString::fromLatin1(MapFileSuffix(mkForest, true)),
+                        QString::fromLatin1(MapFileSuffix(mkLabyrinth, true)));
+  QStringList written{forestName, labyrinthName};
+  written.sort();
+  EXPECT_EQ(QDir(Maps).entryList(QDir::Files, QDir::Name), written);
+  for (const auto& [kind, name] : {std::pair{mkLabyrinth, labyrinthName}, {mkForest, forestName}}) {
+    auto loaded = TMapStore::Create();
+    EXPECT_TRUE(LoadMapFile(*loaded, kind, QDir(Maps).filePath(name).toStdString()))
+        << name.toStdString();
+  }
+  // Nothing changed since: a second end writes nothing.
+  EXPECT_TRUE(AutoSaveAtQuit(Form->Maps(), Form->FileCommands()).empty());
 }
 
 TEST_F(MapFilesWindowTest, SavesLoadsAndMergesSayWhatTheyDidInTheStatusBar) {
