@@ -32,6 +32,8 @@ class TStatusFeedback : public QObject {
   // After a merge the model took: the cells it made known.
   void Merged(int madeKnown);
   void ShowServerStatus(const TServerStatus& status);
+  // The external browser's link was dropped for breaking a limit.
+  void ExternalLinkDropped(const QString& reason);
   // A page read at a cell the active map `mapName` knew, or not (none):
   // pages that keep disagreeing with its walls are told, nothing refused.
   void PageRead(std::optional<bool> wallsContradict, const QString& mapName);
