@@ -32,6 +32,9 @@ TExternalMode::TExternalMode(TMainForm& form, TIniFile& settings, TModeGameLink&
 }
 
 TExternalMode::~TExternalMode() {
+  // An attach under way learns it is called off: none of its answers is for
+  // this mode any more.
+  ++AttachAttempts;
   External.Detach();
 }
 

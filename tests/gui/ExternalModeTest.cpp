@@ -175,6 +175,18 @@ TEST_F(ExternalModeTest, ALinkDroppedForBreakingALimitSaysWhyInTheStatusBar) {
                            "than 10000 frames: no game page has so many, the link is dropped."));
 }
 
+TEST_F(ExternalModeTest, AModeThatGoesDuringAnAttachSaysNothing) {
+  QTcpServer silent;  // takes the request and never answers
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  Write("[Setups]\nDebugPort=" + QString::number(silent.serverPort()) + "\n");
+  Create();
+  Mode->ApplyLayout(true);
+  ASSERT_TRUE(test::WaitFor([&] { return silent.hasPendingConnections(); }, 5000));
+  Mode.reset();
+  test::RunEventsFor(100);
+  EXPECT_TRUE(Dialogs->Messages.isEmpty()) << Dialogs->Messages.join('|').toStdString();
+}
+
 TEST_F(ExternalModeTest, LoginAttachesInTheExternalModeAndLogsInOtherwise) {
   Create();
   Mode->ApplyLayout(false);
