@@ -8,6 +8,7 @@
 #include "app/TGamePageReader.h"
 #include "app/TMainForm.h"
 #include "app/TModeGameLink.h"
+#include "app/TStatusFeedback.h"
 #include "browser/DevToolsTargets.h"
 #include "browser/SetProxy.h"
 #include "browser/TExternalBrowserLink.h"
@@ -24,9 +25,16 @@ TExternalMode::TExternalMode(TMainForm& form, TIniFile& settings, TModeGameLink&
       Parts(std::move(parts)) {
   connect(&External.Events(), &TIEEvents::DocumentComplete, this,
           &TExternalMode::IEEventsDocumentComplete);
+  // The link left a browser window that broke a limit (too many frames, a
+  // message too large): the player learns why it no longer follows.
+  connect(&External.Events(), &TIEEvents::Dropped, this,
+          [this](const QString& reason) { Form.Feedback().ExternalLinkDropped(reason); });
 }
 
 TExternalMode::~TExternalMode() {
+  // An attach under way learns it is called off: none of its answers is for
+  // this mode any more.
+  ++AttachAttempts;
   External.Detach();
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -15,8 +16,10 @@
 #include "app/TExternalMode.h"
 #include "app/TInstanceDoor.h"
 #include "app/TMainForm.h"
+#include "app/TMapFileCommands.h"
 #include "app/TModeGameLink.h"
 #include "app/TPageEvents.h"
+#include "app/TQuitSignals.h"
 #include "app/TUserDialogs.h"
 #include "app/keyring/TKeyringKeySource.h"
 #include "browser/TBrowserTabs.h"
@@ -79,6 +82,9 @@ bool TProgram::StartDemoGame() {
 }
 
 int TProgram::Run() {
+  // From the start: a signal that comes while the parts are built waits for
+  // the event loop.
+  QuitSignals = std::make_unique<TQuitSignals>();
   const auto settingsOption = SettingsOptionOf(Arguments);
   if (!settingsOption) {
     TellFailure(settingsOption.Message());
@@ -145,6 +151,7 @@ int TProgram::Run() {
   if (start.TellWhereToSet)
     mainForm.ShowGameAddressNote();
   mainForm.RestoreWindowPlacement();
+  KeepMapsAtTheEnd(mainForm);
   Windows->Start();
   mainForm.show();
   if (Door) {
@@ -163,6 +170,19 @@ int TProgram::Run() {
   PageEvents.reset();
   ExternalMode.reset();
   return exitCode;
+}
+
+void TProgram::KeepMapsAtTheEnd(TMainForm& mainForm) {
+  const auto save = [&mainForm] { mainForm.FileCommands().AutoSaveChangedKinds(); };
+  // A signal ends the program at once: the close question is not asked, the
+  // maps are kept in their auto-saves.
+  QObject::connect(QuitSignals.get(), &TQuitSignals::QuitAsked, &mainForm, [save] {
+    save();
+    QCoreApplication::exit(0);
+  });
+  // The desktop ends the session: the program may not live to answer.
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &mainForm,
+                   [save](QSessionManager&) { save(); });
 }
 
 bool TProgram::Login(const std::string& nick, const std::string& password) {

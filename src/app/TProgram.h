@@ -16,6 +16,8 @@ class TIniFile;
 class TKeyChain;
 class TKeyFile;
 class TKeyringKeySource;
+class TMainForm;
+class TQuitSignals;
 class TScreenDialogs;
 class TModeGameLink;
 class TPageEvents;
@@ -52,8 +54,12 @@ class TProgram : private TBrowserCommands {
   void SetFavoritesFolder(const std::string& folder) override;
   void LoadImages(bool load) override;
   bool StartDemoGame();
+  // Auto-saves the changed maps when the program ends without its close
+  // question: at a quit signal (then it ends) and at the desktop's logout.
+  void KeepMapsAtTheEnd(TMainForm& mainForm);
 
   std::vector<std::string> Arguments;
+  std::unique_ptr<TQuitSignals> QuitSignals;
   std::unique_ptr<TIniFile> Settings;
   std::unique_ptr<demogame::TDemoWorld> DemoWorld;
   std::unique_ptr<demogame::TDemoServer> DemoServer;

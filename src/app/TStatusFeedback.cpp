@@ -146,6 +146,10 @@ void TStatusFeedback::Loaded(const QString& path) {
   Tell(LangQ("MainForm.FeedbackLoaded", "Загружено: %1").arg(ShortPath(path)));
 }
 
+void TStatusFeedback::ExternalLinkDropped(const QString& reason) {
+  Tell(LangQ("MainForm.ExternalDropped", "Связь с внешним браузером прервана: %1").arg(reason));
+}
+
 void TStatusFeedback::Merged(int madeKnown, int sidesChanged) {
   Tell(WithSidesChanged(
       LangQ("MainForm.FeedbackMerged", "Объединено: новых клеток %1").arg(madeKnown),

@@ -44,6 +44,8 @@ class TStatusFeedback : public QObject {
   void Note(const QString& text);
   // The other players, one line each, under the state in the panel's hint.
   void ShowPlayers(const QStringList& lines);
+  // The external browser's link was dropped for breaking a limit.
+  void ExternalLinkDropped(const QString& reason);
   // A page read at a cell the active map `mapName` knew, or not (none):
   // pages that keep disagreeing with its walls are told, nothing refused.
   void PageRead(std::optional<bool> wallsContradict, const QString& mapName);

@@ -10,7 +10,6 @@ namespace kronvel {
 
 namespace {
 
-constexpr qint64 kTargetListMaxBytes = 4 << 20;
 constexpr int kTargetListTimeoutMs = 5000;
 
 }  // namespace
@@ -18,12 +17,41 @@ constexpr int kTargetListTimeoutMs = 5000;
 TExternalBrowserLink::TExternalBrowserLink(QObject* parent) : TGameLink(parent) {
   connect(&IEEvents, &TIEEvents::DocumentComplete, this,
           [this](const QString& name, const QString&) { emit FrameCompleted(name); });
+  AttachTimer.setSingleShot(true);
+  connect(&AttachTimer, &QTimer::timeout, this, [this] {
+    IEEvents.DisconnectSink();
+    FinishAttach(
+        TError{"The debugging port did not complete the attach within " +
+               QString::number(static_cast<double>(AttachTimeLimit.count()) / 1000).toStdString() +
+               " s; it is left."});
+  });
+}
+
+void TExternalBrowserLink::Detach() {
+  IEEvents.DisconnectSink();
+  FinishAttach(TError{"The attach was called off."});
+}
+
+void TExternalBrowserLink::FinishAttach(const TStatus& status) {
+  AttachTimer.stop();
+  for (const QMetaObject::Connection& connection : std::exchange(SinkConnections, {}))
+    QObject::disconnect(connection);
+  if (QNetworkReply* reply = ListReply.data()) {
+    ListReply.clear();
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+  }
+  if (const TAttachDone done = std::exchange(AttachDone, {}))
+    done(status);
 }
 
 void TExternalBrowserLink::AttachExternalBrowser(quint16 port, const QString& gamePageAddress,
                                                  TAttachDone done) {
+  FinishAttach(TError{"A later attach replaced this one."});
   IEEvents.DisconnectSink();
-  const quint64 generation = ++AttachGeneration;
+  AttachDone = std::move(done);
+  AttachTimer.start(AttachTimeLimit);
   QNetworkRequest request(TargetListUrl(port));
   request.setTransferTimeout(kTargetListTimeoutMs);
   // Only the debugging port itself answers: a redirect is never followed,
@@ -33,47 +61,57 @@ void TExternalBrowserLink::AttachExternalBrowser(quint16 port, const QString& ga
   // The list comes from the debugging port itself, never through a proxy.
   Network.setProxy(QNetworkProxy::NoProxy);
   QNetworkReply* reply = Network.get(request);
+  ListReply = reply;
+  ListTooLarge = false;
+  // A list past its limit is left while it arrives, not once it is all in.
+  connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 got, qint64 total) {
+    if (got <= kTargetListMaxBytes && total <= kTargetListMaxBytes)
+      return;
+    ListTooLarge = true;
+    reply->abort();
+  });
   connect(reply, &QNetworkReply::finished, this,
-          [this, reply, port, gamePageAddress, done, generation] {
-            reply->deleteLater();
-            if (generation != AttachGeneration)
-              return done(TError{"A later attach replaced this one."});
-            if (reply->error() != QNetworkReply::NoError)
-              return done(TError{"No browser answers on the debugging port " +
-                                 std::to_string(port) + ": " + reply->errorString().toStdString()});
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (status != 200)
-              return done(TError{"The debugging port " + std::to_string(port) +
-                                 " answered with HTTP status " + std::to_string(status) +
-                                 " instead of the target list; nothing is followed from there."});
-            if (reply->bytesAvailable() > kTargetListMaxBytes)
-              return done(TError{"The browser's target list is too large."});
-            const TResult<QList<TDevToolsTarget>> targets = ParseTargetList(reply->readAll());
-            if (!targets)
-              return done(targets.Error());
-            const std::optional<TDevToolsTarget> game = ChooseGameTarget(*targets, gamePageAddress);
-            if (!game)
-              return done(TError{"No browser window shows the game address."});
-            ConnectTo(*game, port, done);
-          });
+          [this, port, gamePageAddress] { TakeTargetList(port, gamePageAddress); });
 }
 
-void TExternalBrowserLink::ConnectTo(const TDevToolsTarget& target, quint16 port,
-                                     TAttachDone done) {
-  auto connections = std::make_shared<QList<QMetaObject::Connection>>();
-  const auto finish = [connections, done](const TStatus& status) {
-    for (const QMetaObject::Connection& connection : *connections)
-      QObject::disconnect(connection);
-    done(status);
-  };
-  connections->append(connect(&IEEvents, &TIEEvents::SinkConnected, this,
-                              [finish] { finish(TStatus::Success()); }));
-  connections->append(connect(&IEEvents, &TIEEvents::OnQuit, this, [finish] {
-    finish(TError{"The browser window closed its debugging connection."});
+void TExternalBrowserLink::TakeTargetList(quint16 port, const QString& gamePageAddress) {
+  QNetworkReply* reply = ListReply.data();
+  if (reply == nullptr)
+    return;
+  ListReply.clear();
+  reply->deleteLater();
+  if (ListTooLarge)
+    return FinishAttach(TError{"The browser's target list is larger than " +
+                               std::to_string(kTargetListMaxBytes) +
+                               " bytes; it was left unread."});
+  if (reply->error() != QNetworkReply::NoError)
+    return FinishAttach(TError{"No browser answers on the debugging port " + std::to_string(port) +
+                               ": " + reply->errorString().toStdString()});
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (status != 200)
+    return FinishAttach(TError{"The debugging port " + std::to_string(port) +
+                               " answered with HTTP status " + std::to_string(status) +
+                               " instead of the target list; nothing is followed from there."});
+  const TResult<QList<TDevToolsTarget>> targets = ParseTargetList(reply->readAll());
+  if (!targets)
+    return FinishAttach(targets.Error());
+  const std::optional<TDevToolsTarget> game = ChooseGameTarget(*targets, gamePageAddress);
+  if (!game)
+    return FinishAttach(TError{"No browser window shows the game address."});
+  ConnectTo(*game, port);
+}
+
+void TExternalBrowserLink::ConnectTo(const TDevToolsTarget& target, quint16 port) {
+  SinkConnections.append(connect(&IEEvents, &TIEEvents::SinkConnected, this,
+                                 [this] { FinishAttach(TStatus::Success()); }));
+  SinkConnections.append(connect(&IEEvents, &TIEEvents::OnQuit, this, [this] {
+    const QString reason = IEEvents.DropReason();
+    FinishAttach(TError{reason.isEmpty() ? "The browser window closed its debugging connection."
+                                         : reason.toStdString()});
   }));
   const TStatus status = IEEvents.ConnectSink(target, port);
   if (!status)
-    finish(status);
+    FinishAttach(status);
 }
 
 bool TExternalBrowserLink::Busy() const {

@@ -6,22 +6,33 @@
 namespace kronvel {
 
 TIEEvents::TIEEvents(QObject* parent) : QObject(parent) {
+  Socket.setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
+  Socket.setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
   connect(&Socket, &QWebSocket::connected, this, [this] {
     Send(QStringLiteral("Page.enable"));
     Send(QStringLiteral("Runtime.enable"));
     Send(QStringLiteral("Page.getFrameTree"), {}, [this](bool ok, const QJsonObject& result) {
       if (!ok) {
-        DisconnectSink();
+        // A refusal while the link is being made; none when it went away.
+        if (Opening)
+          Drop(QStringLiteral("The browser window refused to give its frame tree."));
         return;
       }
-      TakeFrameTree(result);
+      if (!TakeFrameTree(result))
+        return;  // the link is dropped
       IsConnected = true;
       Opening = false;
       AskTitle();
       emit SinkConnected();
     });
   });
-  connect(&Socket, &QWebSocket::textMessageReceived, this, &TIEEvents::Receive);
+  // Messages the socket still delivers after the link was dropped are not
+  // taken.
+  connect(&Socket, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
+    if (IsConnected || Opening)
+      Receive(text);
+  });
+  connect(&Socket, &QWebSocket::aboutToClose, this, &TIEEvents::SocketClosing);
   connect(&Socket, &QWebSocket::disconnected, this, [this] {
     if (IsConnected || Opening)
       Quit();
@@ -39,6 +50,7 @@ TStatus TIEEvents::ConnectSink(const TDevToolsTarget& target, quint16 port) {
                   target.WebSocketUrl.toString().toStdString() +
                   " is not on this computer's loopback at the debugging port; it is not used."};
   Target = target;
+  LastDropReason.clear();
   Opening = true;
   Socket.open(target.WebSocketUrl);
   return TStatus::Success();
@@ -49,6 +61,7 @@ void TIEEvents::DisconnectSink() {
   IsConnected = false;
   Opening = false;
   FrameTree.clear();
+  ChildrenOf.clear();
   DefaultContexts.clear();
   TopFrame.clear();
   Title.clear();
@@ -103,14 +116,35 @@ void TIEEvents::Quit() {
   Fire(TIEDispatchId::OnQuit, [this] { emit OnQuit(); });
 }
 
+void TIEEvents::Drop(const QString& reason) {
+  LastDropReason = reason;
+  try {
+    emit Dropped(reason);
+  } catch (...) {
+    // As for every event: the link is dropped all the same.
+  }
+  Quit();
+}
+
+void TIEEvents::SocketClosing() {
+  if (!IsConnected && !Opening)
+    return;
+  // The socket closes itself on a message past its limits; the link goes at
+  // once, without waiting for the other side to agree.
+  if (Socket.closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+    return Drop(QStringLiteral("The browser window sent a message larger than %1 bytes: "
+                               "the link is dropped.")
+                    .arg(kMaxMessageBytes));
+  if (Socket.closeCode() != QWebSocketProtocol::CloseCodeNormal)
+    Drop(QStringLiteral("The browser window's debugging connection broke: %1")
+             .arg(Socket.closeReason()));
+}
+
 void TIEEvents::HandleEvent(const QString& method, const QJsonObject& params) {
   if (method.startsWith(u"Page.frame")) {
     HandleFrameEvent(method, params);
   } else if (method == u"Runtime.executionContextCreated") {
-    const QJsonObject context = params.value(u"context").toObject();
-    const QJsonObject aux = context.value(u"auxData").toObject();
-    if (aux.value(u"isDefault").toBool())
-      DefaultContexts.insert(aux.value(u"frameId").toString(), context.value(u"id").toInt());
+    TakeContext(params.value(u"context").toObject());
   } else if (method == u"Runtime.executionContextDestroyed") {
     const int id = params.value(u"executionContextId").toInt();
     for (auto it = DefaultContexts.begin(); it != DefaultContexts.end();)
@@ -125,13 +159,55 @@ void TIEEvents::HandleEvent(const QString& method, const QJsonObject& params) {
   }
 }
 
+void TIEEvents::TakeContext(const QJsonObject& context) {
+  const QJsonObject aux = context.value(u"auxData").toObject();
+  if (!aux.value(u"isDefault").toBool())
+    return;
+  const QString frameId = aux.value(u"frameId").toString();
+  if (DefaultContexts.size() >= kMaxFrames && !DefaultContexts.contains(frameId))
+    return Drop(QStringLiteral("The browser window told of more than %1 script contexts: "
+                               "no game page has so many, the link is dropped.")
+                    .arg(kMaxFrames));
+  DefaultContexts.insert(frameId, context.value(u"id").toInt());
+}
+
+TProtocolFrame* TIEEvents::FrameEntry(const QString& frameId) {
+  const auto found = FrameTree.find(frameId);
+  if (found != FrameTree.end())
+    return &found.value();
+  if (FrameTree.size() >= kMaxFrames) {
+    Drop(QStringLiteral("The browser window told of more than %1 frames: "
+                        "no game page has so many, the link is dropped.")
+             .arg(kMaxFrames));
+    return nullptr;
+  }
+  return &FrameTree[frameId];
+}
+
+void TIEEvents::SetParent(const QString& frameId, TProtocolFrame& frame, const QString& parentId) {
+  if (frame.ParentId == parentId)
+    return;
+  if (!frame.ParentId.isEmpty()) {
+    const auto siblings = ChildrenOf.find(frame.ParentId);
+    if (siblings != ChildrenOf.end()) {
+      siblings->remove(frameId);
+      if (siblings->isEmpty())
+        ChildrenOf.erase(siblings);
+    }
+  }
+  frame.ParentId = parentId;
+  if (!parentId.isEmpty())
+    ChildrenOf[parentId].insert(frameId);
+}
+
 void TIEEvents::HandleFrameEvent(const QString& method, const QJsonObject& params) {
   const QString frameId = params.value(u"frameId").toString();
   // A frame is known by its id: an event of a frame without one is dropped.
   if (frameId.isEmpty() && method != u"Page.frameNavigated")
     return;
   if (method == u"Page.frameAttached") {
-    FrameTree[frameId].ParentId = params.value(u"parentFrameId").toString();
+    if (TProtocolFrame* entry = FrameEntry(frameId))
+      SetParent(frameId, *entry, params.value(u"parentFrameId").toString());
   } else if (method == u"Page.frameDetached") {
     RemoveFrame(frameId);
   } else if (method == u"Page.frameNavigated") {
@@ -139,18 +215,23 @@ void TIEEvents::HandleFrameEvent(const QString& method, const QJsonObject& param
     const QString id = frame.value(u"id").toString();
     if (id.isEmpty())
       return;
-    TProtocolFrame& entry = FrameTree[id];
-    entry.ParentId = frame.value(u"parentId").toString();
-    entry.Name = frame.value(u"name").toString();
-    entry.Url = frame.value(u"url").toString() + frame.value(u"urlFragment").toString();
-    if (entry.ParentId.isEmpty())
+    TProtocolFrame* entry = FrameEntry(id);
+    if (entry == nullptr)
+      return;
+    SetParent(id, *entry, frame.value(u"parentId").toString());
+    entry->Name = frame.value(u"name").toString();
+    entry->Url = frame.value(u"url").toString() + frame.value(u"urlFragment").toString();
+    if (entry->ParentId.isEmpty())
       TopFrame = id;
-    const QString name = entry.Name;
-    const QString url = entry.Url;
+    const QString name = entry->Name;
+    const QString url = entry->Url;
     Fire(TIEDispatchId::NavigateComplete2,
          [this, name, url] { emit NavigateComplete2(name, url); });
   } else if (method == u"Page.frameStartedLoading") {
-    FrameTree[frameId].Loading = true;
+    TProtocolFrame* entry = FrameEntry(frameId);
+    if (entry == nullptr)
+      return;
+    entry->Loading = true;
     if (frameId == TopFrame)
       Fire(TIEDispatchId::DownloadBegin, [this] { emit DownloadBegin(); });
   } else if (method == u"Page.frameStoppedLoading") {
@@ -168,35 +249,44 @@ void TIEEvents::HandleFrameEvent(const QString& method, const QJsonObject& param
   }
 }
 
-void TIEEvents::TakeFrameTree(const QJsonObject& result) {
-  ReadFrameTree(result.value(u"frameTree").toObject(), QString());
+bool TIEEvents::TakeFrameTree(const QJsonObject& result) {
+  return ReadFrameTree(result.value(u"frameTree").toObject(), QString());
 }
 
-void TIEEvents::ReadFrameTree(const QJsonObject& tree, const QString& parentId) {
+// The JSON reader's nesting limit bounds the depth of the recursion.
+bool TIEEvents::ReadFrameTree(const QJsonObject& tree, const QString& parentId) {
   const QJsonObject frame = tree.value(u"frame").toObject();
   const QString id = frame.value(u"id").toString();
   if (id.isEmpty())
-    return;  // nor can the frames below it be placed
-  TProtocolFrame& entry = FrameTree[id];
-  entry.ParentId = parentId;
-  entry.Name = frame.value(u"name").toString();
-  entry.Url = frame.value(u"url").toString() + frame.value(u"urlFragment").toString();
+    return true;  // nor can the frames below it be placed
+  TProtocolFrame* entry = FrameEntry(id);
+  if (entry == nullptr)
+    return false;
+  SetParent(id, *entry, parentId);
+  entry->Name = frame.value(u"name").toString();
+  entry->Url = frame.value(u"url").toString() + frame.value(u"urlFragment").toString();
   if (parentId.isEmpty())
     TopFrame = id;
-  for (const QJsonValue& child : tree.value(u"childFrames").toArray())
-    ReadFrameTree(child.toObject(), id);
+  for (const QJsonValue& child : tree.value(u"childFrames").toArray()) {
+    if (!ReadFrameTree(child.toObject(), id))
+      return false;
+  }
+  return true;
 }
 
 void TIEEvents::RemoveFrame(const QString& frameId) {
-  QStringList children;
-  for (auto it = FrameTree.cbegin(); it != FrameTree.cend(); ++it) {
-    if (it.value().ParentId == frameId)
-      children.append(it.key());
+  QStringList doomed{frameId};
+  while (!doomed.isEmpty()) {
+    const QString id = doomed.takeLast();
+    for (const QString& child : ChildrenOf.take(id))
+      doomed.append(child);
+    const auto found = FrameTree.find(id);
+    if (found != FrameTree.end()) {
+      SetParent(id, found.value(), QString());
+      FrameTree.erase(found);
+    }
+    DefaultContexts.remove(id);
   }
-  FrameTree.remove(frameId);
-  DefaultContexts.remove(frameId);
-  for (const QString& child : children)
-    RemoveFrame(child);
 }
 
 QString TIEEvents::ChildFrameNamed(const QString& parentId, const QString& name) const {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QWebSocket>
 #include <functional>
 
@@ -49,11 +51,19 @@ struct TProtocolFrame {
 // away), keeps the page's frame tree and the frames' script contexts, and
 // carries the commands sent to the page. A handler that throws does not stop
 // the sink; the window going away (or the browser with it) disconnects it.
+// Whatever answers on the debugging port is held to a game page's sizes: a
+// message or a frame tree past them drops the link, with the reason.
 class TIEEvents : public QObject {
   Q_OBJECT
 
  public:
   using TReply = std::function<void(bool ok, const QJsonObject& result)>;
+
+  // The most frames (and script contexts) one page may hold; the game page
+  // has a handful.
+  static constexpr qsizetype kMaxFrames = 10000;
+  // The largest message, and the largest frame of one, the socket takes.
+  static constexpr quint64 kMaxMessageBytes = 8 << 20;
 
   explicit TIEEvents(QObject* parent = nullptr);
   ~TIEEvents() override;
@@ -65,6 +75,9 @@ class TIEEvents : public QObject {
   void DisconnectSink();
 
   bool Connected() const { return IsConnected; }
+  // Why the sink last dropped the link by itself; empty when it has not
+  // since the last ConnectSink.
+  const QString& DropReason() const { return LastDropReason; }
   const TDevToolsTarget& WebObj() const { return Target; }
 
   // Sends a protocol command; reply (when given) gets the result, or false
@@ -82,8 +95,9 @@ class TIEEvents : public QObject {
   // command or an event. Anything else in it is dropped.
   void Receive(const QString& text);
   // Takes the page's frame tree as Page.getFrameTree answers it into the
-  // frames known (events may have told of some already).
-  void TakeFrameTree(const QJsonObject& result);
+  // frames known (events may have told of some already); false when it
+  // broke the frame limit and the link was dropped.
+  bool TakeFrameTree(const QJsonObject& result);
 
  signals:
   void SinkConnected();
@@ -94,12 +108,24 @@ class TIEEvents : public QObject {
   void NavigateComplete2(const QString& windowName, const QString& url);
   void DocumentComplete(const QString& windowName, const QString& url);
   void OnQuit();
+  // The sink dropped the link because the other side broke a limit (OnQuit
+  // follows).
+  void Dropped(const QString& reason);
 
  private:
   void HandleEvent(const QString& method, const QJsonObject& params);
   void HandleFrameEvent(const QString& method, const QJsonObject& params);
-  void ReadFrameTree(const QJsonObject& tree, const QString& parentId);
+  // False when the tree broke a limit and the link was dropped.
+  bool ReadFrameTree(const QJsonObject& tree, const QString& parentId);
+  // The frame of the id, made when new; none past the frame limit (the
+  // link is dropped then).
+  TProtocolFrame* FrameEntry(const QString& frameId);
+  void SetParent(const QString& frameId, TProtocolFrame& frame, const QString& parentId);
+  // Removes the frame and every frame below it, each once.
   void RemoveFrame(const QString& frameId);
+  void TakeContext(const QJsonObject& context);
+  void SocketClosing();
+  void Drop(const QString& reason);
   void AskTitle();
   void Fire(TIEDispatchId id, const std::function<void()>& raise);
   void Quit();
@@ -112,9 +138,12 @@ class TIEEvents : public QObject {
   int NextId = 1;
   QMap<int, TReply> Pending;
   QMap<QString, TProtocolFrame> FrameTree;
+  // The ids of the frames whose ParentId is the key.
+  QHash<QString, QSet<QString>> ChildrenOf;
   QMap<QString, int> DefaultContexts;
   QString TopFrame;
   QString Title;
+  QString LastDropReason;
 };
 
 }  // namespace kronvel

@@ -8,6 +8,7 @@
 #include "core/FileIo.h"
 #include "core/TextTools.h"
 #include "settings/SettingsLocation.h"
+#include "settings/TFileLock.h"
 
 namespace kronvel {
 namespace {
@@ -142,15 +143,34 @@ std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionValues(
   return entries;
 }
 
-TStatus TIniFile::WriteString(std::string_view section, std::string_view key,
-                              std::string_view value) {
+TStatus TIniFile::Update(const TChange& change) {
+  // The lock file sits in the folder, which may not exist before the first
+  // write.
+  const std::filesystem::path folder = std::filesystem::path(FilePath).parent_path();
+  std::error_code error;
+  if (!folder.empty() && !std::filesystem::exists(folder, error)) {
+    if (TStatus created = EnsurePrivateFolder(folder.string()); !created)
+      return created;
+  }
+  const TResult<TFileLock> lock = TFileLock::Take(FilePath + ".lock");
+  if (!lock)
+    return TError{"The settings were not saved. " + lock.Message()};
   auto document = Load();
   if (!document)
     return TError{"The settings were not saved. " + document.Message()};
-  if (!document->Set(OnDisk(section), OnDisk(key), OnDisk(value))) {
-    return TError{"\"" + std::string(key) + "\" cannot be a name in the settings file."};
-  }
-  return Save(*document);
+  const TResult<bool> changed = change(*document);
+  if (!changed)
+    return changed.Error();
+  return *changed ? Save(*document) : TStatus::Success();
+}
+
+TStatus TIniFile::WriteString(std::string_view section, std::string_view key,
+                              std::string_view value) {
+  return Update([&](TIniDocument& document) -> TResult<bool> {
+    if (!document.Set(OnDisk(section), OnDisk(key), OnDisk(value)))
+      return TError{"\"" + std::string(key) + "\" cannot be a name in the settings file."};
+    return true;
+  });
 }
 
 TStatus TIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
@@ -167,21 +187,15 @@ TStatus TIniFile::WriteBinary(std::string_view section, std::string_view key,
 }
 
 TStatus TIniFile::DeleteKey(std::string_view section, std::string_view key) {
-  auto document = Load();
-  if (!document)
-    return TError{"The settings were not saved. " + document.Message()};
-  if (!document->Remove(OnDisk(section), OnDisk(key)))
-    return TStatus::Success();
-  return Save(*document);
+  return Update([&](TIniDocument& document) -> TResult<bool> {
+    return document.Remove(OnDisk(section), OnDisk(key));
+  });
 }
 
 TStatus TIniFile::EraseSection(std::string_view section) {
-  auto document = Load();
-  if (!document)
-    return TError{"The settings were not saved. " + document.Message()};
-  if (!document->RemoveSection(OnDisk(section)))
-    return TStatus::Success();
-  return Save(*document);
+  return Update([&](TIniDocument& document) -> TResult<bool> {
+    return document.RemoveSection(OnDisk(section));
+  });
 }
 
 }  // namespace kronvel

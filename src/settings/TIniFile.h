@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,8 @@ namespace kronvel {
 // functions: every read looks at the file as it is now, every write goes to
 // the file at once and replaces it atomically, so a crash never leaves half a
 // file. Names and values are UTF-8 here and Windows-1251 on disk. A missing
-// or unreadable file, section or key reads as the default.
+// or unreadable file, section or key reads as the default. Writers on one
+// file, in this program or another, take turns: none loses another's keys.
 class TIniFile {
  public:
   explicit TIniFile(std::string path);
@@ -51,6 +53,13 @@ class TIniFile {
   TStatus EraseSection(std::string_view section);
 
  private:
+  // What a write does to the document: whether it changed it, or why not.
+  using TChange = std::function<TResult<bool>(TIniDocument&)>;
+
+  // Reads the file, changes it and writes it back while holding the lock
+  // beside it (the file's name and ".lock"), so writes of other programs or
+  // threads in between are kept, not overwritten.
+  TStatus Update(const TChange& change);
   // The file as it is now; an empty document when there is no file.
   TResult<TIniDocument> Load() const;
   TIniDocument LoadOrEmpty() const;

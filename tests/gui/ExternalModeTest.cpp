@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QNetworkProxy>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <optional>
@@ -161,6 +162,29 @@ TEST_F(ExternalModeTest, ExternalLayoutAppliedTwiceSaysOnceThatNoBrowserShowsThe
   ASSERT_TRUE(WaitForMessage());
   test::RunEventsFor(300);
   EXPECT_EQ(Dialogs->Messages.size(), 1);
+}
+
+TEST_F(ExternalModeTest, ALinkDroppedForBreakingALimitSaysWhyInTheStatusBar) {
+  Create();
+  for (qsizetype frame = 0; frame <= TIEEvents::kMaxFrames; ++frame)
+    External.Events().Receive(
+        QStringLiteral(R"({"method":"Page.frameStartedLoading","params":{"frameId":"F%1"}})")
+            .arg(frame));
+  EXPECT_EQ(Form->statusBar()->currentMessage(),
+            QStringLiteral("Связь с внешним браузером прервана: The browser window told of more "
+                           "than 10000 frames: no game page has so many, the link is dropped."));
+}
+
+TEST_F(ExternalModeTest, AModeThatGoesDuringAnAttachSaysNothing) {
+  QTcpServer silent;  // takes the request and never answers
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  Write("[Setups]\nDebugPort=" + QString::number(silent.serverPort()) + "\n");
+  Create();
+  Mode->ApplyLayout(true);
+  ASSERT_TRUE(test::WaitFor([&] { return silent.hasPendingConnections(); }, 5000));
+  Mode.reset();
+  test::RunEventsFor(100);
+  EXPECT_TRUE(Dialogs->Messages.isEmpty()) << Dialogs->Messages.join('|').toStdString();
 }
 
 TEST_F(ExternalModeTest, LoginAttachesInTheExternalModeAndLogsInOtherwise) {

@@ -77,6 +77,29 @@ TEST_F(MapFilesWindowTest, AutoSavesGoToTheMapsFolderAndKeepTheFileTheyReplace) 
   EXPECT_FALSE(test::AutoSaveNote(*Form).isVisibleTo(Form.get()));
 }
 
+TEST_F(MapFilesWindowTest, AtTheEndEveryKindChangedSinceItsSaveIsAutoSaved) {
+  Form->Maps().Apply(TMarkerSet{0, 3, 3, "labyrinth"});
+  Form->Maps().Apply(TMapKindSelected{mkForest});
+  Form->Maps().Apply(TMarkerSet{0, 4, 4, "forest"});
+  const QString forestName = AutoSaveName();
+  const TAutoSaveReport report = Form->FileCommands().AutoSaveChangedKinds();
+  EXPECT_EQ(report.Kind, TAutoSaveReport::arSaved) << report.Reason;
+  EXPECT_EQ(report.Written.size(), 2);
+  QString labyrinthName = forestName;
+  labyrinthName.replace(QString::fromLatin1(MapFileSuffix(mkForest, true)),
+                        QString::fromLatin1(MapFileSuffix(mkLabyrinth, true)));
+  QStringList written{forestName, labyrinthName};
+  written.sort();
+  EXPECT_EQ(QDir(Maps).entryList(QDir::Files, QDir::Name), written);
+  for (const auto& [kind, name] : {std::pair{mkLabyrinth, labyrinthName}, {mkForest, forestName}}) {
+    auto loaded = TMapStore::Create();
+    EXPECT_TRUE(LoadMapFile(*loaded, kind, QDir(Maps).filePath(name).toStdString()))
+        << name.toStdString();
+  }
+  // Nothing changed since: a second end writes nothing.
+  EXPECT_TRUE(Form->FileCommands().AutoSaveChangedKinds().Written.isEmpty());
+}
+
 TEST_F(MapFilesWindowTest, SavesLoadsAndMergesSayWhatTheyDidInTheStatusBar) {
   const QString saved = In(QStringLiteral("22-Dec-2026_Hero.qrx"));
   Dialogs.Files = {saved};

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
 #include "TTempFolder.h"
 #include "core/CodePage1251.h"
 
@@ -227,6 +233,46 @@ TEST(IniFile, WritingCreatesTheFileAndItsFolderWithWindowsLineEnds) {
   ASSERT_TRUE(ini.WriteInteger("Setups", "CellSizeSpin", 20));
   EXPECT_EQ(folder.Read("config/kronvel/data.ini"),
             Utf8ToCp1251("[Setups]\r\nLang=Русский\r\nCellSizeSpin=20\r\n"));
+}
+
+// Each writer opens the file on its own, as two programs on one settings
+// file do: two threads, and two processes.
+TEST(IniFile, ConcurrentWritersKeepEachOthersKeys) {
+  constexpr int kKeysEach = 300;
+  for (const bool processes : {false, true}) {
+    SCOPED_TRACE(processes ? "processes" : "threads");
+    TTempFolder folder;
+    const std::string path = folder.Path("config/data.ini");
+    // The writes refused.
+    const auto writer = [&path](const std::string& section) {
+      TIniFile ini(path);
+      int refused = 0;
+      for (int key = 0; key < kKeysEach; ++key)
+        refused += ini.WriteInteger(section, "Key" + std::to_string(key), key) ? 0 : 1;
+      return refused;
+    };
+    if (processes) {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0)
+        ::_exit(writer("Second") == 0 ? 0 : 1);
+      EXPECT_EQ(writer("First"), 0);
+      int status = -1;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+      int refused = 0;
+      std::thread second([&] { refused = writer("Second"); });
+      EXPECT_EQ(writer("First"), 0);
+      second.join();
+      EXPECT_EQ(refused, 0);
+    }
+    const TIniFile ini(path);
+    for (const char* section : {"First", "Second"}) {
+      EXPECT_EQ(ini.ReadSection(section).size(), static_cast<std::size_t>(kKeysEach)) << section;
+      EXPECT_EQ(ini.ReadInteger(section, "Key299", -1), 299) << section;
+    }
+  }
 }
 
 }  // namespace
