@@ -27,13 +27,16 @@ TEST(WindowPlacement, IsKeptInASectionOfItsOwnAndReadBack) {
 TEST(WindowPlacement, ASizeThatIsNoneIsNotKept) {
   TTempFolder folder;
   TIniFile ini(folder.Path("data.ini"));
-  for (const int width : {-5, 0}) {
-    ASSERT_TRUE(ini.WriteInteger("Window", "Width", width));
-    ASSERT_TRUE(ini.WriteInteger("Window", "Height", 500));
-    EXPECT_FALSE(ReadWindowPlacement(ini).has_value()) << width;
+  struct TRow {
+    int Width, Height;
+    bool Kept;
+  };
+  for (const TRow& row : {TRow{-5, 500, false}, TRow{0, 500, false}, TRow{1, 500, true},
+                          TRow{800, -1, false}, TRow{800, 0, false}, TRow{800, 1, true}}) {
+    ASSERT_TRUE(ini.WriteInteger("Window", "Width", row.Width));
+    ASSERT_TRUE(ini.WriteInteger("Window", "Height", row.Height));
+    EXPECT_EQ(ReadWindowPlacement(ini).has_value(), row.Kept) << row.Width << "x" << row.Height;
   }
-  ASSERT_TRUE(ini.WriteInteger("Window", "Width", 1));
-  EXPECT_TRUE(ReadWindowPlacement(ini).has_value());
 }
 
 TEST(WindowPlacement, SplitterSizesAreAListOfPixelsOrNothing) {
