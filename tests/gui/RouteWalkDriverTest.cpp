@@ -21,6 +21,7 @@ struct TFakeWalkGame {
   QElapsedTimer Clock;
   bool Silent = false;
   bool Misstep = false;
+  bool PageTwice = false;  // the page is read again during the pause
   TTrackArray Route;
   TRouteWalkDriver Driver{*Store, [this](const TMoveOutcome& move) { Answer(move); }};
 
@@ -45,6 +46,8 @@ struct TFakeWalkGame {
       Store->PlayerY = move.Position->PlayerY + (Misstep ? 1 : 0);
       Store->PositionKnown = 1;
       Driver.PageRead(true);
+      if (PageTwice)
+        QTimer::singleShot(20, &Driver, [this] { Driver.PageRead(true); });
     });
   }
   bool Run(int pause = 0, int timeLimit = 2000) {
@@ -63,6 +66,18 @@ TEST(RouteWalkDriver, WalksToTheFinishWithThePauseBetweenSteps) {
   for (std::size_t i = 1; i < game.StepTimes.size(); ++i) {
     EXPECT_GE(game.StepTimes[i] - game.StepTimes[i - 1], TRouteWalkDriver::kMinimumPause);
   }
+}
+
+TEST(RouteWalkDriver, APageReadWhileNoStepIsAwaitedIsNoStep) {
+  TFakeWalkGame game;
+  game.PageTwice = true;
+  std::vector<int> steps;
+  QObject::connect(&game.Driver, &TRouteWalkDriver::StepSent,
+                   [&steps](int step, int) { steps.push_back(step); });
+  ASSERT_TRUE(game.Run(0));
+  EXPECT_EQ(*game.Reason, wsRouteEnded);
+  EXPECT_EQ(game.Store->PlayerX, 6);
+  EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(RouteWalkDriver, StopsWhenNoPageComes) {
