@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 
+#include "app/TLanguageWindows.h"
 #include "app/TUserDialogs.h"
 #include "core/FileIo.h"
 #include "map/MapBackups.h"
@@ -52,7 +53,8 @@ void TMapFileCommands::SetMapsFolder(QString mapsFolder) {
 }
 
 std::string TMapFileCommands::DefaultName(bool autoSave) const {
-  const QLocale locale;
+  // The date is written as the language in use writes it.
+  const QLocale locale(TLanguageWindows::QtLocaleName());
   const QString format = locale.dateFormat(QLocale::ShortFormat);
   const std::string date = locale.toString(QDate::currentDate(), format).toStdString();
   return MapFileName(Maps.Store().MapKind, autoSave, Nick, date, DateSeparators(format));
@@ -78,7 +80,8 @@ void TMapFileCommands::ShowError(const std::string& message) const {
 
 bool TMapFileCommands::Save() {
   LastFileName = QString::fromStdString(DefaultName(false));
-  const auto path = Dialogs.SaveMapFile(StartPath(SaveFolder(), LastFileName));
+  const auto path =
+      Dialogs.SaveMapFile(StartPath(SaveFolder(), LastFileName), Maps.Store().MapKind);
   if (!path)
     return false;
   Chosen(*path);
@@ -92,7 +95,8 @@ bool TMapFileCommands::Save() {
 }
 
 std::optional<QString> TMapFileCommands::ChooseFileToRead() {
-  const auto path = Dialogs.OpenMapFile(StartPath(SaveFolder(), LastOpenedName));
+  const auto path =
+      Dialogs.OpenMapFile(StartPath(SaveFolder(), LastOpenedName), Maps.Store().MapKind);
   if (path) {
     Chosen(*path);
     LastOpenedName = QFileInfo(*path).fileName();

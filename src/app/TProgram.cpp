@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QUrl>
 #include <algorithm>
 
@@ -158,6 +159,10 @@ void TProgram::SetFavoritesFolder(const std::string& folder) {
 
 void TProgram::LoadImages(bool load) {
   Browser->SetLoadImages(load);
+}
+
+void TProgram::ShowLanguageTexts() {
+  Browser->WebPages()->setTabText(0, LangQ("MainForm.GameTab", "Дарнея"));
 }
 
 }  // namespace kronvel

@@ -48,6 +48,7 @@ class TProgram : private TBrowserCommands {
   std::string FavoritesFolder() const override;
   void SetFavoritesFolder(const std::string& folder) override;
   void LoadImages(bool load) override;
+  void ShowLanguageTexts() override;
   bool StartDemoGame();
 
   std::vector<std::string> Arguments;
