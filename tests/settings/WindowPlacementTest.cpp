@@ -72,6 +72,27 @@ TEST(WindowPlacement, FirstStartTakesEightyPercentOfALargerScreenCentred) {
         << entry.Screen.Width << "x" << entry.Screen.Height;
 }
 
+TEST(WindowPlacement, FirstStartWidensForTheRoomAskedUpToNinetyPercent) {
+  struct TCase {
+    TScreenRect Screen;
+    int Least;
+    TScreenRect Frame;
+  };
+  const TCase cases[] = {
+      {{0, 0, 1600, 1000}, 1000, {160, 100, 1280, 800}},  // less than 80 %
+      {{0, 0, 1600, 1000}, 1439, {80, 100, 1439, 800}},
+      {{0, 0, 1600, 1000}, 1440, {80, 100, 1440, 800}},
+      {{0, 0, 1600, 1000}, 1441, {80, 100, 1440, 800}},
+      // Where 80 % is not more than the designed size: the designed size.
+      {{0, 0, 836, 600}, 1440, {83, 7, 669, 585}},
+      {{0, 0, 837, 600}, 1440, {84, 7, 669, 585}},
+      {{0, 0, 838, 600}, 1440, {42, 7, 754, 585}},
+  };
+  for (const TCase& entry : cases)
+    EXPECT_EQ(FirstStartFrame(entry.Screen, entry.Least), entry.Frame)
+        << entry.Screen.Width << "x" << entry.Screen.Height << " " << entry.Least;
+}
+
 TEST(WindowPlacement, AKeptFrameComesBackOntoTheScreensThereAre) {
   constexpr int kMost = std::numeric_limits<int>::max();
   const std::vector<TScreenRect> screens{{0, 0, 1600, 1000}, {1600, 0, 1280, 1024}};
