@@ -451,7 +451,7 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
     StaminaTimerObject.start();  // the first raise comes a full period after the page
   }
   if (result.Scroll)
-    MapGrid->SetView(*result.Scroll);
+    MapGrid->FollowView(*result.Scroll);
   StatusFeedback->PageRead(result.WallsContradictMap, ActiveMapName());
   if (result.Error) {
     Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(),
