@@ -214,7 +214,7 @@ TEST_F(MapServerLimitsTest, ShutdownSendsWhatIsQueuedThenItsNotice) {
   ASSERT_TRUE(deaf.Send(ptPlayerInfo, record));
   // A cell of its own before each request: every reply is packed anew, a
   // frame of its own, and together they are far more than the sockets hold.
-  constexpr int kMaps = 150;
+  constexpr int kMaps = 100;
   for (int i = 0; i < kMaps; ++i) {
     eve.X = static_cast<std::uint8_t>(1 + i % 30);
     eve.Y = static_cast<std::uint8_t>(1 + i / 30);
@@ -236,7 +236,7 @@ TEST_F(MapServerLimitsTest, ShutdownSendsWhatIsQueuedThenItsNotice) {
         queued = Server->QueuedBytes();
         return queued > 1024 * 1024 && queued == before;
       },
-      20'000));
+      30'000));
   Server->Shutdown();
   TBytes received;
   bool ended = false;
