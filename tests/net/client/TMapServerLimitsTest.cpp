@@ -203,6 +203,8 @@ TEST_F(MapServerLimitsTest, ShutdownSendsWhatIsQueuedThenItsNotice) {
   SeedNoisyLabyrinths();
   Options.MaxQueueBytes = 16 << 20;
   Options.Limits.PacketBurst = 1000;  // a cell and a request for each map
+  Options.PollIntervalMs = 60'000;    // nothing but the replies is queued
+  Options.Limits.IdentifyTimeoutMs = 60'000;
   Options.DrainTimeoutMs = 60'000;
   Start();
   TDeafPeer deaf(Server->Port());
@@ -214,7 +216,7 @@ TEST_F(MapServerLimitsTest, ShutdownSendsWhatIsQueuedThenItsNotice) {
   ASSERT_TRUE(deaf.Send(ptPlayerInfo, record));
   // A cell of its own before each request: every reply is packed anew, a
   // frame of its own, and together they are far more than the sockets hold.
-  constexpr int kMaps = 100;
+  constexpr int kMaps = 200;
   for (int i = 0; i < kMaps; ++i) {
     eve.X = static_cast<std::uint8_t>(1 + i % 30);
     eve.Y = static_cast<std::uint8_t>(1 + i / 30);
@@ -226,15 +228,16 @@ TEST_F(MapServerLimitsTest, ShutdownSendsWhatIsQueuedThenItsNotice) {
     WriteMapRequest(request.data(), MapRequestFor(mkLabyrinth, 0));
     ASSERT_TRUE(deaf.Send(ptGetAllMap, request));
   }
-  // Shut down once every reply is sent or queued, with far more than a
-  // whole map waiting beyond the socket's buffers.
+  // Shut down once every reply is sent or queued, with more waiting than
+  // the largest socket buffer takes (4 MB): the rest can only follow in
+  // later writes.
   std::size_t queued = 0;
   ASSERT_TRUE(WaitUntil(
       [&] {
         const std::size_t before = queued;
         Pump(100);
         queued = Server->QueuedBytes();
-        return queued > 1024 * 1024 && queued == before;
+        return queued > (4u << 20) && queued == before;
       },
       30'000));
   Server->Shutdown();
