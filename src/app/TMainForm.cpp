@@ -442,7 +442,7 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   }
   ShareCellsOf(result);
   if (result.Scroll)
-    MapGrid->SetView(*result.Scroll);
+    MapGrid->FollowView(*result.Scroll);
   StatusFeedback->PageRead(result.WallsContradictMap, ActiveMapName());
   if (result.Error) {
     Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(),

@@ -53,6 +53,9 @@ class TMainForm : public QMainWindow {
   Q_OBJECT
 
  public:
+  // The browser's width at the first start, where the screen has room.
+  static constexpr int kFirstStartBrowserWidth = 360;
+
   explicit TMainForm(TMainFormParts parts);
   ~TMainForm() override;
 
@@ -62,6 +65,10 @@ class TMainForm : public QMainWindow {
   // start's frame; before the start-up sequence, whose browser layout comes
   // on top. They are kept again when the window closes or a panel is dragged.
   void RestoreWindowPlacement();
+  // The first start's frame on a screen: wide enough, where the screen
+  // allows, for the settings pages, the browser and a whole labyrinth level
+  // at the cell size set, which the grid gets when the window is shown.
+  void PlaceFirstWindow(const TScreenRect& screen);
 
   // What start-up read and the nick and password dialog changes.
   const std::string& LoginNick() const { return Nick; }
@@ -204,6 +211,7 @@ class TMainForm : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -248,6 +256,9 @@ class TMainForm : public QMainWindow {
   void KeepWindowPlacement();
   void KeepSplitterSizes();
   TWindowPlacement ShownPlacement() const;
+  // The width of the grid with a whole labyrinth level in view.
+  int WholeLevelGridWidth() const;
+  void GiveTheGridAWholeLevel();
   void ConnectViewCommands();
   // After the shown kind, map, level or cell size changed: the player's
   // cell, when on the shown level, comes back into view.
@@ -314,6 +325,7 @@ class TMainForm : public QMainWindow {
   // The embedded layout as the external one found it.
   bool InExternalLayout = false;
   int EmbeddedWidth = 0;
+  bool WholeLevelPending = false;  // the first start's grid width, applied when shown
   QList<int> EmbeddedConfigSizes;
   QList<int> EmbeddedMapSizes;
   QPoint GridMousePos{-1, -1};

@@ -1,10 +1,15 @@
 // The main window's place, size and panels between runs.
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTabWidget>
 #include <algorithm>
+#include <utility>
 
 #include "app/TMainForm.h"
+#include "map/MapClearing.h"
+#include "view/TMapGrid.h"
 
 namespace kronvel {
 namespace {
@@ -49,10 +54,8 @@ void TMainForm::RestoreWindowPlacement() {
     screens.push_back(ScreenRectOf(screen->availableGeometry()));
   const std::optional<TWindowPlacement> kept = ReadWindowPlacement(Parts.Settings.File());
   if (!kept) {
-    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-      const TScreenRect frame = FirstStartFrame(ScreenRectOf(primary->availableGeometry()));
-      setGeometry(frame.Left, frame.Top, frame.Width, frame.Height);
-    }
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+      PlaceFirstWindow(ScreenRectOf(primary->availableGeometry()));
     return;
   }
   const TScreenRect frame = FrameOnScreens(kept->Frame, screens);
@@ -61,6 +64,41 @@ void TMainForm::RestoreWindowPlacement() {
     setWindowState(windowState() | Qt::WindowMaximized);
   RestoreKeptSizes(*ConfigSplitter, kept->ConfigSizes);
   RestoreKeptSizes(*MapSplitter, kept->MapSizes);
+}
+
+void TMainForm::PlaceFirstWindow(const TScreenRect& screen) {
+  // The splitters' handles and the window's frame, with room to spare.
+  constexpr int kFramePixels = 40;
+  const int least = ConfigPages->sizeHint().width() + kFirstStartBrowserWidth +
+                    WholeLevelGridWidth() + kFramePixels;
+  const TScreenRect frame = FirstStartFrame(screen, least);
+  setGeometry(frame.Left, frame.Top, frame.Width, frame.Height);
+  WholeLevelPending = true;
+}
+
+int TMainForm::WholeLevelGridWidth() const {
+  const int cells = GridSideOf(mkLabyrinth) * MapGrid->CellSize();
+  const int frame = 2 * MapGrid->frameWidth();
+  // A level taller than the grid's room scrolls, beside the cells.
+  const bool scrolls = cells > MapGrid->height() - frame;
+  return cells + frame + (scrolls ? MapGrid->verticalScrollBar()->sizeHint().width() : 0);
+}
+
+void TMainForm::GiveTheGridAWholeLevel() {
+  const QList<int> sizes = MapSplitter->sizes();
+  if (sizes.size() != 2)
+    return;
+  const int room = sizes[0] + sizes[1];
+  // On a narrow screen the browser keeps its width, or half the room.
+  const int grid =
+      std::min(WholeLevelGridWidth(), std::max(room / 2, room - kFirstStartBrowserWidth));
+  MapSplitter->setSizes({room - grid, grid});
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (std::exchange(WholeLevelPending, false))
+    GiveTheGridAWholeLevel();
 }
 
 void TMainForm::KeepWindowPlacement() {

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "app/QtLangText.h"
+#include "app/TLanguageWindows.h"
 #include "app/TUserDialogs.h"
 #include "core/FileIo.h"
 #include "map/MapBackups.h"
@@ -65,7 +66,8 @@ std::string TMapFileCommands::DefaultName(bool autoSave) const {
 }
 
 std::string TMapFileCommands::DefaultName(TMapKind kind, bool autoSave) const {
-  const QLocale locale;
+  // The date is written as the language in use writes it.
+  const QLocale locale(TLanguageWindows::QtLocaleName());
   const QString format = locale.dateFormat(QLocale::ShortFormat);
   const std::string date = locale.toString(QDate::currentDate(), format).toStdString();
   return MapFileName(kind, autoSave, Nick, date, DateSeparators(format));
@@ -109,7 +111,7 @@ bool TMapFileCommands::Save() {
 
 bool TMapFileCommands::Save(TMapKind kind) {
   LastFileName = QString::fromStdString(DefaultName(kind, false));
-  const auto path = Dialogs.SaveMapFile(StartPath(SaveFolder(), LastFileName));
+  const auto path = Dialogs.SaveMapFile(StartPath(SaveFolder(), LastFileName), kind);
   if (!path || !ReplaceAsked(*path))
     return false;
   if (const QString folder = FolderOfChosen(*path); !folder.isEmpty())
@@ -134,7 +136,8 @@ QStringList TMapFileCommands::SaveChangedKinds() {
 
 std::optional<QString> TMapFileCommands::ChooseFileToRead(bool merge) {
   const QString start = StartPath(ReadFolder(), LastOpenedName);
-  const auto path = merge ? Dialogs.OpenMergeFile(start) : Dialogs.OpenMapFile(start);
+  const auto path =
+      merge ? Dialogs.OpenMergeFile(start) : Dialogs.OpenMapFile(start, Maps.Store().MapKind);
   if (path) {
     // Reading from a folder does not make it the folder of saves.
     if (const QString folder = FolderOfChosen(*path); !folder.isEmpty())

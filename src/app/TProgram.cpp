@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -220,6 +221,10 @@ void TProgram::SetFavoritesFolder(const std::string& folder) {
 
 void TProgram::LoadImages(bool load) {
   Browser->SetLoadImages(load);
+}
+
+void TProgram::ShowLanguageTexts() {
+  Browser->WebPages()->setTabText(0, LangQ("MainForm.GameTab", "Дарнея"));
 }
 
 }  // namespace kronvel

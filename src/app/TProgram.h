@@ -53,6 +53,7 @@ class TProgram : private TBrowserCommands {
   std::string FavoritesFolder() const override;
   void SetFavoritesFolder(const std::string& folder) override;
   void LoadImages(bool load) override;
+  void ShowLanguageTexts() override;
   bool StartDemoGame();
   // Auto-saves the changed maps when the program ends without its close
   // question: at a quit signal (then it ends) and at the desktop's logout.

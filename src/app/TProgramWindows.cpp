@@ -47,8 +47,12 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
   LoginHost = std::make_unique<TMainLoginHost>(*Form, static_cast<TProgramCommands&>(*this));
   LogPass = std::make_unique<TLogPassForm>(Settings, keys, dialogs, Form.get());
   LanguageWindows->AddWindow(LogPass.get());
-  QObject::connect(LanguageWindows.get(), &TLanguageWindows::LanguageLoaded, Form.get(),
-                   [this] { ShowDialogTitles(); });
+  QObject::connect(LanguageWindows.get(), &TLanguageWindows::LanguageLoaded, Form.get(), [this] {
+    ShowDialogTitles();
+    // The favourites menu's own items and the game's tab.
+    BuildFavourites();
+    Browser.ShowLanguageTexts();
+  });
 }
 
 TProgramWindows::~TProgramWindows() {

@@ -50,6 +50,8 @@ class TBrowserCommands {
   virtual void SetFavoritesFolder(const std::string& folder) = 0;
   // The browsers follow the image option.
   virtual void LoadImages(bool load) = 0;
+  // The browsers' own texts (the game's tab) in the language just loaded.
+  virtual void ShowLanguageTexts() = 0;
 };
 
 // The program's windows and what runs between them: the main window with

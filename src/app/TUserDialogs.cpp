@@ -5,18 +5,28 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "app/QtLangText.h"
 #include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {
 
-const QString kMapFilter = QStringLiteral("Карта лабиринта Дарнеи (*.qrx)");
+// The file type of a kind's map files, in the language in use.
+QString MapFilter(TMapKind kind) {
+  switch (kind) {
+    case mkCastle:
+      return LangQ("MainForm.MapFilterCastle", "Карта замка Дарнеи (*.qrx)");
+    case mkForest:
+      return LangQ("MainForm.MapFilterForest", "Карта леса Дарнеи (*.qrx)");
+    default:
+      return LangQ("MainForm.MapFilterLabyrinth", "Карта лабиринта Дарнеи (*.qrx)");
+  }
+}
 
 // The open and save dialogs: the folder and the file name they start with
 // come from the map file commands.
 std::optional<QString> MapFileDialog(QWidget* owner, const QString& startPath,
-                                     QFileDialog::AcceptMode mode,
-                                     const QStringList& filters = {kMapFilter}) {
+                                     QFileDialog::AcceptMode mode, const QStringList& filters) {
   const QFileInfo start(startPath);
   QFileDialog dialog(owner, {}, start.path());
   dialog.setNameFilters(filters);
@@ -80,12 +90,12 @@ std::optional<QString> TScreenDialogs::TextPrompt(const QString& caption, const 
   return entered;
 }
 
-std::optional<QString> TScreenDialogs::OpenMapFile(const QString& startPath) {
-  return MapFileDialog(Owner, startPath, QFileDialog::AcceptOpen);
+std::optional<QString> TScreenDialogs::OpenMapFile(const QString& startPath, TMapKind kind) {
+  return MapFileDialog(Owner, startPath, QFileDialog::AcceptOpen, {MapFilter(kind)});
 }
 
-std::optional<QString> TScreenDialogs::SaveMapFile(const QString& startPath) {
-  return MapFileDialog(Owner, startPath, QFileDialog::AcceptSave);
+std::optional<QString> TScreenDialogs::SaveMapFile(const QString& startPath, TMapKind kind) {
+  return MapFileDialog(Owner, startPath, QFileDialog::AcceptSave, {MapFilter(kind)});
 }
 
 std::optional<QString> TScreenDialogs::OpenMergeFile(const QString& startPath) {

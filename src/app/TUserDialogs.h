@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/Result.h"
+#include "map/MapRecords.h"
 
 class QWidget;
 
@@ -32,11 +33,11 @@ class TUserDialogs {
   // A one-line text prompt with a proposed text; nothing when cancelled.
   virtual std::optional<QString> TextPrompt(const QString& caption, const QString& prompt,
                                             const QString& text) = 0;
-  // The map file dialogs, opened on a folder and a file name in it
-  // (startPath: folder "/" name, the name may be empty); the chosen path,
-  // nothing when cancelled.
-  virtual std::optional<QString> OpenMapFile(const QString& startPath) = 0;
-  virtual std::optional<QString> SaveMapFile(const QString& startPath) = 0;
+  // The map file dialogs of a kind's maps, opened on a folder and a file
+  // name in it (startPath: folder "/" name, the name may be empty); the
+  // chosen path, nothing when cancelled.
+  virtual std::optional<QString> OpenMapFile(const QString& startPath, TMapKind kind) = 0;
+  virtual std::optional<QString> SaveMapFile(const QString& startPath, TMapKind kind) = 0;
   // The open dialog of a file to merge: merge files and map files.
   virtual std::optional<QString> OpenMergeFile(const QString& startPath) = 0;
   // A save dialog for another kind of file (filter: "JSON (*.json)").
@@ -60,8 +61,8 @@ class TScreenDialogs : public TUserDialogs {
   void Message(const QString& caption, const QString& text, TIcon icon) override;
   std::optional<QString> TextPrompt(const QString& caption, const QString& prompt,
                                     const QString& text) override;
-  std::optional<QString> OpenMapFile(const QString& startPath) override;
-  std::optional<QString> SaveMapFile(const QString& startPath) override;
+  std::optional<QString> OpenMapFile(const QString& startPath, TMapKind kind) override;
+  std::optional<QString> SaveMapFile(const QString& startPath, TMapKind kind) override;
   std::optional<QString> OpenMergeFile(const QString& startPath) override;
   std::optional<QString> SaveFile(const QString& caption, const QString& startPath,
                                   const QString& filter) override;

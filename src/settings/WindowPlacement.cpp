@@ -12,6 +12,7 @@ namespace {
 constexpr int kGripPixels = 48;
 // The first start on a large screen takes this share of it.
 constexpr int kFirstStartPercent = 80;
+constexpr int kFirstStartWidestPercent = 90;  // with room asked for the map
 
 // In long long: a kept frame's numbers come from the settings file and may
 // be anything an int holds.
@@ -108,11 +109,13 @@ TStatus WriteWindowPlacement(TIniFile& file, const TWindowPlacement& placement) 
   return WriteSplitterSizes(file, placement);
 }
 
-TScreenRect FirstStartFrame(const TScreenRect& screen) {
+TScreenRect FirstStartFrame(const TScreenRect& screen, int leastWidth) {
   int width = kDesignedWindowWidth;
   int height = kDesignedWindowHeight;
   if (screen.Width > kDesignedWindowWidth && screen.Height > kDesignedWindowHeight) {
     width = std::max(kDesignedWindowWidth, screen.Width * kFirstStartPercent / 100);
+    if (width > kDesignedWindowWidth)
+      width = std::max(width, std::min(leastWidth, screen.Width * kFirstStartWidestPercent / 100));
     height = std::max(kDesignedWindowHeight, screen.Height * kFirstStartPercent / 100);
   }
   return {screen.Left + (screen.Width - width) / 2, screen.Top + (screen.Height - height) / 2,

@@ -43,8 +43,9 @@ std::string SplitterSizesText(const std::vector<int>& sizes);
 std::vector<int> SplitterSizesOfText(std::string_view text);
 
 // The frame of the first start: the designed size, or about 80 % of a
-// larger screen, centred on it.
-TScreenRect FirstStartFrame(const TScreenRect& screen);
+// larger screen, centred on it; where 80 % is more than the designed width,
+// at least leastWidth wide, up to 90 % of the screen.
+TScreenRect FirstStartFrame(const TScreenRect& screen, int leastWidth = 0);
 // The kept frame on the screens there are now: no larger than the screen it
 // is mostly on, and moved onto it when less than a grip of it is left on
 // any screen. No screen: the frame as kept.

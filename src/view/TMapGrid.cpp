@@ -129,7 +129,15 @@ void TMapGrid::SetView(int leftCol, int topRow) {
 }
 
 void TMapGrid::FollowPlayer(int x, int y) {
-  SetView(kronvel::FollowPlayer(View(), x, y));
+  FollowView(kronvel::FollowPlayer(View(), x, y));
+}
+
+void TMapGrid::FollowView(const TGridScroll& scroll) {
+  const TGridRange now = View();
+  if (scroll.LeftCol != now.LeftCol)
+    horizontalScrollBar()->setValue(scroll.LeftCol * CellPixels);
+  if (scroll.TopRow != now.TopRow)
+    verticalScrollBar()->setValue(scroll.TopRow * CellPixels);
 }
 
 void TMapGrid::UpdateCells(const std::vector<TMapPlace>& places) {

@@ -40,6 +40,10 @@ class TMapGrid : public QAbstractScrollArea {
   void SetView(int leftCol, int topRow);
   // Keeps the player's cell in view after a game page.
   void FollowPlayer(int x, int y);
+  // The view as following the player wants it: only a first column or row
+  // that changes moves the view, so that a view scrolled between cells (to
+  // the grid's end, or centred) stays where it is, to the pixel.
+  void FollowView(const TGridScroll& scroll);
   void SetView(const TGridScroll& scroll) { SetView(scroll.LeftCol, scroll.TopRow); }
   // Scrolls grid cell (column, row) into the middle of the view, as far as
   // the grid's ends allow.

@@ -83,6 +83,18 @@ TEST_F(FileIoTest, SaveThroughALinkReplacesTheFileItNames) {
             (std::vector<std::string>{"dangling.qrx", "link-to-link.qrx", "link.qrx", "maps"}));
 }
 
+TEST_F(FileIoTest, EachLinkOfAChainIsReadFromItsOwnFolder) {
+  fs::create_directory(Temp.Path("a"));
+  fs::create_directory(Temp.Path("b"));
+  fs::create_symlink("../b/l2", Temp.Path("a/l1"));
+  fs::create_symlink("t", Temp.Path("b/l2"));
+  ASSERT_TRUE(WriteFileAtomically(Temp.Path("a/l1"), std::string("through two links")));
+  EXPECT_EQ(Temp.Read("b/t"), "through two links");
+  EXPECT_FALSE(fs::exists(Temp.Path("a/t")));
+  EXPECT_TRUE(fs::is_symlink(Temp.Path("a/l1")));
+  EXPECT_TRUE(fs::is_symlink(Temp.Path("b/l2")));
+}
+
 TEST_F(FileIoTest, SaveOntoADeviceAPipeOrAFolderIsRefused) {
   test::TFifoWatchdog pipe(Temp.Path("pipe"));
   ASSERT_TRUE(pipe.Made);

@@ -426,8 +426,8 @@ TEST_F(MainFormTest, EnterThatClosesABoxIsNotTakenByTheWindow) {
       {"message", [&] { screen.Message("c", "Путь не найден!", TUserDialogs::diInformation); }},
       {"question", [&] { screen.Question("c", "?", true); }},
       {"prompt", [&] { screen.TextPrompt("c", "p", "text"); }},
-      {"open dialog", [&] { screen.OpenMapFile(folder.path()); }},
-      {"save dialog", [&] { screen.SaveMapFile(mapFile); }},
+      {"open dialog", [&] { screen.OpenMapFile(folder.path(), mkLabyrinth); }},
+      {"save dialog", [&] { screen.SaveMapFile(mapFile, mkLabyrinth); }},
   };
   for (const auto& [name, open] : boxes) {
     SCOPED_TRACE(name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -270,6 +271,23 @@ TEST_F(MapFilesWindowTest, FileNamesKeepTheNickOfTheStartUp) {
       << Dialogs.Starts[0].toStdString();
   EXPECT_TRUE(AutoSaveName().endsWith(QStringLiteral("_Hero_AutoSave.qrx")));
   EXPECT_EQ(Form->LoginNick(), "Other");  // the login uses the new one
+}
+
+TEST_F(MapFilesWindowTest, TheDateOfAFileNameIsWrittenAsTheLanguageWritesIt) {
+  const QDate today = QDate::currentDate();
+  const std::pair<const char*, QString> rows[] = {
+      {"en", today.toString(QStringLiteral("M-d-yy"))},
+      {"ru", today.toString(QStringLiteral("dd-MM-yyyy"))},
+      {nullptr, today.toString(QStringLiteral("dd-MM-yyyy"))}};  // a file without the key
+  for (const auto& [locale, date] : rows) {
+    SCOPED_TRACE(locale ? locale : "none");
+    std::erase_if(LangTable(),
+                  [](const TTextString& entry) { return entry.Key == "MAINFORM.QTLOCALE"; });
+    if (locale)
+      LangTable().push_back({"MAINFORM.QTLOCALE", locale});
+    EXPECT_EQ(QString::fromStdString(Form->FileCommands().DefaultName(false)), date + "_Hero.qrx");
+    EXPECT_EQ(AutoSaveName(), date + "_Hero_AutoSave.qrx");
+  }
 }
 
 TEST_F(MapFilesWindowTest, AFailingAutoSaveIsToldOnceInTheStatusBarWithoutABox) {

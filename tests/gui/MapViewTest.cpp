@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QWheelEvent>
@@ -21,6 +22,9 @@
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TSettingsPage.h"
+#include "map/MapClearing.h"
+#include "pages/FollowPlayer.h"
+#include "pages/PageUpdate.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {
@@ -124,6 +128,40 @@ TEST_F(MapViewTest, ThePlayerStaysInViewWhenTheKindOrCellSizeChanges) {
                  Grid().View().TopRow + Grid().View().VisibleRows / 2 - 3);
   CellSizeBox().setValue(40);
   EXPECT_TRUE(Grid().CellInView(50, 50));
+}
+
+// A view scrolled to the grid's end lies between cells; walking along the
+// last columns and rows, each page leaves it where it is, and it moves only
+// when the player nears its other edge.
+TEST_F(MapViewTest, FollowingThePlayerMovesTheViewOnlyNearItsEdge) {
+  QScrollBar& across = *Grid().horizontalScrollBar();
+  QScrollBar& down = *Grid().verticalScrollBar();
+  across.setValue(across.maximum());
+  down.setValue(down.maximum());
+  ASSERT_NE(across.maximum() % Grid().CellSize(), 0);
+  ASSERT_NE(down.maximum() % Grid().CellSize(), 0);
+  const TGridRange view = Grid().View();
+  const int lastCol = GridSideOf(mkForest) - 2;
+  // Back and forth over the last third of the view, each way.
+  for (int step = 0; step < 2 * view.VisibleCols; ++step) {
+    const int x = lastCol - step % (view.VisibleCols / 3);
+    const int y = lastCol - step % (view.VisibleRows / 3);
+    TPageUpdateResult page;
+    page.Ran = true;
+    page.Scroll = FollowPlayer(Grid().View(), x, y);
+    Form->ApplyPageUpdate(page);
+    SCOPED_TRACE(testing::Message() << x << "," << y);
+    EXPECT_EQ(across.value(), across.maximum());
+    EXPECT_EQ(down.value(), down.maximum());
+  }
+  // Near the view's left edge it moves, to a whole column.
+  TPageUpdateResult page;
+  page.Ran = true;
+  page.Scroll = FollowPlayer(Grid().View(), view.LeftCol + 1, lastCol);
+  Form->ApplyPageUpdate(page);
+  EXPECT_LT(across.value(), across.maximum());
+  EXPECT_EQ(across.value() % Grid().CellSize(), 0);
+  EXPECT_EQ(down.value(), down.maximum());
 }
 
 // The ruler cell (column, row) as the painter draws it alone.

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <memory>
 #include <set>
@@ -26,6 +28,7 @@
 #include "app/TParamsForm.h"
 #include "app/TProgramWindows.h"
 #include "app/TSettingsPage.h"
+#include "app/TUserDialogs.h"
 #include "settings/LanguageFiles.h"
 
 namespace kronvel {
@@ -124,6 +127,37 @@ TEST_P(OneLanguageTest, EveryWidgetOfEveryWindow) {
   ExpectOneLanguage(*Windows->ParamsForm(), "settings dialog");
   ExpectOneLanguage(*Windows->AboutForm(), "about box");
   ExpectOneLanguage(*Windows->LogPassForm(), "nick dialog");
+}
+
+// The open and save dialogs of map files name the kind of maps shown.
+TEST_P(OneLanguageTest, TheMapFileDialogsNameTheKindOfMaps) {
+  struct TRow {
+    TMapKind Kind;
+    const char* Russian;
+    const char* English;
+  };
+  const TRow rows[] = {
+      {mkLabyrinth, "Карта лабиринта Дарнеи (*.qrx)", "Darnea labyrinth map (*.qrx)"},
+      {mkCastle, "Карта замка Дарнеи (*.qrx)", "Darnea castle map (*.qrx)"},
+      {mkForest, "Карта леса Дарнеи (*.qrx)", "Darnea forest map (*.qrx)"}};
+  TScreenDialogs dialogs(&Windows->MainForm());
+  for (const TRow& row : rows) {
+    for (const bool save : {false, true}) {
+      SCOPED_TRACE(testing::Message() << int(row.Kind) << (save ? " save" : " open"));
+      QStringList filters;
+      QTimer closer;
+      QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+          filters = dialog->nameFilters();
+          dialog->reject();
+        }
+      });
+      closer.start(5);
+      save ? dialogs.SaveMapFile(Folder.Path("maps.qrx").c_str(), row.Kind)
+           : dialogs.OpenMapFile(Folder.Path("").c_str(), row.Kind);
+      EXPECT_EQ(filters, QStringList{QString::fromUtf8(English() ? row.English : row.Russian)});
+    }
+  }
 }
 
 KRONVEL_IN_BOTH_LANGUAGES(OneLanguageTest);

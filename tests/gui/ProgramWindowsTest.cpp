@@ -192,7 +192,12 @@ TEST_F(ProgramWindowsTest, LanguageSwitchRetranslatesEveryWindow) {
                                "Explored: 0%", "Stamina: 100%"},
                          TCase{"Русский", "Размер клетки", "Закрыть", "Кронвел Лабиринта",
                                "Исследовано: 0%", "Выносливость: 100%"}}) {
+    const int builds = Browser.FavouriteBuilds;
+    const int browserTexts = Browser.LanguageTextShows;
     ChooseLanguage(c.Language);
+    // The favourites menu and the browsers' own texts are built again.
+    EXPECT_EQ(Browser.FavouriteBuilds, builds + 1);
+    EXPECT_EQ(Browser.LanguageTextShows, browserTexts + 1);
     // The texts built from message keys follow the language too.
     EXPECT_EQ(Form().windowTitle(), c.Title);
     EXPECT_EQ(test::StatusPanel(Form(), 0).text(), c.Explored);

@@ -21,7 +21,8 @@ struct TFakeWalkGame {
   QElapsedTimer Clock;
   bool Silent = false;
   bool Misstep = false;
-  int NewLootX = -1;  // the page of the step onto (NewLootX, 4) shows loot there
+  int NewLootX = -1;       // the page of the step onto (NewLootX, 4) shows loot there
+  bool PageTwice = false;  // the page is read again during the pause
   TTrackArray Route;
   TRouteWalkDriver Driver{*Store, [this](const TMoveOutcome& move) { Answer(move); }};
 
@@ -48,6 +49,8 @@ struct TFakeWalkGame {
       if (Store->PlayerX == NewLootX)
         Store->LutAt(mkLabyrinth, 0, 0, NewLootX, 4).Loot.Text = "Меч\r";
       Driver.PageRead(true);
+      if (PageTwice)
+        QTimer::singleShot(20, &Driver, [this] { Driver.PageRead(true); });
     });
   }
   bool Run(int pause = 0, int timeLimit = 2000, const TWalkOptions& options = {}) {
@@ -66,6 +69,18 @@ TEST(RouteWalkDriver, WalksToTheFinishWithThePauseBetweenSteps) {
   for (std::size_t i = 1; i < game.StepTimes.size(); ++i) {
     EXPECT_GE(game.StepTimes[i] - game.StepTimes[i - 1], TRouteWalkDriver::kMinimumPause);
   }
+}
+
+TEST(RouteWalkDriver, APageReadWhileNoStepIsAwaitedIsNoStep) {
+  TFakeWalkGame game;
+  game.PageTwice = true;
+  std::vector<int> steps;
+  QObject::connect(&game.Driver, &TRouteWalkDriver::StepSent,
+                   [&steps](int step, int) { steps.push_back(step); });
+  ASSERT_TRUE(game.Run(0));
+  EXPECT_EQ(*game.Reason, wsRouteEnded);
+  EXPECT_EQ(game.Store->PlayerX, 6);
+  EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(RouteWalkDriver, StopsWhenNoPageComes) {

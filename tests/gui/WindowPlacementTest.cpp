@@ -10,7 +10,9 @@
 #include "TTempFolder.h"
 #include "WaitFor.h"
 #include "app/TMainForm.h"
+#include "map/MapClearing.h"
 #include "settings/WindowPlacement.h"
+#include "view/TMapGrid.h"
 
 namespace kronvel {
 namespace {
@@ -49,6 +51,23 @@ TEST_F(WindowPlacementTest, TheFirstStartOpensAtTheFrameOfTheScreen) {
   const QRect shown = Open().geometry();
   EXPECT_EQ(shown.size(), QSize(frame.Width, frame.Height));
   EXPECT_EQ(shown.center(), screen.center());
+}
+
+// On a 1600 x 1000 screen the first window shows a whole labyrinth level,
+// rulers included, at the cell size set, beside the browser.
+TEST_F(WindowPlacementTest, TheFirstWindowShowsAWholeLabyrinthLevel) {
+  Fakes = std::make_unique<test::TMainFormFakes>(&File);
+  Form = std::make_unique<TMainForm>(Fakes->Parts());
+  Form->PlaceFirstWindow({0, 0, 1600, 1000});
+  Form->FormCreate();
+  Form->show();
+  ASSERT_TRUE(test::WaitFor([&] { return Form->Grid().View().VisibleCols > 0; }));
+  const TGridRange view = Form->Grid().View();
+  EXPECT_EQ(Form->Grid().CellSize(), kCellSizeDefault);
+  EXPECT_EQ(view.VisibleCols, GridSideOf(mkLabyrinth));
+  EXPECT_EQ(view.VisibleRows, GridSideOf(mkLabyrinth));
+  EXPECT_GE(Form->BrowserPanel()->width(), TMainForm::kFirstStartBrowserWidth);
+  EXPECT_LE(Form->width(), 1600);
 }
 
 TEST_F(WindowPlacementTest, SizePlaceAndPanelsComeBackAfterTheWindowClosed) {

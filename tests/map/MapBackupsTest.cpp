@@ -147,6 +147,20 @@ TEST_F(MapBackupsTest, CopiesAreCountedByWhenTheyWereWrittenAndFutureOnesLast) {
   }
 }
 
+TEST_F(MapBackupsTest, AnAutoSaveOverTheSameMapsCopiesAndPrunesNothing) {
+  for (std::size_t i = 0; i < 20; ++i)
+    Temp.Write("backups/" + BackupName("01-01-2000_Hero_AutoSave.qrx", 946684800 + 60 * i), "");
+  const std::vector<std::string> before = Backups();
+  const std::vector<std::uint8_t> image = BuildMapFileImage(*Store, mkLabyrinth);
+  Temp.Write("22-12-2026_Hero_AutoSave.qrx", std::string(image.begin(), image.end()));
+  for (int save = 0; save < 2; ++save) {
+    const TAutoSaveResult result = AutoSave();
+    ASSERT_TRUE(result.Saved);
+    ASSERT_TRUE(result.BackedUp);
+    EXPECT_EQ(Backups(), before) << "save " << save;
+  }
+}
+
 TEST_F(MapBackupsTest, ACopyThatCannotBeMadeDoesNotStopTheSave) {
   Temp.Write("backups", "a file where the folder should be");
   Temp.Write("22-12-2026_Hero_AutoSave.qrx", "an older auto-save");

@@ -3,11 +3,13 @@
 #include <functional>
 
 #include "MapChangesFixture.h"
+#include "map/CellBlock.h"
 #include "map/MapChanges.h"
 #include "map/MapClearing.h"
 #include "map/MapEditing.h"
 #include "map/MapFile.h"
 #include "map/MapMerge.h"
+#include "map/MapUndo.h"
 #include "map/TMapHistory.h"
 #include "net/MapPackets.h"
 #include "pages/CellUpdate.h"
@@ -126,6 +128,13 @@ std::vector<TChangeRow> Rows() {
            markers = TLevelMarkers{};
        },
        false},
+      {"markers of labyrinth 0 emptied",
+       [](TMapStore& s) {
+         SetMarker(s.MarkersOf(mkLabyrinth, 0), 2, 5, 9, "Первый");
+         SetMarker(s.MarkersOf(mkLabyrinth, 1), 2, 5, 9, "Второй");
+       },
+       TMarkerListsEmptied{mkLabyrinth, 0},
+       [](TMapStore& s, TRouteEnds&) { s.MarkersOf(mkLabyrinth, 0) = TLevelMarkers{}; }, false},
       {"marker set",
        {},
        TMarkerSet{2, 5, 9, "Здесь"},
@@ -326,6 +335,61 @@ TEST(MapChangesTest, AChangeThatChangesNothingKeepsNoStep) {
         TMapChange{TFlagSet{5, 9}}, TMapChange{TTrapMarked{0, 9}},
         TMapChange{TRouteEndSet{reStart, 3, 4}}}) {
     EXPECT_FALSE(Apply(*store, route, change).Undoable());
+  }
+}
+
+TEST(MapChangesTest, AWholeKindChangeIdenticalToTheStoreRefreshesNothing) {
+  auto store = WalkedStore();
+  const std::vector<TMapChange> same = {
+      TKindLoaded{mkLabyrinth, Shared(BuildMapFileImage(*store, mkLabyrinth)), "same.qrx"},
+      TKindMerged{mkCastle, Shared(PackCellBlock(*store, mkCastle)), "same.mrg"},
+      TWholeMapReceived{Shared(BuildWholeMapBody(*store, mkLabyrinth, 0))}};
+  for (const TMapChange& change : same) {
+    SCOPED_TRACE(change.index());
+    TRouteEnds route = kRoute;
+    const TChangeSet changes = Apply(*store, route, change);
+    EXPECT_EQ(changes.WholeKinds, 0);
+    EXPECT_FALSE(changes.PositionDisplay);
+    EXPECT_FALSE(changes.ShownLevel);
+    EXPECT_FALSE(changes.Undoable());
+  }
+}
+
+// A labyrinth reply for map 0 of its first `levels` levels, each with one
+// known wall cell.
+TSharedBytes LabyrinthReply(int levels) {
+  auto server = TMapStore::Create();
+  for (int level = 0; level < kLevelCount; ++level) {
+    TMapCell& cell = server->CellAt(mkLabyrinth, 0, level, 5, 9);
+    cell.Top = cell.Right = cell.Bottom = cell.Left = wkWall;
+    cell.Known = 1;
+  }
+  std::vector<std::uint8_t> plain(kMapRequestBytes);
+  WriteMapRequest(plain.data(), {mkLabyrinth, static_cast<std::uint8_t>(levels), 0});
+  std::vector<std::uint8_t> levelSet;
+  AppendLevelSet(levelSet, server->LabCells[0]);
+  plain.insert(plain.end(), levelSet.begin() + 4,
+               levelSet.begin() + 4 + static_cast<std::ptrdiff_t>(levels * kMapLevelBytes));
+  return Shared(Pack(plain));
+}
+
+TEST(MapChangesTest, AWholeMapReplyRepaintsOnlyWhenItStoredTheShownLevel) {
+  struct TRow {
+    int Levels;
+    int Shown;
+    bool Repaint;
+  };
+  for (const TRow& row : {TRow{9, 8, true}, TRow{9, 9, false}, TRow{10, 9, true}, TRow{1, 0, true},
+                          TRow{1, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << row.Levels << " levels, level " << row.Shown << " shown");
+    auto store = TMapStore::Create();
+    store->ShownLevel = row.Shown;
+    TRouteEnds route;
+    const TChangeSet changes = Apply(*store, route, TWholeMapReceived{LabyrinthReply(row.Levels)});
+    ASSERT_TRUE(changes.WholeMap.has_value());
+    EXPECT_EQ(changes.WholeMap->LevelsStored, row.Levels);
+    EXPECT_NE(changes.WholeKinds, 0);
+    EXPECT_EQ(changes.ShownLevel, row.Repaint);
   }
 }
 

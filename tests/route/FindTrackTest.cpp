@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "RouteTestMaps.h"
@@ -305,6 +306,28 @@ TEST_F(FindTrackTest, ClearUnsetsStartAndFinish) {
   EXPECT_EQ(Finder.CopyRouteText(), "");
   EXPECT_EQ(Finder.StartCell, (TGridCell{-1, -1}));
   EXPECT_FALSE(Finder.Search(*Store).Found);
+}
+
+// The bytes just past a labyrinth's last level hold an open level with one
+// unknown side; only the levels the map has are searched.
+TEST_F(FindTrackTest, OnlyTheLevelsOfTheMapAreSearched) {
+  auto open = TMapStore::Create();
+  FillSides(*open, 0, wkPassage);
+  SetSide(*open, 0, 10, 3, kUp, wkUnknown, false);
+  const TMapLevel& level = open->LabCells[0].Levels[0];
+  Store->MapKind = mkLabyrinth;
+  Store->LabCells[0].Levels[kLevelCount - 1] = level;
+  static_assert(sizeof(Store->LabCells) >= 2 * sizeof(TLevelSet));
+  std::memcpy(reinterpret_cast<unsigned char*>(&Store->LabCells[1]), &level, sizeof level);
+  for (const int shown : {kLevelCount - 1, kLevelCount, -1}) {
+    SCOPED_TRACE(shown);
+    const bool stored = shown >= 0 && shown < kLevelCount;
+    Finder.TrackLevel = shown;
+    EXPECT_EQ(Find({3, 3}, {5, 5}).Found, stored);
+    EXPECT_EQ(Route.Points.empty(), !stored);
+    EXPECT_EQ(Finder.FindNearestUnknown(*Store, {10, 10}, true, false, Route).Found, stored);
+    EXPECT_EQ(Route.Points.empty(), !stored);
+  }
 }
 
 }  // namespace

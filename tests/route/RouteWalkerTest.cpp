@@ -129,6 +129,14 @@ TEST(DecideWalkStep, StopTable) {
          in.Seen.Loot = "Меч\r";
          in.Options.StopOnLootOrMob = true;
        }},
+      {"loot on the start cell while exploring", wsNone,
+       [](TWalkFixture& w, TWalkInput& in) {
+         w.Place(5, 5);
+         w.Store->LutAt(mkLabyrinth, 0, 2, 5, 5).Loot.Text = "Меч\r";
+         in.Event = weStart;
+         in.StepsDone = 0;
+         in.Options.StopOnLootOrMob = true;
+       }},
       {"loot while following", wsNone,
        [](TWalkFixture& w, TWalkInput&) {
          w.Store->LutAt(mkLabyrinth, 0, 2, 6, 5).Loot.Text = "Меч\r";

@@ -27,13 +27,16 @@ TEST(WindowPlacement, IsKeptInASectionOfItsOwnAndReadBack) {
 TEST(WindowPlacement, ASizeThatIsNoneIsNotKept) {
   TTempFolder folder;
   TIniFile ini(folder.Path("data.ini"));
-  for (const int width : {-5, 0}) {
-    ASSERT_TRUE(ini.WriteInteger("Window", "Width", width));
-    ASSERT_TRUE(ini.WriteInteger("Window", "Height", 500));
-    EXPECT_FALSE(ReadWindowPlacement(ini).has_value()) << width;
+  struct TRow {
+    int Width, Height;
+    bool Kept;
+  };
+  for (const TRow& row : {TRow{-5, 500, false}, TRow{0, 500, false}, TRow{1, 500, true},
+                          TRow{800, -1, false}, TRow{800, 0, false}, TRow{800, 1, true}}) {
+    ASSERT_TRUE(ini.WriteInteger("Window", "Width", row.Width));
+    ASSERT_TRUE(ini.WriteInteger("Window", "Height", row.Height));
+    EXPECT_EQ(ReadWindowPlacement(ini).has_value(), row.Kept) << row.Width << "x" << row.Height;
   }
-  ASSERT_TRUE(ini.WriteInteger("Window", "Width", 1));
-  EXPECT_TRUE(ReadWindowPlacement(ini).has_value());
 }
 
 TEST(WindowPlacement, SplitterSizesAreAListOfPixelsOrNothing) {
@@ -67,6 +70,27 @@ TEST(WindowPlacement, FirstStartTakesEightyPercentOfALargerScreenCentred) {
   for (const TCase& entry : cases)
     EXPECT_EQ(FirstStartFrame(entry.Screen), entry.Frame)
         << entry.Screen.Width << "x" << entry.Screen.Height;
+}
+
+TEST(WindowPlacement, FirstStartWidensForTheRoomAskedUpToNinetyPercent) {
+  struct TCase {
+    TScreenRect Screen;
+    int Least;
+    TScreenRect Frame;
+  };
+  const TCase cases[] = {
+      {{0, 0, 1600, 1000}, 1000, {160, 100, 1280, 800}},  // less than 80 %
+      {{0, 0, 1600, 1000}, 1439, {80, 100, 1439, 800}},
+      {{0, 0, 1600, 1000}, 1440, {80, 100, 1440, 800}},
+      {{0, 0, 1600, 1000}, 1441, {80, 100, 1440, 800}},
+      // Where 80 % is not more than the designed size: the designed size.
+      {{0, 0, 836, 600}, 1440, {83, 7, 669, 585}},
+      {{0, 0, 837, 600}, 1440, {84, 7, 669, 585}},
+      {{0, 0, 838, 600}, 1440, {42, 7, 754, 585}},
+  };
+  for (const TCase& entry : cases)
+    EXPECT_EQ(FirstStartFrame(entry.Screen, entry.Least), entry.Frame)
+        << entry.Screen.Width << "x" << entry.Screen.Height << " " << entry.Least;
 }
 
 TEST(WindowPlacement, AKeptFrameComesBackOntoTheScreensThereAre) {

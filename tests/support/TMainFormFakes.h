@@ -74,6 +74,7 @@ class TRecordedBrowser : public TBrowserCommands {
   std::string FavoritesFolder() const override { return Favorites; }
   void SetFavoritesFolder(const std::string& folder) override { Favorites = folder; }
   void LoadImages(bool load) override { Images.push_back(load); }
+  void ShowLanguageTexts() override { ++LanguageTextShows; }
 
   bool External = false;
   std::function<bool()> OnLogin;
@@ -82,6 +83,7 @@ class TRecordedBrowser : public TBrowserCommands {
   std::vector<bool> Layouts;
   std::vector<bool> Images;
   int FavouriteBuilds = 0;
+  int LanguageTextShows = 0;
   std::string Favorites;
 };
 

@@ -35,10 +35,10 @@ class TScriptedDialogs : public TUserDialogs {
       return std::nullopt;
     return typed;
   }
-  std::optional<QString> OpenMapFile(const QString& startPath) override {
+  std::optional<QString> OpenMapFile(const QString& startPath, TMapKind) override {
     return FileDialog("open " + startPath);
   }
-  std::optional<QString> SaveMapFile(const QString& startPath) override {
+  std::optional<QString> SaveMapFile(const QString& startPath, TMapKind) override {
     return FileDialog("save " + startPath);
   }
   std::optional<QString> OpenMergeFile(const QString& startPath) override {

@@ -3,12 +3,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <random>
 
 #include "NetTestSupport.h"
 #include "TMapServer.h"
 #include "map/MapFile.h"
+#include "net/Framing.h"
 #include "net/MapPackets.h"
 #include "net/client/TNetObj.h"
 
@@ -164,6 +167,101 @@ TEST_F(MapServerLimitsTest, AClientThatDoesNotDrainInTimeIsLetGo) {
   }
   ASSERT_TRUE(WaitUntil([&] { return !Drops.empty(); }, 10'000));
   EXPECT_NE(Drops[0].indexOf("did not take what it was sent"), -1) << Drops[0].toStdString();
+}
+
+TEST_F(MapServerLimitsTest, AConnectionPastTheMostAtOnceIsClosed) {
+  Options.MaxClients = 2;
+  Options.Limits.IdentifyTimeoutMs = 60'000;
+  Start();
+  QTcpSocket first, second, third;
+  first.connectToHost(QHostAddress::LocalHost, Server->Port());
+  second.connectToHost(QHostAddress::LocalHost, Server->Port());
+  ASSERT_TRUE(WaitUntil([&] { return Server->ConnectionCount() == 2; }));
+  third.connectToHost(QHostAddress::LocalHost, Server->Port());
+  ASSERT_TRUE(WaitUntil([&] { return third.state() == QAbstractSocket::UnconnectedState; }));
+  Pump(50);
+  EXPECT_EQ(Server->ConnectionCount(), 2u);
+  EXPECT_EQ(first.state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(second.state(), QAbstractSocket::ConnectedState);
+}
+
+// The types of the frames a stream holds, and whether it ends inside one.
+std::vector<std::uint8_t> FrameTypes(const TBytes& stream, bool& cut) {
+  std::vector<std::uint8_t> types;
+  TReceiveState state;
+  ReceiveFrames(state, stream.data(), stream.size(),
+                [&types](const std::uint8_t* payload, std::size_t size) {
+                  if (const auto packet = ReadPacket(payload, size))
+                    types.push_back(packet->Type);
+                  return TFrameVerdict::Taken;
+                });
+  cut = !state.Empty();
+  return types;
+}
+
+TEST_F(MapServerLimitsTest, ShutdownSendsWhatIsQueuedThenItsNotice) {
+  SeedNoisyLabyrinths();
+  Options.MaxQueueBytes = 16 << 20;
+  Options.Limits.PacketBurst = 1000;  // a cell and a request for each map
+  Options.PollIntervalMs = 60'000;    // nothing but the replies is queued
+  Options.Limits.IdentifyTimeoutMs = 60'000;
+  Options.DrainTimeoutMs = 60'000;
+  Start();
+  TDeafPeer deaf(Server->Port());
+  ASSERT_TRUE(deaf.Connected);
+  TNetPlayer eve;
+  eve.NetNick = "Eve";
+  TBytes record(kNetPlayerBytes);
+  WriteNetPlayer(record.data(), eve);
+  ASSERT_TRUE(deaf.Send(ptPlayerInfo, record));
+  // A cell of its own before each request: every reply is packed anew, a
+  // frame of its own, and together they are far more than the sockets hold.
+  constexpr int kMaps = 200;
+  for (int i = 0; i < kMaps; ++i) {
+    eve.X = static_cast<std::uint8_t>(1 + i % 30);
+    eve.Y = static_cast<std::uint8_t>(1 + i / 30);
+    TMapCell cell;
+    cell.Top = cell.Right = cell.Bottom = cell.Left = wkWall;
+    cell.Known = 1;
+    ASSERT_TRUE(deaf.Send(ptUpdateCell, BuildUpdateCellBody(eve, cell)));
+    TBytes request(kMapRequestBytes);
+    WriteMapRequest(request.data(), MapRequestFor(mkLabyrinth, 0));
+    ASSERT_TRUE(deaf.Send(ptGetAllMap, request));
+  }
+  // Shut down once every reply is sent or queued, with more waiting than
+  // the largest socket buffer takes (4 MB): the rest can only follow in
+  // later writes.
+  std::size_t queued = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const std::size_t before = queued;
+        Pump(100);
+        queued = Server->QueuedBytes();
+        return queued > (4u << 20) && queued == before;
+      },
+      30'000));
+  Server->Shutdown();
+  TBytes received;
+  bool ended = false;
+  QElapsedTimer clock;
+  clock.start();
+  while (!ended && clock.elapsed() < 10'000) {
+    std::uint8_t buffer[65536];
+    const ssize_t got = ::recv(deaf.Descriptor, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got > 0)
+      received.insert(received.end(), buffer, buffer + got);
+    else if (got == 0)
+      ended = true;
+    else
+      Pump(5);
+  }
+  ASSERT_TRUE(ended);
+  bool cut = true;
+  const std::vector<std::uint8_t> types = FrameTypes(received, cut);
+  EXPECT_FALSE(cut);
+  EXPECT_EQ(std::count(types.begin(), types.end(), std::uint8_t{ptReciveAllMap}), kMaps);
+  ASSERT_FALSE(types.empty());
+  EXPECT_EQ(types.back(), ptServerShutdown);
 }
 
 }  // namespace

@@ -118,6 +118,26 @@ TEST_F(MapServerTest, MisbehavingClientIsDroppedAndTheOthersGoOn) {
   EXPECT_TRUE(bob.Window.Errors.empty());
 }
 
+// Only the port (a free one) and the folder are given: every other option
+// takes its default.
+TEST_F(MapServerTest, TheProgramStartsWithItsDefaultOptions) {
+  QProcess server;
+  server.setProcessChannelMode(QProcess::MergedChannels);
+  server.start(KRONVEL_MAPSERVER, {"--port", "0", "--data", Data.path()});
+  ASSERT_TRUE(server.waitForReadyRead(10000));
+  const QString line = QString::fromUtf8(server.readLine().trimmed());
+  ASSERT_TRUE(line.startsWith("kronvel-mapserver: listening on 127.0.0.1:")) << line.toStdString();
+  const auto port = static_cast<quint16>(line.split(':').last().toUInt());
+  ASSERT_NE(port, 0);
+  TPlayer anna("Anna", 1);
+  anna.Client.ConnectServer(port, "127.0.0.1");
+  EXPECT_TRUE(WaitUntil([&] { return anna.Client.IsConnected(); }));
+  server.terminate();
+  ASSERT_TRUE(server.waitForFinished(10000));
+  EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(server.exitCode(), 0);
+}
+
 TEST_F(MapServerTest, ShutdownTellsEveryoneAndSavesTheMaps) {
   Start();
   TPlayer anna("Anna", 2), bob("Bob", 2);

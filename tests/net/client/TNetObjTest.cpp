@@ -470,6 +470,25 @@ TEST_F(NetObjTest, AHostNameThatCannotConnectIsToldAsFailed) {
   EXPECT_TRUE(Window.Errors.empty());
 }
 
+TEST_F(NetObjTest, APortOutsideTheRangeIsNotTried) {
+  struct TRow {
+    int Port;
+    bool Tried;
+  };
+  for (const TRow& row :
+       {TRow{-1, false}, TRow{0, false}, TRow{1, true}, TRow{65535, true}, TRow{65536, false}}) {
+    SCOPED_TRACE(row.Port);
+    Client.ConnectServer(row.Port, "127.0.0.1");
+    const TServerStatus status = Client.Status();
+    EXPECT_EQ(status.State, row.Tried ? TServerStatus::ssConnecting : TServerStatus::ssFailed);
+    EXPECT_EQ(status.Reason.contains(QStringLiteral("127.0.0.1:%1").arg(row.Port)), !row.Tried)
+        << status.Reason.toStdString();
+    Client.DisconnectServer();
+  }
+  Pump(50);
+  EXPECT_EQ(Server.Accepted(), 0);
+}
+
 TEST_F(NetObjTest, SharesTheCellsThePageReaderWrites) {
   TPacketPeer* peer = Connect();
   Store->LabIndex = 3;
