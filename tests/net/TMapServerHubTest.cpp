@@ -92,7 +92,7 @@ TEST_F(HubTest, AsksEveryConnectionWhoItIsAndListsTheOthers) {
   Hub.Connected(3, 1000, "127.0.0.1");  // not identified: gets the list, is not on it
   EXPECT_EQ(Link.Types(1), TBytes{ptGetPlayerInfo});
   EXPECT_TRUE(Hub.PlayerListChanged());
-  Hub.SendPlayerLists();
+  Hub.SendPlayerLists(1000);
   EXPECT_FALSE(Hub.PlayerListChanged());
 
   auto listOf = [&](TConnectionId id) {
@@ -253,7 +253,7 @@ TEST_F(HubTest, AListHoldsThePlayersOfTheOwnMapFirstAndAsManyAsAPacketHolds) {
       ASSERT_TRUE(hub.Received(id, FrameOf(ptPlayerInfo, PlayerBody(player)).data(),
                                FrameOf(ptPlayerInfo, PlayerBody(player)).size(), 1000));
     }
-    hub.SendPlayerLists();
+    hub.SendPlayerLists(1000);
     auto listOf = [&](TConnectionId id) {
       const TBytes& packet = link.Packets[id].back();
       std::vector<TNetPlayer> players;
@@ -421,6 +421,46 @@ TEST_F(HubTest, ConnectionsFromOneAddressAreLimitedButLoopbackIsNot) {
     ASSERT_TRUE(Hub.Connected(next++, 1000, i % 2 ? "127.0.0.1" : "::1"));
     ASSERT_TRUE(Hub.Connected(next++, 1000, "::ffff:127.3.2.1"));
   }
+}
+
+TEST(HubAddresses, IPv6PeersAreCountedByTheirNetworkAndIPv4ByTheirAddress) {
+  struct TCase {
+    int PrefixBits;
+    const char* First;
+    const char* Second;
+    bool Shared;  // counted together
+  };
+  const TCase cases[] = {
+      {64, "2001:db8:1:2::1", "2001:DB8:1:2:ffff:ffff:ffff:ffff", true},
+      {64, "2001:db8:1:2::1", "2001:db8:1:3::", false},
+      {64, "2001:db8:1:2::1", "2001:db8:1:1:ffff:ffff:ffff:ffff", false},
+      {63, "2001:db8:1:2::1", "2001:db8:1:3::1", true},
+      {65, "2001:db8:1:2::1", "2001:db8:1:2:7fff:ffff:ffff:ffff", true},
+      {65, "2001:db8:1:2::1", "2001:db8:1:2:8000::", false},
+      {128, "2001:db8::1", "2001:db8::1", true},
+      {128, "2001:db8::1", "2001:db8::2", false},
+      {64, "203.0.113.7", "203.0.113.8", false},
+      {64, "203.0.113.7", "::ffff:203.0.113.7", true},
+  };
+  for (const TCase& test : cases) {
+    auto store = TMapStore::Create();
+    TRecordingLink link;
+    TServerLimits limits;
+    limits.MaxConnectionsPerAddress = 1;
+    limits.Ipv6PrefixBits = test.PrefixBits;
+    TMapServerHub hub(*store, link, limits);
+    ASSERT_TRUE(hub.Connected(1, 1000, test.First));
+    const TStatus second = hub.Connected(2, 1000, test.Second);
+    EXPECT_EQ(bool(second), !test.Shared) << test.PrefixBits << " " << test.Second;
+  }
+  auto store = TMapStore::Create();
+  TRecordingLink link;
+  TServerLimits limits;
+  limits.MaxConnectionsPerAddress = 1;
+  TMapServerHub hub(*store, link, limits);
+  ASSERT_TRUE(hub.Connected(1, 1000, "2001:db8:1:2::1"));
+  const TStatus refused = hub.Connected(2, 1000, "2001:db8:1:2::2");
+  EXPECT_NE(refused.Message().find("2001:db8:1:2::/64"), std::string::npos) << refused.Message();
 }
 
 }  // namespace

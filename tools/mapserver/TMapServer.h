@@ -7,7 +7,9 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTimer>
+#include <array>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -16,6 +18,7 @@
 #include "TParallelWriter.h"
 #include "core/Result.h"
 #include "map/TMapStore.h"
+#include "net/TLogRateLimiter.h"
 #include "net/TMapServerHub.h"
 #include "net/TSendQueue.h"
 
@@ -32,8 +35,16 @@ struct TMapServerOptions {
   int ExpiryCheckMs = 1000;    // how often the time limits are looked at
   std::size_t MaxClients = 2000;
   std::size_t MaxQueueBytes = 1 << 20;  // unsent bytes held for one client
+  // Unsent bytes held for all clients; past it the largest queues go first.
+  std::size_t MaxTotalQueueBytes = std::size_t{256} << 20;
   std::int64_t DrainTimeoutMs = 30000;  // a queued byte not taken by then: the client goes
   int WriterThreads = 8;                // sends to many players at once
+  int AcceptRetryMs = 250;              // out of descriptors: new connections wait this long
+  int SaveRetryMs = 5000;               // a save that failed is tried again this often
+  // Refusals: this many lines a second for each address, then a summary.
+  std::size_t RefusalLinesPerSecond = 3;
+  std::int64_t RefusalSummaryMs = 60'000;
+  std::ostream* Log = &std::cerr;  // refusals, failed saves
   TServerLimits Limits;
 };
 
@@ -89,11 +100,22 @@ class TMapServer : public QObject, private TServerLink {
     bool WriteFailed = false;
     bool WritePending = false;  // in PendingWrites
     bool Closed = false;        // its sending side is shut: the server stops
+    bool Going = false;         // to be dropped: its queue no longer counts
     explicit TClient(std::size_t maxQueue) : Queue(maxQueue) {}
   };
 
   void Send(TConnectionId to, const TFrame& frame) override;
+  void AcceptReady();
   void Accept(qintptr descriptor);
+  // A refusal line, unless its address has had its share of lines.
+  void Refusal(const std::string& address, const std::string& line);
+  // Lets the clients of the largest queues go until all queues fit.
+  void BoundQueues();
+  // The client's queue held `before` bytes before it was written or added to.
+  void Account(const TClient& client, std::size_t before);
+  void OpenSpares();
+  void CloseSpares();
+  void ReleaseMemory();
   void Read(TConnectionId id);
   void Drop(TConnectionId id, const QString& reason);
   void DropPending();
@@ -143,7 +165,19 @@ class TMapServer : public QObject, private TServerLink {
   QTimer ListTimer;
   QTimer WriteTimer;
   QTimer LimitTimer;
+  QTimer AcceptRetryTimer;
+  QTimer SaveRetryTimer;
+  QTimer TrimTimer;
+  std::unique_ptr<QSocketNotifier> AcceptNotifier;
+  bool OutOfDescriptors = false;
+  // Descriptors kept open for a save, so that a server out of descriptors
+  // still writes its maps.
+  std::array<int, 4> Spares = {-1, -1, -1, -1};
+  std::string SaveFailure;      // the last failed save's message; empty once one succeeds
+  std::size_t TotalQueued = 0;  // unsent bytes of the clients not going
+  bool MemoryFreed = false;     // clients went since memory was last given back
   TParallelWriter Writer;
+  TLogRateLimiter Refusals;
   bool Stopping = false;
   bool Finished = false;
 };

@@ -144,6 +144,25 @@ TEST_F(MapServerTest, ShutdownTellsEveryoneAndSavesTheMaps) {
   EXPECT_EQ(Server->Store().CellAt(mkLabyrinth, 2, 9, 30, 30).Exit, 1);
 }
 
+TEST_F(MapServerTest, ALinkToNoFileInPlaceOfAMapFileStopsTheStart) {
+  const QString target = Data.filePath("gone/labyrinths.qrx");
+  ASSERT_TRUE(QFile::link(target, Data.filePath(TMapServer::MapFileName(mkLabyrinth))));
+  TMapServer server(Options);
+  const TStatus started = server.Start();
+  ASSERT_FALSE(started);
+  EXPECT_NE(started.Message().find("gone/labyrinths.qrx"), std::string::npos) << started.Message();
+  EXPECT_FALSE(QFile::exists(target));
+  // A link to a readable map file is a map file.
+  ASSERT_TRUE(QFile::remove(Data.filePath(TMapServer::MapFileName(mkLabyrinth))));
+  auto seeded = TMapStore::Create();
+  seeded->CellAt(mkLabyrinth, 1, 2, 3, 4).Exit = 1;
+  ASSERT_TRUE(WriteMapFile(*seeded, mkLabyrinth, Data.filePath("kept.qrx").toStdString()));
+  ASSERT_TRUE(
+      QFile::link(Data.filePath("kept.qrx"), Data.filePath(TMapServer::MapFileName(mkLabyrinth))));
+  Start();
+  EXPECT_EQ(Server->Store().CellAt(mkLabyrinth, 1, 2, 3, 4).Exit, 1);
+}
+
 TEST_F(MapServerTest, CastleCellsReachThePlayersOfTheSameCastleOnly) {
   Start();
   auto castlePlayer = [](TPlayer& player, int castle) {
