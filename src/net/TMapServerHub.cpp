@@ -8,6 +8,7 @@
 #include "core/ByteOrder.h"
 #include "map/CellSides.h"
 #include "map/MapMerge.h"
+#include "net/FrameMemory.h"
 #include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
 
@@ -69,8 +70,7 @@ TFrame BuildPacketFrame(TPacketType type, const std::uint8_t* body, std::size_t 
   const std::vector<std::uint8_t> packet = BuildPacket(type, body, bodyLength);
   if (packet.empty())
     return std::make_shared<const std::vector<std::uint8_t>>();
-  return std::make_shared<const std::vector<std::uint8_t>>(
-      BuildFrame(packet.data(), packet.size()));
+  return MakeCountedFrame(BuildFrame(packet.data(), packet.size()));
 }
 
 TMapServerHub::TMapServerHub(TMapStore& store, TServerLink& link, TServerLimits limits)
@@ -458,9 +458,15 @@ void TMapServerHub::SendPlayerLists(std::int64_t nowMs) {
     std::uint64_t FullHash = 0;
   };
   std::map<TMapKey, TMapList> lists;
+  std::size_t built = 0;
   for (auto& [id, connection] : Connections) {
     if (connection.ListVersion == ListVersion)
       continue;  // its list is as it was
+    if (built >= Limits.ListBytesPerRound) {
+      ListDue = std::min(ListDue, nowMs);
+      ListChanged = true;
+      break;
+    }
     if (connection.ListMs && nowMs - *connection.ListMs < Limits.ListIntervalMs) {
       ListDue = std::min(ListDue, *connection.ListMs + Limits.ListIntervalMs);
       ListChanged = true;
@@ -481,6 +487,7 @@ void TMapServerHub::SendPlayerLists(std::int64_t nowMs) {
         const std::vector<std::uint8_t> body = BuildPlayerListBody(list.Players);
         list.Full = BuildPacketFrame(ptSendPlayerList, body.data(), body.size());
         list.FullHash = HashOf(list.Full);
+        built += list.Full->size();
       }
       frame = list.Full;
       hash = list.FullHash;
@@ -490,6 +497,7 @@ void TMapServerHub::SendPlayerLists(std::int64_t nowMs) {
       const std::vector<std::uint8_t> body = BuildPlayerListBody(others);
       frame = BuildPacketFrame(ptSendPlayerList, body.data(), body.size());
       hash = HashOf(frame);
+      built += frame->size();
     }
     if (connection.ListMs && hash == connection.ListHash)
       continue;  // the very list it has

@@ -59,6 +59,10 @@ struct TServerLimits {
   // A change of a player's record reaches the others' lists at most this
   // often (the poll's pace); the changes between wait, the last one goes.
   std::int64_t RecordIntervalMs = 5000;
+  // A round of lists builds at most about this many bytes of lists; the
+  // clients left over get theirs in the next round. Each list is up to 64 KB:
+  // for thousands of clients at once that is more than the queues may hold.
+  std::size_t ListBytesPerRound = std::size_t{32} << 20;
 };
 
 // A connection the hub wants closed, and why.

@@ -253,7 +253,8 @@ TEST_F(HubTest, AListHoldsThePlayersOfTheOwnMapFirstAndAsManyAsAPacketHolds) {
       ASSERT_TRUE(hub.Received(id, FrameOf(ptPlayerInfo, PlayerBody(player)).data(),
                                FrameOf(ptPlayerInfo, PlayerBody(player)).size(), 1000));
     }
-    hub.SendPlayerLists(1000);
+    while (hub.PlayerListChanged())  // thousands of lists take rounds
+      hub.SendPlayerLists(1000);
     auto listOf = [&](TConnectionId id) {
       const TBytes& packet = link.Packets[id].back();
       std::vector<TNetPlayer> players;
@@ -555,6 +556,33 @@ TEST_F(HubTest, APlayersRecordReachesTheListsAtMostEveryFiveSecondsAndItsLastCha
   EXPECT_EQ(ListsOf(Link, 2), 3);
   EXPECT_EQ(annaSeenByBob(), 40);
   EXPECT_FALSE(Hub.PlayerListChanged());
+}
+
+TEST(HubLists, ARoundBuildsAboutAsManyBytesOfListsAsAllowedAndTheNextGoesOn) {
+  auto store = TMapStore::Create();
+  TRecordingLink link;
+  TServerLimits limits;
+  limits.ListBytesPerRound = 3 * (8 + 4 + 4 * kNetPlayerBytes);  // three lists of four players
+  TMapServerHub hub(*store, link, limits);
+  for (TConnectionId id = 1; id <= 5; ++id) {
+    hub.Connected(id, 1000, "127.0.0.1");
+    const std::string nick = "p" + std::to_string(id);
+    const TBytes frame = FrameOf(ptPlayerInfo, PlayerBody(Player(nick.c_str(), 0)));
+    ASSERT_TRUE(hub.Received(id, frame.data(), frame.size(), 1000));
+  }
+  auto listed = [&] {
+    int clients = 0;
+    for (TConnectionId id = 1; id <= 5; ++id)
+      clients += ListsOf(link, id);
+    return clients;
+  };
+  hub.SendPlayerLists(1000);
+  EXPECT_EQ(listed(), 3);
+  ASSERT_TRUE(hub.PlayerListChanged());
+  EXPECT_EQ(hub.ListDueMs(), 1000);
+  hub.SendPlayerLists(1000);
+  EXPECT_EQ(listed(), 5);
+  EXPECT_FALSE(hub.PlayerListChanged());
 }
 
 TEST(HubAmplification, OneRecordChangerMakesTheOthersLessThanFiftyTimesWhatItSends) {

@@ -18,6 +18,7 @@
 
 #include "map/MapFile.h"
 #include "net/AddressKey.h"
+#include "net/FrameMemory.h"
 
 namespace kronvel {
 namespace {
@@ -129,9 +130,7 @@ void TMapServer::PollReady() {
         Read(id);
       TClient* client = Find(id);
       if (client && (events[i].events & EPOLLOUT)) {
-        const std::size_t before = client->Queue.QueuedBytes();
         Flush(*client);
-        Account(*client, before);
         AfterFlush(id, *client);
       }
     }
@@ -434,14 +433,12 @@ void TMapServer::Send(TConnectionId to, const TFrame& frame) {
   TClient& client = *found;
   if (client.Going)
     return;
-  const std::size_t before = client.Queue.QueuedBytes();
   if (client.Queue.Push(frame, EventMs) == TSendQueue::TPush::Full) {
     PendingDrops[to] = QStringLiteral("it does not read what it is sent");
     return;
   }
-  Account(client, before);
-  if (TotalQueued > Options.MaxTotalQueueBytes)
-    BoundQueues();
+  // Frames are shared: what the queues hold is the frames alive.
+  QueuesOver = QueuesOver || LiveFrameBytes() > Options.MaxTotalQueueBytes;
   // A cell found by one player goes to hundreds; each write is a trip
   // through the kernel, so what a player gets within one round travels
   // together.
@@ -453,12 +450,11 @@ void TMapServer::Send(TConnectionId to, const TFrame& frame) {
     WriteTimer.start();
 }
 
-void TMapServer::Account(const TClient& client, std::size_t before) {
-  if (!client.Going)
-    TotalQueued = TotalQueued + client.Queue.QueuedBytes() - before;
-}
-
 void TMapServer::BoundQueues() {
+  QueuesOver = false;
+  std::size_t live = LiveFrameBytes();
+  if (live <= Options.MaxTotalQueueBytes)
+    return;
   std::vector<TClient*> largest;
   ForEachClient([&](TClient& client) {
     if (!client.Going && !client.Queue.Empty())
@@ -468,10 +464,11 @@ void TMapServer::BoundQueues() {
     return a->Queue.QueuedBytes() > b->Queue.QueuedBytes();
   });
   const std::size_t target = Options.MaxTotalQueueBytes / 100 * kQueueRefillPercent;
+  // A queue's frames may be shared: letting it go frees at most its bytes.
   for (TClient* client : largest) {
-    if (TotalQueued <= target)
+    if (live <= target)
       break;
-    TotalQueued -= client->Queue.QueuedBytes();
+    live -= std::min(live, client->Queue.QueuedBytes());
     client->Going = true;
     PendingDrops[client->Id] =
         QStringLiteral("the server holds more than %1 MB unsent and its queue is among the largest")
@@ -509,12 +506,9 @@ void TMapServer::AfterFlush(TConnectionId id, TClient& client) {
 }
 
 void TMapServer::WritePending() {
-  struct TDue {
-    TConnectionId Id;
-    TClient* Client;
-    std::size_t Before;
-  };
-  std::vector<TDue> due;
+  if (QueuesOver)
+    BoundQueues();
+  std::vector<std::pair<TConnectionId, TClient*>> due;
   for (TConnectionId id : PendingWrites) {
     TClient* found = Find(id);
     if (!found)
@@ -522,14 +516,12 @@ void TMapServer::WritePending() {
     found->WritePending = false;
     // A client waiting for its socket to take more is written when it does.
     if (!found->WatchesWrites)
-      due.push_back({id, found, found->Queue.QueuedBytes()});
+      due.emplace_back(id, found);
   }
   PendingWrites.clear();
-  Writer.Run(due.size(), [&](std::size_t i) { Flush(*due[i].Client); });
-  for (const TDue& written : due) {
-    Account(*written.Client, written.Before);
-    AfterFlush(written.Id, *written.Client);
-  }
+  Writer.Run(due.size(), [&](std::size_t i) { Flush(*due[i].second); });
+  for (auto& [id, client] : due)
+    AfterFlush(id, *client);
   DropPending();
 }
 
@@ -563,8 +555,6 @@ void TMapServer::Drop(TConnectionId id, const QString& reason) {
   std::unique_ptr<TClient> client = std::move(Slots[id & 0xFFFF'FFFFu]);
   FreeSlots.push_back(static_cast<std::uint32_t>(id & 0xFFFF'FFFFu));
   --ClientCount;
-  if (!client->Going)
-    TotalQueued -= client->Queue.QueuedBytes();
   MemoryFreed = true;
   Hub.Disconnected(id);
   if (!reason.isEmpty()) {
@@ -587,12 +577,10 @@ void TMapServer::Finish() {
 
 void TMapServer::AfterHubChange() {
   if (Hub.PlayerListChanged() && !ListTimer.isActive() && !Stopping) {
-    // Every player gets a list of up to 64 KB: with thousands of players
-    // the lists go out less often.
-    // Each client's lists are paced too: nothing is due before ListDueMs.
+    // The changes of a moment go together; each client's lists are paced
+    // by the hub: nothing is due before ListDueMs.
     const std::int64_t due = std::clamp<std::int64_t>(Hub.ListDueMs() - NowMs(), 0, 600'000);
-    ListTimer.start(
-        std::max({Options.ListDelayMs, static_cast<int>(ClientCount / 2), static_cast<int>(due)}));
+    ListTimer.start(std::max(Options.ListDelayMs, static_cast<int>(due)));
   }
 }
 

@@ -35,7 +35,8 @@ struct TMapServerOptions {
   int ExpiryCheckMs = 1000;    // how often the time limits are looked at
   std::size_t MaxClients = 2000;
   std::size_t MaxQueueBytes = 1 << 20;  // unsent bytes held for one client
-  // Unsent bytes held for all clients; past it the largest queues go first.
+  // Bytes of the frames held for all clients (a frame queued for many
+  // counts once); past it the clients of the largest queues go first.
   std::size_t MaxTotalQueueBytes = std::size_t{256} << 20;
   std::int64_t DrainTimeoutMs = 30000;  // a queued byte not taken by then: the client goes
   int WriterThreads = 8;                // sends to many players at once
@@ -100,7 +101,7 @@ class TMapServer : public QObject, private TServerLink {
     bool WriteFailed = false;
     bool WritePending = false;  // in PendingWrites
     bool Closed = false;        // its sending side is shut: the server stops
-    bool Going = false;         // to be dropped: its queue no longer counts
+    bool Going = false;         // to be dropped: it is sent nothing more
     explicit TClient(std::size_t maxQueue) : Queue(maxQueue) {}
   };
 
@@ -111,8 +112,6 @@ class TMapServer : public QObject, private TServerLink {
   void Refusal(const std::string& address, const std::string& line);
   // Lets the clients of the largest queues go until all queues fit.
   void BoundQueues();
-  // The client's queue held `before` bytes before it was written or added to.
-  void Account(const TClient& client, std::size_t before);
   void OpenSpares();
   void CloseSpares();
   void ReleaseMemory();
@@ -173,9 +172,9 @@ class TMapServer : public QObject, private TServerLink {
   // Descriptors kept open for a save, so that a server out of descriptors
   // still writes its maps.
   std::array<int, 4> Spares = {-1, -1, -1, -1};
-  std::string SaveFailure;      // the last failed save's message; empty once one succeeds
-  std::size_t TotalQueued = 0;  // unsent bytes of the clients not going
-  bool MemoryFreed = false;     // clients went since memory was last given back
+  std::string SaveFailure;   // the last failed save's message; empty once one succeeds
+  bool QueuesOver = false;   // the frames alive passed their bound
+  bool MemoryFreed = false;  // clients went since memory was last given back
   TParallelWriter Writer;
   TLogRateLimiter Refusals;
   bool Stopping = false;

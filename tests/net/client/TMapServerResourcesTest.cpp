@@ -19,6 +19,7 @@
 #include "NetTestSupport.h"
 #include "TMapServer.h"
 #include "map/MapFile.h"
+#include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
 #include "net/client/TNetObj.h"
 
@@ -236,7 +237,7 @@ TEST_F(MapServerResourcesTest, PastTheBoundOfAllQueuesTheLargestIsLetGoFirst) {
                              Data.filePath(TMapServer::MapFileName(mkLabyrinth)).toStdString()));
   }
   Options.MaxQueueBytes = 4 << 20;  // no client alone reaches its own bound
-  Options.MaxTotalQueueBytes = 160 << 10;
+  Options.MaxTotalQueueBytes = 1 << 20;
   Options.DrainTimeoutMs = 60'000;
   Start();
   TPlayer anna("Anna");
@@ -245,26 +246,36 @@ TEST_F(MapServerResourcesTest, PastTheBoundOfAllQueuesTheLargestIsLetGoFirst) {
   TRawPeer modest(4096), greedy(4096);
   ASSERT_TRUE(modest.Connect(Server->Port()));
   ASSERT_TRUE(greedy.Connect(Server->Port()));
-  auto ask = [](TRawPeer& peer, int maps) {
-    for (int i = 0; i < maps; ++i) {
-      TBytes request(kMapRequestBytes);
-      WriteMapRequest(request.data(), MapRequestFor(mkLabyrinth, i % kLabCount));
-      if (!peer.Send(ptGetAllMap, request))
-        return;  // let go
-      if (i % kLabCount == kLabCount - 1)
-        Pump(5);  // the frames already in the kernel may be asked for again
-    }
+  auto request = [](int lab) {
+    TBytes body(kMapRequestBytes);
+    WriteMapRequest(body.data(), MapRequestFor(mkLabyrinth, lab));
+    return body;
   };
-  ask(modest, 1);
+  // The modest one asks for every labyrinth once: frames shared with others.
+  for (int lab = 0; lab < kLabCount; ++lab)
+    ASSERT_TRUE(modest.Send(ptGetAllMap, request(lab)));
   Pump(100);
-  std::size_t modestQueue = Server->QueuedBytes();
-  ask(greedy, 120);
+  // The greedy one changes a labyrinth before each request: every reply is
+  // a frame of its own.
+  for (int i = 0; i < 40; ++i) {
+    TMapCellUpdate update;
+    update.Kind = mkLabyrinth;
+    update.X = 1 + i % 20;
+    update.Y = 1 + i / 20;
+    update.Cell.Exit = 1;
+    if (!greedy.Send(ptUpdateMapCell, BuildMapCellUpdateBody(update)) ||
+        !greedy.Send(ptGetAllMap, request(0)))
+      break;  // let go
+  }
   ASSERT_TRUE(WaitUntil([&] { return !Drops.empty(); }, 10'000)) << Server->QueuedBytes();
   EXPECT_NE(Drops[0].indexOf("among the largest"), -1) << Drops[0].toStdString();
   Pump(300);
   EXPECT_EQ(Drops.size(), 1u);
-  EXPECT_LE(Server->QueuedBytes(), std::max<std::size_t>(modestQueue, Options.MaxTotalQueueBytes));
+  EXPECT_LE(Server->QueuedBytes(), Options.MaxTotalQueueBytes);
   // The modest one is still there: it is sent what it asks for.
+  EXPECT_EQ(Server->ConnectionCount(), 2u);
+  ASSERT_TRUE(modest.Send(ptGetAllMap, request(2)));
+  Pump(100);
   EXPECT_EQ(Server->ConnectionCount(), 2u);
   EXPECT_TRUE(anna.Client.IsConnected());
 }
