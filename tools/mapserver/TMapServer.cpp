@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <limits>
 
 #include "map/MapFile.h"
 #include "net/AddressKey.h"
@@ -441,13 +442,21 @@ void TMapServer::Send(TConnectionId to, const TFrame& frame) {
   QueuesOver = QueuesOver || LiveFrameBytes() > Options.MaxTotalQueueBytes;
   // A cell found by one player goes to hundreds; each write is a trip
   // through the kernel, so what a player gets within one round travels
-  // together.
-  if (!client.WritePending) {
-    client.WritePending = true;
+  // together. A client written to a moment ago waits for the rest of its
+  // moment: what comes in the meantime goes with it, in order.
+  if (client.WritePending)
+    return;
+  client.WritePending = true;
+  if (EventMs - client.WrittenMs >= Options.CoalesceMs) {
     PendingWrites.push_back(to);
+    if (!WriteTimer.isActive() || WriteTimer.remainingTime() > Options.SendDelayMs)
+      WriteTimer.start(Options.SendDelayMs);
+    return;
   }
+  // Clients wait in the order they were written, so in the order of their turn.
+  WaitingWrites.push_back(to);
   if (!WriteTimer.isActive())
-    WriteTimer.start();
+    WriteTimer.start(static_cast<int>(client.WrittenMs + Options.CoalesceMs - EventMs));
 }
 
 void TMapServer::BoundQueues() {
@@ -508,17 +517,31 @@ void TMapServer::AfterFlush(TConnectionId id, TClient& client) {
 void TMapServer::WritePending() {
   if (QueuesOver)
     BoundQueues();
+  const std::int64_t now = NowMs();
   std::vector<std::pair<TConnectionId, TClient*>> due;
-  for (TConnectionId id : PendingWrites) {
+  auto take = [&](TConnectionId id) {
     TClient* found = Find(id);
-    if (!found)
-      continue;
+    if (!found || !found->WritePending)
+      return;
     found->WritePending = false;
     // A client waiting for its socket to take more is written when it does.
-    if (!found->WatchesWrites)
+    if (!found->WatchesWrites) {
+      found->WrittenMs = now;
       due.emplace_back(id, found);
-  }
+    }
+  };
+  for (TConnectionId id : PendingWrites)
+    take(id);
   PendingWrites.clear();
+  while (!WaitingWrites.empty()) {
+    const TClient* front = Find(WaitingWrites.front());
+    if (front && front->WritePending && !Stopping && now - front->WrittenMs < Options.CoalesceMs) {
+      WriteTimer.start(static_cast<int>(front->WrittenMs + Options.CoalesceMs - now));
+      break;
+    }
+    take(WaitingWrites.front());
+    WaitingWrites.pop_front();
+  }
   Writer.Run(due.size(), [&](std::size_t i) { Flush(*due[i].second); });
   for (auto& [id, client] : due)
     AfterFlush(id, *client);

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <array>
+#include <deque>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -32,7 +33,10 @@ struct TMapServerOptions {
   int SaveIntervalMs = 60000;  // maps saved when changed
   int ListDelayMs = 100;       // changes of the player list are sent together
   int SendDelayMs = 0;         // 0: what one round of events sends to a player goes in one write
-  int ExpiryCheckMs = 1000;    // how often the time limits are looked at
+  // A client is written to at most once in this time: what it is sent in
+  // the meantime goes in one write. 0: as soon as a round of events ends.
+  int CoalesceMs = 5;
+  int ExpiryCheckMs = 1000;  // how often the time limits are looked at
   std::size_t MaxClients = 2000;
   std::size_t MaxQueueBytes = 1 << 20;  // unsent bytes held for one client
   // Bytes of the frames held for all clients (a frame queued for many
@@ -99,9 +103,10 @@ class TMapServer : public QObject, private TServerLink {
     bool WatchesWrites = false;  // the socket took less than it was given
     TSendQueue Queue;
     bool WriteFailed = false;
-    bool WritePending = false;  // in PendingWrites
-    bool Closed = false;        // its sending side is shut: the server stops
-    bool Going = false;         // to be dropped: it is sent nothing more
+    bool WritePending = false;            // in PendingWrites
+    bool Closed = false;                  // its sending side is shut: the server stops
+    bool Going = false;                   // to be dropped: it is sent nothing more
+    std::int64_t WrittenMs = -1'000'000;  // its last write
     explicit TClient(std::size_t maxQueue) : Queue(maxQueue) {}
   };
 
@@ -155,7 +160,8 @@ class TMapServer : public QObject, private TServerLink {
     }
   }
   std::map<TConnectionId, QString> PendingDrops;
-  std::vector<TConnectionId> PendingWrites;
+  std::vector<TConnectionId> PendingWrites;  // written when the round of events ends
+  std::deque<TConnectionId> WaitingWrites;   // written at the end of their moment
   std::vector<std::uint8_t> ReadBuffer;
   std::uint64_t Uses = 0;
   QElapsedTimer Clock;

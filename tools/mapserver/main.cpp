@@ -116,6 +116,11 @@ int main(int argc, char** argv) {
                                    "is written (default %1).")
                         .arg(defaults.SendDelayMs),
                     "MS", QString::number(defaults.SendDelayMs)});
+  parser.addOption({"coalesce-ms",
+                    QStringLiteral("Milliseconds within which what goes to one player is "
+                                   "gathered into one write; 0 writes at once (default %1).")
+                        .arg(defaults.CoalesceMs),
+                    "MS", QString::number(defaults.CoalesceMs)});
   parser.addOption({"writer-threads",
                     QStringLiteral("Threads that write to many players at once (default %1).")
                         .arg(defaults.WriterThreads),
@@ -160,6 +165,7 @@ int main(int argc, char** argv) {
   options.DrainTimeoutMs = static_cast<std::int64_t>(number("drain-timeout", 1, 86'400)) * 1000;
   options.Limits.ReplyRefreshMs = static_cast<std::int64_t>(number("map-refresh-ms", 0, 60'000));
   options.SendDelayMs = static_cast<int>(number("send-delay-ms", 0, 1000));
+  options.CoalesceMs = static_cast<int>(number("coalesce-ms", 0, 1000));
   options.WriterThreads = static_cast<int>(number("writer-threads", 0, 64));
   if (!limitsOk)
     return 2;
