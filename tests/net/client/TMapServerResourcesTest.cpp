@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <ctime>
+#include <numeric>
 #include <random>
 #include <sstream>
 
@@ -278,6 +279,40 @@ TEST_F(MapServerResourcesTest, PastTheBoundOfAllQueuesTheLargestIsLetGoFirst) {
   Pump(100);
   EXPECT_EQ(Server->ConnectionCount(), 2u);
   EXPECT_TRUE(anna.Client.IsConnected());
+}
+
+TEST_F(MapServerResourcesTest, WhatGoesToAPlayerWithinAMomentArrivesInOrder) {
+  Options.CoalesceMs = 100;
+  Start();
+  TPlayer anna("Anna");
+  JoinAndShare(anna);
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress::LocalHost, Server->Port());
+  ASSERT_TRUE(socket.waitForConnected(5000));
+  TPacketPeer bob(&socket);
+  TNetPlayer record;
+  record.NetNick = "Bob";
+  TBytes body(kNetPlayerBytes);
+  WriteNetPlayer(body.data(), record);
+  bob.Send(ptPlayerInfo, body);
+  ASSERT_TRUE(WaitUntil([&] { return anna.Client.NetPlayers.size() == 1; }));
+  // Cells one after another, faster than the moment: gathered, in order.
+  constexpr int kCells = 20;
+  for (int x = 1; x <= kCells; ++x) {
+    anna.Store->CellAt(mkLabyrinth, 0, 0, x, 5).Exit = 1;
+    anna.Client.ShareCell(0, x, 5);
+    Pump(5);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return bob.Count(ptUpdateCell) == kCells; }, 5000))
+      << bob.Count(ptUpdateCell);
+  std::vector<int> order;
+  for (const TBytes& packet : bob.Received) {
+    if (packet[0] == ptUpdateCell)
+      order.push_back(ReadNetPlayer(packet.data() + kPacketHeaderBytes).X);
+  }
+  std::vector<int> sent(kCells);
+  std::iota(sent.begin(), sent.end(), 1);
+  EXPECT_EQ(order, sent);
 }
 
 }  // namespace
