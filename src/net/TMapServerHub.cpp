@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <string_view>
 
 #include "core/ByteOrder.h"
 #include "map/CellSides.h"
 #include "map/MapMerge.h"
 #include "net/Extensions.h"
+#include "net/FrameMemory.h"
 #include "net/MapCellUpdate.h"
 #include "net/MapPackets.h"
 
@@ -69,8 +71,7 @@ TFrame BuildPacketFrame(TPacketType type, const std::uint8_t* body, std::size_t 
   const std::vector<std::uint8_t> packet = BuildPacket(type, body, bodyLength);
   if (packet.empty())
     return std::make_shared<const std::vector<std::uint8_t>>();
-  return std::make_shared<const std::vector<std::uint8_t>>(
-      BuildFrame(packet.data(), packet.size()));
+  return MakeCountedFrame(BuildFrame(packet.data(), packet.size()));
 }
 
 TMapServerHub::TMapServerHub(TMapStore& store, TServerLink& link, TServerLimits limits)
@@ -81,7 +82,7 @@ TMapServerHub::TMapServerHub(TMapStore& store, TServerLink& link, TServerLimits 
 
 TStatus TMapServerHub::Connected(TConnectionId id, std::int64_t nowMs, const std::string& address) {
   const std::string counted =
-      IsLoopbackAddress(address) ? std::string() : CanonicalAddress(address);
+      IsLoopbackAddress(address) ? std::string() : AddressKey(address, Limits.Ipv6PrefixBits);
   if (!counted.empty()) {
     const auto open = PerAddress.find(counted);
     if (open != PerAddress.end() && open->second >= Limits.MaxConnectionsPerAddress) {
@@ -110,8 +111,8 @@ void TMapServerHub::Disconnected(TConnectionId id) {
   const auto found = Connections.find(id);
   if (found == Connections.end())
     return;
-  if (found->second.Player)
-    ListChanged = true;
+  if (found->second.Shown)
+    ListsChanged();
   for (int kind = 0; kind < kMapKindCount; ++kind)
     Unlist(id, found->second, kind);
   if (const std::string& address = found->second.Address; !address.empty()) {
@@ -231,11 +232,35 @@ TStatus TMapServerHub::HandlePacket(TConnectionId id, TConnection& connection,
 
 void TMapServerHub::HandlePlayerInfo(TConnectionId id, TConnection& connection,
                                      const std::uint8_t* body) {
-  const TNetPlayer player = ReadNetPlayer(body);
-  if (!connection.Player || !(*connection.Player == player))
-    ListChanged = true;
-  SetPlayer(id, connection, player);
+  SetPlayer(id, connection, ReadNetPlayer(body));
   connection.AskedMs.reset();
+  ShowRecord(connection);
+}
+
+void TMapServerHub::ShowRecord(TConnection& connection) {
+  connection.RecordWaiting = false;
+  if (connection.Shown && *connection.Shown == *connection.Player)
+    return;
+  // A client that changes its record many times a second would have every
+  // other client sent a new list as often.
+  if (connection.Shown && NowMs - connection.ShownMs < Limits.RecordIntervalMs) {
+    connection.RecordWaiting = true;
+    const std::int64_t due = connection.ShownMs + Limits.RecordIntervalMs;
+    if (!ListChanged || due < ListDue)
+      ListDue = due;
+    ListChanged = true;
+    return;
+  }
+  connection.Shown = connection.Player;
+  connection.ShownMs = NowMs;
+  ListsChanged();
+}
+
+void TMapServerHub::ListsChanged() {
+  ++ListVersion;
+  if (!ListChanged || NowMs < ListDue)
+    ListDue = NowMs;
+  ListChanged = true;
 }
 
 TStatus TMapServerHub::HandleMapRequest(TConnectionId id, const TConnection& connection,
@@ -275,9 +300,14 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
     return;
   // The update tells where the player is now; others learn it from the
   // relayed packet, so the list is not sent again for it.
-  if (!connection.Player)
-    ListChanged = true;
+  const bool first = !connection.Shown;
   SetPlayer(id, connection, player);
+  connection.Shown = player;
+  connection.RecordWaiting = false;
+  if (first) {
+    connection.ShownMs = NowMs;
+    ListsChanged();
+  }
   if (!InLabyrinth(player))
     return;
   MergeIntoMap(Store, mkLabyrinth, player.LabNo, player.Level, player.X, player.Y,
@@ -415,7 +445,7 @@ std::vector<const TNetPlayer*> TMapServerHub::ListFor(const std::pair<int, int>&
   std::vector<const TNetPlayer*> list;
   for (int pass = 0; pass < 2 && list.size() < most; ++pass) {
     for (const auto& entry : Connections) {
-      const TNetPlayer* player = entry.second.Player ? &*entry.second.Player : nullptr;
+      const TNetPlayer* player = entry.second.Shown ? &*entry.second.Shown : nullptr;
       if (player && (MapOf(player) == map) == (pass == 0)) {
         list.push_back(player);
         if (list.size() == most)
@@ -426,36 +456,94 @@ std::vector<const TNetPlayer*> TMapServerHub::ListFor(const std::pair<int, int>&
   return list;
 }
 
-void TMapServerHub::SendPlayerLists() {
+void TMapServerHub::ShowWaitingRecords(std::int64_t nowMs) {
+  for (auto& entry : Connections) {
+    TConnection& connection = entry.second;
+    if (!connection.RecordWaiting)
+      continue;
+    const std::int64_t due = connection.ShownMs + Limits.RecordIntervalMs;
+    if (nowMs < due) {
+      ListDue = std::min(ListDue, due);
+      ListChanged = true;
+      continue;
+    }
+    connection.Shown = connection.Player;
+    connection.ShownMs = nowMs;
+    connection.RecordWaiting = false;
+    ++ListVersion;
+  }
+}
+
+namespace {
+
+std::uint64_t HashOf(const TFrame& frame) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const std::uint8_t byte : *frame)
+    hash = (hash ^ byte) * 1099511628211ull;
+  return hash;
+}
+
+}  // namespace
+
+void TMapServerHub::SendPlayerLists(std::int64_t nowMs) {
   ListChanged = false;
+  ListDue = std::numeric_limits<std::int64_t>::max();
+  ShowWaitingRecords(nowMs);
   // Each player gets the players of his own map first, then the others, as
   // many as one packet holds. Those left out of a list because it is full
   // all get the same frame.
   struct TMapList {
     std::vector<const TNetPlayer*> Players;  // one more than fits: room for the player himself
     TFrame Full;                             // the first that fit
+    std::uint64_t FullHash = 0;
   };
   std::map<TMapKey, TMapList> lists;
-  for (const auto& [id, connection] : Connections) {
-    const TNetPlayer* self = connection.Player ? &*connection.Player : nullptr;
+  std::size_t built = 0;
+  for (auto& [id, connection] : Connections) {
+    if (connection.ListVersion == ListVersion)
+      continue;  // its list is as it was
+    if (built >= Limits.ListBytesPerRound) {
+      ListDue = std::min(ListDue, nowMs);
+      ListChanged = true;
+      break;
+    }
+    if (connection.ListMs && nowMs - *connection.ListMs < Limits.ListIntervalMs) {
+      ListDue = std::min(ListDue, *connection.ListMs + Limits.ListIntervalMs);
+      ListChanged = true;
+      continue;
+    }
+    connection.ListVersion = ListVersion;
+    const TNetPlayer* self = connection.Shown ? &*connection.Shown : nullptr;
     const TMapKey map = MapOf(self);
     auto [entry, added] = lists.try_emplace(map);
     TMapList& list = entry->second;
     if (added)
       list.Players = ListFor(map, kPlayersPerList + 1);
     const auto own = std::find(list.Players.begin(), list.Players.end(), self);
+    TFrame frame;
+    std::uint64_t hash = 0;
     if (own == list.Players.end()) {
       if (!list.Full) {
         const std::vector<std::uint8_t> body = BuildPlayerListBody(list.Players);
         list.Full = BuildPacketFrame(ptSendPlayerList, body.data(), body.size());
+        list.FullHash = HashOf(list.Full);
+        built += list.Full->size();
       }
-      Link.Send(id, list.Full);
-      continue;
+      frame = list.Full;
+      hash = list.FullHash;
+    } else {
+      std::vector<const TNetPlayer*> others(list.Players.begin(), own);
+      others.insert(others.end(), own + 1, list.Players.end());
+      const std::vector<std::uint8_t> body = BuildPlayerListBody(others);
+      frame = BuildPacketFrame(ptSendPlayerList, body.data(), body.size());
+      hash = HashOf(frame);
+      built += frame->size();
     }
-    std::vector<const TNetPlayer*> others(list.Players.begin(), own);
-    others.insert(others.end(), own + 1, list.Players.end());
-    const std::vector<std::uint8_t> body = BuildPlayerListBody(others);
-    Link.Send(id, BuildPacketFrame(ptSendPlayerList, body.data(), body.size()));
+    if (connection.ListMs && hash == connection.ListHash)
+      continue;  // the very list it has
+    connection.ListMs = nowMs;
+    connection.ListHash = hash;
+    Link.Send(id, frame);
   }
 }
 

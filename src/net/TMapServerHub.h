@@ -15,6 +15,7 @@
 
 #include "core/Result.h"
 #include "map/TMapStore.h"
+#include "net/AddressKey.h"
 #include "net/Framing.h"
 #include "net/MapCellUpdate.h"
 #include "net/NetUtils.h"
@@ -46,7 +47,9 @@ struct TServerLimits {
   // A connection that sends nothing for this long is closed.
   std::int64_t IdleTimeoutMs = 300'000;
   // Connections from one address; loopback connections are not counted.
+  // IPv6 addresses count by their first bits, the network they belong to.
   std::size_t MaxConnectionsPerAddress = 8;
+  int Ipv6PrefixBits = kDefaultIpv6PrefixBits;
   // A whole-map reply whose map has changed is packed again at most this
   // often; until then a client that takes ptUpdateMapCell gets the one
   // packed last followed by the cells merged since, any other one packed
@@ -54,6 +57,16 @@ struct TServerLimits {
   std::int64_t ReplyRefreshMs = 0;
   // More cells merged since a reply was packed than this: it is packed afresh.
   std::size_t MaxCellsAfterReply = 256;
+  // A client is sent a player list at most this often, and only one that
+  // differs from the last he was sent.
+  std::int64_t ListIntervalMs = 2000;
+  // A change of a player's record reaches the others' lists at most this
+  // often (the poll's pace); the changes between wait, the last one goes.
+  std::int64_t RecordIntervalMs = 5000;
+  // A round of lists builds at most about this many bytes of lists; the
+  // clients left over get theirs in the next round. Each list is up to 64 KB:
+  // for thousands of clients at once that is more than the queues may hold.
+  std::size_t ListBytesPerRound = std::size_t{32} << 20;
 };
 
 // A connection the hub wants closed, and why.
@@ -92,12 +105,15 @@ class TMapServerHub {
   // ptGetPlayerInfo to every connection; each must answer in time.
   void AskPlayers(std::int64_t nowMs);
 
-  // The player list changed since the last SendPlayerLists.
+  // A client's player list may have changed since it was last sent one:
+  // SendPlayerLists is due at ListDueMs.
   bool PlayerListChanged() const { return ListChanged; }
-  // ptSendPlayerList to every connection: the identified players but
-  // itself, those of its own map (kind and index) first, then the others in
-  // the order they connected, as many as one packet holds.
-  void SendPlayerLists();
+  std::int64_t ListDueMs() const { return ListDue; }
+  // ptSendPlayerList at `nowMs` to every connection whose list changed and
+  // whose last list is old enough: the identified players but itself, those
+  // of its own map (kind and index) first, then the others in the order they
+  // connected, as many as one packet holds.
+  void SendPlayerLists(std::int64_t nowMs);
   static constexpr std::size_t kPlayersPerList = (kMaxBodyBytes - 4) / kNetPlayerBytes;
 
   // ptServerShutdown to every connection.
@@ -125,6 +141,12 @@ class TMapServerHub {
     // shares them without telling).
     bool TakesMapCells = false;
     std::array<int, kMapKindCount> Listed = {-1, -1, -1};  // its entry in Members
+    std::optional<TNetPlayer> Shown;     // its record as the others' lists show it
+    std::int64_t ShownMs = 0;            // when its change last reached them
+    bool RecordWaiting = false;          // Player is newer than Shown
+    std::uint64_t ListVersion = 0;       // of the lists when it was last looked at
+    std::optional<std::int64_t> ListMs;  // its last list
+    std::uint64_t ListHash = 0;          // and what that list held
     explicit TConnection(std::size_t maxPayload) : Receive(maxPayload) {}
   };
 
@@ -139,6 +161,11 @@ class TMapServerHub {
   void SendToAll(const TFrame& frame);
   // A cell of the map was merged: its reply is stale.
   void MarkMerged(int kind, int index, int level, int x, int y);
+  // Puts the connection's record into the others' lists, or has it wait.
+  void ShowRecord(TConnection& connection);
+  void ListsChanged();
+  // Records that waited long enough reach the lists.
+  void ShowWaitingRecords(std::int64_t nowMs);
   // Stores the connection's record and keeps Members in step with it.
   void SetPlayer(TConnectionId id, TConnection& connection, const TNetPlayer& player);
   void Unlist(TConnectionId id, TConnection& connection, int kind);
@@ -178,6 +205,8 @@ class TMapServerHub {
   std::map<std::pair<int, int>, TReply> Replies;  // (kind, index) -> reply
   std::int64_t NowMs = 0;                         // of the bytes being handled
   bool ListChanged = false;
+  std::int64_t ListDue = 0;
+  std::uint64_t ListVersion = 1;  // counts the changes of the lists
   std::array<bool, kMapKindCount> Changed = {};
 };
 

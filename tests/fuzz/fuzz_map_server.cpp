@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       open.erase(closing.Id);
     }
     if (hub.PlayerListChanged())
-      hub.SendPlayerLists();
+      hub.SendPlayerLists(nowMs);
   }
   hub.Shutdown();
   return 0;

@@ -96,7 +96,7 @@ TEST_F(HubTest, AsksEveryConnectionWhoItIsAndListsTheOthers) {
   Hub.Connected(3, 1000, "127.0.0.1");  // not identified: gets the list, is not on it
   EXPECT_EQ(Link.Types(1), (TBytes{ptExtensions, ptGetPlayerInfo}));
   EXPECT_TRUE(Hub.PlayerListChanged());
-  Hub.SendPlayerLists();
+  Hub.SendPlayerLists(1000);
   EXPECT_FALSE(Hub.PlayerListChanged());
 
   auto listOf = [&](TConnectionId id) {
@@ -294,7 +294,8 @@ TEST_F(HubTest, AListHoldsThePlayersOfTheOwnMapFirstAndAsManyAsAPacketHolds) {
       ASSERT_TRUE(hub.Received(id, FrameOf(ptPlayerInfo, PlayerBody(player)).data(),
                                FrameOf(ptPlayerInfo, PlayerBody(player)).size(), 1000));
     }
-    hub.SendPlayerLists();
+    while (hub.PlayerListChanged())  // thousands of lists take rounds
+      hub.SendPlayerLists(1000);
     auto listOf = [&](TConnectionId id) {
       const TBytes& packet = link.Packets[id].back();
       std::vector<TNetPlayer> players;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
@@ -14,8 +15,11 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <limits>
 
 #include "map/MapFile.h"
+#include "net/AddressKey.h"
+#include "net/FrameMemory.h"
 
 namespace kronvel {
 namespace {
@@ -42,7 +46,15 @@ std::string PeerAddress(int descriptor) {
 }
 
 constexpr int kEventsPerWait = 512;
-constexpr int kWaitsPerWake = 8;  // then the timers get their turn
+constexpr int kWaitsPerWake = 8;       // then the timers get their turn
+constexpr int kAcceptsPerEvent = 256;  // then the players get their turn
+constexpr int kTrimIntervalMs = 10'000;
+// Queues past the total bound are let go until the rest hold this share of it.
+constexpr std::size_t kQueueRefillPercent = 75;
+
+bool OutOfResources(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
 
 }  // namespace
 
@@ -52,7 +64,8 @@ TMapServer::TMapServer(TMapServerOptions options, QObject* parent)
       Maps(TMapStore::Create()),
       Hub(*Maps, *this, Options.Limits),
       ReadBuffer(kReadChunkBytes),
-      Writer(Options.WriterThreads) {
+      Writer(Options.WriterThreads),
+      Refusals(Options.RefusalLinesPerSecond, Options.RefusalSummaryMs) {
   Clock.start();
   PollTimer.setInterval(Options.PollIntervalMs);
   connect(&PollTimer, &QTimer::timeout, this, [this] {
@@ -65,7 +78,8 @@ TMapServer::TMapServer(TMapServerOptions options, QObject* parent)
   ListTimer.setInterval(Options.ListDelayMs);
   connect(&ListTimer, &QTimer::timeout, this, [this] {
     EventMs = NowMs();
-    Hub.SendPlayerLists();
+    Hub.SendPlayerLists(EventMs);
+    AfterHubChange();
   });
   WriteTimer.setSingleShot(true);
   WriteTimer.setTimerType(Qt::PreciseTimer);
@@ -74,6 +88,18 @@ TMapServer::TMapServer(TMapServerOptions options, QObject* parent)
   LimitTimer.setInterval(Options.ExpiryCheckMs);
   connect(&LimitTimer, &QTimer::timeout, this, &TMapServer::CheckLimits);
   Server.OnConnection = [this](qintptr descriptor) { Accept(descriptor); };
+  AcceptRetryTimer.setSingleShot(true);
+  AcceptRetryTimer.setInterval(Options.AcceptRetryMs);
+  connect(&AcceptRetryTimer, &QTimer::timeout, this, [this] {
+    if (AcceptNotifier)
+      AcceptNotifier->setEnabled(true);
+  });
+  SaveRetryTimer.setSingleShot(true);
+  SaveRetryTimer.setInterval(Options.SaveRetryMs);
+  connect(&SaveRetryTimer, &QTimer::timeout, this, &TMapServer::SaveTick);
+  TrimTimer.setInterval(kTrimIntervalMs);
+  connect(&TrimTimer, &QTimer::timeout, this, &TMapServer::ReleaseMemory);
+  OpenSpares();
   // The sockets of all clients wait in one poll set; the event loop watches
   // only that, however many players there are.
   Poll = epoll_create1(EPOLL_CLOEXEC);
@@ -84,7 +110,9 @@ TMapServer::TMapServer(TMapServerOptions options, QObject* parent)
 }
 
 TMapServer::~TMapServer() {
+  AcceptNotifier.reset();
   PollNotifier.reset();
+  CloseSpares();
   for (auto& client : Slots) {
     if (client)
       ::close(client->Descriptor);
@@ -163,7 +191,14 @@ TStatus TMapServer::Start() {
   }
   for (TMapKind kind : {mkLabyrinth, mkCastle, mkForest}) {
     const QString path = QDir(Options.DataFolder).filePath(MapFileName(kind));
-    if (!QFileInfo::exists(path))
+    // A link whose target is gone is no missing file: the next save would
+    // write the maps where it points.
+    const QFileInfo file(path);
+    if (file.isSymLink() && !file.exists()) {
+      return TError{"The map file \"" + path.toStdString() + "\" is a link to \"" +
+                    file.symLinkTarget().toStdString() + "\", which cannot be read."};
+    }
+    if (!file.exists())
       continue;
     if (TStatus loaded = LoadMapFile(*Maps, kind, path.toStdString()); !loaded)
       return loaded;
@@ -175,28 +210,87 @@ TStatus TMapServer::Start() {
     return TError{"Cannot listen on " + Options.Listen.toString().toStdString() + ":" +
                   std::to_string(Options.Port) + ": " + Server.errorString().toStdString()};
   }
+  // The server takes connections itself, so that it can wait while it is
+  // out of descriptors instead of being woken for the same one again.
+  Server.pauseAccepting();
+  AcceptNotifier =
+      std::make_unique<QSocketNotifier>(Server.socketDescriptor(), QSocketNotifier::Read);
+  connect(AcceptNotifier.get(), &QSocketNotifier::activated, this, &TMapServer::AcceptReady);
   PollTimer.start();
   SaveTimer.start();
   LimitTimer.start();
+  TrimTimer.start();
   return TStatus::Success();
 }
 
+void TMapServer::OpenSpares() {
+  for (int& spare : Spares) {
+    if (spare < 0)
+      spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  }
+}
+
+void TMapServer::CloseSpares() {
+  for (int& spare : Spares) {
+    if (spare >= 0)
+      ::close(spare);
+    spare = -1;
+  }
+}
+
 TStatus TMapServer::SaveMaps() {
+  // The spare descriptors are the save's: with every other one taken by
+  // connections the maps are still written.
+  CloseSpares();
+  TStatus status = TStatus::Success();
   // Only cell updates change maps; each kind that took one is written.
   for (TMapKind kind : {mkLabyrinth, mkCastle, mkForest}) {
     if (!Hub.MapsChanged(kind))
       continue;
     const QString path = QDir(Options.DataFolder).filePath(MapFileName(kind));
-    if (TStatus written = WriteMapFile(*Maps, kind, path.toStdString()); !written)
-      return written;
+    if (TStatus written = WriteMapFile(*Maps, kind, path.toStdString()); !written) {
+      status = written;
+      break;
+    }
     Hub.MapsSaved(kind);
   }
-  return TStatus::Success();
+  OpenSpares();
+  return status;
 }
 
 void TMapServer::SaveTick() {
-  if (TStatus saved = SaveMaps(); !saved)
-    std::cerr << "kronvel-mapserver: " << saved.Message() << '\n';
+  const TStatus saved = SaveMaps();
+  if (saved) {
+    if (!SaveFailure.empty())
+      *Options.Log << "kronvel-mapserver: the maps are saved again" << std::endl;
+    SaveFailure.clear();
+    return;
+  }
+  // Said once for each kind of failure, tried again until it succeeds.
+  if (saved.Message() != SaveFailure) {
+    *Options.Log << "kronvel-mapserver: " << saved.Message() << " (tried again every "
+                 << Options.SaveRetryMs / 1000.0 << " s)" << std::endl;
+  }
+  SaveFailure = saved.Message();
+  if (!Stopping)
+    SaveRetryTimer.start();
+}
+
+void TMapServer::ReleaseMemory() {
+  // What an attack's queues and clients held goes back to the system.
+  if (!MemoryFreed)
+    return;
+  MemoryFreed = false;
+  malloc_trim(0);
+}
+
+void TMapServer::Refusal(const std::string& address, const std::string& line) {
+  const std::string key = address.empty() ? std::string("an unknown address")
+                          : IsLoopbackAddress(address)
+                              ? CanonicalAddress(address)
+                              : AddressKey(address, Options.Limits.Ipv6PrefixBits);
+  if (Refusals.Allow(key, NowMs()))
+    *Options.Log << "kronvel-mapserver: " << line << '\n';
 }
 
 std::size_t TMapServer::QueuedBytes() const {
@@ -209,6 +303,8 @@ void TMapServer::Shutdown() {
   if (Stopping)
     return;
   Stopping = true;
+  AcceptNotifier.reset();
+  AcceptRetryTimer.stop();
   Server.close();
   PollTimer.stop();
   SaveTimer.stop();
@@ -230,6 +326,36 @@ void TMapServer::Shutdown() {
   // Each client's sending side is shut once its notice is written; it then
   // closes and leaves its slot.
   QTimer::singleShot(2000, this, &TMapServer::Finish);
+}
+
+void TMapServer::AcceptReady() {
+  for (int round = 0; round < kAcceptsPerEvent && AcceptNotifier; ++round) {
+    const int socket = accept4(static_cast<int>(Server.socketDescriptor()), nullptr, nullptr,
+                               SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (socket >= 0) {
+      if (OutOfDescriptors)
+        *Options.Log << "kronvel-mapserver: accepting connections again" << std::endl;
+      OutOfDescriptors = false;
+      Accept(socket);
+      continue;
+    }
+    if (errno == EINTR || errno == ECONNABORTED)
+      continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+      return;
+    // The connection stays in the listen queue: woken for it again at once
+    // the server would do nothing else. It is taken once descriptors are
+    // free again.
+    if (!OutOfDescriptors) {
+      *Options.Log << "kronvel-mapserver: cannot accept connections: " << strerror(errno)
+                   << (OutOfResources(errno) ? " (the open-file limit is reached)" : "")
+                   << "; new connections wait" << std::endl;
+    }
+    OutOfDescriptors = true;
+    AcceptNotifier->setEnabled(false);
+    AcceptRetryTimer.start();
+    return;
+  }
 }
 
 void TMapServer::Accept(qintptr descriptor) {
@@ -268,8 +394,7 @@ void TMapServer::Accept(qintptr descriptor) {
     refused.reset();
     FreeSlots.push_back(static_cast<std::uint32_t>(id & 0xFFFF'FFFFu));
     --ClientCount;
-    std::cerr << "kronvel-mapserver: connection from " << address
-              << " refused: " << accepted.Message() << '\n';
+    Refusal(address, "connection from " + address + " refused: " + accepted.Message());
   }
 }
 
@@ -307,19 +432,57 @@ void TMapServer::Send(TConnectionId to, const TFrame& frame) {
   if (!found)
     return;
   TClient& client = *found;
+  if (client.Going)
+    return;
   if (client.Queue.Push(frame, EventMs) == TSendQueue::TPush::Full) {
     PendingDrops[to] = QStringLiteral("it does not read what it is sent");
     return;
   }
+  // Frames are shared: what the queues hold is the frames alive.
+  QueuesOver = QueuesOver || LiveFrameBytes() > Options.MaxTotalQueueBytes;
   // A cell found by one player goes to hundreds; each write is a trip
   // through the kernel, so what a player gets within one round travels
-  // together.
-  if (!client.WritePending) {
-    client.WritePending = true;
+  // together. A client written to a moment ago waits for the rest of its
+  // moment: what comes in the meantime goes with it, in order.
+  if (client.WritePending)
+    return;
+  client.WritePending = true;
+  if (EventMs - client.WrittenMs >= Options.CoalesceMs) {
     PendingWrites.push_back(to);
+    if (!WriteTimer.isActive() || WriteTimer.remainingTime() > Options.SendDelayMs)
+      WriteTimer.start(Options.SendDelayMs);
+    return;
   }
+  // Clients wait in the order they were written, so in the order of their turn.
+  WaitingWrites.push_back(to);
   if (!WriteTimer.isActive())
-    WriteTimer.start();
+    WriteTimer.start(static_cast<int>(client.WrittenMs + Options.CoalesceMs - EventMs));
+}
+
+void TMapServer::BoundQueues() {
+  QueuesOver = false;
+  std::size_t live = LiveFrameBytes();
+  if (live <= Options.MaxTotalQueueBytes)
+    return;
+  std::vector<TClient*> largest;
+  ForEachClient([&](TClient& client) {
+    if (!client.Going && !client.Queue.Empty())
+      largest.push_back(&client);
+  });
+  std::sort(largest.begin(), largest.end(), [](const TClient* a, const TClient* b) {
+    return a->Queue.QueuedBytes() > b->Queue.QueuedBytes();
+  });
+  const std::size_t target = Options.MaxTotalQueueBytes / 100 * kQueueRefillPercent;
+  // A queue's frames may be shared: letting it go frees at most its bytes.
+  for (TClient* client : largest) {
+    if (live <= target)
+      break;
+    live -= std::min(live, client->Queue.QueuedBytes());
+    client->Going = true;
+    PendingDrops[client->Id] =
+        QStringLiteral("the server holds more than %1 MB unsent and its queue is among the largest")
+            .arg(Options.MaxTotalQueueBytes >> 20);
+  }
 }
 
 void TMapServer::Flush(TClient& client) {
@@ -352,17 +515,33 @@ void TMapServer::AfterFlush(TConnectionId id, TClient& client) {
 }
 
 void TMapServer::WritePending() {
+  if (QueuesOver)
+    BoundQueues();
+  const std::int64_t now = NowMs();
   std::vector<std::pair<TConnectionId, TClient*>> due;
-  for (TConnectionId id : PendingWrites) {
+  auto take = [&](TConnectionId id) {
     TClient* found = Find(id);
-    if (!found)
-      continue;
+    if (!found || !found->WritePending)
+      return;
     found->WritePending = false;
     // A client waiting for its socket to take more is written when it does.
-    if (!found->WatchesWrites)
+    if (!found->WatchesWrites) {
+      found->WrittenMs = now;
       due.emplace_back(id, found);
-  }
+    }
+  };
+  for (TConnectionId id : PendingWrites)
+    take(id);
   PendingWrites.clear();
+  while (!WaitingWrites.empty()) {
+    const TClient* front = Find(WaitingWrites.front());
+    if (front && front->WritePending && !Stopping && now - front->WrittenMs < Options.CoalesceMs) {
+      WriteTimer.start(static_cast<int>(front->WrittenMs + Options.CoalesceMs - now));
+      break;
+    }
+    take(WaitingWrites.front());
+    WaitingWrites.pop_front();
+  }
   Writer.Run(due.size(), [&](std::size_t i) { Flush(*due[i].second); });
   for (auto& [id, client] : due)
     AfterFlush(id, *client);
@@ -374,6 +553,8 @@ void TMapServer::CheckLimits() {
   EventMs = now;
   for (const TClosing& closing : Hub.Expired(now))
     PendingDrops[closing.Id] = QString::fromStdString(closing.Reason);
+  for (const std::string& summary : Refusals.Summaries(now))
+    *Options.Log << "kronvel-mapserver: " << summary << '\n';
   for (const auto& client : Slots) {
     if (client && client->Queue.Stalled(now, Options.DrainTimeoutMs)) {
       PendingDrops[client->Id] = QStringLiteral("it did not take what it was sent within %1 ms")
@@ -397,10 +578,11 @@ void TMapServer::Drop(TConnectionId id, const QString& reason) {
   std::unique_ptr<TClient> client = std::move(Slots[id & 0xFFFF'FFFFu]);
   FreeSlots.push_back(static_cast<std::uint32_t>(id & 0xFFFF'FFFFu));
   --ClientCount;
+  MemoryFreed = true;
   Hub.Disconnected(id);
   if (!reason.isEmpty()) {
-    std::cerr << "kronvel-mapserver: client " << id << " (" << client->Address
-              << ") dropped: " << reason.toStdString() << '\n';
+    Refusal(client->Address, "client " + std::to_string(id) + " (" + client->Address +
+                                 ") dropped: " + reason.toStdString());
     emit clientDropped(id, reason);
   }
   ::close(client->Descriptor);  // and out of the poll set
@@ -418,9 +600,10 @@ void TMapServer::Finish() {
 
 void TMapServer::AfterHubChange() {
   if (Hub.PlayerListChanged() && !ListTimer.isActive() && !Stopping) {
-    // Every player gets a list of up to 64 KB: with thousands of players
-    // the lists go out less often.
-    ListTimer.start(std::max<int>(Options.ListDelayMs, static_cast<int>(ClientCount / 2)));
+    // The changes of a moment go together; each client's lists are paced
+    // by the hub: nothing is due before ListDueMs.
+    const std::int64_t due = std::clamp<std::int64_t>(Hub.ListDueMs() - NowMs(), 0, 600'000);
+    ListTimer.start(std::max(Options.ListDelayMs, static_cast<int>(due)));
   }
 }
 

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTimer>
+#include <array>
+#include <deque>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -16,6 +19,7 @@
 #include "TParallelWriter.h"
 #include "core/Result.h"
 #include "map/TMapStore.h"
+#include "net/TLogRateLimiter.h"
 #include "net/TMapServerHub.h"
 #include "net/TSendQueue.h"
 
@@ -29,11 +33,23 @@ struct TMapServerOptions {
   int SaveIntervalMs = 60000;  // maps saved when changed
   int ListDelayMs = 100;       // changes of the player list are sent together
   int SendDelayMs = 0;         // 0: what one round of events sends to a player goes in one write
-  int ExpiryCheckMs = 1000;    // how often the time limits are looked at
+  // A client is written to at most once in this time: what it is sent in
+  // the meantime goes in one write. 0: as soon as a round of events ends.
+  int CoalesceMs = 5;
+  int ExpiryCheckMs = 1000;  // how often the time limits are looked at
   std::size_t MaxClients = 2000;
   std::size_t MaxQueueBytes = 1 << 20;  // unsent bytes held for one client
+  // Bytes of the frames held for all clients (a frame queued for many
+  // counts once); past it the clients of the largest queues go first.
+  std::size_t MaxTotalQueueBytes = std::size_t{256} << 20;
   std::int64_t DrainTimeoutMs = 30000;  // a queued byte not taken by then: the client goes
   int WriterThreads = 8;                // sends to many players at once
+  int AcceptRetryMs = 250;              // out of descriptors: new connections wait this long
+  int SaveRetryMs = 5000;               // a save that failed is tried again this often
+  // Refusals: this many lines a second for each address, then a summary.
+  std::size_t RefusalLinesPerSecond = 3;
+  std::int64_t RefusalSummaryMs = 60'000;
+  std::ostream* Log = &std::cerr;  // refusals, failed saves
   TServerLimits Limits;
 };
 
@@ -87,13 +103,23 @@ class TMapServer : public QObject, private TServerLink {
     bool WatchesWrites = false;  // the socket took less than it was given
     TSendQueue Queue;
     bool WriteFailed = false;
-    bool WritePending = false;  // in PendingWrites
-    bool Closed = false;        // its sending side is shut: the server stops
+    bool WritePending = false;            // in PendingWrites
+    bool Closed = false;                  // its sending side is shut: the server stops
+    bool Going = false;                   // to be dropped: it is sent nothing more
+    std::int64_t WrittenMs = -1'000'000;  // its last write
     explicit TClient(std::size_t maxQueue) : Queue(maxQueue) {}
   };
 
   void Send(TConnectionId to, const TFrame& frame) override;
+  void AcceptReady();
   void Accept(qintptr descriptor);
+  // A refusal line, unless its address has had its share of lines.
+  void Refusal(const std::string& address, const std::string& line);
+  // Lets the clients of the largest queues go until all queues fit.
+  void BoundQueues();
+  void OpenSpares();
+  void CloseSpares();
+  void ReleaseMemory();
   void Read(TConnectionId id);
   void Drop(TConnectionId id, const QString& reason);
   void DropPending();
@@ -134,7 +160,8 @@ class TMapServer : public QObject, private TServerLink {
     }
   }
   std::map<TConnectionId, QString> PendingDrops;
-  std::vector<TConnectionId> PendingWrites;
+  std::vector<TConnectionId> PendingWrites;  // written when the round of events ends
+  std::deque<TConnectionId> WaitingWrites;   // written at the end of their moment
   std::vector<std::uint8_t> ReadBuffer;
   std::uint64_t Uses = 0;
   QElapsedTimer Clock;
@@ -143,7 +170,19 @@ class TMapServer : public QObject, private TServerLink {
   QTimer ListTimer;
   QTimer WriteTimer;
   QTimer LimitTimer;
+  QTimer AcceptRetryTimer;
+  QTimer SaveRetryTimer;
+  QTimer TrimTimer;
+  std::unique_ptr<QSocketNotifier> AcceptNotifier;
+  bool OutOfDescriptors = false;
+  // Descriptors kept open for a save, so that a server out of descriptors
+  // still writes its maps.
+  std::array<int, 4> Spares = {-1, -1, -1, -1};
+  std::string SaveFailure;   // the last failed save's message; empty once one succeeds
+  bool QueuesOver = false;   // the frames alive passed their bound
+  bool MemoryFreed = false;  // clients went since memory was last given back
   TParallelWriter Writer;
+  TLogRateLimiter Refusals;
   bool Stopping = false;
   bool Finished = false;
 };

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "DescriptorLimit.h"
 #include "TMapServer.h"
 
 namespace {
@@ -57,6 +58,31 @@ int main(int argc, char** argv) {
   parser.addOption({"max-clients",
                     QStringLiteral("Connections at once (default %1).").arg(defaults.MaxClients),
                     "N", QString::number(defaults.MaxClients)});
+  parser.addOption({"max-total-queue-mb",
+                    QStringLiteral("Unsent megabytes held for all clients; past it the clients "
+                                   "of the largest queues are let go (default %1).")
+                        .arg(defaults.MaxTotalQueueBytes >> 20),
+                    "MB", QString::number(defaults.MaxTotalQueueBytes >> 20)});
+  parser.addOption({"ipv6-prefix",
+                    QStringLiteral("Leading bits of an IPv6 address that --max-per-address "
+                                   "counts together (default %1; IPv4 counts by address).")
+                        .arg(defaults.Limits.Ipv6PrefixBits),
+                    "BITS", QString::number(defaults.Limits.Ipv6PrefixBits)});
+  parser.addOption({"list-interval-ms",
+                    QStringLiteral("Milliseconds between two player lists to one client; a "
+                                   "list goes only when it changed for him (default %1).")
+                        .arg(defaults.Limits.ListIntervalMs),
+                    "MS", QString::number(defaults.Limits.ListIntervalMs)});
+  parser.addOption({"record-interval-ms",
+                    QStringLiteral("Milliseconds between two changes of one player's record "
+                                   "that the others' lists show (default %1).")
+                        .arg(defaults.Limits.RecordIntervalMs),
+                    "MS", QString::number(defaults.Limits.RecordIntervalMs)});
+  parser.addOption({"refusal-lines",
+                    QStringLiteral("Refusal lines a second for one address; the rest are "
+                                   "counted in a line a minute (default %1).")
+                        .arg(defaults.RefusalLinesPerSecond),
+                    "N", QString::number(defaults.RefusalLinesPerSecond)});
   parser.addOption({"max-per-address",
                     QStringLiteral("Connections from one address; loopback is not counted "
                                    "(default %1).")
@@ -90,6 +116,11 @@ int main(int argc, char** argv) {
                                    "is written (default %1).")
                         .arg(defaults.SendDelayMs),
                     "MS", QString::number(defaults.SendDelayMs)});
+  parser.addOption({"coalesce-ms",
+                    QStringLiteral("Milliseconds within which what goes to one player is "
+                                   "gathered into one write; 0 writes at once (default %1).")
+                        .arg(defaults.CoalesceMs),
+                    "MS", QString::number(defaults.CoalesceMs)});
   parser.addOption({"writer-threads",
                     QStringLiteral("Threads that write to many players at once (default %1).")
                         .arg(defaults.WriterThreads),
@@ -125,12 +156,28 @@ int main(int argc, char** argv) {
   options.Limits.IdleTimeoutMs =
       static_cast<std::int64_t>(number("idle-timeout", 1, 86'400)) * 1000;
   options.MaxQueueBytes = number("max-queue-kb", 128, 1'048'576) * 1024;
+  options.MaxTotalQueueBytes = number("max-total-queue-mb", 1, 1'048'576) << 20;
+  options.Limits.Ipv6PrefixBits = static_cast<int>(number("ipv6-prefix", 1, 128));
+  options.Limits.ListIntervalMs = static_cast<std::int64_t>(number("list-interval-ms", 0, 600'000));
+  options.Limits.RecordIntervalMs =
+      static_cast<std::int64_t>(number("record-interval-ms", 0, 600'000));
+  options.RefusalLinesPerSecond = number("refusal-lines", 1, 1'000'000);
   options.DrainTimeoutMs = static_cast<std::int64_t>(number("drain-timeout", 1, 86'400)) * 1000;
   options.Limits.ReplyRefreshMs = static_cast<std::int64_t>(number("map-refresh-ms", 0, 60'000));
   options.SendDelayMs = static_cast<int>(number("send-delay-ms", 0, 1000));
+  options.CoalesceMs = static_cast<int>(number("coalesce-ms", 0, 1000));
   options.WriterThreads = static_cast<int>(number("writer-threads", 0, 64));
   if (!limitsOk)
     return 2;
+  // One descriptor for each client, and some for the server's own.
+  const std::size_t openFiles = kronvel::RaiseOpenFileLimit();
+  if (const std::size_t fit = kronvel::ClientsWithin(openFiles, options.MaxClients);
+      fit < options.MaxClients) {
+    std::cerr << "kronvel-mapserver: --max-clients " << options.MaxClients << " lowered to " << fit
+              << ": the open-file limit is " << openFiles << " and "
+              << kronvel::kReservedDescriptors << " are kept for the server's own use\n";
+    options.MaxClients = fit;
+  }
 
   kronvel::TMapServer server(options);
   if (kronvel::TStatus started = server.Start(); !started) {

@@ -104,7 +104,9 @@ TEST(MapServerStressTest, PlayersAreServedAmongSilentAndDeafConnections) {
   QProcess server;
   server.start(KRONVEL_MAPSERVER, {"--port", "0", "--data", data.path(), "--max-clients", "4000",
                                    "--max-queue-kb", QString::number(kQueueBytes / 1024),
-                                   "--drain-timeout", "2", "--identify-timeout", "8"});
+                                   "--drain-timeout", "2", "--identify-timeout", "8",
+                                   // every refusal on its own line: they are counted
+                                   "--refusal-lines", "1000000"});
   ASSERT_TRUE(server.waitForReadyRead(10000));
   const auto port = static_cast<quint16>(server.readLine().trimmed().split(':').last().toUInt());
   ASSERT_NE(port, 0);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "NetTestSupport.h"
@@ -164,6 +166,62 @@ TEST_F(MapServerTest, ShutdownTellsEveryoneAndSavesTheMaps) {
   Server.reset();
   Start();
   EXPECT_EQ(Server->Store().CellAt(mkLabyrinth, 2, 9, 30, 30).Exit, 1);
+}
+
+TEST_F(MapServerTest, ALinkToNoFileInPlaceOfAMapFileStopsTheStart) {
+  const QString target = Data.filePath("gone/labyrinths.qrx");
+  ASSERT_TRUE(QFile::link(target, Data.filePath(TMapServer::MapFileName(mkLabyrinth))));
+  TMapServer server(Options);
+  const TStatus started = server.Start();
+  ASSERT_FALSE(started);
+  EXPECT_NE(started.Message().find("gone/labyrinths.qrx"), std::string::npos) << started.Message();
+  EXPECT_FALSE(QFile::exists(target));
+  // A link to a readable map file is a map file.
+  ASSERT_TRUE(QFile::remove(Data.filePath(TMapServer::MapFileName(mkLabyrinth))));
+  auto seeded = TMapStore::Create();
+  seeded->CellAt(mkLabyrinth, 1, 2, 3, 4).Exit = 1;
+  ASSERT_TRUE(WriteMapFile(*seeded, mkLabyrinth, Data.filePath("kept.qrx").toStdString()));
+  ASSERT_TRUE(
+      QFile::link(Data.filePath("kept.qrx"), Data.filePath(TMapServer::MapFileName(mkLabyrinth))));
+  Start();
+  EXPECT_EQ(Server->Store().CellAt(mkLabyrinth, 1, 2, 3, 4).Exit, 1);
+}
+
+TEST(MapServerProgram, RaisesItsOpenFileLimitAndFitsTheClientsToIt) {
+  // 64 descriptors are the server's own beside its clients.
+  struct TCase {
+    rlim_t HardLimit;
+    const char* Said;  // on the error output; empty: nothing
+  };
+  const TCase cases[] = {
+      {2063, "--max-clients 2000 lowered to 1999: the open-file limit is 2063"},
+      {2064, ""},
+      {2065, ""},
+  };
+  for (const TCase& test : cases) {
+    QTemporaryDir data;
+    QProcess server;
+    server.setChildProcessModifier([hard = test.HardLimit] {
+      const rlimit limit{200, hard};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    server.start(KRONVEL_MAPSERVER,
+                 {"--port", "0", "--data", data.path(), "--max-clients", "2000"});
+    ASSERT_TRUE(server.waitForReadyRead(10000)) << test.HardLimit;
+    const QString said = QString::fromUtf8(server.readAllStandardError());
+    if (*test.Said)
+      EXPECT_TRUE(said.contains(test.Said)) << said.toStdString();
+    else
+      EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(server.processId()));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    const QString soft = QString::number(test.HardLimit);
+    EXPECT_TRUE(QString::fromUtf8(limits.readAll())
+                    .contains(QRegularExpression("Max open files +" + soft + " +" + soft)))
+        << test.HardLimit;
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(10000));
+  }
 }
 
 TEST_F(MapServerTest, CastleCellsReachThePlayersOfTheSameCastleOnly) {
