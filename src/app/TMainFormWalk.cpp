@@ -44,6 +44,8 @@ constexpr TStopText kStopTexts[] = {
     {wsUserStopped, "MainForm.WalkStopUser", "Остановлено игроком"},
     {wsLootOrMob, "MainForm.WalkStopLootOrMob", "Остановка: в клетке лут или моб"},
     {wsNoRoute, "MainForm.WalkStopNoRoute", "Нет маршрута, по которому идти"},
+    {wsStairLevel, "MainForm.WalkStopStairLevel",
+     "Остановка: после лестницы страница показала не тот уровень"},
 };
 
 QString StopText(TWalkStop stop) {
@@ -63,16 +65,27 @@ void TMainForm::ConnectWalk() {
   WalkStopHint->hide();
   Walk = std::make_unique<TRouteWalkDriver>(
       Model.Store(), [this](const TMoveOutcome& move) { SendWalkStep(move); });
-  connect(Walk.get(), &TRouteWalkDriver::StepSent, this, [this](int step, int total) {
-    const QString count = LangQ("MainForm.WalkStep", "Шаг %1 из %2").arg(step).arg(total);
-    statusBar()->showMessage(WalkNote.isEmpty() ? count : count + QStringLiteral(". ") + WalkNote);
-  });
+  connect(Walk.get(), &TRouteWalkDriver::StepSent, this,
+          [this](int step, int total, int fromLevel, int toLevel) {
+            const QString count =
+                fromLevel == toLevel
+                    ? LangQ("MainForm.WalkStep", "Шаг %1 из %2").arg(step).arg(total)
+                    : LangQ("MainForm.WalkStairStep", "Шаг %1 из %2, уровень %3 %4 %5")
+                          .arg(step)
+                          .arg(total)
+                          .arg(fromLevel)
+                          .arg(QChar(0x2192))
+                          .arg(toLevel);
+            statusBar()->showMessage(WalkNote.isEmpty() ? count
+                                                        : count + QStringLiteral(". ") + WalkNote);
+          });
   connect(Walk.get(), &TRouteWalkDriver::Stopped, this, &TMainForm::WalkStopped);
   connect(Menu.WalkRouteItem, &QAction::triggered, this, &TMainForm::WalkRouteClick);
   connect(Menu.WalkRoutePopupItem, &QAction::triggered, this, &TMainForm::WalkRouteClick);
   connect(ControlPanel->WalkButton, &QPushButton::clicked, this, &TMainForm::WalkRouteClick);
   connect(Menu.ExploreItem, &QAction::triggered, this, [this] { ExploreClick(false); });
   connect(Menu.ExploreLevelItem, &QAction::triggered, this, [this] { ExploreClick(true); });
+  connect(Menu.ToExitItem, &QAction::triggered, this, &TMainForm::ToExitClick);
   ConnectWalkOptions();
 }
 
@@ -119,6 +132,11 @@ void TMainForm::StartWalk(bool exploring) {
   // In the language of the moment.
   WalkStopHint->setText(LangQ("MainForm.WalkStopHint", "Esc — остановить"));
   WalkStopHint->show();
+  if (!LevelTrack.Points.empty()) {
+    Walk->Start(LevelTrack, options, ReadSetting(file, setting::WalkPause),
+                ReadSetting(file, setting::WalkPageTimeLimit));
+    return;
+  }
   Walk->Start(Finder.Track, options, ReadSetting(file, setting::WalkPause),
               ReadSetting(file, setting::WalkPageTimeLimit));
 }
@@ -131,7 +149,7 @@ void TMainForm::WalkRouteClick() {
     return;
   ExploringLevel = false;
   WalkNote.clear();
-  if (!Finder.Track.Points.empty() && !PlayerOnMap()) {
+  if ((!Finder.Track.Points.empty() || !LevelTrack.Points.empty()) && !PlayerOnMap()) {
     EndWalk(PositionUnknownText());
     return;
   }
@@ -155,6 +173,7 @@ void TMainForm::ExploreClick(bool wholeLevel) {
     EndWalk(PositionUnknownText());
     return;
   }
+  LevelTrack.Clear();
   const TMapStore& store = Model.Store();
   Finder.TrackLevel = store.MapKind == mkForest ? 0 : store.ShownLevel;
   const TDoorOptions doors = KeyOptions().Doors;

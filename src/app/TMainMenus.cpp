@@ -100,6 +100,7 @@ TMainMenus BuildMainMenus(QMenuBar* bar, QWidget* owner) {
   m.FindMainItem = Item(route, "N16", "Искать!", Qt::Key_F7);
   m.ClearMainItem = Item(route, "N15", "Очистить", Qt::Key_F8);
   m.BreakMainItem = Item(route, "N14", "Прервать поиск");
+  m.ToExitItem = Item(route, "ToExitItem", "К выходу", QKeySequence(Qt::SHIFT | Qt::Key_F4));
   route->addSeparator();
   m.SkipOblomItem2 = Option(route, "SkipOblomItem2", "Обходить ловушки", Qt::Key_F9);
   m.SkipDoorItem2 = Option(route, "SkipDoorItem2", "Игнор дверей", Qt::Key_F10);

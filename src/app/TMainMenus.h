@@ -31,6 +31,7 @@ struct TMainMenus {
   QAction* FindMainItem;   // N16 "Искать!"
   QAction* ClearMainItem;  // N15 "Очистить"
   QAction* BreakMainItem;  // N14 "Прервать поиск"
+  QAction* ToExitItem;     // Shift+F4: walks to the nearest known exit of any level
   QAction* SkipOblomItem2;
   QAction* SkipDoorItem2;
   QAction* LogPassItem;
