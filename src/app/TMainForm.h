@@ -87,6 +87,7 @@ class TMainForm : public QMainWindow {
   // The store itself, for setting up a scene in tests only.
   TMapStore& Store() { return Model.Writable(); }
   const TRoutePicture& Route() const { return RoutePicture; }
+  const TLevelRoute& LevelRoute() const { return LevelTrack; }
   TPageState& PageState() { return Pages; }
   TColorProfile& ActiveProfile() { return Profile; }
   TMapGrid& Grid() { return *MapGrid; }
