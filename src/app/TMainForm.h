@@ -203,6 +203,8 @@ class TMainForm : public QMainWindow {
   // "К выходу" (Shift+F4): the route to the nearest known exit of any
   // level, walked at once.
   void ToExitClick();
+  // "Исследовать лабиринт" (Ctrl+Shift+F5): every level, by the known stairs.
+  void ExploreLabyrinthClick();
   // A fight began: the combat frame completed, in either browser mode.
   void CombatFrameCompleted();
   TRouteWalkDriver& RouteWalk();
@@ -295,6 +297,8 @@ class TMainForm : public QMainWindow {
   bool SetFinishOnOtherLevel(int x, int y);
   void ShowLevelRoute();
   QString LevelRouteVisits() const;
+  void ExploreLabyrinthLeg();
+  bool RouteToLevelWithUnknown();
 
   TMainFormParts Parts;
   std::string Password;
@@ -351,6 +355,7 @@ class TMainForm : public QMainWindow {
   QDialog* AboutForm = nullptr;
   std::unique_ptr<TRouteWalkDriver> Walk;
   bool ExploringLevel = false;  // "Исследовать уровень": another leg after each
+  bool ExploringLabyrinth = false;  // "Исследовать лабиринт": the same over every level
   QLabel* WalkStopHint = nullptr;  // how to stop, shown while a walk goes on
   QString WalkNote;                // said after the step count: a door the walk will stop at
 };

@@ -86,6 +86,7 @@ void TMainForm::ConnectWalk() {
   connect(Menu.ExploreItem, &QAction::triggered, this, [this] { ExploreClick(false); });
   connect(Menu.ExploreLevelItem, &QAction::triggered, this, [this] { ExploreClick(true); });
   connect(Menu.ToExitItem, &QAction::triggered, this, &TMainForm::ToExitClick);
+  connect(Menu.ExploreLabyrinthItem, &QAction::triggered, this, &TMainForm::ExploreLabyrinthClick);
   ConnectWalkOptions();
 }
 
@@ -167,6 +168,7 @@ void TMainForm::WalkRouteClick() {
 void TMainForm::ExploreClick(bool wholeLevel) {
   if (Walk->Walking())
     return;
+  ExploringLabyrinth = false;
   ExploringLevel = wholeLevel;
   WalkNote.clear();
   if (!PlayerOnMap()) {
@@ -198,6 +200,15 @@ void TMainForm::ExploreClick(bool wholeLevel) {
 }
 
 void TMainForm::WalkStopped(TWalkStop reason) {
+  if (ExploringLabyrinth && reason == wsRouteEnded) {
+    const int pause = std::max(TRouteWalkDriver::kMinimumPause,
+                               ReadSetting(Parts.Settings.File(), setting::WalkPause));
+    QTimer::singleShot(pause, this, [this] {
+      if (ExploringLabyrinth)
+        ExploreLabyrinthLeg();
+    });
+    return;
+  }
   if (ExploringLevel && reason == wsRouteEnded) {
     // The next leg keeps the pause after the page of the last step.
     const int pause = std::max(TRouteWalkDriver::kMinimumPause,
@@ -212,11 +223,12 @@ void TMainForm::WalkStopped(TWalkStop reason) {
 }
 
 bool TMainForm::WalkGoesOn() const {
-  return (Walk && Walk->Walking()) || ExploringLevel;
+  return (Walk && Walk->Walking()) || ExploringLevel || ExploringLabyrinth;
 }
 
 void TMainForm::EndWalk(const QString& text) {
   ExploringLevel = false;
+  ExploringLabyrinth = false;
   WalkNote.clear();
   WalkStopHint->hide();
   statusBar()->showMessage(text);
@@ -227,7 +239,7 @@ void TMainForm::EndWalk(const QString& text) {
 void TMainForm::StopWalkByUser() {
   if (Walk && Walk->Walking()) {
     Walk->UserStop();
-  } else if (ExploringLevel) {
+  } else if (ExploringLevel || ExploringLabyrinth) {
     EndWalk(StopText(wsUserStopped));
   }
 }
@@ -235,7 +247,7 @@ void TMainForm::StopWalkByUser() {
 void TMainForm::CombatFrameCompleted() {
   if (Walk && Walk->Walking()) {
     Walk->FightStarted();
-  } else if (ExploringLevel) {
+  } else if (ExploringLevel || ExploringLabyrinth) {
     EndWalk(StopText(wsFight));
   }
 }

@@ -84,6 +84,8 @@ TMainMenus BuildMainMenus(QMenuBar* bar, QWidget* owner) {
   m.ExploreItem = Item(program, "ExploreItem", "К неисследованному", Qt::Key_F5);
   m.ExploreLevelItem = Item(program, "ExploreLevelItem", "Исследовать уровень",
                             QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  m.ExploreLabyrinthItem = Item(program, "ExploreLabyrinthItem", "Исследовать лабиринт",
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5));
   m.StopOnNewLootItem =
       Option(program, "StopOnNewLootItem", "Останавливаться на новом луте и мобах");
   program->addSeparator();

@@ -36,6 +36,12 @@ class TStairGame : public TGameLink {
       if (shift != 0)
         store.PlayerLevel += shift + (LevelSlip ? shift : 0);
       store.PositionKnown = 1;
+      TMapCell& cell =
+          store.CellAt(mkLabyrinth, 0, store.PlayerLevel, store.PlayerX, store.PlayerY);
+      for (TWallKind* side : {&cell.Top, &cell.Left, &cell.Right, &cell.Bottom}) {
+        if (*side == wkUnknown)
+          *side = wkPassage;
+      }
       TPageUpdateResult page;
       page.Ran = true;
       Form->ApplyPageUpdate(page);
@@ -162,6 +168,26 @@ TEST_F(MainFormLevelWalkTest, NoRouteAcrossLevelsSaysWhichStairIsMissing) {
   ASSERT_EQ(Fakes.Dialogs.Messages.size(), 1);
   EXPECT_EQ(Fakes.Dialogs.Messages.first(), text);
   EXPECT_TRUE(Game.Scripts.isEmpty());
+}
+
+// Level 0 is known whole: the exploring goes down to level 1, sees its one
+// unknown cell, finds nothing on level 2 and says the labyrinth is done.
+TEST_F(MainFormLevelWalkTest, ExploringTheLabyrinthGoesDownTheStairsUntilNothingIsLeft) {
+  TMapCell& unknown = Cell(1, 9, 3);
+  unknown.Top = unknown.Bottom = unknown.Right = wkUnknown;
+  Form->Menus().ExploreLabyrinthItem->trigger();
+  ASSERT_TRUE(test::WaitFor([&] { return Status().startsWith(QStringLiteral("Лабиринт")); }, 20000))
+      << Status().toStdString();
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Лабиринт исследован: ")))
+      << Status().toStdString();
+  ASSERT_FALSE(Game.Scripts.isEmpty());
+  EXPECT_EQ(Game.Scripts.first(), QStringLiteral("goTo(6)"));
+  EXPECT_EQ(Game.Scripts.count(QStringLiteral("goTo(6)")), 1);
+  const TMapStore& store = Form->Store();
+  EXPECT_EQ(store.PlayerLevel, 1);
+  EXPECT_EQ(store.PlayerX, 9);
+  EXPECT_NE(Cell(1, 9, 3).Top, wkUnknown);
+  EXPECT_FALSE(Form->RouteWalk().Walking());
 }
 
 }  // namespace
