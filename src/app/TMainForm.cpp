@@ -377,8 +377,10 @@ void TMainForm::ShowPositionDisplay() {
 void TMainForm::ShowMapChange(const TChangeSet& change) {
   if (change.Selection || change.PageState)
     ShowOtherPlayers();
-  if (change.RouteCleared)
+  if (change.RouteCleared) {
     Finder.Track.Clear();
+    LevelTrack.Clear();
+  }
   if (change.Route || change.RouteCleared)
     ShowRoute();
   if (change.PositionDisplay)

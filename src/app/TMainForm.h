@@ -23,6 +23,7 @@
 #include "pages/PageUpdate.h"
 #include "pages/TPageState.h"
 #include "route/KeyControl.h"
+#include "route/TLevelRouteFinder.h"
 #include "route/TRouteFinder.h"
 #include "settings/TColorProfile.h"
 #include "settings/WindowPlacement.h"
@@ -86,6 +87,7 @@ class TMainForm : public QMainWindow {
   // The store itself, for setting up a scene in tests only.
   TMapStore& Store() { return Model.Writable(); }
   const TRoutePicture& Route() const { return RoutePicture; }
+  const TLevelRoute& LevelRoute() const { return LevelTrack; }
   TPageState& PageState() { return Pages; }
   TColorProfile& ActiveProfile() { return Profile; }
   TMapGrid& Grid() { return *MapGrid; }
@@ -198,6 +200,11 @@ class TMainForm : public QMainWindow {
   // unknown side (F5), or each such cell of the shown level in turn.
   void WalkRouteClick();
   void ExploreClick(bool wholeLevel);
+  // "К выходу" (Shift+F4): the route to the nearest known exit of any
+  // level, walked at once.
+  void ToExitClick();
+  // "Исследовать лабиринт" (Ctrl+Shift+F5): every level, by the known stairs.
+  void ExploreLabyrinthClick();
   // A fight began: the combat frame completed, in either browser mode.
   void CombatFrameCompleted();
   TRouteWalkDriver& RouteWalk();
@@ -284,6 +291,14 @@ class TMainForm : public QMainWindow {
   bool WalkGoesOn() const;
   // The walk or the exploring is over; the status bar says why.
   void EndWalk(const QString& text);
+  // The route across levels from the player to finish (or the nearest exit);
+  // when there is none, the status bar and a box say what is missing.
+  bool FindLevelRoute(TLevelCell finish, bool toExit);
+  bool SetFinishOnOtherLevel(int x, int y);
+  void ShowLevelRoute();
+  QString LevelRouteVisits() const;
+  void ExploreLabyrinthLeg();
+  bool RouteToLevelWithUnknown();
 
   TMainFormParts Parts;
   std::string Password;
@@ -292,6 +307,9 @@ class TMainForm : public QMainWindow {
   TRouteFinder Finder;
   TRouteFinder ReasonFinder;   // re-runs a failed search with its options relaxed
   TRoutePicture RoutePicture;  // what the map shows of the route
+  TLevelRouteFinder LevelFinder;
+  TLevelRouteFinder LevelReasonFinder;
+  TLevelRoute LevelTrack;  // a route across levels; F4 walks it while it is there
   TColorProfile Profile = DefaultProfile;
   std::string Nick;
   TLabImageList Images;
@@ -337,6 +355,7 @@ class TMainForm : public QMainWindow {
   QDialog* AboutForm = nullptr;
   std::unique_ptr<TRouteWalkDriver> Walk;
   bool ExploringLevel = false;  // "Исследовать уровень": another leg after each
+  bool ExploringLabyrinth = false;  // "Исследовать лабиринт": the same over every level
   QLabel* WalkStopHint = nullptr;  // how to stop, shown while a walk goes on
   QString WalkNote;                // said after the step count: a door the walk will stop at
 };

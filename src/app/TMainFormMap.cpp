@@ -181,6 +181,8 @@ void TMainForm::LvlSpinChange() {
   TPageStateChanged shown;
   shown.ShownLevel = LevelFromText(text, Model.Store().ShownLevel);
   Model.Apply(shown);
+  if (!LevelTrack.Points.empty())
+    ShowRoute();
   KeepPlayerInView();
   ShowKnownPercent();
 }
@@ -260,6 +262,13 @@ void TMainForm::ShowRoute() {
   RoutePicture.FinishY = Finder.FinishCell.Y;
   RoutePicture.TrackLevel = Finder.TrackLevel;
   RoutePicture.Track.clear();
+  RoutePicture.Stairs.clear();
+  if (!LevelTrack.Points.empty()) {
+    ShowLevelRoute();
+    RepaintGrid();
+    return;
+  }
+  ControlPanel->LvlSpin->setToolTip({});
   for (const TTrackPoint& point : Finder.Track.Points) {
     RoutePicture.Track.push_back({point.X, point.Y});
   }
@@ -289,8 +298,10 @@ void TMainForm::SetStartItemClick() {
 // before would be where the last walk began.
 void TMainForm::SetFinishItemClick() {
   const QPoint cell = PointedCell();
-  const TMapStore& store = Model.Store();
-  if (PlayerOnMap() && (store.MapKind == mkForest || store.PlayerLevel == store.ShownLevel))
+  if (SetFinishOnOtherLevel(cell.x(), cell.y()))
+    return;
+  LevelTrack.Clear();
+  if (PlayerOnMap())
     SetRouteStartToPlayer();
   Model.Apply(TRouteEndSet{reFinish, cell.x(), cell.y()});
 }
@@ -308,6 +319,7 @@ void TMainForm::SetRouteStartToPlayer() {
 }
 
 void TMainForm::FindItemClick() {
+  LevelTrack.Clear();
   Finder.AvoidTraps = Menu.SkipOblomItem->isChecked();
   Finder.IgnoreDoors = Menu.SkipDoorItem->isChecked();
   // The search lets the window live, so that "Прервать поиск" reaches it.

@@ -57,20 +57,17 @@ void TMainForm::RouteToMarker(const TMarkerRow& row) {
   ShowMarker(row);
   const TMapStore& store = Model.Store();
   // From the player's cell; while the position is unknown, from the start
-  // set before.
+  // set before. A marker of another level is reached across the levels.
   const bool known = PlayerOnMap();
+  if (known && store.MapKind != mkForest && store.PlayerLevel != row.Level) {
+    SetRouteStartToPlayer();
+    Model.Apply(TRouteEndSet{reFinish, row.X, row.Y});
+    FindLevelRoute({row.Level, row.X, row.Y}, false);
+    return;
+  }
   if (known)
     SetRouteStartToPlayer();
   Model.Apply(TRouteEndSet{reFinish, row.X, row.Y});
-  // A route runs on one level: from the player's cell on another level it
-  // would start where the player is not.
-  if (known && store.MapKind != mkForest && store.PlayerLevel != row.Level) {
-    Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(),
-                          LangQ("str12") + QLatin1Char(' ') +
-                              LangQ("MainForm.NoRouteOtherLevel", "Игрок на другом уровне"),
-                          TUserDialogs::diPlain);
-    return;
-  }
   FindItemClick();
 }
 

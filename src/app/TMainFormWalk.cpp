@@ -44,6 +44,8 @@ constexpr TStopText kStopTexts[] = {
     {wsUserStopped, "MainForm.WalkStopUser", "Остановлено игроком"},
     {wsLootOrMob, "MainForm.WalkStopLootOrMob", "Остановка: в клетке лут или моб"},
     {wsNoRoute, "MainForm.WalkStopNoRoute", "Нет маршрута, по которому идти"},
+    {wsStairLevel, "MainForm.WalkStopStairLevel",
+     "Остановка: после лестницы страница показала не тот уровень"},
 };
 
 QString StopText(TWalkStop stop) {
@@ -63,16 +65,28 @@ void TMainForm::ConnectWalk() {
   WalkStopHint->hide();
   Walk = std::make_unique<TRouteWalkDriver>(
       Model.Store(), [this](const TMoveOutcome& move) { SendWalkStep(move); });
-  connect(Walk.get(), &TRouteWalkDriver::StepSent, this, [this](int step, int total) {
-    const QString count = LangQ("MainForm.WalkStep", "Шаг %1 из %2").arg(step).arg(total);
-    statusBar()->showMessage(WalkNote.isEmpty() ? count : count + QStringLiteral(". ") + WalkNote);
-  });
+  connect(Walk.get(), &TRouteWalkDriver::StepSent, this,
+          [this](int step, int total, int fromLevel, int toLevel) {
+            const QString count =
+                fromLevel == toLevel
+                    ? LangQ("MainForm.WalkStep", "Шаг %1 из %2").arg(step).arg(total)
+                    : LangQ("MainForm.WalkStairStep", "Шаг %1 из %2, уровень %3 %4 %5")
+                          .arg(step)
+                          .arg(total)
+                          .arg(fromLevel)
+                          .arg(QChar(0x2192))
+                          .arg(toLevel);
+            statusBar()->showMessage(WalkNote.isEmpty() ? count
+                                                        : count + QStringLiteral(". ") + WalkNote);
+          });
   connect(Walk.get(), &TRouteWalkDriver::Stopped, this, &TMainForm::WalkStopped);
   connect(Menu.WalkRouteItem, &QAction::triggered, this, &TMainForm::WalkRouteClick);
   connect(Menu.WalkRoutePopupItem, &QAction::triggered, this, &TMainForm::WalkRouteClick);
   connect(ControlPanel->WalkButton, &QPushButton::clicked, this, &TMainForm::WalkRouteClick);
   connect(Menu.ExploreItem, &QAction::triggered, this, [this] { ExploreClick(false); });
   connect(Menu.ExploreLevelItem, &QAction::triggered, this, [this] { ExploreClick(true); });
+  connect(Menu.ToExitItem, &QAction::triggered, this, &TMainForm::ToExitClick);
+  connect(Menu.ExploreLabyrinthItem, &QAction::triggered, this, &TMainForm::ExploreLabyrinthClick);
   ConnectWalkOptions();
 }
 
@@ -119,6 +133,11 @@ void TMainForm::StartWalk(bool exploring) {
   // In the language of the moment.
   WalkStopHint->setText(LangQ("MainForm.WalkStopHint", "Esc — остановить"));
   WalkStopHint->show();
+  if (!LevelTrack.Points.empty()) {
+    Walk->Start(LevelTrack, options, ReadSetting(file, setting::WalkPause),
+                ReadSetting(file, setting::WalkPageTimeLimit));
+    return;
+  }
   Walk->Start(Finder.Track, options, ReadSetting(file, setting::WalkPause),
               ReadSetting(file, setting::WalkPageTimeLimit));
 }
@@ -131,7 +150,7 @@ void TMainForm::WalkRouteClick() {
     return;
   ExploringLevel = false;
   WalkNote.clear();
-  if (!Finder.Track.Points.empty() && !PlayerOnMap()) {
+  if ((!Finder.Track.Points.empty() || !LevelTrack.Points.empty()) && !PlayerOnMap()) {
     EndWalk(PositionUnknownText());
     return;
   }
@@ -149,12 +168,14 @@ void TMainForm::WalkRouteClick() {
 void TMainForm::ExploreClick(bool wholeLevel) {
   if (Walk->Walking())
     return;
+  ExploringLabyrinth = false;
   ExploringLevel = wholeLevel;
   WalkNote.clear();
   if (!PlayerOnMap()) {
     EndWalk(PositionUnknownText());
     return;
   }
+  LevelTrack.Clear();
   const TMapStore& store = Model.Store();
   Finder.TrackLevel = store.MapKind == mkForest ? 0 : store.ShownLevel;
   const TDoorOptions doors = KeyOptions().Doors;
@@ -179,6 +200,15 @@ void TMainForm::ExploreClick(bool wholeLevel) {
 }
 
 void TMainForm::WalkStopped(TWalkStop reason) {
+  if (ExploringLabyrinth && reason == wsRouteEnded) {
+    const int pause = std::max(TRouteWalkDriver::kMinimumPause,
+                               ReadSetting(Parts.Settings.File(), setting::WalkPause));
+    QTimer::singleShot(pause, this, [this] {
+      if (ExploringLabyrinth)
+        ExploreLabyrinthLeg();
+    });
+    return;
+  }
   if (ExploringLevel && reason == wsRouteEnded) {
     // The next leg keeps the pause after the page of the last step.
     const int pause = std::max(TRouteWalkDriver::kMinimumPause,
@@ -193,11 +223,12 @@ void TMainForm::WalkStopped(TWalkStop reason) {
 }
 
 bool TMainForm::WalkGoesOn() const {
-  return (Walk && Walk->Walking()) || ExploringLevel;
+  return (Walk && Walk->Walking()) || ExploringLevel || ExploringLabyrinth;
 }
 
 void TMainForm::EndWalk(const QString& text) {
   ExploringLevel = false;
+  ExploringLabyrinth = false;
   WalkNote.clear();
   WalkStopHint->hide();
   statusBar()->showMessage(text);
@@ -208,7 +239,7 @@ void TMainForm::EndWalk(const QString& text) {
 void TMainForm::StopWalkByUser() {
   if (Walk && Walk->Walking()) {
     Walk->UserStop();
-  } else if (ExploringLevel) {
+  } else if (ExploringLevel || ExploringLabyrinth) {
     EndWalk(StopText(wsUserStopped));
   }
 }
@@ -216,7 +247,7 @@ void TMainForm::StopWalkByUser() {
 void TMainForm::CombatFrameCompleted() {
   if (Walk && Walk->Walking()) {
     Walk->FightStarted();
-  } else if (ExploringLevel) {
+  } else if (ExploringLevel || ExploringLabyrinth) {
     EndWalk(StopText(wsFight));
   }
 }

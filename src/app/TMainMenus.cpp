@@ -84,6 +84,8 @@ TMainMenus BuildMainMenus(QMenuBar* bar, QWidget* owner) {
   m.ExploreItem = Item(program, "ExploreItem", "К неисследованному", Qt::Key_F5);
   m.ExploreLevelItem = Item(program, "ExploreLevelItem", "Исследовать уровень",
                             QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  m.ExploreLabyrinthItem = Item(program, "ExploreLabyrinthItem", "Исследовать лабиринт",
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5));
   m.StopOnNewLootItem =
       Option(program, "StopOnNewLootItem", "Останавливаться на новом луте и мобах");
   program->addSeparator();
@@ -100,6 +102,7 @@ TMainMenus BuildMainMenus(QMenuBar* bar, QWidget* owner) {
   m.FindMainItem = Item(route, "N16", "Искать!", Qt::Key_F7);
   m.ClearMainItem = Item(route, "N15", "Очистить", Qt::Key_F8);
   m.BreakMainItem = Item(route, "N14", "Прервать поиск");
+  m.ToExitItem = Item(route, "ToExitItem", "К выходу", QKeySequence(Qt::SHIFT | Qt::Key_F4));
   route->addSeparator();
   m.SkipOblomItem2 = Option(route, "SkipOblomItem2", "Обходить ловушки", Qt::Key_F9);
   m.SkipDoorItem2 = Option(route, "SkipDoorItem2", "Игнор дверей", Qt::Key_F10);

@@ -23,14 +23,16 @@ struct TMainMenus {
   QAction* UndoItem;    // Ctrl+Z; the caption names the step
   QAction* RedoItem;    // Ctrl+Y and Ctrl+Shift+Z
   QAction* ExitItem;
-  QAction* WalkRouteItem;      // F4: walks the found route
-  QAction* ExploreItem;        // F5: walks to the nearest cell with an unknown side
-  QAction* ExploreLevelItem;   // Shift+F5: the same until nothing is left
-  QAction* StopOnNewLootItem;  // exploring stops on loot or a mob new to the cell
+  QAction* WalkRouteItem;         // F4: walks the found route
+  QAction* ExploreItem;           // F5: walks to the nearest cell with an unknown side
+  QAction* ExploreLevelItem;      // Shift+F5: the same until nothing is left
+  QAction* ExploreLabyrinthItem;  // Ctrl+Shift+F5: every level, by the known stairs
+  QAction* StopOnNewLootItem;     // exploring stops on loot or a mob new to the cell
   // "Утилиты"
   QAction* FindMainItem;   // N16 "Искать!"
   QAction* ClearMainItem;  // N15 "Очистить"
   QAction* BreakMainItem;  // N14 "Прервать поиск"
+  QAction* ToExitItem;     // Shift+F4: walks to the nearest known exit of any level
   QAction* SkipOblomItem2;
   QAction* SkipDoorItem2;
   QAction* LogPassItem;

@@ -20,6 +20,11 @@ TRouteWalkDriver::TRouteWalkDriver(const TMapStore& store,
 
 void TRouteWalkDriver::Start(const TTrackArray& route, const TWalkOptions& options, int pauseMs,
                              int timeLimitMs) {
+  Start(LevelRouteOf(route), options, pauseMs, timeLimitMs);
+}
+
+void TRouteWalkDriver::Start(const TLevelRoute& route, const TWalkOptions& options, int pauseMs,
+                             int timeLimitMs) {
   Route = route;
   Options = options;
   StepsDone = 0;
@@ -40,7 +45,7 @@ void TRouteWalkDriver::PageRead(bool mazePage) {
   LastPageMaze = mazePage;
   // The page is checked at once; the next step waits for the pause.
   TWalkInput input{wePageRead, mazePage, StepsDone, Options, Seen};
-  const TWalkDecision decision = DecideWalkStep(Route, Store, input);
+  const TWalkDecision decision = DecideLevelWalkStep(Route, Store, input);
   if (decision.Stop != wsNone) {
     Finish(decision.Stop);
     return;
@@ -62,17 +67,18 @@ void TRouteWalkDriver::Decide(TWalkEvent event) {
   if (!Active)
     return;
   TWalkInput input{event, LastPageMaze, StepsDone, Options, Seen};
-  const TWalkDecision decision = DecideWalkStep(Route, Store, input);
+  const TWalkDecision decision = DecideLevelWalkStep(Route, Store, input);
   if (decision.Stop != wsNone) {
     Finish(decision.Stop);
     return;
   }
   // The page of the step will write the cell's texts: what was there
   // before tells news from what was seen on an earlier pass.
-  Seen = SeenTextsAt(Store, decision.ExpectedX, decision.ExpectedY);
+  Seen = decision.Stair == ssNone ? SeenTextsAt(Store, decision.ExpectedX, decision.ExpectedY)
+                                  : TSeenTexts{};
   AwaitingPage = true;
   PageTimer.start();
-  emit StepSent(decision.Step, decision.Total);
+  emit StepSent(decision.Step, decision.Total, decision.FromLevel, decision.ToLevel);
   SendStep(decision.Move);
 }
 

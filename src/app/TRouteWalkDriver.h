@@ -27,6 +27,8 @@ class TRouteWalkDriver : public QObject {
   // Starts a walk along route (finish first). The pause is raised to the
   // minimum; the time limit counts from each step to its page.
   void Start(const TTrackArray& route, const TWalkOptions& options, int pauseMs, int timeLimitMs);
+  // A route across levels: its stair steps wait for the page of the new level.
+  void Start(const TLevelRoute& route, const TWalkOptions& options, int pauseMs, int timeLimitMs);
   bool Walking() const { return Active; }
 
   // What the window reports while a walk goes on.
@@ -35,7 +37,8 @@ class TRouteWalkDriver : public QObject {
   void UserStop();
 
  signals:
-  void StepSent(int step, int total);
+  // fromLevel and toLevel differ on a stair step.
+  void StepSent(int step, int total, int fromLevel, int toLevel);
   void Stopped(kronvel::TWalkStop reason);
 
  private:
@@ -44,7 +47,7 @@ class TRouteWalkDriver : public QObject {
 
   const TMapStore& Store;
   std::function<void(const TMoveOutcome&)> SendStep;
-  TTrackArray Route;
+  TLevelRoute Route;
   TWalkOptions Options;
   bool Active = false;
   bool AwaitingPage = false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "route/MoveCommands.h"
+#include "route/TLevelRouteFinder.h"
 #include "route/TTrackArray.h"
 
 namespace kronvel {
@@ -24,6 +25,7 @@ enum TWalkStop : std::uint8_t {
   wsUserStopped,      // a key, a click on the map or Esc
   wsLootOrMob,        // the cell reached holds loot or a mob: the player decides
   wsNoRoute,          // the route has no step to make
+  wsStairLevel,       // the page after a stair shows another level than the stair leads to
 };
 
 // What happened since the last decision.
@@ -70,6 +72,11 @@ struct TWalkDecision {
   std::int32_t Total = 0;
   std::int32_t ExpectedX = 0;
   std::int32_t ExpectedY = 0;
+  // A stair step: the way taken and the levels it leads from and to; the
+  // same level twice for a side step.
+  TStairStep Stair = ssNone;
+  std::int32_t FromLevel = 0;
+  std::int32_t ToLevel = 0;
 };
 
 // The number of steps of a route: one fewer than its points.
@@ -80,6 +87,16 @@ std::int32_t RouteSteps(const TTrackArray& route);
 // page read confirmed the cell the previous step predicted.
 TWalkDecision DecideWalkStep(const TTrackArray& route, const TMapStore& store,
                              const TWalkInput& input);
+
+// The same along a route across levels: a side step as above; a stair step
+// runs the stair's own command (goTo(5) up, goTo(6) down, never the command
+// that would also take an exit on the cell) and moves the shown level with
+// the player. The page after a stair must show the level it leads to.
+TWalkDecision DecideLevelWalkStep(const TLevelRoute& route, const TMapStore& store,
+                                  const TWalkInput& input);
+
+// A route of one level as a route across levels with no stair.
+TLevelRoute LevelRouteOf(const TTrackArray& route);
 
 // A door on a route that the step permissions refuse: the walk along the
 // route would stop in front of it, on cell From, before step Step.

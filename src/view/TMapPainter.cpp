@@ -238,6 +238,14 @@ void TMapPainter::DrawRouteAndPlayer(QPainter& painter, const TMapScene& scene, 
         painter.fillRect(cx - 2, cy - 2, 4, 4, kLime);
     }
   }
+  // A stair the route takes: a frame round its square.
+  for (const TRoutePicture::TSpot& stair : route.Stairs) {
+    if (routeLevel && stair.X == x && stair.Y == y) {
+      painter.setPen(kLime);
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(cx - 4, cy - 4, 7, 7);
+    }
+  }
   const QPoint corner(cell.left() + 1, cell.top() + 1);
   const QRect own = QRect(0, 0, cell.width() - 1, cell.height() - 1);
   const auto drawCorner = [&](int index) {

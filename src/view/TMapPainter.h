@@ -29,6 +29,7 @@ struct TRoutePicture {
   int FinishX = -1;
   int FinishY = -1;
   int TrackLevel = 0;
+  std::vector<TSpot> Stairs;  // the cells of the track where it changes level
 };
 
 // Everything one paint reads.

@@ -134,6 +134,20 @@ TEST_F(MapPainterTest, RouteAndFlagsOnlyOnTheirLevel) {
   EXPECT_EQ(At(Render(), 131, 111), kGrey);
 }
 
+// The stair a route across levels takes is framed on its level only.
+TEST_F(MapPainterTest, TheRoutesStairIsFramed) {
+  Route.Track = {{6, 5}, {5, 5}};
+  Route.TrackLevel = 0;
+  EXPECT_EQ(At(Render(), 126, 110), kGrey);
+  Route.Stairs = {{6, 5}};
+  const QImage framed = Render();
+  EXPECT_EQ(At(framed, 126, 110), kLime);
+  EXPECT_EQ(At(framed, 133, 110), kLime);
+  EXPECT_EQ(At(framed, 106, 110), kGrey);  // (5, 5) is no stair
+  Store->ShownLevel = 1;
+  EXPECT_EQ(At(Render(), 126, 110), kGrey);
+}
+
 TEST_F(MapPainterTest, PicturesOfTheCell) {
   Cell(5, 5).Known = 1;
   Cell(5, 5).Exit = 1;

@@ -112,15 +112,24 @@ TEST_F(MarkersTabTest, RouteHereSearchesFromThePlayerToTheMarker) {
       Dialogs.Calls[0].endsWith(QStringLiteral("Путь не найден! Не хватает разведанных клеток")));
   EXPECT_EQ(Form->Route().FinishX, 7);
   EXPECT_TRUE(Form->Route().Track.empty());
-  // A marker on another level than the player's is not searched for.
-  Mark(0, 2, 3, "ниже");
+  // A marker on another level than the player's is searched for across the
+  // levels: first with no stair known, then with the way up known.
+  Mark(0, 2, 3, "выше");
   Choose(0);
   ASSERT_EQ(Page().Rows()[0].Level, 0);
   Page().RouteHereButton->click();
   ASSERT_EQ(Dialogs.Calls.size(), 2);
-  EXPECT_TRUE(Dialogs.Calls[1].endsWith(QStringLiteral("Путь не найден! Игрок на другом уровне")));
+  EXPECT_TRUE(Dialogs.Calls[1].endsWith(
+      QStringLiteral("Путь не найден! нет известной лестницы с уровня 1 на уровень 0")));
   EXPECT_EQ(Form->Store().ShownLevel, 0);
   EXPECT_TRUE(Form->Route().Track.empty());
+  store.CellAt(mkLabyrinth, 0, 1, 2, 2).WayUp = 1;
+  store.CellAt(mkLabyrinth, 0, 0, 2, 2).Bottom = wkPassage;
+  store.CellAt(mkLabyrinth, 0, 0, 2, 3).Top = wkPassage;
+  Page().RouteHereButton->click();
+  EXPECT_EQ(Dialogs.Calls.size(), 2);
+  EXPECT_EQ(Form->Route().TrackLevel, 0);
+  EXPECT_EQ(Form->Route().Track.size(), 2u);  // (2, 2) and (2, 3) of level 0
 }
 
 // While the position is unknown the route starts where it was set.

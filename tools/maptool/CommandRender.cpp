@@ -68,7 +68,7 @@ int RunRender(const TArguments& arguments) {
   QGuiApplication application(argc, argv);
   const TLabImageList images;
   const TMapPainter painter(images);
-  const TRoutePicture route{{}, -1, -1, -1, -1, -1};
+  const TRoutePicture route{{}, -1, -1, -1, -1, -1, {}};
   const TMapScene scene{store.get(), &route, &profile, DoorInset(cellSize), RulerFont()};
   const TStatus written = SaveGridPicture(painter, scene, cellSize, out);
   if (!written)
