@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "core/Result.h"
+#include "map/MapServerRecords.h"
 #include "map/MapUndo.h"
+#include "map/TMapCellUpdate.h"
 #include "map/TMapStore.h"
-#include "net/MapCellUpdate.h"
-#include "net/MapPackets.h"
 
 namespace kronvel {
 
