@@ -3,9 +3,8 @@
 # through Apply (the map model in the program, TStoreDoor for a bare store).
 file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
 list(FILTER sources EXCLUDE REGEX "/src/map/")
-# The routines Apply runs for a page's cell and for the map server's records,
-# and the demo game's own world, which is no map of the program.
-list(FILTER sources EXCLUDE REGEX "/src/(pages/CellUpdate|net/MapPackets|net/MapCellUpdate)\\.cpp$|/src/demogame/")
+# The demo game's own world, which is no map of the program.
+list(FILTER sources EXCLUDE REGEX "/src/demogame/")
 set(receiver "([Ss]tore|Store\\(\\)|MapStore|Writable\\(\\))[ \t]*(\\.|->)[ \t]*")
 set(fields "(MapKind|LabIndex|CastleIndex|ForestIndex|ShownLevel|PlayerLevel|PlayerX|PlayerY|PositionKnown|LastPageLevel|InMaze|Stamina|StaminaRising|LabCells|CastleCells|ForestCells|LabVisits|CastleVisits|ForestVisits|LabMarkers|CastleMarkers|ForestMarkers|LabLut|CastleLut|ForestLut)")
 # An assignment, compound assignment or step of a field, or of what an
@@ -14,9 +13,15 @@ set(assigned "([^=;!<>]*[^=!<>])?(=[^=]|\\+\\+|--)")
 set(field_write "${receiver}${fields}${assigned}")
 set(cell_write "${receiver}(CellAt|VisitAt|LutAt|MarkersOf)\\([^;]*\\)[^;=]*[^=!<>]=[^=]")
 set(routine_call "${receiver}(SetSelectedIndex|ResetMaps)\\(")
+# A write through a reference the store hands out: a changing routine given
+# a part of the store, or a part bound to a reference that is not const.
+set(parts "${receiver}(CellAt|VisitAt|LutAt|MarkersOf|LevelSets)\\(")
+set(changing "(MergeCell|TakeRelayedCell|MergeLevel|MergeForest|ReadMapLevel|ReadForestMap)")
+set(part_given "${changing}\\([^;]*${parts}")
+set(part_bound "^[ \t]*(auto|TMapCell|TMapLevel|TForestMap|TLevelSet|TMarkerList|std::uint8_t)[ \t]*&[ \t]*[A-Za-z_]+[ \t]*=[ \t]*${parts}")
 set(offenders "")
 foreach(file ${sources})
-  foreach(pattern field_write cell_write routine_call)
+  foreach(pattern field_write cell_write routine_call part_given part_bound)
     file(STRINGS ${file} lines REGEX "${${pattern}}")
     if(lines)
       list(APPEND offenders "${file}: ${lines}\n")

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "map/CellSides.h"
-#include "pages/CellUpdate.h"
+#include "map/CellUpdate.h"
 
 namespace kronvel::change_parts {
 

@@ -200,4 +200,25 @@ TChangeSet Apply(TMapStore& store, TRouteEnds& route, const TMapChange& change) 
                     change);
 }
 
+void TChangeSet::Take(const TChangeSet& later) {
+  Changed = Changed || later.Changed;
+  Cells.insert(Cells.end(), later.Cells.begin(), later.Cells.end());
+  PageCells.insert(PageCells.end(), later.PageCells.begin(), later.PageCells.end());
+  WholeKinds |= later.WholeKinds;
+  Markers = Markers || later.Markers;
+  Texts = Texts || later.Texts;
+  Route = Route || later.Route;
+  RouteCleared = RouteCleared || later.RouteCleared;
+  Selection = Selection || later.Selection;
+  PageState = PageState || later.PageState;
+  PositionDisplay = PositionDisplay || later.PositionDisplay;
+  ShownLevel = ShownLevel || later.ShownLevel;
+  if (later.Refused)
+    Refused = later.Refused;
+  if (later.WholeMap)
+    WholeMap = later.WholeMap;
+  MadeKnown += later.MadeKnown;
+  SidesChanged += later.SidesChanged;
+}
+
 }  // namespace kronvel

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "core/Result.h"
+#include "map/MapServerRecords.h"
 #include "map/MapUndo.h"
+#include "map/TMapCellUpdate.h"
 #include "map/TMapStore.h"
-#include "net/MapCellUpdate.h"
-#include "net/MapPackets.h"
 
 namespace kronvel {
 
@@ -245,7 +245,16 @@ struct TChangeSet {
   std::vector<TClaims> Claims;    // bytes taken over from earlier steps
 
   bool Undoable() const { return !Undo.empty(); }
+
+  // Adds a later change to this one, as a batch tells its changes together:
+  // flags and kinds are joined, cells appended in order, counts summed, the
+  // later refusal and whole-map reply kept. What takes a change back (Undo,
+  // Claims) stays with each change's own step of the history.
+  void Take(const TChangeSet& later);
 };
+
+// Take names every field of the set; a field added to it is merged there too.
+static_assert(sizeof(TChangeSet) == 216, "merge the new field in TChangeSet::Take");
 
 // The one door through which the store and the route's ends change.
 TChangeSet Apply(TMapStore& store, TRouteEnds& route, const TMapChange& change);

@@ -19,21 +19,11 @@
 #include <optional>
 #include <vector>
 
+#include "map/TMapCellUpdate.h"
 #include "map/TMapStore.h"
 #include "net/NetUtils.h"
 
 namespace kronvel {
-
-struct TMapCellUpdate {
-  TMapKind Kind = mkCastle;
-  int Index = 0;
-  int Level = 0;
-  int X = 1;
-  int Y = 1;
-  TMapCell Cell;
-
-  friend bool operator==(const TMapCellUpdate&, const TMapCellUpdate&) = default;
-};
 
 constexpr std::size_t kMapCellUpdateBytes = 12;
 

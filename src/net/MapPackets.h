@@ -3,7 +3,9 @@
 // Packets over the map store: applying what the server sends, and building
 // the whole-map reply a server sends. A packet from outside never writes
 // outside the store; a short or broken one is applied up to where its data
-// ran out and no further.
+// ran out and no further. What writes the store from the server's records
+// (the whole map, a cell with its sides) is the map core's
+// (map/MapServerRecords.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -11,36 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "map/MapServerRecords.h"
 #include "map/TMapStore.h"
 #include "net/NetUtils.h"
 
 namespace kronvel {
 
 class TMapDoor;
-
-constexpr std::size_t kMapLevelBytes = sizeof(TMapLevel);
-
-// What a whole-map reply did to the store.
-struct TWholeMapApplied {
-  std::optional<TMapRequest> Reply;  // none when not even the request could be read
-  int LevelsStored = 0;              // level records written (a forest counts one)
-  std::string Problem;               // empty when the whole reply was stored
-};
-
-// How the records of a whole-map reply reach the map.
-enum class TWholeMapUse {
-  // Cell by cell with the map-merge rule: what the map already knows is kept,
-  // what the reply knows is added. The client's way.
-  Merge,
-  // Each record replaces its level or forest as it is, LevelNo included.
-  Replace,
-};
-
-// ptReciveAllMap: the body is a zlib stream of the request and the map's
-// records. It is inflated piece by piece into the map, never past what the
-// request can need: at most 10 level records, or one forest.
-TWholeMapApplied ApplyWholeMap(TMapStore& store, const std::uint8_t* body, std::size_t size,
-                               TWholeMapUse use = TWholeMapUse::Merge);
 
 // What a cell update did.
 struct TCellUpdateApplied {
@@ -59,15 +38,6 @@ TCellUpdateApplied ApplyUpdateCell(TMapDoor& door, std::vector<TNetPlayer>& play
                                    const std::uint8_t* body, std::size_t size);
 TCellUpdateApplied ApplyUpdateCell(TMapStore& store, std::vector<TNetPlayer>& players,
                                    const std::uint8_t* body, std::size_t size);
-
-// The cell part of ptUpdateCell and ptUpdateMapCell, at (level, x, y) of
-// map `map` of the kind, which must be inside the playable area. A castle or
-// forest cell is merged as a whole map is (MergeCell); a labyrinth cell is
-// taken as the other player saw it (TakeRelayedCell). Either way a side the
-// cell knows goes onto the neighbour's facing side; an unknown one leaves
-// the neighbour as it is.
-void StoreCellWithSides(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
-                        const TMapCell& received);
 
 // ptSendPlayerList: the list is replaced by the records the body holds.
 // False when not even the count was there (the list is then unchanged) or

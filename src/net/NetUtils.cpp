@@ -67,23 +67,6 @@ void StorePlayer(std::vector<TNetPlayer>& players, const TNetPlayer& player) {
   }
 }
 
-void WriteMapRequest(std::uint8_t* out, const TMapRequest& request) {
-  out[0] = request.Kind;
-  out[1] = request.Levels;
-  out[2] = 0;
-  out[3] = 0;
-  out[4] = request.Index;
-}
-
-TMapRequest ReadMapRequest(const std::uint8_t* in) {
-  return {in[0], in[1], in[4]};
-}
-
-TMapRequest MapRequestFor(TMapKind kind, int index) {
-  const std::uint8_t levels = kind == mkLabyrinth ? 9 : kind == mkCastle ? 3 : 0;
-  return {kind, levels, static_cast<std::uint8_t>(index)};
-}
-
 TMapCell UnpackCell(PackedCell packed) {
   TMapCell cell;
   cell.TrapKind = Bits(packed, 0, 0xFF);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "map/MapRecords.h"
+#include "map/MapRequest.h"
 #include "net/Framing.h"
 
 namespace kronvel {
@@ -84,23 +85,6 @@ inline bool SamePlayer(const TNetPlayer& a, const TNetPlayer& b) {
 
 // Puts the record in the list in place of the same player, or appends it.
 void StorePlayer(std::vector<TNetPlayer>& players, const TNetPlayer& player);
-
-// Names one map and how many levels of it.
-struct TMapRequest {
-  std::uint8_t Kind = mkLabyrinth;
-  std::uint8_t Levels = 0;
-  std::uint8_t Index = 0;
-
-  friend bool operator==(const TMapRequest&, const TMapRequest&) = default;
-};
-
-constexpr std::size_t kMapRequestBytes = 5;
-
-void WriteMapRequest(std::uint8_t* out, const TMapRequest& request);
-TMapRequest ReadMapRequest(const std::uint8_t* in);
-
-// The levels a request names: labyrinth 9, castle 3, forest 0.
-TMapRequest MapRequestFor(TMapKind kind, int index);
 
 // A whole cell in four bytes: TrapKind in bits 0..7, the sides Left, Bottom,
 // Right, Top in the four 4-bit fields above it, then Flag, Known, Trap,

@@ -6,8 +6,7 @@
 #include <string_view>
 
 #include "core/ByteOrder.h"
-#include "map/CellSides.h"
-#include "map/MapMerge.h"
+#include "map/MapServerRecords.h"
 #include "net/Extensions.h"
 #include "net/FrameMemory.h"
 #include "net/MapCellUpdate.h"
@@ -19,21 +18,6 @@ namespace {
 bool InLabyrinth(const TNetPlayer& player) {
   return player.LabNo < kLabCount &&
          TMapStore::InBounds(mkLabyrinth, player.Level, player.X, player.Y);
-}
-
-// Merges the found cell into the map; the facing side of a neighbour learns
-// what the found cell knows of it. The hub's store is the server's own
-// shared map, not a player's: no view or undo history watches it, and what
-// players report is merged into it, never taken over whole as a client
-// takes a received cell.
-void MergeIntoMap(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
-                  const TMapCell& found) {
-  MergeCell(store.CellAt(kind, map, level, x, y), found);
-  ForEachSideNeighbour(kind, x, y, [&](int atX, int atY, TCellSide side, TCellSide facing) {
-    TMapCell& neighbour = store.CellAt(kind, map, level, atX, atY);
-    if (found.*side != wkUnknown)
-      neighbour.*facing = found.*side;
-  });
 }
 
 // The map of the kind the player has selected.
@@ -310,8 +294,8 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
   }
   if (!InLabyrinth(player))
     return;
-  MergeIntoMap(Store, mkLabyrinth, player.LabNo, player.Level, player.X, player.Y,
-               UnpackCell(ReadUInt32LE(body + kNetPlayerBytes)));
+  MergeCellWithSides(Store, mkLabyrinth, player.LabNo, player.Level, player.X, player.Y,
+                     UnpackCell(ReadUInt32LE(body + kNetPlayerBytes)));
   Changed[mkLabyrinth] = true;
   MarkMerged(mkLabyrinth, player.LabNo, player.Level, player.X, player.Y);
   const TMapCell& merged =
@@ -329,13 +313,8 @@ void TMapServerHub::HandleMapCellUpdate(TConnectionId id, TConnection& connectio
   // A client that sends these knows them, told or not; one that neither
   // told nor sent one is never sent one.
   connection.TakesMapCells = true;
-  MergeIntoMap(Store, update.Kind, update.Index, update.Level, update.X, update.Y, update.Cell);
-  // A castle's flags and the kinds of traps are what its players come for:
-  // a flag once seen stays, a trap's kind is taken when it is told.
-  TMapCell& cell = Store.CellAt(update.Kind, update.Index, update.Level, update.X, update.Y);
-  cell.Flag = static_cast<std::uint8_t>(cell.Flag | update.Cell.Flag);
-  if (update.Cell.TrapKind != 0)
-    cell.TrapKind = update.Cell.TrapKind;
+  // A castle's flags and the kinds of traps are what its players come for.
+  const TMapCell& cell = MergeToldCell(Store, update);
   Changed[update.Kind] = true;
   MarkMerged(update.Kind, update.Index, update.Level, update.X, update.Y);
   TMapCellUpdate merged = update;

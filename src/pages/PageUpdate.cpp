@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "pages/CellUpdate.h"
+#include "map/CellUpdate.h"
 #include "pages/Neighbourhood.h"
 #include "pages/PageReader.h"
 #include "pages/WallMismatch.h"

@@ -32,28 +32,7 @@ void TMapModel::Tell(const TChangeSet& change) {
   }
   if (!Pending)
     Pending = TChangeSet{};
-  Merge(*Pending, change);
-}
-
-void TMapModel::Merge(TChangeSet& into, const TChangeSet& change) {
-  into.Changed = into.Changed || change.Changed;
-  into.Cells.insert(into.Cells.end(), change.Cells.begin(), change.Cells.end());
-  into.PageCells.insert(into.PageCells.end(), change.PageCells.begin(), change.PageCells.end());
-  into.WholeKinds |= change.WholeKinds;
-  into.Markers = into.Markers || change.Markers;
-  into.Texts = into.Texts || change.Texts;
-  into.Route = into.Route || change.Route;
-  into.RouteCleared = into.RouteCleared || change.RouteCleared;
-  into.Selection = into.Selection || change.Selection;
-  into.PageState = into.PageState || change.PageState;
-  into.PositionDisplay = into.PositionDisplay || change.PositionDisplay;
-  into.ShownLevel = into.ShownLevel || change.ShownLevel;
-  if (change.Refused)
-    into.Refused = change.Refused;
-  if (change.WholeMap)
-    into.WholeMap = change.WholeMap;
-  into.MadeKnown += change.MadeKnown;
-  into.SidesChanged += change.SidesChanged;
+  Pending->Take(change);
 }
 
 TMapModel::TBatch::TBatch(TMapModel& model) : Model(model) {

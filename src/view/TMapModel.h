@@ -69,7 +69,6 @@ class TMapModel : public QObject, public TMapDoor {
 
  private:
   void Tell(const TChangeSet& change);
-  static void Merge(TChangeSet& into, const TChangeSet& change);
 
   std::unique_ptr<TMapStore> MapStore;
   TRouteEnds Ends;

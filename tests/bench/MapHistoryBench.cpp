@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "map/CellUpdate.h"
 #include "map/MapChanges.h"
 #include "map/MapFile.h"
 #include "map/MapMerge.h"
 #include "map/TMapHistory.h"
-#include "pages/CellUpdate.h"
 
 namespace kronvel {
 namespace {

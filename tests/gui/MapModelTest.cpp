@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "map/MapFile.h"
@@ -34,6 +35,40 @@ TEST(MapModel, ABatchTellsEveryKindItsChangesTouched) {
   EXPECT_EQ(told.front().WholeKinds, kLabyrinthBit);
   EXPECT_FALSE(told.front().Cells.empty());
   EXPECT_TRUE(told.front().PositionDisplay);
+}
+
+// Nested batches tell once, at the end of the outermost, with every cell in
+// the order written and the history signal after the change.
+TEST(MapModel, NestedBatchesTellOnceAtTheOutermostEnd) {
+  TMapModel model;
+  std::vector<std::string> heard;
+  std::vector<TChangeSet> told;
+  QObject::connect(&model, &TMapModel::Changed, [&](const TChangeSet& change) {
+    told.push_back(change);
+    heard.push_back("changed");
+  });
+  QObject::connect(&model, &TMapModel::HistoryChanged, [&] { heard.push_back("history"); });
+  const auto image = std::make_shared<const std::vector<std::uint8_t>>(
+      BuildMapFileImage(*TMapStore::Create(), mkLabyrinth));
+  TMapCell seen = TMapStore::BlankCell(mkLabyrinth, 6, 9);
+  seen.Top = wkWall;
+  {
+    const TMapModel::TBatch outer(model);
+    {
+      const TMapModel::TBatch inner(model);
+      model.Apply(TPageCellWritten{2, 6, 9, seen});
+      model.Apply(TKindLoaded{mkLabyrinth, image, "blank.qrx"});
+    }
+    model.Apply(TPageCellWritten{2, 7, 9, seen});
+    EXPECT_TRUE(heard.empty());
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"changed", "history"}));
+  ASSERT_EQ(told.size(), 1u);
+  ASSERT_GE(told.front().PageCells.size(), 2u);
+  EXPECT_EQ(told.front().PageCells.front().X, 6);
+  EXPECT_EQ(told.front().PageCells.back().X, 7);
+  EXPECT_EQ(told.front().WholeKinds, kLabyrinthBit);
+  EXPECT_TRUE(told.front().Undo.empty());
 }
 
 }  // namespace

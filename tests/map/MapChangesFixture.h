@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "map/CellUpdate.h"
 #include "map/MapChanges.h"
 #include "map/MapUndo.h"
-#include "pages/CellUpdate.h"
 
 namespace kronvel::test {
 

@@ -4,6 +4,7 @@
 
 #include "MapChangesFixture.h"
 #include "map/CellBlock.h"
+#include "map/CellUpdate.h"
 #include "map/MapChanges.h"
 #include "map/MapClearing.h"
 #include "map/MapEditing.h"
@@ -12,7 +13,6 @@
 #include "map/MapUndo.h"
 #include "map/TMapHistory.h"
 #include "net/MapPackets.h"
-#include "pages/CellUpdate.h"
 
 namespace kronvel {
 namespace {

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "MapChangesFixture.h"
+#include "map/CellUpdate.h"
 #include "map/MapFile.h"
 #include "map/TMapHistory.h"
-#include "pages/CellUpdate.h"
+#include "net/MapPackets.h"
 
 namespace kronvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "pages/CellUpdate.h"
+#include "map/CellUpdate.h"
 
 #include "map/CellSides.h"
 

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "PageBuilder.h"
-#include "pages/CellUpdate.h"
+#include <memory>
+
+#include "map/CellUpdate.h"
 
 namespace kronvel {
 namespace {
+
+// A store as after start-up, with kind active.
+std::unique_ptr<TMapStore> FreshStore(TMapKind kind) {
+  auto store = TMapStore::Create();
+  store->MapKind = kind;
+  return store;
+}
 
 TMapCell Record(TWallKind top, TWallKind right, TWallKind bottom, TWallKind left) {
   TMapCell cell;
@@ -17,7 +25,7 @@ TMapCell Record(TWallKind top, TWallKind right, TWallKind bottom, TWallKind left
 }
 
 TEST(CellUpdate, WritesTheCellKnownAndVisited) {
-  auto store = testing::FreshStore(mkCastle);
+  auto store = FreshStore(mkCastle);
   store->CastleIndex = 2;
   const TMapCell record = Record(wkWall, wkRedDoor, wkPassage, wkGoldDoor);
   const auto result = CellUpdate(*store, 4, 10, 11, record);
@@ -47,7 +55,7 @@ TEST(CellUpdate, UnknownSidesAreCopiedOnlyOutsideLabyrinths) {
   };
   for (const TCase c :
        {TCase{mkLabyrinth, wkWall}, TCase{mkCastle, wkUnknown}, TCase{mkForest, wkUnknown}}) {
-    auto store = testing::FreshStore(c.Kind);
+    auto store = FreshStore(c.Kind);
     store->CellAt(0, 4, 6).Right = wkWall;
     CellUpdate(*store, 0, 5, 6, Record(wkPassage, wkPassage, wkPassage, wkUnknown));
     EXPECT_EQ(store->CellAt(0, 4, 6).Right, c.Expected) << int(c.Kind);
@@ -64,7 +72,7 @@ TEST(CellUpdate, OutsideTheBoundsNothingHappens) {
                          {mkLabyrinth, 0, 31, 5}, {mkLabyrinth, 0, 5, 31}, {mkCastle, 0, 41, 1},
                          {mkForest, 2, 5, 5},     {mkForest, 0, 101, 5}};
   for (const TCase& c : cases) {
-    auto store = testing::FreshStore(c.Kind);
+    auto store = FreshStore(c.Kind);
     const auto result =
         CellUpdate(*store, c.Level, c.X, c.Y, Record(wkWall, wkWall, wkWall, wkWall));
     EXPECT_FALSE(result.Written);
@@ -79,7 +87,7 @@ TEST(CellUpdate, OutsideTheBoundsNothingHappens) {
 }
 
 TEST(CellUpdate, TheLabyrinthBorderHasNoNeighbours) {
-  auto store = testing::FreshStore(mkLabyrinth);
+  auto store = FreshStore(mkLabyrinth);
   store->CellAt(0, 31, 5).Left = wkGoldDoor;
   store->CellAt(0, 5, 31).Top = wkGoldDoor;
   CellUpdate(*store, 0, 30, 5, Record(wkWall, wkPassage, wkWall, wkWall));
@@ -89,7 +97,7 @@ TEST(CellUpdate, TheLabyrinthBorderHasNoNeighbours) {
 }
 
 TEST(CellUpdate, ForestLevelsOneAndZeroAreTheSameCell) {
-  auto store = testing::FreshStore(mkForest);
+  auto store = FreshStore(mkForest);
   EXPECT_TRUE(CellUpdate(*store, 1, 50, 50, Record(wkWall, wkWall, wkWall, wkWall)).Written);
   EXPECT_EQ(store->CellAt(0, 50, 50).Known, 1);
   EXPECT_EQ(store->CellAt(0, 50, 50).TrapKind, 3);  // written as given
