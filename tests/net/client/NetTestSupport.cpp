@@ -2,9 +2,31 @@
 
 #include <QCoreApplication>
 
+#include <random>
+
+#include "TMapServer.h"  // the map file names
 #include "WaitFor.h"
+#include "map/MapFile.h"
+#include "map/TMapStore.h"
 
 namespace kronvel::test {
+
+bool WriteNoisyLabyrinths(const QString& folder, unsigned seed) {
+  auto seeded = TMapStore::Create();
+  std::mt19937 random(seed);
+  for (TLevelSet& lab : seeded->LabCells) {
+    for (TMapLevel& level : lab.Levels) {
+      for (auto& column : level.Cells) {
+        for (TMapCell& cell : column) {
+          cell.Top = static_cast<TWallKind>(random() % 11);
+          cell.TrapKind = static_cast<std::uint8_t>(random());
+        }
+      }
+    }
+  }
+  const QString path = folder + QLatin1Char('/') + TMapServer::MapFileName(mkLabyrinth);
+  return static_cast<bool>(WriteMapFile(*seeded, mkLabyrinth, path.toStdString()));
+}
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
   // Sockets closed in a step are deleted before the condition is asked again.

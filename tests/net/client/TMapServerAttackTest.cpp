@@ -116,22 +116,7 @@ TEST(MapServerAttackTest, PlayersAreServedAndTheServerStaysBoundedThroughAnAttac
   ASSERT_GE(own.rlim_cur, 4096u) << "the open-file limit is too low for this test";
 
   QTemporaryDir data;
-  {  // Labyrinths of noise: their whole-map replies are as large as a packet.
-    auto seeded = TMapStore::Create();
-    std::mt19937 random(13);
-    for (TLevelSet& lab : seeded->LabCells) {
-      for (TMapLevel& level : lab.Levels) {
-        for (auto& column : level.Cells) {
-          for (TMapCell& cell : column) {
-            cell.Top = static_cast<TWallKind>(random() % 11);
-            cell.TrapKind = static_cast<std::uint8_t>(random());
-          }
-        }
-      }
-    }
-    ASSERT_TRUE(WriteMapFile(*seeded, mkLabyrinth,
-                             data.filePath(TMapServer::MapFileName(mkLabyrinth)).toStdString()));
-  }
+  ASSERT_TRUE(test::WriteNoisyLabyrinths(data.path(), 13));
   QProcess server;
   server.setChildProcessModifier([] {
     const rlimit limit{kServerOpenFiles, kServerOpenFiles};

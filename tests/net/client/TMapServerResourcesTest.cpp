@@ -221,22 +221,7 @@ TEST_F(MapServerResourcesTest, RefusalsFromOneAddressAreAFewLinesThenOneSummary)
 }
 
 TEST_F(MapServerResourcesTest, PastTheBoundOfAllQueuesTheLargestIsLetGoFirst) {
-  {  // Labyrinths of noise: their whole-map replies are as large as a packet.
-    auto seeded = TMapStore::Create();
-    std::mt19937 random(5);
-    for (TLevelSet& lab : seeded->LabCells) {
-      for (TMapLevel& level : lab.Levels) {
-        for (auto& column : level.Cells) {
-          for (TMapCell& cell : column) {
-            cell.Top = static_cast<TWallKind>(random() % 11);
-            cell.TrapKind = static_cast<std::uint8_t>(random());
-          }
-        }
-      }
-    }
-    ASSERT_TRUE(WriteMapFile(*seeded, mkLabyrinth,
-                             Data.filePath(TMapServer::MapFileName(mkLabyrinth)).toStdString()));
-  }
+  ASSERT_TRUE(test::WriteNoisyLabyrinths(Data.path(), 5));
   Options.MaxQueueBytes = 4 << 20;  // no client alone reaches its own bound
   Options.MaxTotalQueueBytes = 1 << 20;
   Options.DrainTimeoutMs = 60'000;

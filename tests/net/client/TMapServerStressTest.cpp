@@ -84,22 +84,7 @@ TEST(MapServerStressTest, PlayersAreServedAmongSilentAndDeafConnections) {
   ASSERT_GE(limit.rlim_cur, wanted) << "the open-file limit is too low for this test";
 
   QTemporaryDir data;
-  {  // Labyrinths of noise: their whole-map replies are as large as a packet.
-    auto seeded = TMapStore::Create();
-    std::mt19937 random(11);
-    for (TLevelSet& lab : seeded->LabCells) {
-      for (TMapLevel& level : lab.Levels) {
-        for (auto& column : level.Cells) {
-          for (TMapCell& cell : column) {
-            cell.Top = static_cast<TWallKind>(random() % 11);
-            cell.TrapKind = static_cast<std::uint8_t>(random());
-          }
-        }
-      }
-    }
-    ASSERT_TRUE(WriteMapFile(*seeded, mkLabyrinth,
-                             data.filePath(TMapServer::MapFileName(mkLabyrinth)).toStdString()));
-  }
+  ASSERT_TRUE(test::WriteNoisyLabyrinths(data.path(), 11));
   // The server program in a process of its own, so that its memory is its own.
   QProcess server;
   server.start(KRONVEL_MAPSERVER, {"--port", "0", "--data", data.path(), "--max-clients", "4000",
