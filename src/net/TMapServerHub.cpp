@@ -80,7 +80,15 @@ TMapServerHub::TMapServerHub(TMapStore& store, TServerLink& link, TServerLimits 
   ExtensionsFrame = BuildPacketFrame(ptExtensions, body.data(), body.size());
 }
 
-TStatus TMapServerHub::Connected(TConnectionId id, std::int64_t nowMs, const std::string& address) {
+void TMapServerHub::SetMembership(TMembership membership) {
+  Membership = std::move(membership);
+  const std::uint32_t told = kOwnExtensions | (Membership.Members ? exMembers : 0u);
+  const std::vector<std::uint8_t> body = BuildExtensionsBody(told);
+  ExtensionsFrame = BuildPacketFrame(ptExtensions, body.data(), body.size());
+}
+
+TStatus TMapServerHub::Connected(TConnectionId id, std::int64_t nowMs, const std::string& address,
+                                 const std::string& local) {
   const std::string counted =
       IsLoopbackAddress(address) ? std::string() : AddressKey(address, Limits.Ipv6PrefixBits);
   if (!counted.empty()) {
@@ -98,6 +106,7 @@ TStatus TMapServerHub::Connected(TConnectionId id, std::int64_t nowMs, const std
   connection.Address = counted;
   connection.HeardMs = nowMs;
   connection.AskedMs = nowMs;
+  connection.Local = local;
   if (!counted.empty())
     ++PerAddress[counted];
   // Told before anything else, so that a client's answer comes before its
@@ -192,7 +201,7 @@ TStatus TMapServerHub::HandlePacket(TConnectionId id, TConnection& connection,
       if (!needs(kNetPlayerBytes))
         return TError{"it sent a player record of the wrong size"};
       HandlePlayerInfo(id, connection, packet->Body);
-      return TStatus::Success();
+      return CheckPrivate(connection);
     case ptGetAllMap:
       if (!needs(kMapRequestBytes))
         return TError{"it sent a map request of the wrong size"};
@@ -217,7 +226,15 @@ TStatus TMapServerHub::HandlePacket(TConnectionId id, TConnection& connection,
       if (!features)
         return TError{"it sent an extensions packet shorter than its mask"};
       connection.TakesMapCells = connection.TakesMapCells || (*features & exMapCells) != 0;
+      TakeMemberExtension(id, connection, *features);
       return TStatus::Success();
+    }
+    case ptMemberProof: {
+      const std::optional<TMemberProofPacket> proof =
+          connection.Challenge ? ReadMemberProofBody(packet->Body, packet->BodySize) : std::nullopt;
+      if (!proof)
+        return TError{"it sent a member proof it was not asked for or of the wrong size"};
+      return HandleMemberProof(id, connection, *proof);
     }
     case ptPlayerMove:
     case ptSendAllMarkers:
@@ -269,6 +286,8 @@ TStatus TMapServerHub::HandleMapRequest(TConnectionId id, const TConnection& con
   const auto kind = static_cast<TMapKind>(request.Kind);
   if (request.Kind >= kMapKindCount || request.Index >= TMapStore::MapCount(kind))
     return TError{"it asked for a map that does not exist"};
+  if (!MayRead(connection))
+    return TStatus::Success();
   // A reply holds every cell merged before it is sent: the one packed last
   // only when the cells merged since can follow it.
   TReply& reply = Replies[{request.Kind, request.Index}];
@@ -308,7 +327,7 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
     connection.ShownMs = NowMs;
     ListsChanged();
   }
-  if (!InLabyrinth(player))
+  if (!InLabyrinth(player) || !MayWrite(connection))
     return;
   MergeIntoMap(Store, mkLabyrinth, player.LabNo, player.Level, player.X, player.Y,
                UnpackCell(ReadUInt32LE(body + kNetPlayerBytes)));
@@ -319,7 +338,7 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
   const std::vector<std::uint8_t> relayBody = BuildUpdateCellBody(player, merged);
   const TFrame frame = BuildPacketFrame(ptUpdateCell, relayBody.data(), relayBody.size());
   for (const TMember& other : Members[mkLabyrinth][player.LabNo]) {
-    if (other.Id != id)
+    if (other.Id != id && MayRead(*other.Connection))
       Link.Send(other.Id, frame);
   }
 }
@@ -329,6 +348,8 @@ void TMapServerHub::HandleMapCellUpdate(TConnectionId id, TConnection& connectio
   // A client that sends these knows them, told or not; one that neither
   // told nor sent one is never sent one.
   connection.TakesMapCells = true;
+  if (!MayWrite(connection))
+    return;
   MergeIntoMap(Store, update.Kind, update.Index, update.Level, update.X, update.Y, update.Cell);
   // A castle's flags and the kinds of traps are what its players come for:
   // a flag once seen stays, a trap's kind is taken when it is told.
@@ -343,7 +364,7 @@ void TMapServerHub::HandleMapCellUpdate(TConnectionId id, TConnection& connectio
   const std::vector<std::uint8_t> body = BuildMapCellUpdateBody(merged);
   const TFrame frame = BuildPacketFrame(ptUpdateMapCell, body.data(), body.size());
   for (const TMember& other : Members[update.Kind][update.Index]) {
-    if (other.Id != id && other.Connection->TakesMapCells)
+    if (other.Id != id && other.Connection->TakesMapCells && MayRead(*other.Connection))
       Link.Send(other.Id, frame);
   }
 }

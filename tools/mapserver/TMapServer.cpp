@@ -45,6 +45,30 @@ std::string PeerAddress(int descriptor) {
   return text;
 }
 
+// The address and port a connection reached, as a player names them:
+// "1.2.3.4:55550", "[::1]:55550".
+std::string LocalAddress(int descriptor) {
+  sockaddr_storage local = {};
+  socklen_t length = sizeof local;
+  if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+    return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* where = nullptr;
+  int port = 0;
+  if (local.ss_family == AF_INET) {
+    where = &reinterpret_cast<const sockaddr_in*>(&local)->sin_addr;
+    port = ntohs(reinterpret_cast<const sockaddr_in*>(&local)->sin_port);
+  } else if (local.ss_family == AF_INET6) {
+    where = &reinterpret_cast<const sockaddr_in6*>(&local)->sin6_addr;
+    port = ntohs(reinterpret_cast<const sockaddr_in6*>(&local)->sin6_port);
+  }
+  if (!where || !inet_ntop(local.ss_family, where, text, sizeof text))
+    return {};
+  const std::string host = CanonicalAddress(text);
+  const bool bracketed = host.find(':') != std::string::npos;
+  return (bracketed ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
 constexpr int kEventsPerWait = 512;
 constexpr int kWaitsPerWake = 8;       // then the timers get their turn
 constexpr int kAcceptsPerEvent = 256;  // then the players get their turn
@@ -203,6 +227,8 @@ TStatus TMapServer::Start() {
     if (TStatus loaded = LoadMapFile(*Maps, kind, path.toStdString()); !loaded)
       return loaded;
   }
+  if (TStatus members = LoadMembers(); !members)
+    return members;
   // Players come back together after a restart: let them all queue.
   const int queue = static_cast<int>(std::min<std::size_t>(Options.MaxClients, 4096));
   Server.setListenBacklogSize(queue);
@@ -282,6 +308,37 @@ void TMapServer::ReleaseMemory() {
     return;
   MemoryFreed = false;
   malloc_trim(0);
+}
+
+TStatus TMapServer::LoadMembers() {
+  auto members = ReadMemberFile(MemberFilePath(Options.DataFolder.toStdString()));
+  if (!members)
+    return members.Error();
+  const bool limited = Options.Guests != TGuestRights::Write;
+  if (!*members) {
+    if (limited)
+      return TError{
+          "--members-only and --private need members: add them with "
+          "\"kronvel-mapserver members add NICK --data DIR\""};
+    return TStatus::Success();
+  }
+  *Options.Log << "kronvel-mapserver: " << (*members)->size() << " members; guests "
+               << (Options.Guests == TGuestRights::Write  ? "write as members do"
+                   : Options.Guests == TGuestRights::Read ? "only read"
+                                                          : "are refused")
+               << std::endl;
+  TMembership membership;
+  membership.Members = std::move(*members);
+  membership.Guests = Options.Guests;
+  membership.ServerNames = Options.ServerNames;
+  Hub.SetMembership(std::move(membership));
+  return TStatus::Success();
+}
+
+void TMapServer::Note(TConnectionId about, const std::string& line) {
+  const TClient* client = Find(about);
+  *Options.Log << "kronvel-mapserver: " << (client ? client->Address : std::string("?")) << ": "
+               << line << '\n';
 }
 
 void TMapServer::Refusal(const std::string& address, const std::string& line) {
@@ -388,7 +445,7 @@ void TMapServer::Accept(qintptr descriptor) {
   Slots[id & 0xFFFF'FFFFu] = std::move(client);
   ++ClientCount;
   EventMs = NowMs();
-  if (TStatus accepted = Hub.Connected(id, EventMs, address); !accepted) {
+  if (TStatus accepted = Hub.Connected(id, EventMs, address, LocalAddress(socket)); !accepted) {
     std::unique_ptr<TClient>& refused = Slots[id & 0xFFFF'FFFFu];
     ::close(socket);  // and out of the poll set
     refused.reset();
