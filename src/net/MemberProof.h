@@ -9,7 +9,8 @@
 //   ptMemberChallenge  server -> client  32 bytes: the challenge
 //   ptMemberProof      client -> server  21 bytes nick (length byte and up to
 //                                        20 Windows-1251 characters), 32 bytes proof
-//   ptMemberGrant      server -> client  1 byte: 0 guest, 1 member
+//   ptMemberGrant      server -> client  1 byte: 0 guest who only reads,
+//                                        1 member, 2 guest who writes as members do
 
 #include <array>
 #include <cstddef>
@@ -45,7 +46,7 @@ class TMemberKey {
 using TChallenge = std::array<std::uint8_t, kChallengeBytes>;
 using TProof = std::array<std::uint8_t, kProofBytes>;
 
-enum class TGrant : std::uint8_t { Guest = 0, Member = 1 };
+enum class TGrant : std::uint8_t { Guest = 0, Member = 1, GuestWrites = 2 };
 
 // 32 random bytes.
 TMemberKey NewMemberKey();

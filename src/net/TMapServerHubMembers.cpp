@@ -47,7 +47,10 @@ TStatus TMapServerHub::HandleMemberProof(TConnectionId id, TConnection& connecti
   } else {
     Link.Note(id, who + " is a guest: not a member, or the proof does not hold");
   }
-  const std::uint8_t grant = static_cast<std::uint8_t>(holds ? TGrant::Member : TGrant::Guest);
+  const TGrant granted = holds                                      ? TGrant::Member
+                         : Membership.Guests == TGuestRights::Write ? TGrant::GuestWrites
+                                                                    : TGrant::Guest;
+  const auto grant = static_cast<std::uint8_t>(granted);
   Link.Send(id, BuildPacketFrame(ptMemberGrant, &grant, sizeof grant));
   return connection.Player ? CheckPrivate(connection) : TStatus::Success();
 }

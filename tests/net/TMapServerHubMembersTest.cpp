@@ -236,6 +236,8 @@ TEST_F(HubMembersTest, GuestsWriteOnAServerThatLetsThem) {
   ASSERT_TRUE(Join(1, "Anna", TAnswer::Proof));
   ASSERT_TRUE(Join(2, "Dora", TAnswer::Earlier));
   EXPECT_EQ(SendCell(2, 1, 1), std::make_pair(true, true));
+  ASSERT_TRUE(Join(3, "Carl", TAnswer::NotMember));
+  EXPECT_EQ(GrantOf(3), static_cast<std::uint8_t>(TGrant::GuestWrites));
 }
 
 // A hub without members is the hub of before: it tells only the map cells,

@@ -334,8 +334,17 @@ bool TNetObj::TakeMemberPacket(const std::uint8_t* payload, std::size_t size) {
     return true;
   }
   if (packet->Type == ptMemberGrant && packet->BodySize == kMemberGrantBytes) {
-    const bool member = packet->Body[0] == static_cast<std::uint8_t>(TGrant::Member);
-    CurrentStatus.Grant = member ? TServerStatus::grMember : TServerStatus::grGuest;
+    switch (static_cast<TGrant>(packet->Body[0])) {
+      case TGrant::Member:
+        CurrentStatus.Grant = TServerStatus::grMember;
+        break;
+      case TGrant::GuestWrites:
+        CurrentStatus.Grant = TServerStatus::grGuestWrites;
+        break;
+      default:
+        CurrentStatus.Grant = TServerStatus::grGuest;
+        break;
+    }
     emit statusChanged();
     return true;
   }
