@@ -105,11 +105,15 @@ foreach(package kronvel-mapserver kronvel-tools)
     message(FATAL_ERROR "${package} depends on: ${depends_${package}}")
   endif()
 endforeach()
-foreach(unneeded widgets gui svg qpa sodium)
+foreach(unneeded widgets gui svg qpa)
   if(depends_kronvel-mapserver MATCHES "${unneeded}")
     message(FATAL_ERROR "kronvel-mapserver depends on ${unneeded}: ${depends_kronvel-mapserver}")
   endif()
 endforeach()
+# Member keys and their proofs are libsodium's.
+if(NOT depends_kronvel-mapserver MATCHES "(^| )libsodium23[ ,\n]")
+  message(FATAL_ERROR "kronvel-mapserver does not depend on libsodium23: ${depends_kronvel-mapserver}")
+endif()
 
 # The map server's scripts go through deb-systemd-helper: a purge removes
 # the enable link, an upgrade restarts a running server.

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -218,6 +219,10 @@ QWidget* TParamsForm::BuildNetPage() {
   page->setObjectName("Net");
   IPEdit = new TLabeledEdit("IPEdit", "IP адрес или dns-имя сервера:", page);
   PortEdit = new TLabeledEdit("PortEdit", "Порт сервера:", page);
+  MemberKeyEdit = new TLabeledEdit("MemberKeyEdit", "Ключ участника сервера карт:", page);
+  // The key is pasted, never shown: the field shows dots, and the kept key
+  // never comes back into it.
+  MemberKeyEdit->Edit()->setEchoMode(QLineEdit::Password);
   ApplyNetSettingsButton = NamedButton<QPushButton>("ApplyNetSettingsButton", "Применить", page);
   ShareCellsCheck =
       NamedButton<QCheckBox>("ShareCellsCheck", "Отправлять серверу открытые клетки", page);
@@ -225,6 +230,7 @@ QWidget* TParamsForm::BuildNetPage() {
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(IPEdit);
   layout->addWidget(PortEdit);
+  layout->addWidget(MemberKeyEdit);
   layout->addWidget(ApplyNetSettingsButton, 0, Qt::AlignLeft);
   layout->addWidget(ShareCellsCheck);
   layout->addStretch(1);

@@ -14,6 +14,7 @@
 #include "browser/SetProxy.h"
 #include "net/client/TNetObj.h"
 #include "settings/ColorProfileStore.h"
+#include "net/MemberKeyStore.h"
 #include "settings/SettingsKeys.h"
 
 namespace kronvel {
@@ -98,6 +99,15 @@ void TMainParamsHost::ConnectServer(const std::string& address, int port) {
 
 void TMainParamsHost::SetShareCells(bool share) {
   Net.ShareCells = share;
+}
+
+bool TMainParamsHost::HasMemberKey() const {
+  return Net.MemberKey.has_value();
+}
+
+TStatus TMainParamsHost::SetMemberKey(const TMemberKey& key) {
+  Net.MemberKey = key;
+  return StoreMemberKey(Settings, Keys, key);
 }
 
 void TMainParamsHost::ApplyColorProfile() {

@@ -8,6 +8,8 @@
 
 namespace kronvel {
 
+class TKeyChain;
+
 class TIniFile;
 class TMainForm;
 class TNetObj;
@@ -45,11 +47,12 @@ class TFolderPlaces {
 // its layout, the proxy, the map server connection and the colours.
 class TMainParamsHost : public TParamsHost {
  public:
-  TMainParamsHost(TMainForm& form, TNetObj& net, TIniFile& settings, TUserDialogs& prompts,
-                  TProgramCommands& program, TFolderPlaces& folders)
+  TMainParamsHost(TMainForm& form, TNetObj& net, TIniFile& settings, TKeyChain& keys,
+                  TUserDialogs& prompts, TProgramCommands& program, TFolderPlaces& folders)
       : Form(form),
         Net(net),
         Settings(settings),
+        Keys(keys),
         Prompts(prompts),
         Program(program),
         Folders(folders) {}
@@ -61,6 +64,8 @@ class TMainParamsHost : public TParamsHost {
   void ConnectServer(const std::string& address, int port) override;
   void ApplyColorProfile() override;
   void SetShareCells(bool share) override;
+  bool HasMemberKey() const override;
+  TStatus SetMemberKey(const TMemberKey& key) override;
   std::string MapsFolder() const override { return Folders.MapsFolder(); }
   std::string FavoritesFolder() const override { return Folders.FavoritesFolder(); }
   void ApplyFolders() override { Folders.ApplyFolders(); }
@@ -69,6 +74,7 @@ class TMainParamsHost : public TParamsHost {
   TMainForm& Form;
   TNetObj& Net;
   TIniFile& Settings;
+  TKeyChain& Keys;
   TUserDialogs& Prompts;
   TProgramCommands& Program;
   TFolderPlaces& Folders;

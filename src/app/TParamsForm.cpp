@@ -11,6 +11,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <QLineEdit>
+
 #include "app/QtLangText.h"
 #include "app/TColorBox.h"
 #include "app/TGameAddressNote.h"
@@ -122,6 +124,13 @@ bool TParamsForm::NetFieldsAccepted() {
     refusal =
         LangQ("ParamsForm.ServerPortRefused", "Порт сервера «%1» должен быть числом от 1 до 65535.")
             .arg(PortEdit->Text());
+  if (refusal.isEmpty() && !MemberKeyEdit->Text().isEmpty() &&
+      !ReadMemberKeyText(MemberKeyEdit->Text().toStdString())) {
+    Refuse(MemberKeyEdit, LangQ("ParamsForm.MemberKeyRefused",
+                                "Ключ участника — это 64 шестнадцатеричные цифры, как их "
+                                "выдал сервер карт."));
+    return false;
+  }
   if (refusal.isEmpty())
     return true;
   Refuse(IPEdit, refusal);
@@ -254,6 +263,11 @@ void TParamsForm::FormShow() {
   DebugPortEdit->SetText(QString::number(ReadSetting(Settings.File(), setting::DebugPort)));
   ShareCellsCheck->setChecked(ReadSetting(Settings.File(), setting::ShareCells));
   PortEdit->SetText(QString::number(ReadSetting(Settings.File(), setting::ServerPort)));
+  MemberKeyEdit->SetText(QString());
+  MemberKeyEdit->Edit()->setPlaceholderText(
+      Host.HasMemberKey()
+          ? LangQ("ParamsForm.MemberKeyKept", "ключ сохранён; вставьте новый, чтобы заменить его")
+          : QString());
   ShownMapsFolder = FromUtf8(Host.MapsFolder());
   MapsFolderEdit->SetText(ShownMapsFolder);
   RestoreMapsCheck->setChecked(ReadSetting(Settings.File(), setting::RestoreMaps));
@@ -308,6 +322,9 @@ void TParamsForm::FormClose() {
       WriteSetting(Settings.File(), setting::RestoreMaps, RestoreMapsCheck->isChecked()),
   };
   Host.SetShareCells(ShareCellsCheck->isChecked());
+  if (const auto key = ReadMemberKeyText(MemberKeyEdit->Text().toStdString()))
+    Settings.Check(Host.SetMemberKey(*key));
+  MemberKeyEdit->SetText(QString());
   for (const TStatus& status : writes) {
     if (!status) {
       Settings.Check(status);

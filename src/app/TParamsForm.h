@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/TSettings.h"
+#include "core/Result.h"
+#include "net/MemberProof.h"
 #include "settings/TColorProfile.h"
 
 class QCheckBox;
@@ -45,6 +47,10 @@ class TParamsHost {
   virtual void ApplyColorProfile() = 0;
   // Setups/ShareCells: the cells the pages write go to the map server.
   virtual void SetShareCells(bool share) = 0;
+  // The map server member key: whether one is kept; a new one to keep
+  // (sealed) and to prove membership with from the next connection on.
+  virtual bool HasMemberKey() const = 0;
+  virtual TStatus SetMemberKey(const TMemberKey& key) = 0;
   // The folders in force: of the map files and auto-saves, and of the
   // favourites' shortcuts.
   virtual std::string MapsFolder() const = 0;
@@ -160,6 +166,7 @@ class TParamsForm : public QDialog {
   QPushButton* ApplyProxyButton = nullptr;
   TLabeledEdit* IPEdit = nullptr;
   TLabeledEdit* PortEdit = nullptr;
+  TLabeledEdit* MemberKeyEdit = nullptr;  // empty: the kept key stays
   QPushButton* ApplyNetSettingsButton = nullptr;
   TLabeledEdit* URLDarneaEdit = nullptr;
   TLabeledEdit* DebugPortEdit = nullptr;

@@ -15,6 +15,7 @@
 #include "app/TUserDialogs.h"
 #include "net/client/TNetObj.h"
 #include "settings/FolderChoice.h"
+#include "net/MemberKeyStore.h"
 #include "settings/TIniFile.h"
 
 namespace kronvel {
@@ -35,13 +36,14 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
   NetWindow = std::make_unique<TMainNetWindow>(dialogs, *Form);
   Net = std::make_unique<TNetObj>(Form->Maps(), *NetWindow);
   Net->ShareCells = ReadSetting(settings, setting::ShareCells);
+  Net->MemberKey = ReadStoredMemberKey(settings, keys);
   QObject::connect(Net.get(), &TNetObj::statusChanged, &Form->Feedback(),
                    [this] { Form->Feedback().ShowServerStatus(Net->Status()); });
   QObject::connect(Net.get(), &TNetObj::playersChanged, Form.get(), [this] {
     NotePlayersSeen();
     Form->ShowOtherPlayers();
   });
-  ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, dialogs,
+  ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, keys, dialogs,
                                                  static_cast<TProgramCommands&>(*this),
                                                  static_cast<TFolderPlaces&>(*this));
   LoginHost = std::make_unique<TMainLoginHost>(*Form, static_cast<TProgramCommands&>(*this));

@@ -16,6 +16,22 @@ QString ReconnectText(const TServerStatus& status) {
       .arg(status.ReconnectSeconds);
 }
 
+// What a server with members granted, after a comma; nothing for a server
+// without members.
+QString GrantText(TServerStatus::TGrant grant) {
+  switch (grant) {
+    case TServerStatus::grNone:
+      break;
+    case TServerStatus::grMember:
+      return QStringLiteral(", ") + LangQ("MainForm.ServerMember", "участник");
+    case TServerStatus::grGuest:
+      return QStringLiteral(", ") + LangQ("MainForm.ServerGuest", "гость — только чтение");
+    case TServerStatus::grGuestWrites:
+      return QStringLiteral(", ") + LangQ("MainForm.ServerGuestWrites", "гость");
+  }
+  return {};
+}
+
 QString ServerText(const TServerStatus& status) {
   switch (status.State) {
     case TServerStatus::ssNotSet:
@@ -25,8 +41,9 @@ QString ServerText(const TServerStatus& status) {
           .arg(status.Address);
     case TServerStatus::ssConnected:
       return LangQ("MainForm.ServerConnected", "Сервер карт: %1, игроков: %2")
-          .arg(status.Address)
-          .arg(status.Players);
+                 .arg(status.Address)
+                 .arg(status.Players) +
+             GrantText(status.Grant);
     case TServerStatus::ssLost:
       if (status.ReconnectSeconds > 0)
         return LangQ("MainForm.ServerReconnectWait", "Сервер карт: %1").arg(ReconnectText(status));

@@ -7,7 +7,8 @@
 // sends an extension the server has not told it takes.
 //
 //   offset size field
-//   0      4    Features   bit mask, little-endian; bit 0: ptUpdateMapCell
+//   0      4    Features   bit mask, little-endian; bit 0: ptUpdateMapCell,
+//                          bit 1: proof of membership (MemberProof.h)
 //
 // Bits not listed are 0 when sent and ignored when received, and so are any
 // bytes after the first four.
@@ -23,9 +24,13 @@ enum TExtension : std::uint32_t {
   // ptUpdateMapCell in both directions, for cells of every map kind,
   // labyrinths included.
   exMapCells = 1u << 0,
+  // ptMemberChallenge, ptMemberProof and ptMemberGrant. A server tells it
+  // only when it has members.
+  exMembers = 1u << 1,
 };
 
-// The extensions this program's client and server take.
+// The extensions this program's client and server take; a server with
+// members adds exMembers.
 constexpr std::uint32_t kOwnExtensions = exMapCells;
 
 constexpr std::size_t kExtensionsBytes = 4;

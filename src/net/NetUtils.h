@@ -33,6 +33,11 @@ enum TPacketType : std::uint8_t {
   // Both ways, once per connection: the extensions a program takes
   // (Extensions.h). The server tells first; a client answers only it.
   ptExtensions = 12,
+  // Proof of membership (MemberProof.h), each only to a program that told
+  // exMembers: the server's challenge, the client's proof, what was granted.
+  ptMemberChallenge = 13,
+  ptMemberProof = 14,
+  ptMemberGrant = 15,
 };
 
 // Type and body length in front of every body.

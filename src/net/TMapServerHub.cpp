@@ -64,7 +64,15 @@ TMapServerHub::TMapServerHub(TMapStore& store, TServerLink& link, TServerLimits 
   ExtensionsFrame = BuildPacketFrame(ptExtensions, body.data(), body.size());
 }
 
-TStatus TMapServerHub::Connected(TConnectionId id, std::int64_t nowMs, const std::string& address) {
+void TMapServerHub::SetMembership(TMembership membership) {
+  Membership = std::move(membership);
+  const std::uint32_t told = kOwnExtensions | (Membership.Members ? exMembers : 0u);
+  const std::vector<std::uint8_t> body = BuildExtensionsBody(told);
+  ExtensionsFrame = BuildPacketFrame(ptExtensions, body.data(), body.size());
+}
+
+TStatus TMapServerHub::Connected(TConnectionId id, std::int64_t nowMs, const std::string& address,
+                                 const std::string& local) {
   const std::string counted =
       IsLoopbackAddress(address) ? std::string() : AddressKey(address, Limits.Ipv6PrefixBits);
   if (!counted.empty()) {
@@ -82,6 +90,7 @@ TStatus TMapServerHub::Connected(TConnectionId id, std::int64_t nowMs, const std
   connection.Address = counted;
   connection.HeardMs = nowMs;
   connection.AskedMs = nowMs;
+  connection.Local = local;
   if (!counted.empty())
     ++PerAddress[counted];
   // Told before anything else, so that a client's answer comes before its
@@ -176,7 +185,7 @@ TStatus TMapServerHub::HandlePacket(TConnectionId id, TConnection& connection,
       if (!needs(kNetPlayerBytes))
         return TError{"it sent a player record of the wrong size"};
       HandlePlayerInfo(id, connection, packet->Body);
-      return TStatus::Success();
+      return CheckPrivate(connection);
     case ptGetAllMap:
       if (!needs(kMapRequestBytes))
         return TError{"it sent a map request of the wrong size"};
@@ -201,7 +210,15 @@ TStatus TMapServerHub::HandlePacket(TConnectionId id, TConnection& connection,
       if (!features)
         return TError{"it sent an extensions packet shorter than its mask"};
       connection.TakesMapCells = connection.TakesMapCells || (*features & exMapCells) != 0;
+      TakeMemberExtension(id, connection, *features);
       return TStatus::Success();
+    }
+    case ptMemberProof: {
+      const std::optional<TMemberProofPacket> proof =
+          connection.Challenge ? ReadMemberProofBody(packet->Body, packet->BodySize) : std::nullopt;
+      if (!proof)
+        return TError{"it sent a member proof it was not asked for or of the wrong size"};
+      return HandleMemberProof(id, connection, *proof);
     }
     case ptPlayerMove:
     case ptSendAllMarkers:
@@ -253,6 +270,8 @@ TStatus TMapServerHub::HandleMapRequest(TConnectionId id, const TConnection& con
   const auto kind = static_cast<TMapKind>(request.Kind);
   if (request.Kind >= kMapKindCount || request.Index >= TMapStore::MapCount(kind))
     return TError{"it asked for a map that does not exist"};
+  if (!MayRead(connection))
+    return TStatus::Success();
   // A reply holds every cell merged before it is sent: the one packed last
   // only when the cells merged since can follow it.
   TReply& reply = Replies[{request.Kind, request.Index}];
@@ -292,7 +311,7 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
     connection.ShownMs = NowMs;
     ListsChanged();
   }
-  if (!InLabyrinth(player))
+  if (!InLabyrinth(player) || !MayWrite(connection))
     return;
   MergeCellWithSides(Store, mkLabyrinth, player.LabNo, player.Level, player.X, player.Y,
                      UnpackCell(ReadUInt32LE(body + kNetPlayerBytes)));
@@ -303,7 +322,7 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
   const std::vector<std::uint8_t> relayBody = BuildUpdateCellBody(player, merged);
   const TFrame frame = BuildPacketFrame(ptUpdateCell, relayBody.data(), relayBody.size());
   for (const TMember& other : Members[mkLabyrinth][player.LabNo]) {
-    if (other.Id != id)
+    if (other.Id != id && MayRead(*other.Connection))
       Link.Send(other.Id, frame);
   }
 }
@@ -313,6 +332,8 @@ void TMapServerHub::HandleMapCellUpdate(TConnectionId id, TConnection& connectio
   // A client that sends these knows them, told or not; one that neither
   // told nor sent one is never sent one.
   connection.TakesMapCells = true;
+  if (!MayWrite(connection))
+    return;
   // A castle's flags and the kinds of traps are what its players come for.
   const TMapCell& cell = MergeToldCell(Store, update);
   Changed[update.Kind] = true;
@@ -322,7 +343,7 @@ void TMapServerHub::HandleMapCellUpdate(TConnectionId id, TConnection& connectio
   const std::vector<std::uint8_t> body = BuildMapCellUpdateBody(merged);
   const TFrame frame = BuildPacketFrame(ptUpdateMapCell, body.data(), body.size());
   for (const TMember& other : Members[update.Kind][update.Index]) {
-    if (other.Id != id && other.Connection->TakesMapCells)
+    if (other.Id != id && other.Connection->TakesMapCells && MayRead(*other.Connection))
       Link.Send(other.Id, frame);
   }
 }

@@ -18,7 +18,9 @@
 #include "net/AddressKey.h"
 #include "net/Framing.h"
 #include "net/MapCellUpdate.h"
+#include "net/MemberProof.h"
 #include "net/NetUtils.h"
+#include "net/TMemberFile.h"
 
 namespace kronvel {
 
@@ -33,6 +35,25 @@ class TServerLink {
  public:
   virtual ~TServerLink() = default;
   virtual void Send(TConnectionId to, const TFrame& frame) = 0;
+  // A line for the server's log about the connection; it holds no secret.
+  virtual void Note(TConnectionId /*about*/, const std::string& /*line*/) {}
+};
+
+// What a guest may do on a server with members.
+enum class TGuestRights : std::uint8_t {
+  Write,  // as a member: read, receive relays, have his cells stored and relayed
+  Read,   // read and receive relays; his cells are neither stored nor relayed
+  None,   // nothing: refused once he has said who he is
+};
+
+// The server's members. Without them every player may do everything, and
+// the server tells and asks nothing of membership.
+struct TMembership {
+  std::optional<TMembers> Members;
+  TGuestRights Guests = TGuestRights::Write;
+  // The addresses ("host:port") players name the server by, besides the
+  // address a connection reached; a proof names one of them.
+  std::vector<std::string> ServerNames;
 };
 
 // What a client may send and how long it may keep a connection without
@@ -88,7 +109,9 @@ class TMapServerHub {
   // steady clock) is told the extensions the server takes, then asked who
   // it is. A refusal (too many connections from
   // its address) means it must be closed at once; the hub then forgets it.
-  TStatus Connected(TConnectionId id, std::int64_t nowMs, const std::string& address);
+  // `local` is the address and port ("host:port") the connection reached.
+  TStatus Connected(TConnectionId id, std::int64_t nowMs, const std::string& address,
+                    const std::string& local = {});
   void Disconnected(TConnectionId id);
 
   // The connections that have outstayed a limit at `nowMs`: a poll not
@@ -125,6 +148,9 @@ class TMapServerHub {
   void MapsSaved() { Changed = {}; }
   void MapsSaved(TMapKind kind) { Changed[kind] = false; }
 
+  // Members given here are told to every connection made after.
+  void SetMembership(TMembership membership);
+
   std::size_t ConnectionCount() const { return Connections.size(); }
   std::vector<TNetPlayer> Players() const;
 
@@ -141,12 +167,16 @@ class TMapServerHub {
     // shares them without telling).
     bool TakesMapCells = false;
     std::array<int, kMapKindCount> Listed = {-1, -1, -1};  // its entry in Members
-    std::optional<TNetPlayer> Shown;     // its record as the others' lists show it
-    std::int64_t ShownMs = 0;            // when its change last reached them
-    bool RecordWaiting = false;          // Player is newer than Shown
-    std::uint64_t ListVersion = 0;       // of the lists when it was last looked at
-    std::optional<std::int64_t> ListMs;  // its last list
-    std::uint64_t ListHash = 0;          // and what that list held
+    std::optional<TNetPlayer> Shown;        // its record as the others' lists show it
+    std::int64_t ShownMs = 0;               // when its change last reached them
+    bool RecordWaiting = false;             // Player is newer than Shown
+    std::uint64_t ListVersion = 0;          // of the lists when it was last looked at
+    std::optional<std::int64_t> ListMs;     // its last list
+    std::uint64_t ListHash = 0;             // and what that list held
+    std::string Local;                      // the address and port it reached
+    bool ToldMembers = false;               // it told exMembers: it was sent a challenge
+    std::optional<TChallenge> Challenge;    // sent, not answered yet
+    std::optional<std::string> MemberNick;  // what it proved
     explicit TConnection(std::size_t maxPayload) : Receive(maxPayload) {}
   };
 
@@ -158,6 +188,16 @@ class TMapServerHub {
   void HandleUpdateCell(TConnectionId id, TConnection& connection, const std::uint8_t* body);
   void HandleMapCellUpdate(TConnectionId id, TConnection& connection, const TMapCellUpdate& update);
   bool TakeToken(TConnection& connection, std::int64_t nowMs);
+  // Membership (TMapServerHubMembers.cpp).
+  void TakeMemberExtension(TConnectionId id, TConnection& connection, std::uint32_t features);
+  TStatus HandleMemberProof(TConnectionId id, TConnection& connection,
+                            const TMemberProofPacket& packet);
+  bool ProvesMember(const TConnection& connection, const TMemberProofPacket& packet) const;
+  bool IsMember(const TConnection& connection) const;
+  bool MayWrite(const TConnection& connection) const;
+  bool MayRead(const TConnection& connection) const;
+  // A guest of a private server, once he has said who he is.
+  TStatus CheckPrivate(const TConnection& connection) const;
   void SendToAll(const TFrame& frame);
   // A cell of the map was merged: its reply is stale.
   void MarkMerged(int kind, int index, int level, int x, int y);
@@ -176,6 +216,7 @@ class TMapServerHub {
   TServerLink& Link;
   TServerLimits Limits;
   TFrame ExtensionsFrame;  // what every connection is told first
+  TMembership Membership;
   std::map<TConnectionId, TConnection> Connections;
   // The connections whose player is on each map of each kind (his record's
   // kind and his selection of it), the ones a cell of that map goes to. Map

@@ -97,6 +97,8 @@ inline constexpr TTextKey FavoritesFolder{kSetupsSection, "FavoritesFolder", ""}
 inline constexpr TBoolKey DontShow{kLoginSection, "DontShow", false};
 inline constexpr TTextKey Nick{kLoginSection, "Nick", ""};
 inline constexpr TBinaryKey Psw{kLoginSection, "Psw"};
+// The map server member key, sealed as Psw is.
+inline constexpr TBinaryKey MemberKey{kSetupsSection, "MemberKey"};
 inline constexpr TBoolKey UseProxy{kProxySection, "UseProxy", false};
 inline constexpr TTextKey ProxyAddress{kProxySection, "ProxyAddress", ""};
 inline constexpr TTextKey ProxyPort{kProxySection, "ProxyPort", ""};

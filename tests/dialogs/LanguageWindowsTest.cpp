@@ -195,6 +195,8 @@ class LanguageSwitchTest : public ::testing::Test {
     void DisconnectServer() override {}
     void ConnectServer(const std::string&, int) override {}
     void SetShareCells(bool) override {}
+    bool HasMemberKey() const override { return false; }
+    TStatus SetMemberKey(const TMemberKey&) override { return TStatus::Success(); }
     std::string MapsFolder() const override { return {}; }
     std::string FavoritesFolder() const override { return {}; }
     void ApplyFolders() override {}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include <optional>
 
 #include "settings/StartPageChoice.h"
@@ -9,6 +11,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -49,6 +52,11 @@ class TRecordingHost : public TParamsHost {
   }
   void ApplyColorProfile() override { Calls.push_back("apply profile"); }
   void SetShareCells(bool share) override { ShareCells = share; }
+  bool HasMemberKey() const override { return MemberKey.has_value(); }
+  TStatus SetMemberKey(const TMemberKey& key) override {
+    MemberKey = key;
+    return TStatus::Success();
+  }
   std::string MapsFolder() const override { return Maps; }
   std::string FavoritesFolder() const override { return Favorites; }
   void ApplyFolders() override { Calls.push_back("apply folders"); }
@@ -57,6 +65,7 @@ class TRecordingHost : public TParamsHost {
   std::string Maps = "/home/player/.local/share/kronvel/maps";
   std::string Favorites = "/home/player/.local/share/kronvel/Favorites";
   std::optional<bool> ShareCells;
+  std::optional<TMemberKey> MemberKey;
   std::vector<std::string> Calls;
 };
 
@@ -481,6 +490,47 @@ TEST_F(ParamsFormTest, ServerFieldsThatCannotConnectAreRefusedBeforeAnythingIsSa
       EXPECT_FALSE(Form->isVisible());
     }
   }
+}
+
+TEST_F(ParamsFormTest, AMemberKeyIsTakenOnlyWholeAndNeverShownAgain) {
+  const std::string key = MemberKeyText(NewMemberKey());
+  const struct {
+    std::string Text;
+    bool Accepted;
+    bool Stored;
+  } cases[] = {
+      {"", true, false},         {key.substr(1), false, false},
+      {key, true, true},         {" " + key + " ", true, true},
+      {key + "0", false, false}, {key.substr(1) + "x", false, false},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.Text);
+    Host.MemberKey.reset();
+    Prompts.Messages.clear();
+    Form->show();
+    Control<TLabeledEdit>("MemberKeyEdit")->SetText(QString::fromStdString(entry.Text));
+    Form->close();
+    EXPECT_EQ(Form->isVisible(), !entry.Accepted);
+    EXPECT_EQ(Host.MemberKey.has_value(), entry.Stored);
+    if (Host.MemberKey) {
+      EXPECT_EQ(MemberKeyText(*Host.MemberKey), key);
+    }
+    if (!entry.Accepted) {
+      EXPECT_FALSE(Prompts.Messages.empty());
+      Control<TLabeledEdit>("MemberKeyEdit")->SetText(QString());
+      Form->close();
+      EXPECT_FALSE(Form->isVisible());
+    }
+  }
+  // The kept key does not come back into the field, which shows dots.
+  Host.MemberKey = ReadMemberKeyText(key);
+  Form->show();
+  auto* field = Control<TLabeledEdit>("MemberKeyEdit");
+  EXPECT_TRUE(field->Text().isEmpty());
+  EXPECT_FALSE(field->Edit()->placeholderText().isEmpty());
+  EXPECT_EQ(field->Edit()->echoMode(), QLineEdit::Password);
+  Form->close();
+  EXPECT_EQ(MemberKeyText(*Host.MemberKey), key);  // an empty field keeps it
 }
 
 TEST_F(ParamsFormTest, GameAddressDebugPortAndSharingHaveTheirFields) {

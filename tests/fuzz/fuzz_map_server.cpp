@@ -1,5 +1,6 @@
 // The map server's packet handling: three connections send any bytes, in
-// any order and cut anywhere, and are asked, listed and dropped in between.
+// any order and cut anywhere, and are asked, listed and dropped in between;
+// on a server with members or without.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kronvel::TServerLimits limits;
   limits.ReplyRefreshMs = 200;
   kronvel::TMapServerHub hub(Store(), link, limits);
+  // Half the runs on a server with members, guests as the first byte says.
+  if (size > 0 && (data[0] & 1) != 0) {
+    kronvel::TMembership membership;
+    membership.Members = kronvel::TMembers{{"Anna", kronvel::TMemberKey()}};
+    membership.Guests = static_cast<kronvel::TGuestRights>((data[0] >> 1) % 3);
+    membership.ServerNames = {"maps.example.org:55550"};
+    hub.SetMembership(membership);
+  }
   std::set<kronvel::TConnectionId> open;
   for (kronvel::TConnectionId id = 1; id <= 3; ++id) {
-    hub.Connected(id, 1, "192.0.2.1");
+    hub.Connected(id, 1, "192.0.2.1", "192.0.2.9:55550");
     open.insert(id);
   }
   std::int64_t nowMs = 1;

@@ -25,7 +25,9 @@
 #include "app/TRouteWalkDriver.h"
 #include "app/TSettingsPage.h"
 #include "core/ByteOrder.h"
+#include "net/Extensions.h"
 #include "net/MapPackets.h"
+#include "net/MemberProof.h"
 #include "net/client/TNetObj.h"
 #include "pages/PageUpdate.h"
 #include "settings/LanguageFiles.h"
@@ -239,6 +241,36 @@ TEST_F(MainNetWindowTest, StatusBarPanelTellsTheServersStateAndPlayers) {
   Windows->NetObj().ConnectServer(Server.Port(), QStringLiteral("127.0.0.1"));
   Windows->NetObj().DisconnectServer();
   EXPECT_EQ(panel(), QStringLiteral("Сервер карт: не подключён"));
+}
+
+TEST_F(MainNetWindowTest, StatusBarPanelTellsWhatAServerWithMembersGranted) {
+  const auto panel = [this] {
+    return Windows->MainForm().findChild<QLabel*>(QStringLiteral("MapServerState"))->text();
+  };
+  const TMemberKey key = NewMemberKey();
+  Windows->NetObj().MemberKey = key;
+  Peer->Send(ptExtensions, BuildExtensionsBody(exMapCells | exMembers));
+  const std::optional<test::TBytes> told = Peer->WaitFor(ptExtensions);
+  ASSERT_TRUE(told);
+  EXPECT_EQ(ReadExtensions(told->data(), told->size()), exMapCells | exMembers);
+  const TChallenge challenge = NewChallenge();
+  Peer->Send(ptMemberChallenge, test::TBytes(challenge.begin(), challenge.end()));
+  const std::optional<test::TBytes> answer = Peer->WaitFor(ptMemberProof);
+  ASSERT_TRUE(answer);
+  const auto proof = ReadMemberProofBody(answer->data(), answer->size());
+  ASSERT_TRUE(proof);
+  const std::string address = "127.0.0.1:" + std::to_string(Server.Port());
+  EXPECT_TRUE(ProofHolds(ProofKeyOf(key), challenge, proof->Nick, address, proof->Proof));
+  const struct {
+    std::uint8_t Grant;
+    const char* Shown;
+  } cases[] = {{1, ", участник"}, {0, ", гость — только чтение"}, {2, ", гость"}};
+  for (const auto& entry : cases) {
+    Peer->Send(ptMemberGrant, {entry.Grant});
+    EXPECT_TRUE(
+        test::WaitUntil([&] { return panel().endsWith(QString::fromUtf8(entry.Shown)); }, 5000))
+        << panel().toStdString();
+  }
 }
 
 TEST_F(MainNetWindowTest, OtherPlayersOfTheMapAndLevelShownAreDotsOnTheGrid) {

@@ -45,6 +45,30 @@ std::string PeerAddress(int descriptor) {
   return text;
 }
 
+// The address and port a connection reached, as a player names them:
+// "1.2.3.4:55550", "[::1]:55550".
+std::string LocalAddress(int descriptor) {
+  sockaddr_storage local = {};
+  socklen_t length = sizeof local;
+  if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+    return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* where = nullptr;
+  int port = 0;
+  if (local.ss_family == AF_INET) {
+    where = &reinterpret_cast<const sockaddr_in*>(&local)->sin_addr;
+    port = ntohs(reinterpret_cast<const sockaddr_in*>(&local)->sin_port);
+  } else if (local.ss_family == AF_INET6) {
+    where = &reinterpret_cast<const sockaddr_in6*>(&local)->sin6_addr;
+    port = ntohs(reinterpret_cast<const sockaddr_in6*>(&local)->sin6_port);
+  }
+  if (!where || !inet_ntop(local.ss_family, where, text, sizeof text))
+    return {};
+  const std::string host = CanonicalAddress(text);
+  const bool bracketed = host.find(':') != std::string::npos;
+  return (bracketed ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
 constexpr int kEventsPerWait = 512;
 constexpr int kWaitsPerWake = 8;       // then the timers get their turn
 constexpr int kAcceptsPerEvent = 256;  // then the players get their turn
@@ -203,6 +227,8 @@ TStatus TMapServer::Start() {
     if (TStatus loaded = LoadMapFile(*Maps, kind, path.toStdString()); !loaded)
       return loaded;
   }
+  if (TStatus members = LoadMembers(); !members)
+    return members;
   // Players come back together after a restart: let them all queue.
   const int queue = static_cast<int>(std::min<std::size_t>(Options.MaxClients, 4096));
   Server.setListenBacklogSize(queue);
@@ -388,7 +414,7 @@ void TMapServer::Accept(qintptr descriptor) {
   Slots[id & 0xFFFF'FFFFu] = std::move(client);
   ++ClientCount;
   EventMs = NowMs();
-  if (TStatus accepted = Hub.Connected(id, EventMs, address); !accepted) {
+  if (TStatus accepted = Hub.Connected(id, EventMs, address, LocalAddress(socket)); !accepted) {
     std::unique_ptr<TClient>& refused = Slots[id & 0xFFFF'FFFFu];
     ::close(socket);  // and out of the poll set
     refused.reset();

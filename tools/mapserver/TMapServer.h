@@ -49,7 +49,12 @@ struct TMapServerOptions {
   // Refusals: this many lines a second for each address, then a summary.
   std::size_t RefusalLinesPerSecond = 3;
   std::int64_t RefusalSummaryMs = 60'000;
-  std::ostream* Log = &std::cerr;  // refusals, failed saves
+  std::ostream* Log = &std::cerr;  // refusals, failed saves, membership
+  // With a member file in the data folder: what guests may do, and the
+  // addresses ("host:port") players name the server by besides the one their
+  // connection reached.
+  TGuestRights Guests = TGuestRights::Write;
+  std::vector<std::string> ServerNames;
   TServerLimits Limits;
 };
 
@@ -111,6 +116,9 @@ class TMapServer : public QObject, private TServerLink {
   };
 
   void Send(TConnectionId to, const TFrame& frame) override;
+  void Note(TConnectionId about, const std::string& line) override;
+  // The member file of the data folder, if there is one, goes to the hub.
+  TStatus LoadMembers();
   void AcceptReady();
   void Accept(qintptr descriptor);
   // A refusal line, unless its address has had its share of lines.

@@ -6,8 +6,12 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "DescriptorLimit.h"
+#include "MembersCommand.h"
 #include "TMapServer.h"
 
 namespace {
@@ -44,11 +48,13 @@ int main(int argc, char** argv) {
   // Qt's own event dispatcher: the GLib one walks a list on every change of
   // a socket's write interest, which with hundreds of players is most of the work.
   qputenv("QT_NO_GLIB", "1");
+  if (argc >= 2 && std::string_view(argv[1]) == "members")
+    return kronvel::RunMembersCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                                      std::cerr);
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName("kronvel-mapserver");
   QCoreApplication::setApplicationVersion(KRONVEL_VERSION);
   QCommandLineParser parser;
-  parser.setApplicationDescription("Shares labyrinth, castle and forest maps between players.");
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addOption({"listen", "Address to listen on (default 127.0.0.1).", "ADDRESS", "127.0.0.1"});
@@ -125,6 +131,20 @@ int main(int argc, char** argv) {
                     QStringLiteral("Threads that write to many players at once (default %1).")
                         .arg(defaults.WriterThreads),
                     "N", QString::number(defaults.WriterThreads)});
+  parser.addOption({"members-only",
+                    "Only members' cells are stored and relayed; guests, and programs that "
+                    "cannot prove membership, only read. Needs members (see \"members add\")."});
+  parser.addOption(
+      {"private", "Guests are refused once they have said who they are. Needs members."});
+  parser.addOption({"server-name",
+                    "An address (HOST:PORT) players name this server by, besides the address "
+                    "their connection reaches; a member's proof names it. May be repeated.",
+                    "HOST:PORT"});
+  parser.setApplicationDescription(
+      "Shares labyrinth, castle and forest maps between players.\n\n"
+      "kronvel-mapserver members add NICK --data DIR   makes a member and prints his key once\n"
+      "kronvel-mapserver members list --data DIR       lists the members\n"
+      "kronvel-mapserver members remove NICK --data DIR");
   parser.process(application);
 
   kronvel::TMapServerOptions options;
@@ -167,6 +187,12 @@ int main(int argc, char** argv) {
   options.SendDelayMs = static_cast<int>(number("send-delay-ms", 0, 1000));
   options.CoalesceMs = static_cast<int>(number("coalesce-ms", 0, 1000));
   options.WriterThreads = static_cast<int>(number("writer-threads", 0, 64));
+  if (parser.isSet("private"))
+    options.Guests = kronvel::TGuestRights::None;
+  else if (parser.isSet("members-only"))
+    options.Guests = kronvel::TGuestRights::Read;
+  for (const QString& name : parser.values("server-name"))
+    options.ServerNames.push_back(name.toStdString());
   if (!limitsOk)
     return 2;
   // One descriptor for each client, and some for the server's own.

@@ -173,6 +173,7 @@ void TNetObj::ForgetServer() {
   MapOnScreenAsked.reset();
   ServerExtensions = 0;
   ToldExtensions = false;
+  CurrentStatus.Grant = TServerStatus::grNone;
   Uploads.clear();
   UploadTimer.stop();
 }
@@ -286,6 +287,8 @@ void TNetObj::AnswerPlayerInfo() {
 }
 
 TFrameVerdict TNetObj::DispatchPacket(const std::uint8_t* payload, std::size_t size) {
+  if (TakeMemberPacket(payload, size))
+    return TFrameVerdict::Taken;
   const TServerPacketResult result = HandleServerPacket(Maps, NetPlayers, payload, size, WholeMaps);
   if (result.PlayersChanged) {
     emit playersChanged();
@@ -316,8 +319,53 @@ void TNetObj::TakeServerExtensions(std::uint32_t features) {
   if (ToldExtensions)
     return;
   ToldExtensions = true;
-  const std::vector<std::uint8_t> body = BuildExtensionsBody(kOwnExtensions);
+  // Membership is told only to a server that has members.
+  const std::vector<std::uint8_t> body =
+      BuildExtensionsBody(kOwnExtensions | (features & exMembers));
   SendPacket(this, ptExtensions, body.data(), body.size());
+}
+
+bool TNetObj::TakeMemberPacket(const std::uint8_t* payload, std::size_t size) {
+  const auto packet = ReadPacket(payload, size);
+  if (!packet || (ServerExtensions & exMembers) == 0)
+    return false;
+  if (packet->Type == ptMemberChallenge && packet->BodySize == kChallengeBytes) {
+    AnswerChallenge(packet->Body);
+    return true;
+  }
+  if (packet->Type == ptMemberGrant && packet->BodySize == kMemberGrantBytes) {
+    switch (static_cast<TGrant>(packet->Body[0])) {
+      case TGrant::Member:
+        CurrentStatus.Grant = TServerStatus::grMember;
+        break;
+      case TGrant::GuestWrites:
+        CurrentStatus.Grant = TServerStatus::grGuestWrites;
+        break;
+      default:
+        CurrentStatus.Grant = TServerStatus::grGuest;
+        break;
+    }
+    emit statusChanged();
+    return true;
+  }
+  return false;
+}
+
+void TNetObj::AnswerChallenge(const std::uint8_t* challengeBytes) {
+  TChallenge challenge;
+  std::copy(challengeBytes, challengeBytes + kChallengeBytes, challenge.begin());
+  // The nick as the server reads it from the packet: cut to its field.
+  TMemberProofPacket answer;
+  answer.Nick = OwnPlayer.NetNick;
+  const std::vector<std::uint8_t> named = BuildMemberProofBody(answer);
+  answer.Nick = ReadMemberProofBody(named.data(), named.size())->Nick;
+  // Without a key the answer proves nothing, and the server says so.
+  if (MemberKey) {
+    answer.Proof = MakeProof(ProofKeyOf(*MemberKey), challenge, answer.Nick,
+                             CurrentStatus.Address.toStdString());
+  }
+  const std::vector<std::uint8_t> body = BuildMemberProofBody(answer);
+  SendPacket(this, ptMemberProof, body.data(), body.size());
 }
 
 void TNetObj::QueueUploads(const TMapRequest& reply, const std::uint8_t* payload,

@@ -13,6 +13,7 @@
 #include "map/TMapDoor.h"
 #include "net/Framing.h"
 #include "net/MapPackets.h"
+#include "net/MemberProof.h"
 #include "net/NetUtils.h"
 #include "net/client/TNetObjWindow.h"
 #include "net/client/TServerStatus.h"
@@ -52,6 +53,10 @@ class TNetObj : public QObject, private TPacketSocket {
 
   // The record sent as this player; NetNick is set once at start-up.
   TNetPlayer OwnPlayer;
+  // The member key of Setups: with it the client proves to a server with
+  // members that the player is one; without it he is a guest there.
+  std::optional<TMemberKey> MemberKey;
+
   // The other players the server reported.
   std::vector<TNetPlayer> NetPlayers;
 
@@ -132,6 +137,10 @@ class TNetObj : public QObject, private TPacketSocket {
   void SendOwnPlayer();
   void HandleServerShutdown();
   void TakeServerExtensions(std::uint32_t features);
+  // The challenge and the grant of a server with members; false for any
+  // other packet.
+  bool TakeMemberPacket(const std::uint8_t* payload, std::size_t size);
+  void AnswerChallenge(const std::uint8_t* challenge);
   // The cells of the replied map the server lacks join the upload, in place
   // of those of the same map still waiting.
   void QueueUploads(const TMapRequest& reply, const std::uint8_t* payload, std::size_t size);

@@ -13,6 +13,9 @@ struct TServerStatus {
   int Players = 0;           // the other players the server listed
   QString Reason;            // why it was lost or failed, in the socket layer's words
   int ReconnectSeconds = 0;  // lost: the seconds until it tries again by itself, or 0
+  // What a server with members granted this connection.
+  enum TGrant { grNone, grMember, grGuest, grGuestWrites };
+  TGrant Grant = grNone;
   bool operator==(const TServerStatus&) const = default;
 };
 

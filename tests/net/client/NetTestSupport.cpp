@@ -4,14 +4,13 @@
 
 #include <random>
 
-#include "TMapServer.h"  // the map file names
 #include "WaitFor.h"
 #include "map/MapFile.h"
 #include "map/TMapStore.h"
 
 namespace kronvel::test {
 
-bool WriteNoisyLabyrinths(const QString& folder, unsigned seed) {
+bool WriteNoisyLabyrinths(const QString& path, unsigned seed) {
   auto seeded = TMapStore::Create();
   std::mt19937 random(seed);
   for (TLevelSet& lab : seeded->LabCells) {
@@ -24,7 +23,6 @@ bool WriteNoisyLabyrinths(const QString& folder, unsigned seed) {
       }
     }
   }
-  const QString path = folder + QLatin1Char('/') + TMapServer::MapFileName(mkLabyrinth);
   return static_cast<bool>(WriteMapFile(*seeded, mkLabyrinth, path.toStdString()));
 }
 

@@ -14,9 +14,9 @@ namespace kronvel::test {
 
 using TBytes = std::vector<std::uint8_t>;
 
-// Writes the server's labyrinth file of `folder` full of noise drawn from
-// `seed`: its whole-map replies are as large as a packet.
-bool WriteNoisyLabyrinths(const QString& folder, unsigned seed);
+// Writes a labyrinth map file full of noise drawn from `seed`: a server's
+// whole-map replies of it are as large as a packet.
+bool WriteNoisyLabyrinths(const QString& path, unsigned seed);
 
 // Runs the event loop until the condition holds or the time is up.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);

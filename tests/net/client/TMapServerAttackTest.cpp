@@ -116,7 +116,7 @@ TEST(MapServerAttackTest, PlayersAreServedAndTheServerStaysBoundedThroughAnAttac
   ASSERT_GE(own.rlim_cur, 4096u) << "the open-file limit is too low for this test";
 
   QTemporaryDir data;
-  ASSERT_TRUE(test::WriteNoisyLabyrinths(data.path(), 13));
+  ASSERT_TRUE(test::WriteNoisyLabyrinths(data.filePath(TMapServer::MapFileName(mkLabyrinth)), 13));
   QProcess server;
   server.setChildProcessModifier([] {
     const rlimit limit{kServerOpenFiles, kServerOpenFiles};

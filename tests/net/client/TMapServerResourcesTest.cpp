@@ -152,6 +152,11 @@ class MapServerResourcesTest : public testing::Test {
 };
 
 TEST_F(MapServerResourcesTest, OutOfDescriptorsTheServerWaitsStillSavesAndTakesThemLater) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers test memory through a pipe of their own; with every
+  // descriptor taken they take good objects for bad ones.
+  GTEST_SKIP() << "needs free descriptors the sanitizers' own checks would take";
+#endif
   Options.AcceptRetryMs = 100;
   Start();
   TPlayer anna("Anna");
@@ -221,7 +226,7 @@ TEST_F(MapServerResourcesTest, RefusalsFromOneAddressAreAFewLinesThenOneSummary)
 }
 
 TEST_F(MapServerResourcesTest, PastTheBoundOfAllQueuesTheLargestIsLetGoFirst) {
-  ASSERT_TRUE(test::WriteNoisyLabyrinths(Data.path(), 5));
+  ASSERT_TRUE(test::WriteNoisyLabyrinths(Data.filePath(TMapServer::MapFileName(mkLabyrinth)), 5));
   Options.MaxQueueBytes = 4 << 20;  // no client alone reaches its own bound
   Options.MaxTotalQueueBytes = 1 << 20;
   Options.DrainTimeoutMs = 60'000;

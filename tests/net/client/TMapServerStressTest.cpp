@@ -84,7 +84,7 @@ TEST(MapServerStressTest, PlayersAreServedAmongSilentAndDeafConnections) {
   ASSERT_GE(limit.rlim_cur, wanted) << "the open-file limit is too low for this test";
 
   QTemporaryDir data;
-  ASSERT_TRUE(test::WriteNoisyLabyrinths(data.path(), 11));
+  ASSERT_TRUE(test::WriteNoisyLabyrinths(data.filePath(TMapServer::MapFileName(mkLabyrinth)), 11));
   // The server program in a process of its own, so that its memory is its own.
   QProcess server;
   server.start(KRONVEL_MAPSERVER, {"--port", "0", "--data", data.path(), "--max-clients", "4000",
