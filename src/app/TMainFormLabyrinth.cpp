@@ -59,8 +59,6 @@ void TMainForm::ExploreLabyrinthLeg() {
   const bool passTraps = !Menu.SkipOblomItem->isChecked();
   const TFindResult found = Finder.FindNearestUnknown(store, {store.PlayerX, store.PlayerY},
                                                       passDoors, passTraps, Finder.Track, &doors);
-  if (found.Refused)
-    return;
   if (found.Found || RouteToLevelWithUnknown()) {
     ShowRoute();
     StartWalk(true);

@@ -322,11 +322,9 @@ void TMainForm::FindItemClick() {
   LevelTrack.Clear();
   Finder.AvoidTraps = Menu.SkipOblomItem->isChecked();
   Finder.IgnoreDoors = Menu.SkipDoorItem->isChecked();
-  // The search lets the window live, so that "Прервать поиск" reaches it.
-  Finder.KeepAlive = [](TFindStage) { QCoreApplication::processEvents(); };
+  // The search runs to its end before the window handles anything else: a
+  // page or a server cell that arrives meanwhile waits for it.
   const TFindResult result = Finder.Search(Model.Store());
-  if (result.Refused)
-    return;  // the running search goes on and draws its own route
   ShowRoute();
   if (!result.Found && !result.Message.empty()) {
     // The box says what would have found a route.
@@ -348,7 +346,10 @@ void TMainForm::ClearRouteClick() {
 }
 
 void TMainForm::BreakFindItemClick() {
-  Finder.Break();
+  // A search ends before the window takes the next command.
+  statusBar()->showMessage(
+      LangQ("MainForm.SearchAlreadyFinished", "Поиск уже закончен: прерывать нечего"),
+      TStatusFeedback::kShownMs);
 }
 
 void TMainForm::GetTrackItemClick() {

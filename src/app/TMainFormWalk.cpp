@@ -182,8 +182,6 @@ void TMainForm::ExploreClick(bool wholeLevel) {
   const TFindResult found = Finder.FindNearestUnknown(
       store, {store.PlayerX, store.PlayerY}, Menu.SkipDoorItem->isChecked(),
       !Menu.SkipOblomItem->isChecked(), Finder.Track, &doors);
-  if (found.Refused)
-    return;
   ShowRoute();
   if (!found.Found) {
     // Say what would find a cell to explore, as the "no route" box does.

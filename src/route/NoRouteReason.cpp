@@ -19,7 +19,6 @@ TNoRouteReason ExplainNoRoute(TRouteFinder& scratch, const TMapStore& store,
   if (!OnMap(store, question.Finish))
     return nrNoFinish;
   scratch.TrackLevel = question.Level;
-  scratch.BreakFind = 0;
   const auto found = [&](bool passDoors, bool passTraps) {
     return scratch
         .FindTrack(store, question.Start, question.Finish, passDoors, passTraps, scratch.Track,
@@ -71,7 +70,6 @@ std::string NoRouteMessage(TNoRouteReason reason) {
 TNothingToExploreReason ExplainNothingToExplore(TRouteFinder& scratch, const TMapStore& store,
                                                 const TExploreQuestion& question) {
   scratch.TrackLevel = question.Level;
-  scratch.BreakFind = 0;
   // Doors as asked pass only where a step may go; every door passes anywhere.
   const auto found = [&](bool everyDoor, bool passTraps) {
     const bool passDoors = everyDoor || question.IgnoreDoors;

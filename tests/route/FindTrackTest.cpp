@@ -191,90 +191,16 @@ void BuildForestSerpent(TMapStore& store) {
   }
 }
 
-TEST_F(FindTrackTest, BreakDuringTheWaveIsNoRoute) {
+// The longest route there is, found in one go: the search has no turn to
+// give away, and its result is the whole route.
+TEST_F(FindTrackTest, TheLongestForestRouteIsFoundWhole) {
   BuildForestSerpent(*Store);
-  Finder.KeepAliveEvery = 100;
-  std::vector<TFindStage> stages;
-  Finder.KeepAlive = [&](TFindStage stage) {
-    stages.push_back(stage);
-    Finder.Break();
-  };
   Finder.SetStart(1, 1);
   Finder.SetFinish(1, 100);
-  const TFindResult result = Finder.Search(*Store);
-  EXPECT_FALSE(result.Found);
-  EXPECT_EQ(result.Message, "Путь не найден");
-  EXPECT_EQ(Finder.Track.Count, 0);
-  EXPECT_EQ(stages, std::vector<TFindStage>{fsWave});
-}
-
-TEST_F(FindTrackTest, BreakDuringTheWalkBackKeepsThePartialRoute) {
-  BuildForestSerpent(*Store);
-  ASSERT_TRUE(Find({1, 1}, {1, 100}).Found);
-  const TTrackArray whole = Route;
-  EXPECT_GT(whole.Count, 9000);
-  Finder.KeepAliveEvery = 10;
-  Finder.KeepAlive = [&](TFindStage stage) {
-    if (stage == fsWalkBack)
-      Finder.Break();
-  };
-  const TFindResult result = Find({1, 1}, {1, 100});
-  EXPECT_TRUE(result.Found);
-  EXPECT_EQ(result.Message, "");
-  ASSERT_GT(Route.Count, 1);
-  ASSERT_LT(Route.Count, whole.Count);
-  EXPECT_TRUE(std::equal(Route.Points.begin(), Route.Points.end(), whole.Points.begin()));
-}
-
-TEST_F(FindTrackTest, SearchStartedDuringASearchIsRefused) {
-  BuildForestSerpent(*Store);
-  ASSERT_TRUE(Find({1, 1}, {1, 100}).Found);
-  const TTrackArray whole = Route;
-  Finder.KeepAliveEvery = 50;
-  int nested = 0;
-  Finder.KeepAlive = [&](TFindStage) {
-    TTrackArray other;
-    other.Append({0, 1, 1});
-    const TFindResult result = Finder.FindTrack(*Store, {1, 1}, {2, 1}, true, true, other, true);
-    EXPECT_TRUE(result.Refused);
-    EXPECT_FALSE(result.Found);
-    EXPECT_EQ(result.Message, "");
-    EXPECT_EQ(other.Count, 1);
-    ++nested;
-  };
-  ASSERT_TRUE(Find({1, 1}, {1, 100}).Found);
-  EXPECT_GT(nested, 100);
-  EXPECT_EQ(Route, whole);
-}
-
-// "Прервать поиск" followed by another "Искать!" while the first search
-// runs: the second is refused and leaves the break and the level alone.
-TEST_F(FindTrackTest, RefusedSearchCommandChangesNothing) {
-  BuildForestSerpent(*Store);
-  Store->ShownLevel = 0;
-  Finder.SetStart(1, 1);
-  Finder.SetFinish(1, 100);
-  Finder.KeepAliveEvery = 50;
-  int refused = 0;
-  Finder.KeepAlive = [&](TFindStage) {
-    if (refused > 0)
-      return;
-    Finder.Break();
-    Store->ShownLevel = 4;
-    const TFindResult second = Finder.Search(*Store);
-    EXPECT_TRUE(second.Refused);
-    EXPECT_FALSE(second.Found);
-    EXPECT_EQ(second.Message, "");
-    EXPECT_EQ(Finder.TrackLevel, 0);
-    EXPECT_EQ(Finder.BreakFind, 1);
-    ++refused;
-  };
-  const TFindResult first = Finder.Search(*Store);
-  EXPECT_EQ(refused, 1);
-  EXPECT_FALSE(first.Refused);
-  EXPECT_FALSE(first.Found);  // broken during the wave
-  EXPECT_EQ(first.Message, "Путь не найден");
-  EXPECT_EQ(Finder.Track.Count, 0);
+  ASSERT_TRUE(Finder.Search(*Store).Found);
+  EXPECT_EQ(Finder.Track.Count, 100 * 100);
+  EXPECT_EQ(Finder.Track.Points.front(), (TTrackPoint{0, 1, 100}));
+  EXPECT_EQ(Finder.Track.Points.back(), (TTrackPoint{0, 1, 1}));
 }
 
 TEST_F(FindTrackTest, SearchCommandUsesShownLevelAndTheMenuOptions) {
@@ -288,7 +214,6 @@ TEST_F(FindTrackTest, SearchCommandUsesShownLevelAndTheMenuOptions) {
   Finder.SetFinish(15, 20);
   EXPECT_FALSE(Finder.Search(*Store).Found);  // the start is a trap, avoided
   Finder.ToggleAvoidTraps();
-  Finder.Break();  // cleared by the next search
   ASSERT_TRUE(Finder.Search(*Store).Found);
   EXPECT_EQ(Finder.TrackLevel, 3);
   EXPECT_EQ(Finder.Track.Points.front(), (TTrackPoint{3, 15, 20}));
