@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/QtLangText.h"
+#include "app/RouteTexts.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TRouteWalkDriver.h"

@@ -19,8 +19,10 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include "app/MapTexts.h"
 #include "app/OpenedFiles.h"
 #include "app/QtLangText.h"
+#include "app/RouteTexts.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
@@ -55,7 +57,8 @@ void TMainForm::MapGridMouseMove(QPoint position) {
     return;
   QToolTip::hideText();
   const std::vector<TPlayerSpot> players = Parts.MapServer.NetPlayers();
-  MapGrid->SetHintText(WidgetText(CellHint(Model.Store(), cell.x(), cell.y(), players)));
+  MapGrid->SetHintText(
+      WidgetText(CellHintText(CellHint(Model.Store(), cell.x(), cell.y(), players))));
 }
 
 void TMainForm::MapGridMouseUp(Qt::MouseButton button, QPoint position) {
@@ -326,12 +329,12 @@ void TMainForm::FindItemClick() {
   // page or a server cell that arrives meanwhile waits for it.
   const TFindResult result = Finder.Search(Model.Store());
   ShowRoute();
-  if (!result.Found && !result.Message.empty()) {
+  if (result.ShowNotFound) {
     // The box says what would have found a route.
     const TRouteQuestion question{Finder.StartCell, Finder.FinishCell, Finder.TrackLevel,
                                   Finder.AvoidTraps, Finder.IgnoreDoors};
     const TNoRouteReason reason = ExplainNoRoute(ReasonFinder, Model.Store(), question);
-    const std::string text = reason == nrFound ? result.Message : NoRouteMessage(reason);
+    const std::string text = reason == nrFound ? RouteNotFoundText() : NoRouteMessage(reason);
     Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(), QString::fromStdString(text),
                           TUserDialogs::diPlain);
   }

@@ -13,6 +13,7 @@
 
 #include "app/DoorNames.h"
 #include "app/QtLangText.h"
+#include "app/RouteTexts.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TRouteWalkDriver.h"

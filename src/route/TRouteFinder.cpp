@@ -5,7 +5,6 @@
 
 #include "map/MapEditing.h"
 #include "route/PassableSides.h"
-#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {
@@ -70,11 +69,7 @@ TFindResult TRouteFinder::FindTrack(const TMapStore& store, TGridCell start, TGr
       return RunSearch(cells, size, start, finish, passDoors, passTraps, route);
     });
   }
-  TFindResult result;
-  result.Found = found;
-  if (!found && showNotFound)
-    result.Message = LangText("str12");
-  return result;
+  return TFindResult{found, !found && showNotFound};
 }
 
 TFindResult TRouteFinder::FindNearestUnknown(const TMapStore& store, TGridCell start,

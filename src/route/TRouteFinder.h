@@ -19,11 +19,12 @@ struct TGridCell {
   friend bool operator==(const TGridCell&, const TGridCell&) = default;
 };
 
-// What a search gives back: whether the wave reached the finish, and the
-// message to show when it did not and the caller asked for one.
+// What a search gives back: whether the wave reached the finish, and
+// whether the "no route" message is to be shown (it did not, and the caller
+// asked for the message).
 struct TFindResult {
   bool Found = false;
-  std::string Message;
+  bool ShowNotFound = false;
 };
 
 // Values of the distance grid.
@@ -64,7 +65,7 @@ class TRouteFinder {
   void SetStart(int x, int y) { StartCell = {x, y}; }
   void SetFinish(int x, int y) { FinishCell = {x, y}; }
   // Searches the shown level of the active map from StartCell to FinishCell
-  // into Track with the menu options; the message is the "no route" text.
+  // into Track with the menu options; a failed search asks for the message.
   TFindResult Search(const TMapStore& store);
   void Clear();
   void ToggleAvoidTraps() { AvoidTraps = !AvoidTraps; }
@@ -73,7 +74,8 @@ class TRouteFinder {
 
   // The search itself, on level TrackLevel of the active map. The route is
   // emptied first. A start or finish outside the active map's cells is no
-  // route. With showNotFound, a failed search carries the text of "str12".
+  // route. With showNotFound, a failed search asks for the "no route"
+  // message.
   TFindResult FindTrack(const TMapStore& store, TGridCell start, TGridCell finish, bool passDoors,
                         bool passTraps, TTrackArray& route, bool showNotFound);
 

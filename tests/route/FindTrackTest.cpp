@@ -5,7 +5,6 @@
 
 #include "RouteTestMaps.h"
 #include "route/TRouteFinder.h"
-#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {
@@ -18,11 +17,9 @@ constexpr int kUp = 0, kLeft = 1, kRight = 2, kDown = 3;
 class FindTrackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LangTable() = {{"STR12", "Путь не найден"}};
     Store->MapKind = mkCastle;
     FillSides(*Store, 0, wkPassage);
   }
-  void TearDown() override { LangTable().clear(); }
 
   TFindResult Find(TGridCell start, TGridCell finish, bool passDoors = true,
                    bool passTraps = false) {
@@ -35,7 +32,9 @@ class FindTrackTest : public ::testing::Test {
 };
 
 TEST_F(FindTrackTest, StraightRouteRunsFromFinishToStartAndCopiesAsText) {
-  ASSERT_TRUE(Find({12, 7}, {12, 5}).Found);
+  const TFindResult found = Find({12, 7}, {12, 5});
+  ASSERT_TRUE(found.Found);
+  EXPECT_FALSE(found.ShowNotFound);
   EXPECT_EQ(RouteText(Route), " 12x5 12x6 12x7");
   EXPECT_EQ(Route.Count, 3);
   EXPECT_EQ(RouteText(TTrackArray{}), "");
@@ -55,27 +54,27 @@ TEST_F(FindTrackTest, TiesPreferUpLeftRightDown) {
   EXPECT_EQ(RouteText(Route), " 3x3 4x3 5x3 5x4 5x5");
 }
 
-TEST_F(FindTrackTest, NoRouteEmptiesTheRouteAndCarriesTheMessage) {
+TEST_F(FindTrackTest, NoRouteEmptiesTheRouteAndAsksForTheMessage) {
   Route.Append({0, 1, 1});
   // Start and finish on one cell.
   TFindResult result = Find({6, 6}, {6, 6});
   EXPECT_FALSE(result.Found);
-  EXPECT_EQ(result.Message, "Путь не найден");
+  EXPECT_TRUE(result.ShowNotFound);
   EXPECT_EQ(Route, TTrackArray{});
   // Walled in.
   for (int direction : {kUp, kLeft, kRight, kDown})
     SetSide(*Store, 0, 20, 20, direction, wkWall);
   result = Find({20, 20}, {1, 1});
   EXPECT_FALSE(result.Found);
-  EXPECT_EQ(result.Message, "Путь не найден");
-  EXPECT_EQ(Finder.FindTrack(*Store, {20, 20}, {1, 1}, true, true, Route, false).Message, "");
+  EXPECT_TRUE(result.ShowNotFound);
+  EXPECT_FALSE(Finder.FindTrack(*Store, {20, 20}, {1, 1}, true, true, Route, false).ShowNotFound);
 }
 
 TEST_F(FindTrackTest, StartOrFinishOffTheMapIsNoRoute) {
   const std::vector<TGridCell> outside = {{-1, -1}, {0, 5}, {5, 0}, {41, 5}, {5, 41}, {1000, 1}};
   for (const TGridCell cell : outside) {
     EXPECT_FALSE(Find(cell, {3, 3}).Found) << cell.X << "," << cell.Y;
-    EXPECT_EQ(Find({3, 3}, cell).Message, "Путь не найден") << cell.X << "," << cell.Y;
+    EXPECT_TRUE(Find({3, 3}, cell).ShowNotFound) << cell.X << "," << cell.Y;
   }
   // A labyrinth's stored columns 31..40 are not part of its map.
   Store->MapKind = mkLabyrinth;
