@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/MapTexts.h"
 #include "app/QtLangText.h"
 #include "app/ShellCommands.h"
 #include "app/StepTexts.h"
@@ -424,11 +425,11 @@ void TMainForm::ShowPositionTexts(const TPositionTexts& texts) {
   ControlPanel->LabDownMemo->setPlainText(QString::fromStdString(texts.Descents));
   ControlPanel->LabOblomMemo->setPlainText(QString::fromStdString(texts.Traps));
   ControlPanel->CurCooEdit->setText(QString::fromStdString(texts.Coords));
-  StatusPanels[0]->setText(QString::fromStdString(texts.Status));
+  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(texts.KnownPercent)));
 }
 
 void TMainForm::ShowKnownPercent() {
-  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(Model.Store())));
+  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(Model.Store().KnownPercent())));
 }
 
 void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
@@ -439,7 +440,7 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   if (result.ShownLevelChanged)
     ControlPanel->LvlSpin->setValue(Model.Store().ShownLevel);
   if (result.StaminaPanel) {
-    StatusPanels[1]->setText(QString::fromStdString(*result.StaminaPanel));
+    StatusPanels[1]->setText(QString::fromStdString(StaminaPanelText(*result.StaminaPanel)));
     StaminaTimerObject.start();  // the first raise comes a full period after the page
   }
   ShareCellsOf(result);
@@ -473,7 +474,7 @@ void TMainForm::ShowStamina() {
 void TMainForm::StaminaTimerTimer() {
   const TStaminaTick tick = StaminaTimerTick(Model);
   if (tick.PanelChanged)
-    StatusPanels[1]->setText(QString::fromStdString(tick.PanelText));
+    StatusPanels[1]->setText(QString::fromStdString(StaminaPanelText(tick.PanelStamina)));
   if (tick.PlaySound)
     Parts.Sounds.PlayStaminaFull();
 }

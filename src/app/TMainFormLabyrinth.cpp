@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/QtLangText.h"
+#include "app/RouteTexts.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TRouteWalkDriver.h"
@@ -59,8 +60,6 @@ void TMainForm::ExploreLabyrinthLeg() {
   const bool passTraps = !Menu.SkipOblomItem->isChecked();
   const TFindResult found = Finder.FindNearestUnknown(store, {store.PlayerX, store.PlayerY},
                                                       passDoors, passTraps, Finder.Track, &doors);
-  if (found.Refused)
-    return;
   if (found.Found || RouteToLevelWithUnknown()) {
     ShowRoute();
     StartWalk(true);

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 
 #include "app/QtLangText.h"
+#include "app/RouteTexts.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "route/LevelNoRoute.h"

@@ -19,8 +19,10 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include "app/MapTexts.h"
 #include "app/OpenedFiles.h"
 #include "app/QtLangText.h"
+#include "app/RouteTexts.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
@@ -55,7 +57,8 @@ void TMainForm::MapGridMouseMove(QPoint position) {
     return;
   QToolTip::hideText();
   const std::vector<TPlayerSpot> players = Parts.MapServer.NetPlayers();
-  MapGrid->SetHintText(WidgetText(CellHint(Model.Store(), cell.x(), cell.y(), players)));
+  MapGrid->SetHintText(
+      WidgetText(CellHintText(CellHint(Model.Store(), cell.x(), cell.y(), players))));
 }
 
 void TMainForm::MapGridMouseUp(Qt::MouseButton button, QPoint position) {
@@ -322,18 +325,16 @@ void TMainForm::FindItemClick() {
   LevelTrack.Clear();
   Finder.AvoidTraps = Menu.SkipOblomItem->isChecked();
   Finder.IgnoreDoors = Menu.SkipDoorItem->isChecked();
-  // The search lets the window live, so that "Прервать поиск" reaches it.
-  Finder.KeepAlive = [](TFindStage) { QCoreApplication::processEvents(); };
+  // The search runs to its end before the window handles anything else: a
+  // page or a server cell that arrives meanwhile waits for it.
   const TFindResult result = Finder.Search(Model.Store());
-  if (result.Refused)
-    return;  // the running search goes on and draws its own route
   ShowRoute();
-  if (!result.Found && !result.Message.empty()) {
+  if (result.ShowNotFound) {
     // The box says what would have found a route.
     const TRouteQuestion question{Finder.StartCell, Finder.FinishCell, Finder.TrackLevel,
                                   Finder.AvoidTraps, Finder.IgnoreDoors};
     const TNoRouteReason reason = ExplainNoRoute(ReasonFinder, Model.Store(), question);
-    const std::string text = reason == nrFound ? result.Message : NoRouteMessage(reason);
+    const std::string text = reason == nrFound ? RouteNotFoundText() : NoRouteMessage(reason);
     Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(), QString::fromStdString(text),
                           TUserDialogs::diPlain);
   }
@@ -348,7 +349,10 @@ void TMainForm::ClearRouteClick() {
 }
 
 void TMainForm::BreakFindItemClick() {
-  Finder.Break();
+  // A search ends before the window takes the next command.
+  statusBar()->showMessage(
+      LangQ("MainForm.SearchAlreadyFinished", "Поиск уже закончен: прерывать нечего"),
+      TStatusFeedback::kShownMs);
 }
 
 void TMainForm::GetTrackItemClick() {

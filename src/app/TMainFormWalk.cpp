@@ -13,6 +13,7 @@
 
 #include "app/DoorNames.h"
 #include "app/QtLangText.h"
+#include "app/RouteTexts.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TRouteWalkDriver.h"
@@ -182,8 +183,6 @@ void TMainForm::ExploreClick(bool wholeLevel) {
   const TFindResult found = Finder.FindNearestUnknown(
       store, {store.PlayerX, store.PlayerY}, Menu.SkipDoorItem->isChecked(),
       !Menu.SkipOblomItem->isChecked(), Finder.Track, &doors);
-  if (found.Refused)
-    return;
   ShowRoute();
   if (!found.Found) {
     // Say what would find a cell to explore, as the "no route" box does.

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "map/MapEditing.h"
-#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {
@@ -12,20 +11,11 @@ constexpr std::array<const char*, 5> TrapEffects = {"-10 к жизни", "-1 к 
                                                     "-10 к жизни", "-12 жизни, Травматическая",
                                                     "Неизвестная"};
 
-void AddLine(std::string& hint, const std::string& line) {
-  hint += '\r';
-  hint += line;
-}
-
-void AddTexts(std::string& hint, const TLutMob& texts) {
-  if (!texts.Mob.Text.empty()) {
-    AddLine(hint, LangText("str7"));
-    AddLine(hint, texts.Mob.Text);
-  }
-  if (!texts.Loot.Text.empty()) {
-    AddLine(hint, LangText("str8"));
-    AddLine(hint, texts.Loot.Text);
-  }
+void AddTexts(std::vector<TCellHintLine>& lines, const TLutMob& texts) {
+  if (!texts.Mob.Text.empty())
+    lines.push_back({hlMob, texts.Mob.Text});
+  if (!texts.Loot.Text.empty())
+    lines.push_back({hlLoot, texts.Loot.Text});
 }
 
 }  // namespace
@@ -48,38 +38,36 @@ bool OnShownMap(const TMapStore& store, const TPlayerSpot& player) {
   return IsMapCell(active.Kind, player.X, player.Y);
 }
 
-std::string CellHint(const TMapStore& store, int x, int y, std::span<const TPlayerSpot> players) {
-  std::string hint = std::to_string(x) + "x" + std::to_string(y);
+TCellHint CellHint(const TMapStore& store, int x, int y, std::span<const TPlayerSpot> players) {
+  TCellHint hint{x, y, {}};
   const int level = store.MapKind == mkForest ? 0 : store.ShownLevel;
   if (!IsMapCell(store.MapKind, x, y) || level < 0 || level >= kLevelCount)
     return hint;
+  std::vector<TCellHintLine>& lines = hint.Lines;
   const TMapCell& cell = store.CellAt(level, x, y);
   if (cell.Exit != 0)
-    AddLine(hint, LangText("str1"));
+    lines.push_back({hlExit, {}});
   if (cell.WayUp != 0)
-    AddLine(hint, LangText("str2"));
+    lines.push_back({hlWayUp, {}});
   if (cell.WayDown != 0)
-    AddLine(hint, LangText("str3"));
-  if (cell.Trap != 0) {
-    // A trap the game gave no kind for (a merged forest cell) shows no effect.
-    const std::string effect = TrapEffect(cell.TrapKind);
-    AddLine(hint, effect.empty() ? LangText("str4") : LangText("str4") + " " + effect);
-  }
+    lines.push_back({hlWayDown, {}});
+  // A trap the game gave no kind for (a merged forest cell) shows no effect.
+  if (cell.Trap != 0)
+    lines.push_back({hlTrap, TrapEffect(cell.TrapKind)});
   if (cell.Flag != 0)
-    AddLine(hint, LangText("str32"));
+    lines.push_back({hlFlag, {}});
   for (const TPlayerSpot& player : players) {
     if (player.Level == store.ShownLevel && player.LabNo == store.LabIndex && player.X == x &&
         player.Y == y) {
-      AddLine(hint, LangText("str5") + player.Nick);
+      lines.push_back({hlPlayer, player.Nick});
     }
   }
   for (const TMarker& marker :
        store.MarkersOf(store.MapKind, store.SelectedIndex(store.MapKind)).Items) {
-    if (marker.Level == store.ShownLevel && marker.X == x && marker.Y == y) {
-      AddLine(hint, LangText("str6") + marker.Text);
-    }
+    if (marker.Level == store.ShownLevel && marker.X == x && marker.Y == y)
+      lines.push_back({hlMarker, marker.Text});
   }
-  AddTexts(hint, store.TextsAt(level, x, y));
+  AddTexts(lines, store.TextsAt(level, x, y));
   return hint;
 }
 

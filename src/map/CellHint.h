@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "map/TMapStore.h"
 
@@ -28,9 +30,37 @@ bool OnShownMap(const TMapStore& store, const TPlayerSpot& player);
 // The effect text of a trap kind; empty for a kind the game has no text for.
 std::string TrapEffect(int trapKind);
 
+// What a line of a cell's hint tells; the window gives each its language
+// text and puts the line's own text after it.
+enum TCellHintLabel : std::uint8_t {
+  hlExit,     // "str1"
+  hlWayUp,    // "str2"
+  hlWayDown,  // "str3"
+  hlTrap,     // "str4", then the trap's effect when it has one
+  hlFlag,     // "str32"
+  hlPlayer,   // "str5" and the nick
+  hlMarker,   // "str6" and the marker's text
+  hlMob,      // "str7", then the mob text on lines of its own
+  hlLoot,     // "str8", then the loot text on lines of its own
+};
+
+struct TCellHintLine {
+  TCellHintLabel Label = hlExit;
+  std::string Text;  // the effect, nick, marker, mob or loot text; empty for the others
+
+  friend bool operator==(const TCellHintLine&, const TCellHintLine&) = default;
+};
+
+// Everything known about a map cell, line by line in the order shown.
+struct TCellHint {
+  int X = 0;
+  int Y = 0;
+  std::vector<TCellHintLine> Lines;
+};
+
 // Everything known about map cell (x, y) of the active map at the shown
-// level: lines separated by a carriage return.
-std::string CellHint(const TMapStore& store, int x, int y, std::span<const TPlayerSpot> players);
+// level; no lines off the map's cells.
+TCellHint CellHint(const TMapStore& store, int x, int y, std::span<const TPlayerSpot> players);
 
 // The cell whose hint is set on the grid. A hint is built once per map cell
 // entered; positions off the map cells keep the current one.

@@ -4,7 +4,6 @@
 
 #include "pages/MobList.h"
 #include "pages/PageText.h"
-#include "pages/Stamina.h"
 
 namespace kronvel {
 namespace {
@@ -85,7 +84,7 @@ std::optional<TPageError> ReadStamina(TPageReading& reading, std::string_view te
   if (!stamina)
     return NotANumber("The stamina", value);
   reading.Door.Apply(TPageStateChanged{.Stamina = *stamina});
-  reading.Effects.StaminaPanel = StaminaPanelText(*stamina);
+  reading.Effects.StaminaPanel = *stamina;
   return std::nullopt;
 }
 

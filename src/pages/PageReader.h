@@ -12,8 +12,8 @@ namespace kronvel {
 
 // What a page reading asks of the window beyond the store's fields.
 struct TPageReadEffects {
-  bool ShownLevelChanged = false;           // the level spin box shows ShownLevel
-  std::optional<std::string> StaminaPanel;  // status panel 1; restart the stamina timer
+  bool ShownLevelChanged = false;   // the level spin box shows ShownLevel
+  std::optional<int> StaminaPanel;  // the stamina of status panel 1; restart its timer
 };
 
 // One reading of a page: the door its changes of the maps go through, the

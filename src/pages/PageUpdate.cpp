@@ -90,7 +90,7 @@ TPageUpdateResult PageUpdate(TMapDoor& door, const TPageState& state,
     door.Apply(TPageStateChanged{.InMaze = std::uint8_t{0}});
   }
   result.ShownLevelChanged = effects.ShownLevelChanged;
-  result.StaminaPanel = std::move(effects.StaminaPanel);
+  result.StaminaPanel = effects.StaminaPanel;
   if (error) {
     result.Error = std::move(error);
     return result;

@@ -38,12 +38,12 @@ struct TPageUpdateResult {
   std::vector<TCellPlace> Written;  // every cell written, the player's first
   // The player's cell the page read, whether its bytes changed or not.
   std::optional<TCellPlace> PlayerCell;
-  bool RepaintGrid = false;                 // a written cell is on the shown level
-  bool ShownLevelChanged = false;           // the level spin box shows ShownLevel
-  std::optional<std::string> StaminaPanel;  // status panel 1; restart the stamina timer
-  std::optional<TPositionTexts> Display;    // the refreshed display, after any write
-  std::optional<TGridScroll> Scroll;        // the grid's new first column and row
-  std::optional<TPageError> Error;          // the error that ended the update
+  bool RepaintGrid = false;               // a written cell is on the shown level
+  bool ShownLevelChanged = false;         // the level spin box shows ShownLevel
+  std::optional<int> StaminaPanel;        // the stamina of status panel 1; restart its timer
+  std::optional<TPositionTexts> Display;  // the refreshed display, after any write
+  std::optional<TGridScroll> Scroll;      // the grid's new first column and row
+  std::optional<TPageError> Error;        // the error that ended the update
   // The map knew the player's cell: whether the page disagreed with its walls.
   std::optional<bool> WallsContradictMap;
 };

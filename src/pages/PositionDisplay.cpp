@@ -1,7 +1,5 @@
 #include "pages/PositionDisplay.h"
 
-#include "settings/LanguageFiles.h"
-
 namespace kronvel {
 namespace {
 
@@ -53,10 +51,6 @@ void ScanLevel(const TMapCell (&cells)[Side][Side], int size, int level, bool fo
 
 }  // namespace
 
-std::string KnownPercentText(const TMapStore& store) {
-  return LangText("str40") + " " + std::to_string(store.KnownPercent()) + "%";
-}
-
 TPositionTexts PositionDisplay(const TMapStore& store) {
   TPositionTexts texts;
   const auto [kind, map] = store.ActiveMap();
@@ -74,7 +68,6 @@ TPositionTexts PositionDisplay(const TMapStore& store) {
     texts.Coords += " " + std::to_string(store.PlayerX) + "x" + std::to_string(store.PlayerY);
   }
   texts.KnownPercent = store.KnownPercent();
-  texts.Status = LangText("str40") + " " + std::to_string(texts.KnownPercent) + "%";
   return texts;
 }
 

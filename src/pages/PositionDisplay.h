@@ -8,21 +8,17 @@
 namespace kronvel {
 
 // The texts under the map: the exit box, the descent and trap memos (empty
-// in forests), the coordinate box and status panel 0.
+// in forests), the coordinate box and the known percentage of status panel 0.
 struct TPositionTexts {
   std::string Exits;
   std::string Descents;
   std::string Traps;
   std::string Coords;
   std::uint8_t KnownPercent = 0;
-  std::string Status;
 };
 
 // Scans the active map for exits, descents and traps ("L-2 7x12; " per
 // cell, levels outer, then rows, then columns) and describes the position.
 TPositionTexts PositionDisplay(const TMapStore& store);
-
-// Status panel 0: the known percentage of the shown level.
-std::string KnownPercentText(const TMapStore& store);
 
 }  // namespace kronvel

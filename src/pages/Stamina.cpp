@@ -1,12 +1,6 @@
 #include "pages/Stamina.h"
 
-#include "settings/LanguageFiles.h"
-
 namespace kronvel {
-
-std::string StaminaPanelText(int stamina) {
-  return LangText("str41") + " " + std::to_string(stamina) + "%";
-}
 
 TStaminaTick StaminaTimerTick(TMapDoor& door) {
   const TMapStore& store = door.Store();
@@ -21,7 +15,7 @@ TStaminaTick StaminaTimerTick(TMapDoor& door) {
   } else if (store.Stamina < 100) {
     change.Stamina = store.Stamina + 1;
     tick.PanelChanged = true;
-    tick.PanelText = StaminaPanelText(*change.Stamina);
+    tick.PanelStamina = *change.Stamina;
     change.StaminaRising = 1;
   }
   door.Apply(change);

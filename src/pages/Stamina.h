@@ -1,19 +1,16 @@
 #pragma once
 
-#include <string>
+#include <cstdint>
 
 #include "map/TMapDoor.h"
 
 namespace kronvel {
 
-// Status panel 1: the stamina in percent.
-std::string StaminaPanelText(int stamina);
-
 // What one tick of the stamina timer asks of the window.
 struct TStaminaTick {
   bool PanelChanged = false;
-  std::string PanelText;   // the new panel text when PanelChanged
-  bool PlaySound = false;  // the "Application" event sound, played without waiting
+  std::int32_t PanelStamina = 0;  // the stamina status panel 1 shows when PanelChanged
+  bool PlaySound = false;         // the "Application" event sound, played without waiting
 };
 
 // Between pages the game regenerates stamina: one point a second up to

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "map/MapEditing.h"
-#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {
@@ -92,46 +91,6 @@ TLevelNoRouteReason ExplainNoLevelRoute(TLevelRouteFinder& scratch, const TMapSt
   const int finishLevel = store.MapKind == mkForest ? 0 : question.Finish.Level;
   const unsigned targets = question.ToExit ? exitLevels : 1u << finishLevel;
   return MissingStair(scratch.ReachedLevels(), targets);
-}
-
-std::string LevelNoRouteMessage(const TLevelNoRouteReason& reason) {
-  std::string addition;
-  switch (reason.Reason) {
-    case lnFound:
-      return {};
-    case lnNoStart:
-      addition = LangTextOr("MainForm.NoRouteNoStart", "Не задано начало маршрута");
-      break;
-    case lnNoFinish:
-      addition = LangTextOr("MainForm.NoRouteNoFinish", "Не задан конец маршрута");
-      break;
-    case lnNoExit:
-      addition = LangTextOr("MainForm.NoRouteNoExit", "нет известного выхода");
-      break;
-    case lnBehindTraps:
-      addition = LangTextOr("MainForm.NoRouteFinishBehindTrap", "финиш за ловушкой (F9)");
-      break;
-    case lnBehindDoors:
-      addition = LangTextOr("MainForm.NoRouteFinishBehindDoor",
-                            "финиш за дверью, которую нельзя проходить (F10)");
-      break;
-    case lnBehindTrapsAndDoors:
-      addition = LangTextOr("MainForm.NoRouteFinishBehindTrapAndDoor",
-                            "финиш за ловушкой и дверью, которую нельзя проходить (F9, F10)");
-      break;
-    case lnNoStair:
-      addition =
-          LangTextOr("MainForm.NoRouteNoStair", "нет известной лестницы с уровня %1 на уровень %2");
-      if (const auto at = addition.find("%1"); at != std::string::npos)
-        addition.replace(at, 2, std::to_string(reason.FromLevel));
-      if (const auto at = addition.find("%2"); at != std::string::npos)
-        addition.replace(at, 2, std::to_string(reason.ToLevel));
-      break;
-    case lnUnexplored:
-      addition = LangTextOr("MainForm.NoRouteUnexplored", "Не хватает разведанных клеток");
-      break;
-  }
-  return LangText("str12") + " " + addition;
 }
 
 }  // namespace kronvel

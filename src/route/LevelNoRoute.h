@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "map/TMapStore.h"
 #include "route/TLevelRouteFinder.h"
@@ -48,8 +47,5 @@ struct TLevelRouteQuestion {
 // them; else the finish's own level lacks known cells.
 TLevelNoRouteReason ExplainNoLevelRoute(TLevelRouteFinder& scratch, const TMapStore& store,
                                         const TLevelRouteQuestion& question);
-
-// The text of the "no route" box: the base text and what is missing.
-std::string LevelNoRouteMessage(const TLevelNoRouteReason& reason);
 
 }  // namespace kronvel

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "map/TMapStore.h"
 #include "route/TRouteFinder.h"
@@ -34,9 +33,6 @@ struct TRouteQuestion {
 TNoRouteReason ExplainNoRoute(TRouteFinder& scratch, const TMapStore& store,
                               const TRouteQuestion& question);
 
-// The text of the "no route" box: the base text and what would find one.
-std::string NoRouteMessage(TNoRouteReason reason);
-
 // What would have found a cell to explore when exploring found none.
 enum TNothingToExploreReason : std::uint8_t {
   exFound,               // the search with the options as set finds one
@@ -61,8 +57,5 @@ struct TExploreQuestion {
 // traps passed, then with every door passed, then with both.
 TNothingToExploreReason ExplainNothingToExplore(TRouteFinder& scratch, const TMapStore& store,
                                                 const TExploreQuestion& question);
-
-// "Нечего исследовать", with what would find a cell to explore.
-std::string NothingToExploreMessage(TNothingToExploreReason reason);
 
 }  // namespace kronvel

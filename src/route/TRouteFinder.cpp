@@ -5,22 +5,9 @@
 
 #include "map/MapEditing.h"
 #include "route/PassableSides.h"
-#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {
-
-// Marks a search as running for as long as it runs, whichever way it ends.
-class TRunningMark {
- public:
-  explicit TRunningMark(bool& running) : Running(running) { Running = true; }
-  ~TRunningMark() { Running = false; }
-  TRunningMark(const TRunningMark&) = delete;
-  TRunningMark& operator=(const TRunningMark&) = delete;
-
- private:
-  bool& Running;
-};
 
 // Runs `search` on the cells of the searched level of the active map: the
 // forest's one level, or `level` of a labyrinth or castle; false when the
@@ -55,13 +42,10 @@ TRouteFinder::TRouteFinder() {
   Goals.assign(Wave.size(), 0);
 }
 
+// A search runs to its end without giving the window a turn: nothing can
+// change the store under it, nor start another search on the same grid.
 TFindResult TRouteFinder::Search(const TMapStore& store) {
-  // A search asked for while one runs is refused before it changes anything:
-  // the running search keeps its level, and a break asked for stays asked.
-  if (Running)
-    return TFindResult{false, {}, true};
   TrackLevel = store.ShownLevel;
-  BreakFind = 0;
   return FindTrack(store, StartCell, FinishCell, IgnoreDoors, !AvoidTraps, Track, true);
 }
 
@@ -74,11 +58,6 @@ void TRouteFinder::Clear() {
 TFindResult TRouteFinder::FindTrack(const TMapStore& store, TGridCell start, TGridCell finish,
                                     bool passDoors, bool passTraps, TTrackArray& route,
                                     bool showNotFound) {
-  // The keep-alive turn can deliver another Search while this one runs; the
-  // two would share the grid and the queue, so the second is refused.
-  if (Running)
-    return TFindResult{false, {}, true};
-  const TRunningMark running(Running);
   route.Clear();
   const TMapKind kind = store.MapKind;
   const int size = TMapStore::MapSize(kind);
@@ -90,19 +69,12 @@ TFindResult TRouteFinder::FindTrack(const TMapStore& store, TGridCell start, TGr
       return RunSearch(cells, size, start, finish, passDoors, passTraps, route);
     });
   }
-  TFindResult result;
-  result.Found = found;
-  if (!found && showNotFound)
-    result.Message = LangText("str12");
-  return result;
+  return TFindResult{found, !found && showNotFound};
 }
 
 TFindResult TRouteFinder::FindNearestUnknown(const TMapStore& store, TGridCell start,
                                              bool passDoors, bool passTraps, TTrackArray& route,
                                              const TDoorOptions* doors) {
-  if (Running)
-    return TFindResult{false, {}, true};
-  const TRunningMark running(Running);
   route.Clear();
   const TMapKind kind = store.MapKind;
   const int size = TMapStore::MapSize(kind);
@@ -131,7 +103,7 @@ bool TRouteFinder::RunExplore(const TMapCell (&cells)[Side][Side], int size, TGr
   const int goal = SpreadToGoal(size, start);
   if (goal < 0)
     return false;
-  WalkBackTheWave(goal, route, false);
+  WalkBackTheWave(goal, route);
   return true;
 }
 
@@ -144,7 +116,7 @@ bool TRouteFinder::RunExplore(const TMapCell (&cells)[Side][Side], int size, TGr
 // wave crossed, in the direction it crossed them. The neighbour's side back
 // toward the cell is the opposite one, bit 3 - i of its wave bits; the
 // cell's own side toward neighbour i is bit 4 + i, its walk bits.
-void TRouteFinder::WalkBackTheWave(int goal, TTrackArray& route, bool keepAlive) {
+void TRouteFinder::WalkBackTheWave(int goal, TTrackArray& route) {
   const int offsets[4] = {-1, -WaveStride, WaveStride, 1};
   const std::int32_t* const wave = Wave.data();
   const std::uint8_t* const ways = Ways.data();
@@ -155,11 +127,7 @@ void TRouteFinder::WalkBackTheWave(int goal, TTrackArray& route, bool keepAlive)
   };
   route.Points.reserve(static_cast<std::size_t>(wave[goal]) + 1);
   append(index);
-  int countdown = std::max(1, KeepAliveEvery);
   while (wave[index] != kWaveStart) {
-    // A break keeps the points found so far.
-    if (keepAlive && --countdown == 0 && !KeepAliveTurn(fsWalkBack, countdown))
-      return;
     int both = -1;
     int crossed = -1;
     for (int i = 0; i < 4 && both < 0; ++i) {
@@ -247,7 +215,7 @@ bool TRouteFinder::RunSearch(const TMapCell (&cells)[Side][Side], int size, TGri
   const TWaveEnd end = SpreadWave(size, start, finish);
   if (!end.Reached)
     return false;
-  WalkBackTheWave(WaveIndex(finish.X, finish.Y), route, true);
+  WalkBackTheWave(WaveIndex(finish.X, finish.Y), route);
   return true;
 }
 
@@ -276,13 +244,6 @@ void TRouteFinder::ResetWave(int size) {
   }
 }
 
-bool TRouteFinder::KeepAliveTurn(TFindStage stage, int& countdown) {
-  countdown = std::max(1, KeepAliveEvery);
-  if (KeepAlive)
-    KeepAlive(stage);
-  return BreakFind == 0;
-}
-
 // The grid is column-major with a frame of kWaveOutside round the map, so
 // the neighbours of a grid index are at fixed offsets and need no range test.
 TRouteFinder::TWaveEnd TRouteFinder::SpreadWave(int size, TGridCell start, TGridCell finish) {
@@ -294,14 +255,11 @@ TRouteFinder::TWaveEnd TRouteFinder::SpreadWave(int size, TGridCell start, TGrid
   wave[WaveIndex(start.X, start.Y)] = kWaveStart;
   wave[WaveIndex(finish.X, finish.Y)] = kWaveFinish;
   // Start and finish on one cell: nothing holds the start's value.
-  if (start == finish || BreakFind != 0)
+  if (start == finish)
     return {};
   std::size_t tail = 0;
   queue[tail++] = static_cast<std::uint16_t>(WaveIndex(start.X, start.Y));
-  int countdown = std::max(1, KeepAliveEvery);
   for (std::size_t head = 0; head < tail; ++head) {
-    if (--countdown == 0 && !KeepAliveTurn(fsWave, countdown))
-      return {};
     const int index = queue[head];
     const unsigned open = ways[index];
     const std::int32_t generation = wave[index];

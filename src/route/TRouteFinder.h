@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,16 +19,13 @@ struct TGridCell {
   friend bool operator==(const TGridCell&, const TGridCell&) = default;
 };
 
-// What a search gives back: whether the wave reached the finish, and the
-// message to show when it did not and the caller asked for one.
+// What a search gives back: whether the wave reached the finish, and
+// whether the "no route" message is to be shown (it did not, and the caller
+// asked for the message).
 struct TFindResult {
   bool Found = false;
-  std::string Message;
-  bool Refused = false;  // a search was running: nothing was searched or changed
+  bool ShowNotFound = false;
 };
-
-// Where a running search is when it lets its caller keep the window alive.
-enum TFindStage : std::uint8_t { fsWave, fsWalkBack };
 
 // Values of the distance grid.
 constexpr std::int32_t kWaveStart = 0;
@@ -59,33 +55,27 @@ class TRouteFinder {
   TGridCell StartCell;
   TGridCell FinishCell;
   std::int32_t TrackLevel = 0;  // the level of the last search
-  std::uint8_t BreakFind = 0;   // 1: the user asked to stop the running search
   TTrackArray Track;
 
   // Menu options, both checked at start and not saved.
   bool AvoidTraps = true;  // "Обходить ловушки": a trap cell is never left
   bool IgnoreDoors = true;  // "Игнор дверей": every side but walls and unknown sides passes
 
-  // Called every KeepAliveEvery cells a search examines, so that the window
-  // can run its event loop; a Break search delivered there ends the search.
-  std::function<void(TFindStage)> KeepAlive;
-  int KeepAliveEvery = 1024;
-
   // Commands.
   void SetStart(int x, int y) { StartCell = {x, y}; }
   void SetFinish(int x, int y) { FinishCell = {x, y}; }
   // Searches the shown level of the active map from StartCell to FinishCell
-  // into Track with the menu options; the message is the "no route" text.
+  // into Track with the menu options; a failed search asks for the message.
   TFindResult Search(const TMapStore& store);
   void Clear();
-  void Break() { BreakFind = 1; }
   void ToggleAvoidTraps() { AvoidTraps = !AvoidTraps; }
   void ToggleIgnoreDoors() { IgnoreDoors = !IgnoreDoors; }
   std::string CopyRouteText() const { return RouteText(Track); }
 
   // The search itself, on level TrackLevel of the active map. The route is
   // emptied first. A start or finish outside the active map's cells is no
-  // route. With showNotFound, a failed search carries the text of "str12".
+  // route. With showNotFound, a failed search asks for the "no route"
+  // message.
   TFindResult FindTrack(const TMapStore& store, TGridCell start, TGridCell finish, bool passDoors,
                         bool passTraps, TTrackArray& route, bool showNotFound);
 
@@ -128,16 +118,13 @@ class TRouteFinder {
   template <int Side>
   void MarkGoals(const TMapCell (&cells)[Side][Side], int size, bool passTraps);
   int SpreadToGoal(int size, TGridCell start);  // the goal's grid index, or -1
-  // The walk back from the grid index reached to the start; with keepAlive
-  // it lets the window run and ends, keeping its points, on a break.
-  void WalkBackTheWave(int goal, TTrackArray& route, bool keepAlive);
+  // The walk back from the grid index reached to the start.
+  void WalkBackTheWave(int goal, TTrackArray& route);
   static const TSideTable& SideTable(bool passDoors);
 
   void ResetWave(int size);
-  bool KeepAliveTurn(TFindStage stage, int& countdown);
   int WaveIndex(int x, int y) const { return x * WaveStride + y; }
 
-  bool Running = false;
   int WaveStride = 0;               // the stored side of the searched map + 2
   std::vector<std::int32_t> Wave;   // column-major, framed by kWaveOutside
   std::vector<std::uint8_t> Ways;   // the same shape: bits of the sides the wave and the walk pass

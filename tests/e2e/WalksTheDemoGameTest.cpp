@@ -10,10 +10,10 @@
 
 #include "DemoWalk.h"
 #include "TDemoSession.h"
+#include "app/MapTexts.h"
 #include "app/TControlPanel.h"
 #include "app/TLootTab.h"
 #include "app/TSettingsPage.h"
-#include "pages/Stamina.h"
 
 namespace kronvel::test {
 namespace {

@@ -680,7 +680,8 @@ TEST_F(MainFormTest, PageResultsReachTheirControls) {
   TPageUpdateResult result;
   result.Ran = true;
   result.ShownLevelChanged = true;
-  result.StaminaPanel = "Выносливость: 97%";
+  LangTable().push_back({"STR41", "Выносливость:"});
+  result.StaminaPanel = 97;
   result.Scroll = TGridScroll{5, 3};
   result.Error = TPageError{peConversion, "not a number"};
   Form->resize(700, 420);
@@ -694,7 +695,8 @@ TEST_F(MainFormTest, PageResultsReachTheirControls) {
   EXPECT_EQ(Form->Store().ShownLevel, 6);
   EXPECT_EQ(test::StatusPanel(*Form, 1).text(), QStringLiteral("Выносливость: 97%"));
   EXPECT_EQ(Form->Controls().CurCooEdit->text(), QString::fromStdString(display.Coords));
-  EXPECT_EQ(test::StatusPanel(*Form, 0).text(), QString::fromStdString(display.Status));
+  EXPECT_EQ(test::StatusPanel(*Form, 0).text(),
+            QStringLiteral("Карта %1%").arg(display.KnownPercent));
   EXPECT_EQ(Form->Grid().View().LeftCol, 5);
   EXPECT_EQ(Form->Grid().View().TopRow, 3);
   ASSERT_EQ(Dialogs->Calls.size(), 1);

@@ -4,58 +4,55 @@
 
 #include <vector>
 
-#include "settings/LanguageFiles.h"
-
 namespace kronvel {
 namespace {
 
 class CellHintTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    LangTable() = {{"STR1", "Выход"},   {"STR2", "Вверх"},   {"STR3", "Спуск"},
-                   {"STR4", "Ловушка"}, {"STR5", "Игрок: "}, {"STR6", "Маркер: "},
-                   {"STR7", "Мобы:"},   {"STR8", "Лут:"},    {"STR32", "Флаг"}};
-  }
-  void TearDown() override { LangTable().clear(); }
   std::unique_ptr<TMapStore> Store = TMapStore::Create();
 };
 
-TEST_F(CellHintTest, BlankCellShowsItsCoordinates) {
-  EXPECT_EQ(CellHint(*Store, 5, 9, {}), "5x9");
-}
-
-TEST_F(CellHintTest, DescentTrapAndMarker) {
-  Store->ShownLevel = 2;
-  TMapCell& cell = Store->CellAt(mkLabyrinth, 0, 2, 12, 7);
-  cell.Known = 1;
-  cell.WayDown = 1;
-  cell.Trap = 1;
-  cell.TrapKind = 4;
-  Store->LabMarkers[0].Items = {{2, 12, 7, "A"}, {3, 12, 7, "other level"}};
-  EXPECT_EQ(CellHint(*Store, 12, 7, {}), "12x7\rСпуск\rЛовушка Неизвестная\rМаркер: A");
+TEST_F(CellHintTest, BlankCellHasOnlyItsCoordinates) {
+  const TCellHint hint = CellHint(*Store, 5, 9, {});
+  EXPECT_EQ(hint.X, 5);
+  EXPECT_EQ(hint.Y, 9);
+  EXPECT_TRUE(hint.Lines.empty());
+  EXPECT_TRUE(CellHint(*Store, 31, 9, {}).Lines.empty());  // off a labyrinth's cells
 }
 
 TEST_F(CellHintTest, EveryLineInItsOrder) {
   Store->MapKind = mkCastle;
   Store->LabIndex = 1;
+  Store->ShownLevel = 0;
   TMapCell& cell = Store->CellAt(mkCastle, 0, 0, 3, 4);
   cell = {wkWall, wkWall, wkWall, wkWall, 1, 1, 1, 1, 1, 1, 1};
+  Store->CastleMarkers[0].Items = {{0, 3, 4, "A"}, {1, 3, 4, "other level"}};
   TCellTexts texts = Store->LutAt(mkCastle, 0, 0, 3, 4);
   texts.Loot.Text = "(2) Ключ";
   texts.Mob->Text = "Крыса\r\nВолк\r\n";
   const std::vector<TPlayerSpot> players = {
       {"Ann", 0, 1, 3, 4}, {"Far", 0, 1, 3, 5}, {"Other", 0, 0, 3, 4}, {"Bob", 0, 1, 3, 4}};
-  EXPECT_EQ(CellHint(*Store, 3, 4, players),
-            "3x4\rВыход\rВверх\rСпуск\rЛовушка -1 к регену, Травматическая\rФлаг"
-            "\rИгрок: Ann\rИгрок: Bob\rМобы:\rКрыса\r\nВолк\r\n\rЛут:\r(2) Ключ");
+  const std::vector<TCellHintLine> lines = {{hlExit, ""},
+                                            {hlWayUp, ""},
+                                            {hlWayDown, ""},
+                                            {hlTrap, "-1 к регену, Травматическая"},
+                                            {hlFlag, ""},
+                                            {hlPlayer, "Ann"},
+                                            {hlPlayer, "Bob"},
+                                            {hlMarker, "A"},
+                                            {hlMob, "Крыса\r\nВолк\r\n"},
+                                            {hlLoot, "(2) Ключ"}};
+  EXPECT_EQ(CellHint(*Store, 3, 4, players).Lines, lines);
 }
 
-TEST_F(CellHintTest, ForestShowsLootAndATrapWithoutKnownKind) {
+// A trap the game gave no kind for shows no effect.
+TEST_F(CellHintTest, ForestTrapWithoutKnownKindHasNoEffect) {
   Store->MapKind = mkForest;
   Store->ForestIndex = 3;
   Store->CellAt(mkForest, 3, 0, 50, 60).Trap = 1;  // TrapKind stays 255
   Store->LutAt(mkForest, 3, 0, 50, 60).Loot.Text = "Гриб";
-  EXPECT_EQ(CellHint(*Store, 50, 60, {}), "50x60\rЛовушка\rЛут:\rГриб");
+  const std::vector<TCellHintLine> lines = {{hlTrap, ""}, {hlLoot, "Гриб"}};
+  EXPECT_EQ(CellHint(*Store, 50, 60, {}).Lines, lines);
 }
 
 TEST(OnShownMapTest, APlayerIsDrawnOnlyOnHisMapAndLevel) {

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "pages/PositionDisplay.h"
-#include "settings/LanguageFiles.h"
-
 namespace kronvel {
 namespace {
 
@@ -118,15 +115,13 @@ TEST(MapSelection, LevelText) {
     EXPECT_EQ(LevelFromText(c.Text, 4), c.Level) << c.Text;
 }
 
-TEST(MapSelection, KnownPercentText) {
-  LangTable() = {{"STR40", "Исследовано:"}};
+TEST(MapSelection, KnownPercent) {
   auto store = TMapStore::Create();
   for (int x = 1; x <= 30; ++x) {
     for (int y = 1; y <= 3; ++y)
       store->CellAt(mkLabyrinth, 0, 0, x, y).Known = 1;
   }
-  EXPECT_EQ(KnownPercentText(*store), "Исследовано: 10%");
-  LangTable().clear();
+  EXPECT_EQ(store->KnownPercent(), 10);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "PageBuilder.h"
 #include "pages/PageReader.h"
 #include "pages/PageText.h"
-#include "pages/Stamina.h"
 
 namespace kronvel {
 namespace {
@@ -198,7 +197,7 @@ TEST_F(LabyrinthReader, LootStaminaAndMobs) {
   };
   EXPECT_FALSE(Read(LabFrameset(page)));
   EXPECT_EQ(Store->Stamina, 97);
-  EXPECT_EQ(Effects.StaminaPanel, StaminaPanelText(97));
+  EXPECT_EQ(Effects.StaminaPanel, 97);
   TLutMob texts = Texts(1, 2, 3);
   EXPECT_EQ(texts.Loot.Text, "(3) Кристалл \r\nещё");
   EXPECT_EQ(texts.Loot.Script, "pickUp(5,70)");

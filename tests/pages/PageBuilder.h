@@ -10,7 +10,6 @@
 
 #include "map/TMapStore.h"
 #include "pages/TPageSnapshot.h"
-#include "settings/LanguageFiles.h"
 
 namespace kronvel::testing {
 
@@ -96,10 +95,6 @@ inline std::unique_ptr<TMapStore> FreshStore(TMapKind kind = mkLabyrinth) {
   auto store = TMapStore::Create();
   store->MapKind = kind;
   return store;
-}
-
-inline void UseLanguage() {
-  LangTable() = {{"STR40", "Изучено"}, {"STR41", "Выносливость"}};
 }
 
 }  // namespace kronvel::testing

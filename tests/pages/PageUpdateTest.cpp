@@ -137,7 +137,7 @@ TEST_F(PageUpdateTest, ConversionErrorsStopBeforeTheCellAndTheScroll) {
   page.Divs = {testing::Division("hru", "Выносливость: 7"), testing::Division("hru", "x: y")};
   result = Update(LabFrameset(page));
   ASSERT_TRUE(result.Error);
-  EXPECT_EQ(result.StaminaPanel, std::optional<std::string>(LangText("str41") + " 7%"));
+  EXPECT_EQ(result.StaminaPanel, 7);
   EXPECT_EQ(Store->PlayerY, 8);
   EXPECT_FALSE(result.Scroll);
 }

@@ -7,7 +7,6 @@ namespace kronvel {
 namespace {
 
 TEST(PositionDisplay, ListsCellsLevelByLevelThenRowByRow) {
-  testing::UseLanguage();
   auto store = testing::FreshStore(mkLabyrinth);
   store->LabIndex = 1;
   store->CellAt(2, 7, 12).Exit = 1;
@@ -21,11 +20,10 @@ TEST(PositionDisplay, ListsCellsLevelByLevelThenRowByRow) {
   EXPECT_EQ(texts.Exits, "L-2 1x12; L-2 7x12; ");
   EXPECT_EQ(texts.Descents, "L-0 30x30; L-2 8x3; ");
   EXPECT_EQ(texts.Traps, "L-2 7x12; L-9 1x1; ");
-  EXPECT_EQ(texts.Status, "Изучено 0%");
+  EXPECT_EQ(texts.KnownPercent, 0);
 }
 
 TEST(PositionDisplay, ForestsListOnlyExits) {
-  testing::UseLanguage();
   auto store = testing::FreshStore(mkForest);
   store->CellAt(0, 100, 99).Exit = 1;
   store->CellAt(0, 3, 4).WayDown = 1;
@@ -39,7 +37,6 @@ TEST(PositionDisplay, ForestsListOnlyExits) {
   EXPECT_EQ(texts.Descents, "");
   EXPECT_EQ(texts.Traps, "");
   EXPECT_EQ(texts.KnownPercent, 15);
-  EXPECT_EQ(texts.Status, "Изучено 15%");
 }
 
 TEST(PositionDisplay, CoordinateBox) {

@@ -7,13 +7,12 @@ namespace kronvel {
 namespace {
 
 TEST(Stamina, RisesOnePointATickUpToAHundred) {
-  testing::UseLanguage();
   auto store = testing::FreshStore();
   store->Stamina = 97;
-  for (const char* panel : {"Выносливость 98%", "Выносливость 99%", "Выносливость 100%"}) {
+  for (const int panel : {98, 99, 100}) {
     const TStaminaTick tick = StaminaTimerTick(*store);
     EXPECT_TRUE(tick.PanelChanged);
-    EXPECT_EQ(tick.PanelText, panel);
+    EXPECT_EQ(tick.PanelStamina, panel);
     EXPECT_FALSE(tick.PlaySound);
   }
   const TStaminaTick idle = StaminaTimerTick(*store);

@@ -5,7 +5,6 @@
 
 #include "RouteTestMaps.h"
 #include "route/TRouteFinder.h"
-#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {
@@ -18,11 +17,9 @@ constexpr int kUp = 0, kLeft = 1, kRight = 2, kDown = 3;
 class FindTrackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LangTable() = {{"STR12", "Путь не найден"}};
     Store->MapKind = mkCastle;
     FillSides(*Store, 0, wkPassage);
   }
-  void TearDown() override { LangTable().clear(); }
 
   TFindResult Find(TGridCell start, TGridCell finish, bool passDoors = true,
                    bool passTraps = false) {
@@ -35,7 +32,9 @@ class FindTrackTest : public ::testing::Test {
 };
 
 TEST_F(FindTrackTest, StraightRouteRunsFromFinishToStartAndCopiesAsText) {
-  ASSERT_TRUE(Find({12, 7}, {12, 5}).Found);
+  const TFindResult found = Find({12, 7}, {12, 5});
+  ASSERT_TRUE(found.Found);
+  EXPECT_FALSE(found.ShowNotFound);
   EXPECT_EQ(RouteText(Route), " 12x5 12x6 12x7");
   EXPECT_EQ(Route.Count, 3);
   EXPECT_EQ(RouteText(TTrackArray{}), "");
@@ -55,27 +54,27 @@ TEST_F(FindTrackTest, TiesPreferUpLeftRightDown) {
   EXPECT_EQ(RouteText(Route), " 3x3 4x3 5x3 5x4 5x5");
 }
 
-TEST_F(FindTrackTest, NoRouteEmptiesTheRouteAndCarriesTheMessage) {
+TEST_F(FindTrackTest, NoRouteEmptiesTheRouteAndAsksForTheMessage) {
   Route.Append({0, 1, 1});
   // Start and finish on one cell.
   TFindResult result = Find({6, 6}, {6, 6});
   EXPECT_FALSE(result.Found);
-  EXPECT_EQ(result.Message, "Путь не найден");
+  EXPECT_TRUE(result.ShowNotFound);
   EXPECT_EQ(Route, TTrackArray{});
   // Walled in.
   for (int direction : {kUp, kLeft, kRight, kDown})
     SetSide(*Store, 0, 20, 20, direction, wkWall);
   result = Find({20, 20}, {1, 1});
   EXPECT_FALSE(result.Found);
-  EXPECT_EQ(result.Message, "Путь не найден");
-  EXPECT_EQ(Finder.FindTrack(*Store, {20, 20}, {1, 1}, true, true, Route, false).Message, "");
+  EXPECT_TRUE(result.ShowNotFound);
+  EXPECT_FALSE(Finder.FindTrack(*Store, {20, 20}, {1, 1}, true, true, Route, false).ShowNotFound);
 }
 
 TEST_F(FindTrackTest, StartOrFinishOffTheMapIsNoRoute) {
   const std::vector<TGridCell> outside = {{-1, -1}, {0, 5}, {5, 0}, {41, 5}, {5, 41}, {1000, 1}};
   for (const TGridCell cell : outside) {
     EXPECT_FALSE(Find(cell, {3, 3}).Found) << cell.X << "," << cell.Y;
-    EXPECT_EQ(Find({3, 3}, cell).Message, "Путь не найден") << cell.X << "," << cell.Y;
+    EXPECT_TRUE(Find({3, 3}, cell).ShowNotFound) << cell.X << "," << cell.Y;
   }
   // A labyrinth's stored columns 31..40 are not part of its map.
   Store->MapKind = mkLabyrinth;
@@ -191,90 +190,16 @@ void BuildForestSerpent(TMapStore& store) {
   }
 }
 
-TEST_F(FindTrackTest, BreakDuringTheWaveIsNoRoute) {
+// The longest route there is, found in one go: the search has no turn to
+// give away, and its result is the whole route.
+TEST_F(FindTrackTest, TheLongestForestRouteIsFoundWhole) {
   BuildForestSerpent(*Store);
-  Finder.KeepAliveEvery = 100;
-  std::vector<TFindStage> stages;
-  Finder.KeepAlive = [&](TFindStage stage) {
-    stages.push_back(stage);
-    Finder.Break();
-  };
   Finder.SetStart(1, 1);
   Finder.SetFinish(1, 100);
-  const TFindResult result = Finder.Search(*Store);
-  EXPECT_FALSE(result.Found);
-  EXPECT_EQ(result.Message, "Путь не найден");
-  EXPECT_EQ(Finder.Track.Count, 0);
-  EXPECT_EQ(stages, std::vector<TFindStage>{fsWave});
-}
-
-TEST_F(FindTrackTest, BreakDuringTheWalkBackKeepsThePartialRoute) {
-  BuildForestSerpent(*Store);
-  ASSERT_TRUE(Find({1, 1}, {1, 100}).Found);
-  const TTrackArray whole = Route;
-  EXPECT_GT(whole.Count, 9000);
-  Finder.KeepAliveEvery = 10;
-  Finder.KeepAlive = [&](TFindStage stage) {
-    if (stage == fsWalkBack)
-      Finder.Break();
-  };
-  const TFindResult result = Find({1, 1}, {1, 100});
-  EXPECT_TRUE(result.Found);
-  EXPECT_EQ(result.Message, "");
-  ASSERT_GT(Route.Count, 1);
-  ASSERT_LT(Route.Count, whole.Count);
-  EXPECT_TRUE(std::equal(Route.Points.begin(), Route.Points.end(), whole.Points.begin()));
-}
-
-TEST_F(FindTrackTest, SearchStartedDuringASearchIsRefused) {
-  BuildForestSerpent(*Store);
-  ASSERT_TRUE(Find({1, 1}, {1, 100}).Found);
-  const TTrackArray whole = Route;
-  Finder.KeepAliveEvery = 50;
-  int nested = 0;
-  Finder.KeepAlive = [&](TFindStage) {
-    TTrackArray other;
-    other.Append({0, 1, 1});
-    const TFindResult result = Finder.FindTrack(*Store, {1, 1}, {2, 1}, true, true, other, true);
-    EXPECT_TRUE(result.Refused);
-    EXPECT_FALSE(result.Found);
-    EXPECT_EQ(result.Message, "");
-    EXPECT_EQ(other.Count, 1);
-    ++nested;
-  };
-  ASSERT_TRUE(Find({1, 1}, {1, 100}).Found);
-  EXPECT_GT(nested, 100);
-  EXPECT_EQ(Route, whole);
-}
-
-// "Прервать поиск" followed by another "Искать!" while the first search
-// runs: the second is refused and leaves the break and the level alone.
-TEST_F(FindTrackTest, RefusedSearchCommandChangesNothing) {
-  BuildForestSerpent(*Store);
-  Store->ShownLevel = 0;
-  Finder.SetStart(1, 1);
-  Finder.SetFinish(1, 100);
-  Finder.KeepAliveEvery = 50;
-  int refused = 0;
-  Finder.KeepAlive = [&](TFindStage) {
-    if (refused > 0)
-      return;
-    Finder.Break();
-    Store->ShownLevel = 4;
-    const TFindResult second = Finder.Search(*Store);
-    EXPECT_TRUE(second.Refused);
-    EXPECT_FALSE(second.Found);
-    EXPECT_EQ(second.Message, "");
-    EXPECT_EQ(Finder.TrackLevel, 0);
-    EXPECT_EQ(Finder.BreakFind, 1);
-    ++refused;
-  };
-  const TFindResult first = Finder.Search(*Store);
-  EXPECT_EQ(refused, 1);
-  EXPECT_FALSE(first.Refused);
-  EXPECT_FALSE(first.Found);  // broken during the wave
-  EXPECT_EQ(first.Message, "Путь не найден");
-  EXPECT_EQ(Finder.Track.Count, 0);
+  ASSERT_TRUE(Finder.Search(*Store).Found);
+  EXPECT_EQ(Finder.Track.Count, 100 * 100);
+  EXPECT_EQ(Finder.Track.Points.front(), (TTrackPoint{0, 1, 100}));
+  EXPECT_EQ(Finder.Track.Points.back(), (TTrackPoint{0, 1, 1}));
 }
 
 TEST_F(FindTrackTest, SearchCommandUsesShownLevelAndTheMenuOptions) {
@@ -288,7 +213,6 @@ TEST_F(FindTrackTest, SearchCommandUsesShownLevelAndTheMenuOptions) {
   Finder.SetFinish(15, 20);
   EXPECT_FALSE(Finder.Search(*Store).Found);  // the start is a trap, avoided
   Finder.ToggleAvoidTraps();
-  Finder.Break();  // cleared by the next search
   ASSERT_TRUE(Finder.Search(*Store).Found);
   EXPECT_EQ(Finder.TrackLevel, 3);
   EXPECT_EQ(Finder.Track.Points.front(), (TTrackPoint{3, 15, 20}));

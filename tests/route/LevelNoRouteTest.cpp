@@ -4,7 +4,6 @@
 
 #include "LevelRouteMaps.h"
 #include "route/LevelNoRoute.h"
-#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {
@@ -144,19 +143,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LabCell(s, 6, 3, 1).Exit = 1;
                     },
                     TLevelRouteQuestion{{0, 1, 1}, {}, true}, {lnBehindTraps}}));
-
-TEST(LevelNoRouteMessageTest, BaseTextThenWhatIsMissing) {
-  LangTable() = {{"STR12", "Путь не найден!"}};
-  EXPECT_EQ(LevelNoRouteMessage({lnNoStair, 3, 4}),
-            "Путь не найден! нет известной лестницы с уровня 3 на уровень 4");
-  EXPECT_EQ(LevelNoRouteMessage({lnBehindTraps}), "Путь не найден! финиш за ловушкой (F9)");
-  LangTable() = {{"STR12", "No route!"},
-                 {"MAINFORM.NOROUTENOSTAIR", "no known stair from level %1 to level %2"}};
-  EXPECT_EQ(LevelNoRouteMessage({lnNoStair, 2, 1}),
-            "No route! no known stair from level 2 to level 1");
-  EXPECT_EQ(LevelNoRouteMessage({lnFound}), "");
-  LangTable().clear();
-}
 
 }  // namespace
 }  // namespace kronvel

@@ -2,7 +2,6 @@
 
 #include "RouteTestMaps.h"
 #include "route/NoRouteReason.h"
-#include "settings/LanguageFiles.h"
 
 namespace kronvel {
 namespace {
@@ -121,26 +120,6 @@ TEST(NothingToExploreReasonTest, NamesWhatWouldFindACellToExplore) {
     const TExploreQuestion question{{1, 1}, 0, row.AvoidTraps, row.IgnoreDoors, TDoorOptions{}};
     EXPECT_EQ(ExplainNothingToExplore(scratch, *store, question), row.Expected);
   }
-}
-
-TEST(NothingToExploreReasonTest, MessageSaysWhatWouldFindOne) {
-  LangTable().clear();
-  EXPECT_EQ(NothingToExploreMessage(exNothingLeft), "Нечего исследовать");
-  EXPECT_EQ(NothingToExploreMessage(exBehindTraps),
-            "Нечего исследовать. Есть неисследованное за ловушками (F9)");
-  EXPECT_EQ(NothingToExploreMessage(exBehindUncheckedDoors),
-            "Нечего исследовать. Есть неисследованное за дверями, не отмеченными в «Проходить "
-            "через»");
-}
-
-TEST(NoRouteMessageTest, BaseTextThenWhatWouldFindOne) {
-  LangTable() = {{"STR12", "Путь не найден!"}};
-  EXPECT_EQ(NoRouteMessage(nrThroughTraps), "Путь не найден! Есть путь через ловушки (F9)");
-  EXPECT_EQ(NoRouteMessage(nrThroughDoors),
-            "Путь не найден! Есть путь через двери, которые не отмечены (F10)");
-  EXPECT_EQ(NoRouteMessage(nrUnexplored), "Путь не найден! Не хватает разведанных клеток");
-  EXPECT_EQ(NoRouteMessage(nrFound), "");
-  LangTable().clear();
 }
 
 }  // namespace
