@@ -4,6 +4,7 @@
 #include <string>
 
 #include "map/TMapStore.h"
+#include "route/NoRouteReason.h"
 #include "route/TLevelRouteFinder.h"
 
 namespace kronvel {
@@ -51,5 +52,14 @@ TLevelNoRouteReason ExplainNoLevelRoute(TLevelRouteFinder& scratch, const TMapSt
 
 // The text of the "no route" box: the base text and what is missing.
 std::string LevelNoRouteMessage(const TLevelNoRouteReason& reason);
+
+// What would have found a cell to explore on any level the known stairs
+// lead to from the player's cell (Start on Level), when exploring every
+// level found none: the search for the nearest unknown side across levels
+// as asked, then with traps passed, with every door passed, and with both,
+// as ExplainNothingToExplore does on one level.
+TNothingToExploreReason ExplainNothingToExploreOnAnyLevel(TLevelRouteFinder& scratch,
+                                                          const TMapStore& store,
+                                                          const TExploreQuestion& question);
 
 }  // namespace kronvel
