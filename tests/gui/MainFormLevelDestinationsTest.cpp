@@ -1,5 +1,5 @@
 // Destinations on another level than the player's, and what the window says
-// when no route across the levels leads there.
+// when no route across the levels leads there or nothing is left to explore.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -66,6 +66,21 @@ TEST_F(MainFormLevelDestinationsTest, AFinishOnALevelAboveGoesUpTheStair) {
   EXPECT_EQ(Game.Scripts.count(QStringLiteral("goTo(6)")), 0);
   EXPECT_EQ(Form->Store().PlayerLevel, 0);
   EXPECT_EQ(Form->Controls().LvlSpin->value(), 0);
+}
+
+// The one unknown cell lies two levels down, beyond a trap on the stair
+// between levels 1 and 2: exploring the labyrinth finds nothing it may go
+// to and says the rest is behind traps.
+TEST_F(MainFormLevelDestinationsTest, ExploringTheLabyrinthSaysTheRestOfAnotherLevelIsBehindTraps) {
+  Cell(2, 9, 3).Top = wkUnknown;
+  Cell(1, 5, 3).Trap = 1;
+  Form->Menus().ExploreLabyrinthItem->trigger();
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Лабиринт исследован: ")))
+      << Status().toStdString();
+  EXPECT_TRUE(Status().endsWith(
+      QStringLiteral(". Нечего исследовать. Есть неисследованное за ловушками (F9)")))
+      << Status().toStdString();
+  EXPECT_TRUE(Game.Scripts.isEmpty());
 }
 
 struct TWhyNotCase {
