@@ -50,6 +50,31 @@ TEST_F(MainFormLevelDestinationsTest, AMarkerOnAnotherLevelIsWalkedToAcrossTheLe
   EXPECT_EQ((TLevelCell{store.PlayerLevel, store.PlayerX, store.PlayerY}), (TLevelCell{2, 4, 6}));
 }
 
+// Under the level box the levels the route visits, in its order; a route on
+// one level shows none.
+TEST_F(MainFormLevelDestinationsTest, TheLevelBoxShowsTheLevelsTheRouteVisits) {
+  TControlPanel& panel = Form->Controls();
+  EXPECT_FALSE(panel.RouteLevelsShown());
+  Form->Controls().LvlSpin->setValue(2);
+  Over(4, 6);
+  Form->SetFinishItemClick();
+  ASSERT_FALSE(Form->LevelRoute().Points.empty());
+  EXPECT_TRUE(panel.RouteLevelsShown());
+  EXPECT_EQ(panel.RouteLevelsText(), QStringLiteral("0→1→2"));
+  EXPECT_EQ(panel.LvlSpin->toolTip(), QStringLiteral("Маршрут проходит уровни: 0, 1, 2"));
+  // Another level shown: the route's levels stay.
+  panel.LvlSpin->setValue(1);
+  EXPECT_EQ(panel.RouteLevelsText(), QStringLiteral("0→1→2"));
+  // The finish on the player's level, searched there (F7).
+  panel.LvlSpin->setValue(0);
+  Over(6, 4);
+  Form->SetFinishItemClick();
+  Form->Menus().FindItem->trigger();
+  EXPECT_FALSE(Form->Route().Track.empty());
+  EXPECT_FALSE(panel.RouteLevelsShown());
+  EXPECT_TRUE(panel.LvlSpin->toolTip().isEmpty());
+}
+
 // The finish set by the pop-up on a level above the player's: the route goes
 // up the stair it is known by.
 TEST_F(MainFormLevelDestinationsTest, AFinishOnALevelAboveGoesUpTheStair) {
