@@ -67,6 +67,11 @@ TControlPanel::TControlPanel(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(4, 2, 4, 2);
   layout->addWidget(Caption("LvlLabel", "Lvl:"), 0, 0);
   layout->addWidget(LvlSpin, 1, 0);
+  // As wide as the level box: a long route's levels are all in the tooltip.
+  RouteLevels = new QLabel;
+  RouteLevels->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  RouteLevels->hide();
+  layout->addWidget(RouteLevels, 2, 0);
   QLabel* exitLabel = Caption("LabExitLabel", "Выход:");
   exitLabel->setBuddy(LabExitEdit);  // the labelled edit: its label takes the caption
   layout->addWidget(exitLabel, 0, 1);
@@ -83,6 +88,21 @@ TControlPanel::TControlPanel(QWidget* parent) : QWidget(parent) {
   layout->setColumnStretch(1, 2);
   layout->setColumnStretch(2, 2);
   layout->setColumnStretch(3, 2);
+}
+
+void TControlPanel::ShowRouteLevels(const QStringList& levels, const QString& tip) {
+  RouteLevels->setText(levels.join(QChar(0x2192)));
+  RouteLevels->setToolTip(tip);
+  RouteLevels->setVisible(!levels.isEmpty());
+  LvlSpin->setToolTip(tip);
+}
+
+QString TControlPanel::RouteLevelsText() const {
+  return RouteLevels->text();
+}
+
+bool TControlPanel::RouteLevelsShown() const {
+  return !RouteLevels->isHidden();
 }
 
 }  // namespace kronvel

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -18,6 +20,12 @@ class TControlPanel : public QWidget {
  public:
   explicit TControlPanel(QWidget* parent = nullptr);
 
+  // The levels a route visits, in its order, shown under the level box with
+  // `tip` as the box's and their tooltip; nothing shown for none.
+  void ShowRouteLevels(const QStringList& levels, const QString& tip);
+  QString RouteLevelsText() const;
+  bool RouteLevelsShown() const;
+
   QSpinBox* LvlSpin;
   QLineEdit* LabExitEdit;
   QPlainTextEdit* LabDownMemo;
@@ -27,6 +35,9 @@ class TControlPanel : public QWidget {
   QPushButton* WalkButton;  // "Идти по маршруту"
   QPushButton* LogButton;
   QPushButton* CloseButton;
+
+ private:
+  QLabel* RouteLevels;
 };
 
 }  // namespace kronvel

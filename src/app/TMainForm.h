@@ -296,7 +296,7 @@ class TMainForm : public QMainWindow {
   bool FindLevelRoute(TLevelCell finish, bool toExit);
   bool SetFinishOnOtherLevel(int x, int y);
   void ShowLevelRoute();
-  QString LevelRouteVisits() const;
+  QStringList LevelRouteVisits() const;
   void ExploreLabyrinthLeg();
   bool RouteToLevelWithUnknown();
 

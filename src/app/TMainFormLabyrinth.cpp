@@ -12,6 +12,7 @@
 #include "app/TMainForm.h"
 #include "app/TRouteWalkDriver.h"
 #include "app/TSettings.h"
+#include "route/LevelNoRoute.h"
 #include "route/NoRouteReason.h"
 
 namespace kronvel {
@@ -71,7 +72,9 @@ void TMainForm::ExploreLabyrinthLeg() {
                                   Menu.SkipOblomItem->isChecked(),
                                   passDoors,
                                   doors};
-  const TNothingToExploreReason reason = ExplainNothingToExplore(ReasonFinder, store, question);
+  // What is left may lie on any level the known stairs lead to.
+  const TNothingToExploreReason reason =
+      ExplainNothingToExploreOnAnyLevel(LevelReasonFinder, store, question);
   EndWalk(LangQ("MainForm.LabyrinthExplored", "Лабиринт исследован: %1%")
               .arg(LabyrinthKnownPercent(store)) +
           QStringLiteral(". ") + QString::fromStdString(NothingToExploreMessage(reason)));

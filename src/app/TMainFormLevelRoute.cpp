@@ -73,7 +73,7 @@ void TMainForm::ToExitClick() {
 }
 
 // The route's points on the shown level into the picture, and the levels it
-// visits in the level box's tooltip.
+// visits under the level box.
 void TMainForm::ShowLevelRoute() {
   const TMapStore& store = Model.Store();
   const int shown = store.MapKind == mkForest ? 0 : store.ShownLevel;
@@ -86,20 +86,23 @@ void TMainForm::ShowLevelRoute() {
     if (point.Stair != ssNone)
       RoutePicture.Stairs.push_back({point.X, point.Y});
   }
-  const QString visits = LevelRouteVisits();
-  ControlPanel->LvlSpin->setToolTip(
-      visits.isEmpty() ? QString()
-                       : LangQ("MainForm.RouteLevels", "Маршрут проходит уровни: %1").arg(visits));
+  const QStringList visits = LevelRouteVisits();
+  ControlPanel->ShowRouteLevels(
+      visits, visits.isEmpty() ? QString()
+                               : LangQ("MainForm.RouteLevels", "Маршрут проходит уровни: %1")
+                                     .arg(visits.join(QStringLiteral(", "))));
 }
 
-QString TMainForm::LevelRouteVisits() const {
+// The levels of the route from its start, each once a visit; none for a
+// route on one level.
+QStringList TMainForm::LevelRouteVisits() const {
   QStringList levels;
   for (auto point = LevelTrack.Points.rbegin(); point != LevelTrack.Points.rend(); ++point) {
     const QString level = QString::number(point->Level);
     if (levels.isEmpty() || levels.back() != level)
       levels << level;
   }
-  return levels.size() < 2 ? QString() : levels.join(QStringLiteral(", "));
+  return levels.size() < 2 ? QStringList() : levels;
 }
 
 }  // namespace kronvel

@@ -271,7 +271,7 @@ void TMainForm::ShowRoute() {
     RepaintGrid();
     return;
   }
-  ControlPanel->LvlSpin->setToolTip({});
+  ControlPanel->ShowRouteLevels({}, {});
   for (const TTrackPoint& point : Finder.Track.Points) {
     RoutePicture.Track.push_back({point.X, point.Y});
   }

@@ -93,4 +93,19 @@ TLevelNoRouteReason ExplainNoLevelRoute(TLevelRouteFinder& scratch, const TMapSt
   return MissingStair(scratch.ReachedLevels(), targets);
 }
 
+TNothingToExploreReason ExplainNothingToExploreOnAnyLevel(TLevelRouteFinder& scratch,
+                                                          const TMapStore& store,
+                                                          const TExploreQuestion& question) {
+  const TLevelCell start{question.Level, question.Start.X, question.Start.Y};
+  TLevelRoute route;
+  const auto found = [&](bool everyDoor, bool passTraps) {
+    TLevelSearchOptions options;
+    options.PassDoors = everyDoor || question.IgnoreDoors;
+    options.PassTraps = passTraps;
+    options.Doors = everyDoor ? nullptr : &question.Doors;
+    return scratch.FindNearestUnknown(store, start, options, route);
+  };
+  return NothingToExploreReasonOf(question.AvoidTraps, question.IgnoreDoors, found);
+}
+
 }  // namespace kronvel

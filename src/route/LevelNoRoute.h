@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "map/TMapStore.h"
+#include "route/NoRouteReason.h"
 #include "route/TLevelRouteFinder.h"
 
 namespace kronvel {
@@ -47,5 +48,14 @@ struct TLevelRouteQuestion {
 // them; else the finish's own level lacks known cells.
 TLevelNoRouteReason ExplainNoLevelRoute(TLevelRouteFinder& scratch, const TMapStore& store,
                                         const TLevelRouteQuestion& question);
+
+// What would have found a cell to explore on any level the known stairs
+// lead to from the player's cell (Start on Level), when exploring every
+// level found none: the search for the nearest unknown side across levels
+// as asked, then with traps passed, with every door passed, and with both,
+// as ExplainNothingToExplore does on one level.
+TNothingToExploreReason ExplainNothingToExploreOnAnyLevel(TLevelRouteFinder& scratch,
+                                                          const TMapStore& store,
+                                                          const TExploreQuestion& question);
 
 }  // namespace kronvel

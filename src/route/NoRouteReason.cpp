@@ -48,16 +48,7 @@ TNothingToExploreReason ExplainNothingToExplore(TRouteFinder& scratch, const TMa
         .FindNearestUnknown(store, question.Start, passDoors, passTraps, scratch.Track, doors)
         .Found;
   };
-  const bool traps = !question.AvoidTraps;
-  if (found(false, traps))
-    return exFound;
-  if (!traps && found(false, true))
-    return exBehindTraps;
-  if (found(true, traps))
-    return question.IgnoreDoors ? exBehindUncheckedDoors : exBehindIgnoredDoors;
-  if (!traps && found(true, true))
-    return exBehindTrapsAndDoors;
-  return exNothingLeft;
+  return NothingToExploreReasonOf(question.AvoidTraps, question.IgnoreDoors, found);
 }
 
 }  // namespace kronvel

@@ -53,6 +53,23 @@ struct TExploreQuestion {
   TDoorOptions Doors;
 };
 
+// The reason given by an exploring search `found(everyDoor, passTraps)` run
+// as asked and, when it finds nothing, with traps passed, then with every
+// door passed, then with both.
+template <typename TFound>
+TNothingToExploreReason NothingToExploreReasonOf(bool avoidTraps, bool ignoreDoors, TFound found) {
+  const bool traps = !avoidTraps;
+  if (found(false, traps))
+    return exFound;
+  if (!traps && found(false, true))
+    return exBehindTraps;
+  if (found(true, traps))
+    return ignoreDoors ? exBehindUncheckedDoors : exBehindIgnoredDoors;
+  if (!traps && found(true, true))
+    return exBehindTrapsAndDoors;
+  return exNothingLeft;
+}
+
 // Runs the nearest-unknown search as asked and, when it finds nothing, with
 // traps passed, then with every door passed, then with both.
 TNothingToExploreReason ExplainNothingToExplore(TRouteFinder& scratch, const TMapStore& store,

@@ -23,6 +23,11 @@ int StoredSide(TMapKind kind) {
   return kind == mkForest ? kForestSide : kLevelSide;
 }
 
+bool HasUnknownSide(const TMapCell& cell) {
+  return cell.Top == wkUnknown || cell.Left == wkUnknown || cell.Right == wkUnknown ||
+         cell.Bottom == wkUnknown;
+}
+
 }  // namespace
 
 std::string LevelRouteText(const TLevelRoute& route) {
@@ -50,7 +55,7 @@ bool TLevelRouteFinder::FindRoute(const TMapStore& store, TLevelCell start, TLev
   if (!IsMapCell(Kind, finish.X, finish.Y) || finish.Level < 0 || finish.Level >= Levels)
     return false;
   const int startIndex = GridIndex(start.Level, start.X, start.Y);
-  MarkWays(store, startIndex, options, false);
+  MarkWays(store, startIndex, options, gcNone);
   const int finishIndex = GridIndex(finish.Level, finish.X, finish.Y);
   if (finishIndex == startIndex) {
     WalkBack(startIndex, route);
@@ -66,11 +71,22 @@ bool TLevelRouteFinder::FindRoute(const TMapStore& store, TLevelCell start, TLev
 
 bool TLevelRouteFinder::FindExit(const TMapStore& store, TLevelCell start,
                                  const TLevelSearchOptions& options, TLevelRoute& route) {
+  return FindGoal(store, start, options, gcExits, route);
+}
+
+bool TLevelRouteFinder::FindNearestUnknown(const TMapStore& store, TLevelCell start,
+                                           const TLevelSearchOptions& options, TLevelRoute& route) {
+  return FindGoal(store, start, options, gcUnknownSides, route);
+}
+
+bool TLevelRouteFinder::FindGoal(const TMapStore& store, TLevelCell start,
+                                 const TLevelSearchOptions& options, TGoalCells goals,
+                                 TLevelRoute& route) {
   route.Clear();
   if (!Prepare(store, start))
     return false;
   const int startIndex = GridIndex(start.Level, start.X, start.Y);
-  MarkWays(store, startIndex, options, true);
+  MarkWays(store, startIndex, options, goals);
   const int goal = SpreadToGoal(startIndex);
   if (goal < 0)
     return false;
@@ -115,9 +131,9 @@ void TLevelRouteFinder::SetGeometry(TMapKind kind) {
 
 // One pass over the cells of every level in memory order. A stair leading
 // off the levels of the kind is no way; a trap cell the route avoids keeps
-// no way out, the start excepted.
+// no way out, the start excepted, and is no cell to explore.
 void TLevelRouteFinder::MarkWays(const TMapStore& store, int startIndex,
-                                 const TLevelSearchOptions& options, bool exitsAreGoals) {
+                                 const TLevelSearchOptions& options, TGoalCells goals) {
   const TSideTable sides = PassableSides(options.PassDoors, options.Doors);
   const int map = store.SelectedIndex(Kind);
   const auto waysOf = [&](const TMapCell& cell, int level, bool keepTrapWays) {
@@ -126,9 +142,12 @@ void TLevelRouteFinder::MarkWays(const TMapStore& store, int startIndex,
       ways |= kStairUp;
     if (cell.WayDown != 0 && level + 1 < Levels)
       ways |= kStairDown;
-    if (cell.Trap != 0 && !options.PassTraps && !keepTrapWays)
+    const bool avoided = cell.Trap != 0 && !options.PassTraps;
+    if (avoided && !keepTrapWays)
       ways = 0;
-    if (exitsAreGoals && cell.Exit != 0)
+    if (goals == gcExits && cell.Exit != 0)
+      ways |= kGoal;
+    if (goals == gcUnknownSides && !avoided && HasUnknownSide(cell))
       ways |= kGoal;
     return static_cast<std::uint8_t>(ways);
   };

@@ -93,6 +93,13 @@ class TLevelRouteFinder {
   bool FindExit(const TMapStore& store, TLevelCell start, const TLevelSearchOptions& options,
                 TLevelRoute& route);
 
+  // The route to the nearest cell of any level that still has an unknown
+  // side; the start itself never counts, nor, with traps avoided, does a
+  // trap cell. Of such cells equally near, the one of the smaller level,
+  // then column, then row.
+  bool FindNearestUnknown(const TMapStore& store, TLevelCell start,
+                          const TLevelSearchOptions& options, TLevelRoute& route);
+
   // The levels the wave of the last search that found nothing reached, the
   // start's among them: the stairs it could not take lie just beyond them.
   // Highest > Lowest when that search did not run or found a route.
@@ -114,10 +121,15 @@ class TLevelRouteFinder {
   static constexpr std::uint8_t kStairDown = 1u << 5;
   static constexpr std::uint8_t kGoal = 1u << 6;
 
+  // Which cells the wave looks for besides a finish set by hand.
+  enum TGoalCells : std::uint8_t { gcNone, gcExits, gcUnknownSides };
+
   bool Prepare(const TMapStore& store, TLevelCell& start);
+  bool FindGoal(const TMapStore& store, TLevelCell start, const TLevelSearchOptions& options,
+                TGoalCells goals, TLevelRoute& route);
   void SetGeometry(TMapKind kind);
   void MarkWays(const TMapStore& store, int startIndex, const TLevelSearchOptions& options,
-                bool exitsAreGoals);
+                TGoalCells goals);
   int SpreadToGoal(int startIndex);  // the grid index of the goal reached, or -1
   void WalkBack(int goal, TLevelRoute& route) const;
   int GridIndex(int level, int x, int y) const {

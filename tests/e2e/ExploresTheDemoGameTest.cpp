@@ -3,33 +3,13 @@
 #include <QAction>
 #include <QStatusBar>
 #include <memory>
-#include <sstream>
 
+#include "KnownSides.h"
 #include "TDemoSession.h"
 #include "route/TRouteFinder.h"
 
 namespace kronvel::test {
 namespace {
-
-std::string Sides(const TMapCell& cell) {
-  std::ostringstream text;
-  text << int(cell.Top) << ',' << int(cell.Left) << ',' << int(cell.Right) << ','
-       << int(cell.Bottom);
-  return text.str();
-}
-
-bool SameSides(const TMapCell& a, const TMapCell& b) {
-  return a.Top == b.Top && a.Left == b.Left && a.Right == b.Right && a.Bottom == b.Bottom;
-}
-
-// Every known side of the cell is the true one.
-bool KnownSidesTrue(const TMapCell& known, const TMapCell& real) {
-  const auto same = [](TWallKind seen, TWallKind truth) {
-    return seen == wkUnknown || seen == truth;
-  };
-  return same(known.Top, real.Top) && same(known.Left, real.Left) &&
-         same(known.Right, real.Right) && same(known.Bottom, real.Bottom);
-}
 
 // The level as the game has it, with the doors the player has no key for
 // as walls.

@@ -144,5 +144,61 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     TLevelRouteQuestion{{0, 1, 1}, {}, true}, {lnBehindTraps}}));
 
+struct TExploreCase {
+  const char* Name;
+  TBuild Build;
+  bool AvoidTraps;
+  bool IgnoreDoors;
+  bool RedAllowed;
+  TNothingToExploreReason Expected;
+};
+
+void PrintTo(const TExploreCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class LevelNothingToExploreTest : public ::testing::TestWithParam<TExploreCase> {};
+
+// From (0, 1, 1) down the staircase; the one unknown side is on (6, 3, 1).
+TEST_P(LevelNothingToExploreTest, NamesWhatHidesTheUnknownOfAnyLevel) {
+  const TExploreCase& c = GetParam();
+  auto store = testing::WalledLabyrinth();
+  c.Build(*store);
+  LabCell(*store, 6, 3, 1).Right = wkUnknown;
+  TLevelRouteFinder scratch;
+  const TExploreQuestion question{
+      {1, 1}, 0, c.AvoidTraps, c.IgnoreDoors, TDoorOptions{.RedCheckBox = c.RedAllowed}};
+  EXPECT_EQ(ExplainNothingToExploreOnAnyLevel(scratch, *store, question), c.Expected);
+}
+
+void TrapOnAStair(TMapStore& store) {
+  NoGap(store);
+  LabCell(store, 4, 1, 1).Trap = 1;
+}
+void RedDoorOnLevel6(TMapStore& store) {
+  NoGap(store);
+  Corridor(store, 6, 2, 1, 2, wkRedDoor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, LevelNothingToExploreTest,
+    ::testing::Values(TExploreCase{"in reach", NoGap, true, true, true, exFound},
+                      TExploreCase{"beyond a missing stair", [](TMapStore& s) { Staircase(s, 3); },
+                                   true, true, true, exNothingLeft},
+                      TExploreCase{"behind a trap on a stair", TrapOnAStair, true, true, true,
+                                   exBehindTraps},
+                      TExploreCase{"behind a trap on a stair, traps passed", TrapOnAStair, false,
+                                   true, true, exFound},
+                      TExploreCase{"behind a door, doors not ignored", RedDoorOnLevel6, true, false,
+                                   true, exBehindIgnoredDoors},
+                      TExploreCase{"behind a door the door boxes refuse", RedDoorOnLevel6, true,
+                                   true, false, exBehindUncheckedDoors},
+                      TExploreCase{"behind a trap and a door",
+                                   [](TMapStore& s) {
+                                     TrapOnAStair(s);
+                                     Corridor(s, 6, 2, 1, 2, wkRedDoor);
+                                   },
+                                   true, false, true, exBehindTrapsAndDoors}));
+
 }  // namespace
 }  // namespace kronvel

@@ -340,6 +340,97 @@ INSTANTIATE_TEST_SUITE_P(
                                 {1, 5, 5},
                                 " 1x6x5 1x5x5"}));
 
+struct TUnknownCase {
+  const char* Name;
+  TBuild Build;
+  TLevelCell Start;
+  TLevelSearchOptions Options;
+  const char* Expected;
+};
+
+void PrintTo(const TUnknownCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class LevelUnknownTest : public ::testing::TestWithParam<TUnknownCase> {};
+
+TEST_P(LevelUnknownTest, GoesToTheNearestUnknownSideOfAnyLevel) {
+  const TUnknownCase& c = GetParam();
+  auto store = testing::WalledLabyrinth();
+  c.Build(*store);
+  TLevelRouteFinder finder;
+  TLevelRoute route;
+  const bool found = finder.FindNearestUnknown(*store, c.Start, c.Options, route);
+  EXPECT_EQ(testing::MarkedRoute(route), c.Expected);
+  EXPECT_EQ(found, std::string(c.Expected) != "");
+}
+
+// OneStair with the right side of (1, 3, 1) unknown.
+void UnknownBelow(TMapStore& store) {
+  OneStair(store, true);
+  LabCell(store, 1, 3, 1).Right = wkUnknown;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, LevelUnknownTest,
+    ::testing::Values(
+        TUnknownCase{"nothing unknown", [](TMapStore& s) { OneStair(s, true); }, {0, 1, 1}, {}, ""},
+        TUnknownCase{"down the stair", UnknownBelow, {0, 1, 1}, {}, " 1x3x1 1x2x1 0x2x1v 0x1x1"},
+        TUnknownCase{"the start's own unknown side does not count",
+                     [](TMapStore& s) {
+                       OneStair(s, true);
+                       LabCell(s, 0, 1, 1).Bottom = wkUnknown;
+                     },
+                     {0, 1, 1},
+                     {},
+                     ""},
+        TUnknownCase{"the nearer one on the start's level",
+                     [](TMapStore& s) {
+                       UnknownBelow(s);
+                       LabCell(s, 0, 2, 1).Top = wkUnknown;
+                     },
+                     {0, 1, 1},
+                     {},
+                     " 0x2x1 0x1x1"},
+        TUnknownCase{"a trap cell, traps avoided",
+                     [](TMapStore& s) {
+                       UnknownBelow(s);
+                       LabCell(s, 1, 3, 1).Trap = 1;
+                     },
+                     {0, 1, 1},
+                     {},
+                     ""},
+        TUnknownCase{"a trap cell, traps passed",
+                     [](TMapStore& s) {
+                       UnknownBelow(s);
+                       LabCell(s, 1, 3, 1).Trap = 1;
+                     },
+                     {0, 1, 1},
+                     {.PassTraps = true},
+                     " 1x3x1 1x2x1 0x2x1v 0x1x1"},
+        TUnknownCase{"behind a red door, passages only",
+                     [](TMapStore& s) {
+                       UnknownBelow(s);
+                       Corridor(s, 1, 2, 1, 2, wkRedDoor);
+                     },
+                     {0, 1, 1},
+                     {.PassDoors = false},
+                     ""},
+        // As with exits: the cell down from (4,5) is met first, the one on
+        // level 0 is taken.
+        TUnknownCase{"equally near on two levels: the upper level",
+                     [](TMapStore& s) {
+                       Crossing(s);
+                       LabCell(s, 1, 4, 5).WayDown = 1;
+                       LabCell(s, 2, 4, 5).Top = wkUnknown;
+                       LabCell(s, 1, 5, 5).WayUp = 1;
+                       Corridor(s, 0, 5, 5, 2);
+                       LabCell(s, 0, 6, 5).Top = wkUnknown;
+                     },
+                     {1, 5, 5},
+                     {},
+                     " 0x6x5 0x5x5 1x5x5^"}));
+
 // On maps without stairs the search across levels gives the one-level
 // search's route point for point, on each kind.
 TEST(LevelRoute, WithoutStairsMatchesTheOneLevelSearch) {
