@@ -239,7 +239,9 @@ class TClient {
     const auto packet = ReadPacket(payload, size);
     if (!packet)
       return;
-    (*Bytes)[static_cast<std::uint8_t>(packet->Type)] += static_cast<double>(size);
+    // What the server sends while the cells go round.
+    if (Load.GoNs.load(std::memory_order_relaxed) > 0)
+      (*Bytes)[static_cast<std::uint8_t>(packet->Type)] += static_cast<double>(size);
     switch (packet->Type) {
       case ptGetPlayerInfo: {
         std::uint8_t record[kNetPlayerBytes];
@@ -528,7 +530,8 @@ void Report(benchmark::State& state, TLoad& load, const std::vector<TGroupResult
       dropped += std::max(0, mates - received);
     }
   }
-  // What the players were sent, by kind: cells, player lists, whole maps.
+  // What the players were sent while the cells went round, by kind: cells,
+  // player lists, whole maps.
   double cellBytes = 0, listBytes = 0, mapBytes = 0, allBytes = 0;
   for (const TGroupResult& group : groups) {
     cellBytes += group.Bytes[ptUpdateCell] + group.Bytes[ptUpdateMapCell];
@@ -610,11 +613,14 @@ void BM_MapServerScale(benchmark::State& state) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const double joinedRss = ServerMemoryMb(server.Pid, "VmRSS:");
     const double joinedCpu = ServerCpuSeconds(server.Pid);
+    // The phases on the error output, for a profiler started beside the run.
+    std::cerr << "bench: all joined, the cells begin" << std::endl;
     load.Go = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first cells go round
     load.GoNs = load.Now() + 100'000'000;
     for (std::thread& thread : threads)
       thread.join();
+    std::cerr << "bench: the cells are done" << std::endl;
     Report(state, load, results, server.Pid, joinedRss, joinedCpu);
     server.Stop();
     for (const auto& client : clients)
