@@ -54,19 +54,31 @@ void TSendQueue::Consume(std::size_t bytes) {
       break;
     }
     bytes -= left;
-    Frames[Head++].Frame.reset();
+    ++Head;
     FrontSent = 0;
   }
+}
+
+void TSendQueue::ReleaseSent() {
   if (Empty()) {
     if (Frames.capacity() > kKeptCapacity)
       Frames = {};
     else
       Frames.clear();
     Head = 0;
-  } else if (Head >= kCompactFrom && Head * 2 >= Frames.size()) {
+    Released = 0;
+    return;
+  }
+  if (Head >= kCompactFrom && Head * 2 >= Frames.size()) {
     Frames.erase(Frames.begin(), Frames.begin() + static_cast<std::ptrdiff_t>(Head));
     Head = 0;
+    Released = 0;
+    return;
   }
+  // A queue never quite empty lets its written frames go all the same.
+  for (std::size_t i = Released; i < Head; ++i)
+    Frames[i].Frame.reset();
+  Released = Head;
 }
 
 bool TSendQueue::Stalled(std::int64_t nowMs, std::int64_t limitMs) const {

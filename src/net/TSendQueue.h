@@ -31,8 +31,14 @@ class TSendQueue {
 
   // The unsent bytes as pieces for writev, at most `capacity` of them.
   std::size_t Gather(iovec* pieces, std::size_t capacity) const;
-  // The socket took this many bytes from the front.
+  // The socket took this many bytes from the front. The frames written stay
+  // held until ReleaseSent: a writer thread calls this, and the counts of
+  // frames shared by hundreds of queues are then changed by one thread
+  // alone instead of bouncing between the writers' cores.
   void Consume(std::size_t bytes);
+  // Lets the written frames go and gives back storage a burst left; on the
+  // thread that pushes.
+  void ReleaseSent();
 
   // The first unsent byte was queued more than `limitMs` before `nowMs`:
   // the client does not drain what it is sent.
@@ -48,6 +54,7 @@ class TSendQueue {
   // that a queue that is written as fast as it fills allocates nothing.
   std::vector<TQueued> Frames;
   std::size_t Head = 0;
+  std::size_t Released = 0;   // the written frames before this are let go
   std::size_t FrontSent = 0;  // bytes of the first frame already written
   std::size_t Queued = 0;     // unsent bytes
 };

@@ -6,16 +6,23 @@
 // does.
 //
 //   bench_MapServerScaleBench --clients 10000 --interval-ms 5000 --seconds 30
-//                             [--threads 8] [--server-arg ARG]... [benchmark flags]
+//                             [--threads 8] [--server-arg ARG]... [--server-cores 0-5]
+//                             [--server-program PATH] [benchmark flags]
 //
-// The server is started from the build; the open-file limit of this process
-// (and so of the server) is raised to what the clients need, within the hard
-// limit. Everything runs on 127.0.0.1 and ends by itself.
+// The server is started from the build (or PATH); the open-file limit of this
+// process (and so of the server) is raised to what the clients need, within
+// the hard limit. Everything runs on 127.0.0.1 and ends by itself.
+//
+// With --server-cores the server runs on those cores alone; run the bench
+// itself on the others (taskset -c 6-14 ...) so that the server's CPU time
+// is what it does, not what the players' programs beside it leave it. The
+// server's CPU time is counted from /proc, apart from the players'.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sched.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -55,6 +62,8 @@ struct TSettings {
   int Seconds = 10;
   int Threads = 8;
   std::vector<std::string> ServerArgs;
+  std::string ServerCores;  // "0-5,8": the cores the server runs on; empty: any
+  std::string ServerProgram = KRONVEL_MAPSERVER;
 };
 
 TSettings& Settings() {
@@ -142,6 +151,7 @@ class TClient {
   // (counted apart from the other threads, so that they do not contend).
   std::vector<double>* Latencies = nullptr;
   std::vector<int>* Received = nullptr;
+  std::vector<double>* Bytes = nullptr;  // [packet type]: bytes received
 
   bool Connect(std::uint16_t port) {
     Descriptor = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
@@ -229,6 +239,9 @@ class TClient {
     const auto packet = ReadPacket(payload, size);
     if (!packet)
       return;
+    // What the server sends while the cells go round.
+    if (Load.GoNs.load(std::memory_order_relaxed) > 0)
+      (*Bytes)[static_cast<std::uint8_t>(packet->Type)] += static_cast<double>(size);
     switch (packet->Type) {
       case ptGetPlayerInfo: {
         std::uint8_t record[kNetPlayerBytes];
@@ -295,7 +308,8 @@ class TClient {
 // players got each update.
 struct TGroupResult {
   std::vector<double> Latencies;
-  std::vector<int> Received;  // [player * Updates + update]
+  std::vector<int> Received;                             // [player * Updates + update]
+  std::vector<double> Bytes = std::vector<double>(256);  // [packet type]
 };
 
 // One thread's players, on an epoll of their own.
@@ -306,6 +320,7 @@ void RunGroup(TLoad& load, const std::vector<TClient*>& clients, TGroupResult& r
   for (TClient* client : clients) {
     client->Latencies = &result.Latencies;
     client->Received = &result.Received;
+    client->Bytes = &result.Bytes;
     epoll_event event = {};
     event.events = EPOLLIN;
     event.data.ptr = client;
@@ -425,6 +440,25 @@ bool RaiseFileLimit(int clients) {
   return limit.rlim_cur >= wanted;
 }
 
+// This process (a forked server before it starts) on the cores of a list
+// such as "0-5,8".
+void PinTo(const std::string& cores) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::size_t at = 0;
+  while (at < cores.size()) {
+    const std::size_t comma = std::min(cores.find(',', at), cores.size());
+    const std::string part = cores.substr(at, comma - at);
+    const std::size_t dash = part.find('-');
+    const int first = std::atoi(part.c_str());
+    const int last = dash == std::string::npos ? first : std::atoi(part.c_str() + dash + 1);
+    for (int core = first; core <= last && core < CPU_SETSIZE; ++core)
+      CPU_SET(core, &set);
+    at = comma + 1;
+  }
+  sched_setaffinity(0, sizeof set, &set);
+}
+
 // The server program, its port read from its first line of output.
 struct TServerProcess {
   pid_t Pid = -1;
@@ -434,17 +468,15 @@ struct TServerProcess {
     int output[2];
     if (pipe(output) != 0)
       return false;
-    std::vector<std::string> args = {KRONVEL_MAPSERVER,
-                                     "--port",
-                                     "0",
-                                     "--data",
-                                     data,
-                                     "--max-clients",
-                                     std::to_string(clients + 100)};
+    std::vector<std::string> args = {
+        Settings().ServerProgram,     "--port", "0", "--data", data, "--max-clients",
+        std::to_string(clients + 100)};
     for (const std::string& arg : Settings().ServerArgs)
       args.push_back(arg);
     Pid = fork();
     if (Pid == 0) {
+      if (!Settings().ServerCores.empty())
+        PinTo(Settings().ServerCores);
       dup2(output[1], STDOUT_FILENO);
       close(output[0]);
       std::vector<char*> argv;
@@ -498,6 +530,20 @@ void Report(benchmark::State& state, TLoad& load, const std::vector<TGroupResult
       dropped += std::max(0, mates - received);
     }
   }
+  // What the players were sent while the cells went round, by kind: cells,
+  // player lists, whole maps.
+  double cellBytes = 0, listBytes = 0, mapBytes = 0, allBytes = 0;
+  for (const TGroupResult& group : groups) {
+    cellBytes += group.Bytes[ptUpdateCell] + group.Bytes[ptUpdateMapCell];
+    listBytes += group.Bytes[ptSendPlayerList];
+    mapBytes += group.Bytes[ptReciveAllMap];
+    for (double bytes : group.Bytes)
+      allBytes += bytes;
+  }
+  state.counters["cell_MB"] = cellBytes / 1e6;
+  state.counters["list_MB"] = listBytes / 1e6;
+  state.counters["whole_map_MB"] = mapBytes / 1e6;
+  state.counters["received_MB"] = allBytes / 1e6;
   const double medianMs = Percentile(latencies, 0.5);
   state.SetIterationTime(std::max(medianMs, 0.0) / 1000.0);
   state.counters["median_ms"] = medianMs;
@@ -509,7 +555,10 @@ void Report(benchmark::State& state, TLoad& load, const std::vector<TGroupResult
   state.counters["other_map"] = static_cast<double>(load.Foreign);
   state.counters["lost_clients"] = static_cast<double>(load.Lost);
   state.counters["whole_maps"] = static_cast<double>(load.WholeMaps);
-  state.counters["server_cpu_s"] = ServerCpuSeconds(server) - joinedCpu;
+  const double serverCpu = ServerCpuSeconds(server) - joinedCpu;
+  state.counters["server_cpu_s"] = serverCpu;
+  state.counters["server_cpu_s_per_M"] =
+      expected > 0 ? serverCpu * 1e6 / static_cast<double>(expected) : -1;
   state.counters["server_joined_rss_MB"] = joinedRss;
   state.counters["server_peak_MB"] = ServerMemoryMb(server, "VmHWM:");
 }
@@ -564,11 +613,14 @@ void BM_MapServerScale(benchmark::State& state) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const double joinedRss = ServerMemoryMb(server.Pid, "VmRSS:");
     const double joinedCpu = ServerCpuSeconds(server.Pid);
+    // The phases on the error output, for a profiler started beside the run.
+    std::cerr << "bench: all joined, the cells begin" << std::endl;
     load.Go = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first cells go round
     load.GoNs = load.Now() + 100'000'000;
     for (std::thread& thread : threads)
       thread.join();
+    std::cerr << "bench: the cells are done" << std::endl;
     Report(state, load, results, server.Pid, joinedRss, joinedCpu);
     server.Stop();
     for (const auto& client : clients)
@@ -594,6 +646,10 @@ int main(int argc, char** argv) {
       settings.Seconds = std::clamp(value(), 1, 600);
     else if (arg == "--threads")
       settings.Threads = std::clamp(value(), 1, 64);
+    else if (arg == "--server-cores" && i + 1 < argc)
+      settings.ServerCores = argv[++i];
+    else if (arg == "--server-program" && i + 1 < argc)
+      settings.ServerProgram = argv[++i];
     else if (arg == "--server-arg" && i + 1 < argc)
       settings.ServerArgs.push_back(argv[++i]);
     else

@@ -25,6 +25,7 @@ std::vector<std::uint8_t> Drain(TSendQueue& queue, std::size_t budget) {
       taken += part;
     }
     queue.Consume(taken);
+    queue.ReleaseSent();
     budget -= taken;
   }
   return out;
@@ -92,6 +93,25 @@ TEST(SendQueueTest, KeepsTheOrderOfManyFramesWrittenWhileMoreAreQueued) {
   const std::vector<std::uint8_t> last = Drain(queue, 1 << 20);
   written.insert(written.end(), last.begin(), last.end());
   EXPECT_EQ(written, queued);
+}
+
+// A writer thread only counts what the socket took; the frames, shared by
+// many queues, are let go on the thread that pushes them, whether the queue
+// is empty then or not.
+TEST(SendQueueTest, WrittenFramesAreLetGoOnlyWhenReleased) {
+  for (const bool emptied : {true, false}) {
+    TSendQueue queue(1000);
+    const TFrame written = FrameOfSize(10);
+    const TFrame waiting = FrameOfSize(10, 2);
+    queue.Push(written, 0);
+    queue.Push(waiting, 0);
+    queue.Consume(emptied ? 20 : 15);
+    EXPECT_EQ(written.use_count(), 2) << emptied;
+    queue.ReleaseSent();
+    EXPECT_EQ(written.use_count(), 1) << emptied;
+    EXPECT_EQ(waiting.use_count(), emptied ? 1 : 2) << emptied;
+    EXPECT_EQ(queue.QueuedBytes(), emptied ? 0u : 5u);
+  }
 }
 
 TEST(SendQueueTest, AWholeMapReplyIsQueuedOnceWhileItWaits) {

@@ -529,6 +529,7 @@ void TMapServer::Flush(TClient& client) {
 }
 
 void TMapServer::AfterFlush(TConnectionId id, TClient& client) {
+  client.Queue.ReleaseSent();
   if (client.WriteFailed) {
     PendingDrops[id] = QStringLiteral("its connection failed");
     return;
