@@ -52,6 +52,7 @@ class TRecordingHost : public TParamsHost {
   }
   void ApplyColorProfile() override { Calls.push_back("apply profile"); }
   void SetShareCells(bool share) override { ShareCells = share; }
+  void SetUseTls(bool useTls) override { UseTls = useTls; }
   bool HasMemberKey() const override { return MemberKey.has_value(); }
   TStatus SetMemberKey(const TMemberKey& key) override {
     MemberKey = key;
@@ -65,6 +66,7 @@ class TRecordingHost : public TParamsHost {
   std::string Maps = "/home/player/.local/share/kronvel/maps";
   std::string Favorites = "/home/player/.local/share/kronvel/Favorites";
   std::optional<bool> ShareCells;
+  std::optional<bool> UseTls;
   std::optional<TMemberKey> MemberKey;
   std::vector<std::string> Calls;
 };

@@ -138,7 +138,9 @@ TMapServer::~TMapServer() {
   PollNotifier.reset();
   CloseSpares();
   for (auto& client : Slots) {
-    if (client)
+    if (client && client->Tls)
+      delete client->Tls;
+    else if (client)
       ::close(client->Descriptor);
   }
   if (Poll >= 0)
@@ -166,7 +168,7 @@ void TMapServer::PollReady() {
 }
 
 void TMapServer::WatchWrites(TClient& client, bool watch) {
-  if (client.WatchesWrites == watch)
+  if (client.WatchesWrites == watch || client.Tls)
     return;
   epoll_event event = {};
   event.events = EPOLLIN | (watch ? EPOLLOUT : 0u);
@@ -229,6 +231,8 @@ TStatus TMapServer::Start() {
   }
   if (TStatus members = LoadMembers(); !members)
     return members;
+  if (TStatus tls = LoadTls(); !tls)
+    return tls;
   // Players come back together after a restart: let them all queue.
   const int queue = static_cast<int>(std::min<std::size_t>(Options.MaxClients, 4096));
   Server.setListenBacklogSize(queue);
@@ -402,10 +406,11 @@ void TMapServer::Accept(qintptr descriptor) {
   client->Id = id;
   client->Descriptor = socket;
   client->Address = PeerAddress(socket);
+  const std::string local = LocalAddress(socket);
   epoll_event event = {};
   event.events = EPOLLIN;
   event.data.u64 = id;
-  if (epoll_ctl(Poll, EPOLL_CTL_ADD, socket, &event) != 0) {
+  if (Tls ? !StartTls(*client) : epoll_ctl(Poll, EPOLL_CTL_ADD, socket, &event) != 0) {
     ::close(socket);
     FreeSlots.push_back(static_cast<std::uint32_t>(id & 0xFFFF'FFFFu));
     return;
@@ -414,9 +419,9 @@ void TMapServer::Accept(qintptr descriptor) {
   Slots[id & 0xFFFF'FFFFu] = std::move(client);
   ++ClientCount;
   EventMs = NowMs();
-  if (TStatus accepted = Hub.Connected(id, EventMs, address, LocalAddress(socket)); !accepted) {
+  if (TStatus accepted = Hub.Connected(id, EventMs, address, local); !accepted) {
     std::unique_ptr<TClient>& refused = Slots[id & 0xFFFF'FFFFu];
-    ::close(socket);  // and out of the poll set
+    CloseConnection(*refused);  // and out of the poll set
     refused.reset();
     FreeSlots.push_back(static_cast<std::uint32_t>(id & 0xFFFF'FFFFu));
     --ClientCount;
@@ -512,6 +517,10 @@ void TMapServer::BoundQueues() {
 }
 
 void TMapServer::Flush(TClient& client) {
+  if (client.Tls) {
+    FlushTls(client);
+    return;
+  }
   iovec pieces[kPiecesPerWrite];
   while (!client.Queue.Empty()) {
     msghdr message = {};
@@ -536,7 +545,12 @@ void TMapServer::AfterFlush(TConnectionId id, TClient& client) {
   WatchWrites(client, !client.Queue.Empty());
   if (Stopping && client.Queue.Empty() && !client.Closed) {
     client.Closed = true;
-    ::shutdown(client.Descriptor, SHUT_WR);
+    // A TLS socket writes what it holds, says goodbye and closes; its
+    // disconnection lets the client go.
+    if (client.Tls)
+      client.Tls->disconnectFromHost();
+    else
+      ::shutdown(client.Descriptor, SHUT_WR);
   }
 }
 
@@ -545,6 +559,8 @@ void TMapServer::WritePending() {
     BoundQueues();
   const std::int64_t now = NowMs();
   std::vector<std::pair<TConnectionId, TClient*>> due;
+  // TLS sockets belong to the server's thread: they are written there.
+  std::vector<std::pair<TConnectionId, TClient*>> dueTls;
   auto take = [&](TConnectionId id) {
     TClient* found = Find(id);
     if (!found || !found->WritePending)
@@ -553,7 +569,7 @@ void TMapServer::WritePending() {
     // A client waiting for its socket to take more is written when it does.
     if (!found->WatchesWrites) {
       found->WrittenMs = now;
-      due.emplace_back(id, found);
+      (found->Tls ? dueTls : due).emplace_back(id, found);
     }
   };
   for (TConnectionId id : PendingWrites)
@@ -569,7 +585,11 @@ void TMapServer::WritePending() {
     WaitingWrites.pop_front();
   }
   Writer.Run(due.size(), [&](std::size_t i) { Flush(*due[i].second); });
+  for (auto& [id, client] : dueTls)
+    Flush(*client);
   for (auto& [id, client] : due)
+    AfterFlush(id, *client);
+  for (auto& [id, client] : dueTls)
     AfterFlush(id, *client);
   DropPending();
 }
@@ -611,7 +631,7 @@ void TMapServer::Drop(TConnectionId id, const QString& reason) {
                                  ") dropped: " + reason.toStdString());
     emit clientDropped(id, reason);
   }
-  ::close(client->Descriptor);  // and out of the poll set
+  CloseConnection(*client);  // and out of the poll set
   if (Stopping && ClientCount == 0)
     Finish();
   AfterHubChange();
