@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <sstream>
 
 #include "NetTestSupport.h"
 #include "TMapServer.h"
 #include "map/MapFile.h"
+#include "net/MapPackets.h"
 #include "net/client/TNetObj.h"
 
 namespace kronvel::test {
@@ -196,6 +199,53 @@ TEST_F(MapServerTlsTest, TheClientTrustsOnFirstUseAndRefusesAChangedCertificate)
   EXPECT_EQ(anna.Window.CertificateQuestions.size(), 2u);
   EXPECT_EQ(anna.Client.TrustedCertificates.at(Address().toStdString()),
             First.Fingerprint.toStdString());
+}
+
+TEST_F(MapServerTlsTest, ATlsClientThatReadsNothingIsLetGoWithinTheQueuesLimits) {
+  ASSERT_TRUE(QDir().mkpath(Options.DataFolder));
+  ASSERT_TRUE(
+      WriteNoisyLabyrinths(Options.DataFolder + "/" + TMapServer::MapFileName(mkLabyrinth), 11));
+  Options.DrainTimeoutMs = 3000;
+  // Only the queue's limits let it go.
+  Options.Limits.IdentifyTimeoutMs = 600'000;
+  ASSERT_TRUE(Start(First));
+  std::vector<QString> drops;
+  QObject::connect(Server.get(), &TMapServer::clientDropped,
+                   [&](quint64, const QString& reason) { drops.push_back(reason); });
+  // It asks for every labyrinth again and again, far more than the socket
+  // buffers hold, and takes none of them.
+  QSslSocket deaf;
+  deaf.setReadBufferSize(1024);
+  QObject::connect(&deaf, &QSslSocket::sslErrors, [&deaf] { deaf.ignoreSslErrors(); });
+  deaf.connectToHostEncrypted("127.0.0.1", Server->Port());
+  ASSERT_TRUE(WaitUntil([&] { return deaf.isEncrypted(); }));
+  auto send = [&](TPacketType type, const TBytes& body) {
+    const TBytes packet = BuildPacket(type, body.data(), body.size());
+    const TBytes frame = BuildFrame(packet.data(), packet.size());
+    deaf.write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
+  };
+  TNetPlayer eve;
+  eve.NetNick = "Eve";
+  TBytes record(kNetPlayerBytes);
+  WriteNetPlayer(record.data(), eve);
+  send(ptPlayerInfo, record);
+  QTimer asking;
+  QObject::connect(&asking, &QTimer::timeout, [&] {
+    for (int lab = 0; lab < 4; ++lab) {
+      TBytes request(kMapRequestBytes);
+      WriteMapRequest(request.data(), MapRequestFor(mkLabyrinth, lab));
+      send(ptGetAllMap, request);
+    }
+  });
+  asking.start(100);
+  ASSERT_TRUE(WaitUntil([&] { return !drops.empty(); }, 60000));
+  EXPECT_TRUE(drops.front().contains("does not read") || drops.front().contains("did not take"))
+      << drops.front().toStdString();
+  EXPECT_EQ(Server->ConnectionCount(), 0u);
+
+  TPlayer anna("Anna");
+  Join(anna);
+  EXPECT_TRUE(WaitUntil([&] { return anna.Client.ServerTakesMapCells(); }));
 }
 
 TEST_F(MapServerTlsTest, TheServerRefusesToStartWithoutAWorkingCertificateAndKey) {
