@@ -5,6 +5,8 @@
 namespace kronvel {
 namespace {
 
+constexpr std::size_t kSha256Digits = 64;
+
 // The hexadecimal digits alone, upper case.
 std::string DigitsOf(const std::string& fingerprint) {
   std::string digits;
@@ -40,6 +42,10 @@ std::string FingerprintText(const std::uint8_t* digest, std::size_t size) {
     text += kDigits[digest[i] & 0x0F];
   }
   return text;
+}
+
+bool IsSha256Fingerprint(const std::string& text) {
+  return DigitsOf(text).size() == kSha256Digits;
 }
 
 bool SameFingerprint(const std::string& one, const std::string& other) {

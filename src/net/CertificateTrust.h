@@ -31,6 +31,9 @@ TCertificateVerdict DecideCertificate(const TCertificateOffer& offer);
 // upper-case hexadecimal digits joined by colons.
 std::string FingerprintText(const std::uint8_t* digest, std::size_t size);
 
+// 32 bytes in hexadecimal, in either case, with or without colons.
+bool IsSha256Fingerprint(const std::string& text);
+
 // Two fingerprints name the same certificate, whatever their case and colons.
 bool SameFingerprint(const std::string& one, const std::string& other);
 

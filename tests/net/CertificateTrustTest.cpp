@@ -41,5 +41,15 @@ TEST(CertificateTrust, AFingerprintIsWrittenAsOpensslPrintsIt) {
   EXPECT_FALSE(SameFingerprint("0A:FF:1G", "0A:FF:1G"));
 }
 
+TEST(CertificateTrust, ASha256FingerprintHasSixtyFourDigits) {
+  const std::string digits(64, 'a');
+  const std::array<std::uint8_t, 32> digest = {};
+  EXPECT_TRUE(IsSha256Fingerprint(digits));
+  EXPECT_TRUE(IsSha256Fingerprint(FingerprintText(digest.data(), digest.size())));
+  EXPECT_FALSE(IsSha256Fingerprint(digits.substr(1)));
+  EXPECT_FALSE(IsSha256Fingerprint(digits + "a"));
+  EXPECT_FALSE(IsSha256Fingerprint(digits.substr(1) + "g"));
+}
+
 }  // namespace
 }  // namespace kronvel

@@ -138,10 +138,8 @@ TMapServer::~TMapServer() {
   PollNotifier.reset();
   CloseSpares();
   for (auto& client : Slots) {
-    if (client && client->Tls)
-      delete client->Tls;
-    else if (client)
-      ::close(client->Descriptor);
+    if (client)
+      CloseConnection(*client);
   }
   if (Poll >= 0)
     ::close(Poll);

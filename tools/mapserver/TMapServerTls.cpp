@@ -41,7 +41,9 @@ TStatus TMapServer::LoadTls() {
 }
 
 bool TMapServer::StartTls(TClient& client) {
-  auto* socket = new QSslSocket();
+  // The server's child: one whose deletion is pending goes with the server
+  // at the latest.
+  auto* socket = new QSslSocket(this);
   socket->setSslConfiguration(*Tls);
   // What a player sends is held at most this much before the hub takes it.
   socket->setReadBufferSize(static_cast<qint64>(ReadBuffer.size()) * kTlsReadsPerEvent);

@@ -116,6 +116,8 @@ int RunFetch(const TArguments& arguments) {
   if (const auto fingerprint = arguments.OptionalText("--tls-fingerprint")) {
     if (!client.UseTls)
       throw TUsageError{"--tls-fingerprint needs --tls"};
+    if (!IsSha256Fingerprint(*fingerprint))
+      throw TUsageError{"--tls-fingerprint must be a SHA-256 fingerprint: 64 hexadecimal digits"};
     const std::string address = server.Host.toStdString() + ":" + std::to_string(server.Port);
     client.TrustedCertificates[address] = *fingerprint;
   }

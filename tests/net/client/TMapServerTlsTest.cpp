@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -114,6 +115,54 @@ TEST_F(MapServerTlsTest, ATlsServerRelaysBetweenTwoTlsClients) {
   EXPECT_EQ(Server->Store().CellAt(mkLabyrinth, 0, 3, 7, 8).Top, wkGoldDoor);
   EXPECT_TRUE(anna.Window.Errors.empty());
   EXPECT_EQ(anna.Window.CertificateQuestions.size(), 1u);
+}
+
+TEST_F(MapServerTlsTest, AShutdownReachesTheTlsClientsWhoThenLeave) {
+  ASSERT_TRUE(Start(First));
+  TPlayer anna("Anna"), bob("Bob");
+  Join(anna);
+  Join(bob);
+  ASSERT_TRUE(WaitUntil([&] { return anna.Client.NetPlayers.size() == 1; }));
+  std::size_t leftWhenFinished = 99;
+  QObject::connect(Server.get(), &TMapServer::finished,
+                   [&] { leftWhenFinished = Server->ConnectionCount(); });
+  Server->Shutdown();
+  ASSERT_TRUE(WaitUntil([&] { return leftWhenFinished != 99; }));
+  // Each took the notice and closed: the server did not wait for its time limit.
+  EXPECT_EQ(leftWhenFinished, 0u);
+  EXPECT_EQ(anna.Window.Questions.size(), 1u);
+  EXPECT_EQ(bob.Window.Questions.size(), 1u);
+  EXPECT_TRUE(anna.Window.Errors.empty());
+}
+
+// A certificate that an authority the client trusts signed for the host
+// name: taken at once, nothing asked, nothing kept.
+TEST_F(MapServerTlsTest, ACertificateAnAuthoritySignedForTheHostIsTakenWithoutAsking) {
+  const TCertificate authority = MakeCertificate(Data, "authority");
+  const QString request = Data.filePath("host.csr");
+  const QString extensions = Data.filePath("host.ext");
+  TCertificate host{Data.filePath("host.crt"), Data.filePath("host.key"), {}};
+  QFile file(extensions);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("subjectAltName=DNS:localhost\n");
+  file.close();
+  RunOpenssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj",
+              "/CN=localhost", "-keyout", host.Key, "-out", request});
+  RunOpenssl({"x509", "-req", "-in", request, "-CA", authority.Certificate, "-CAkey", authority.Key,
+              "-CAcreateserial", "-days", "2", "-extfile", extensions, "-out", host.Certificate});
+  const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+  QSslConfiguration trusting = before;
+  trusting.addCaCertificates(authority.Certificate);
+  QSslConfiguration::setDefaultConfiguration(trusting);
+  ASSERT_TRUE(Start(host));
+  TPlayer anna("Anna");
+  anna.Window.TrustAnswer = false;
+  anna.Client.ConnectServer(Server->Port(), "localhost");
+  const bool connected = WaitUntil([&] { return anna.Client.IsConnected(); });
+  QSslConfiguration::setDefaultConfiguration(before);
+  EXPECT_TRUE(connected) << anna.Client.Status().Reason.toStdString();
+  EXPECT_TRUE(anna.Window.CertificateQuestions.empty());
+  EXPECT_TRUE(anna.Client.TrustedCertificates.empty());
 }
 
 TEST_F(MapServerTlsTest, APlainClientCannotTalkToATlsServerWhichGoesOn) {
@@ -306,6 +355,8 @@ TEST_F(MapServerTlsTest, FetchSpeaksTlsTrustingTheFingerprintItIsGiven) {
   const auto [unknownStatus, unknownTold] = fetch({"--tls"});
   EXPECT_EQ(unknownStatus, 1);
   EXPECT_TRUE(unknownTold.contains(First.Fingerprint)) << unknownTold.toStdString();
+  EXPECT_EQ(fetch({"--tls", "--tls-fingerprint", First.Fingerprint.left(20)}).first, 2);
+  EXPECT_EQ(fetch({"--tls-fingerprint", First.Fingerprint}).first, 2);
   const auto [status, told] = fetch({"--tls", "--tls-fingerprint", First.Fingerprint.toLower()});
   ASSERT_EQ(status, 0) << told.toStdString();
   auto fetched = TMapStore::Create();
