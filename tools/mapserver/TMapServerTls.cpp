@@ -5,8 +5,10 @@
 // the socket is given more only while it holds little, so that what a slow
 // player does not take waits in the queue, where the limits see it.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QSslSocket>
 #include <QTimer>
 
@@ -37,6 +39,14 @@ TStatus TMapServer::LoadTls() {
   Tls = std::move(*loaded);
   *Options.Log << "kronvel-mapserver: TLS with the certificate "
                << Options.TlsCertificateFile.toStdString() << std::endl;
+  // Whoever reads the key can pose as the server; it still starts, as ssh
+  // warns of a host key others can read.
+  struct stat keyFile = {};
+  if (::stat(QFile::encodeName(Options.TlsKeyFile).constData(), &keyFile) == 0 &&
+      (keyFile.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    *Options.Log << "kronvel-mapserver: the key file " << Options.TlsKeyFile.toStdString()
+                 << " can be read by other users: chmod 600 it" << std::endl;
+  }
   return TStatus::Success();
 }
 

@@ -326,6 +326,17 @@ TEST_F(MapServerTlsTest, TheServerRefusesToStartWithoutAWorkingCertificateAndKey
     EXPECT_NE(started.Message().find(row.Told), std::string::npos)
         << row.Case << ": " << started.Message();
   }
+  // A key others can read is said, and the server starts.
+  QFile::setPermissions(First.Key,
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  ASSERT_TRUE(Start(First));
+  EXPECT_NE(Log.str().find("can be read by other users"), std::string::npos) << Log.str();
+  Server.reset();
+  Log.str({});
+  QFile::setPermissions(First.Key, QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_TRUE(Start(First));
+  EXPECT_EQ(Log.str().find("can be read by other users"), std::string::npos) << Log.str();
+
   // The program says so and ends with a failure.
   QProcess program;
   program.start(KRONVEL_MAPSERVER, {"--data", Options.DataFolder, "--port", "0", "--tls-cert",
