@@ -67,8 +67,10 @@ bool TNetObj::ConnectServer(int port, const QString& address) {
 }
 
 void TNetObj::StartConnection(int port, const QString& address) {
-  // A socket of the other kind than the choice in force goes.
-  if (ClientSocket && (qobject_cast<QSslSocket*>(ClientSocket.data()) != nullptr) != UseTls)
+  // Each TLS attempt has a socket of its own, so that no errors ignored for
+  // one server's certificate carry over to the next; a plain socket goes
+  // when TLS is chosen.
+  if (ClientSocket && (UseTls || qobject_cast<QSslSocket*>(ClientSocket.data()) != nullptr))
     CloseSocket();
   if (!ClientSocket)
     ClientSocket = NewSocket();

@@ -297,6 +297,24 @@ TEST_F(MapServerTlsTest, ATlsClientThatReadsNothingIsLetGoWithinTheQueuesLimits)
   EXPECT_TRUE(WaitUntil([&] { return anna.Client.ServerTakesMapCells(); }));
 }
 
+// Applying the settings again over a standing connection: the certificate
+// trusted for one server counts for no other.
+TEST_F(MapServerTlsTest, ACertificateTrustedForOneAddressIsAskedAboutAtAnother) {
+  ASSERT_TRUE(Start(First));
+  TMapServerOptions other = Options;
+  other.DataFolder = Data.filePath("other");
+  TMapServer second(other);
+  ASSERT_TRUE(second.Start());
+  TPlayer anna("Anna");
+  Join(anna);
+  ASSERT_EQ(anna.Window.CertificateQuestions.size(), 1u);
+  anna.Client.ConnectServer(second.Port(), "127.0.0.1");
+  ASSERT_TRUE(WaitUntil([&] { return anna.Window.CertificateQuestions.size() == 2; }));
+  EXPECT_TRUE(anna.Window.CertificateQuestions[1].contains(QString::number(second.Port())));
+  EXPECT_TRUE(WaitUntil([&] { return anna.Client.IsConnected(); }));
+  EXPECT_EQ(anna.Client.TrustedCertificates.size(), 2u);
+}
+
 TEST_F(MapServerTlsTest, TheServerRefusesToStartWithoutAWorkingCertificateAndKey) {
   const TCertificate second = MakeCertificate(Data, "second");
   struct TRow {
