@@ -17,6 +17,7 @@
 #include <iostream>
 #include <limits>
 
+#include "SocketAddresses.h"
 #include "map/MapFile.h"
 #include "net/AddressKey.h"
 #include "net/FrameMemory.h"
@@ -27,47 +28,6 @@ namespace {
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
 constexpr int kReadsPerEvent = 4;  // then the others get their turn
 constexpr std::size_t kPiecesPerWrite = 64;
-
-// The peer's numeric address, or empty when it cannot be told.
-std::string PeerAddress(int descriptor) {
-  sockaddr_storage peer = {};
-  socklen_t length = sizeof peer;
-  if (getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
-    return {};
-  char text[INET6_ADDRSTRLEN] = {};
-  const void* where = nullptr;
-  if (peer.ss_family == AF_INET)
-    where = &reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr;
-  else if (peer.ss_family == AF_INET6)
-    where = &reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr;
-  if (!where || !inet_ntop(peer.ss_family, where, text, sizeof text))
-    return {};
-  return text;
-}
-
-// The address and port a connection reached, as a player names them:
-// "1.2.3.4:55550", "[::1]:55550".
-std::string LocalAddress(int descriptor) {
-  sockaddr_storage local = {};
-  socklen_t length = sizeof local;
-  if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &length) != 0)
-    return {};
-  char text[INET6_ADDRSTRLEN] = {};
-  const void* where = nullptr;
-  int port = 0;
-  if (local.ss_family == AF_INET) {
-    where = &reinterpret_cast<const sockaddr_in*>(&local)->sin_addr;
-    port = ntohs(reinterpret_cast<const sockaddr_in*>(&local)->sin_port);
-  } else if (local.ss_family == AF_INET6) {
-    where = &reinterpret_cast<const sockaddr_in6*>(&local)->sin6_addr;
-    port = ntohs(reinterpret_cast<const sockaddr_in6*>(&local)->sin6_port);
-  }
-  if (!where || !inet_ntop(local.ss_family, where, text, sizeof text))
-    return {};
-  const std::string host = CanonicalAddress(text);
-  const bool bracketed = host.find(':') != std::string::npos;
-  return (bracketed ? "[" + host + "]" : host) + ":" + std::to_string(port);
-}
 
 constexpr int kEventsPerWait = 512;
 constexpr int kWaitsPerWake = 8;       // then the timers get their turn
