@@ -226,11 +226,13 @@ QWidget* TParamsForm::BuildNetPage() {
   ApplyNetSettingsButton = NamedButton<QPushButton>("ApplyNetSettingsButton", "Применить", page);
   ShareCellsCheck =
       NamedButton<QCheckBox>("ShareCellsCheck", "Отправлять серверу открытые клетки", page);
+  TlsCheck = NamedButton<QCheckBox>("TlsCheck", "Шифрование (TLS)", page);
 
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(IPEdit);
   layout->addWidget(PortEdit);
   layout->addWidget(MemberKeyEdit);
+  layout->addWidget(TlsCheck);
   layout->addWidget(ApplyNetSettingsButton, 0, Qt::AlignLeft);
   layout->addWidget(ShareCellsCheck);
   layout->addStretch(1);

@@ -12,9 +12,9 @@
 #include "app/TUserDialogs.h"
 #include "browser/DevToolsTargets.h"
 #include "browser/SetProxy.h"
+#include "net/MemberKeyStore.h"
 #include "net/client/TNetObj.h"
 #include "settings/ColorProfileStore.h"
-#include "net/MemberKeyStore.h"
 #include "settings/SettingsKeys.h"
 
 namespace kronvel {
@@ -51,6 +51,10 @@ bool TMainNetWindow::AskNetQuestion(const QString& caption, const QString& text)
     Form.Feedback().Note(text.section(QChar(13), 0, 0));
     return true;
   }
+  return Prompts.Question(caption, text, false) == TUserDialogs::daYes;
+}
+
+bool TMainNetWindow::AskCertificateTrust(const QString& caption, const QString& text) {
   return Prompts.Question(caption, text, false) == TUserDialogs::daYes;
 }
 
@@ -95,6 +99,10 @@ void TMainParamsHost::DisconnectServer() {
 
 void TMainParamsHost::ConnectServer(const std::string& address, int port) {
   Net.ConnectServer(port, QString::fromStdString(address));
+}
+
+void TMainParamsHost::SetUseTls(bool useTls) {
+  Net.UseTls = useTls;
 }
 
 void TMainParamsHost::SetShareCells(bool share) {

@@ -25,6 +25,8 @@ class TMainNetWindow : public TNetObjWindow {
   TMainNetWindow(TUserDialogs& prompts, TMainForm& form) : Prompts(prompts), Form(form) {}
   void ShowNetError(const QString& caption, const QString& text) override;
   bool AskNetQuestion(const QString& caption, const QString& text) override;
+  // Asked even while a route is walked: only the player may trust.
+  bool AskCertificateTrust(const QString& caption, const QString& text) override;
 
  private:
   bool Walking() const;
@@ -64,6 +66,7 @@ class TMainParamsHost : public TParamsHost {
   void ConnectServer(const std::string& address, int port) override;
   void ApplyColorProfile() override;
   void SetShareCells(bool share) override;
+  void SetUseTls(bool useTls) override;
   bool HasMemberKey() const override;
   TStatus SetMemberKey(const TMemberKey& key) override;
   std::string MapsFolder() const override { return Folders.MapsFolder(); }

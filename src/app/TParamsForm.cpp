@@ -262,6 +262,7 @@ void TParamsForm::FormShow() {
   URLDarneaEdit->SetText(ShownGameAddress);
   DebugPortEdit->SetText(QString::number(ReadSetting(Settings.File(), setting::DebugPort)));
   ShareCellsCheck->setChecked(ReadSetting(Settings.File(), setting::ShareCells));
+  TlsCheck->setChecked(ReadSetting(Settings.File(), setting::UseTls));
   PortEdit->SetText(QString::number(ReadSetting(Settings.File(), setting::ServerPort)));
   MemberKeyEdit->SetText(QString());
   MemberKeyEdit->Edit()->setPlaceholderText(
@@ -319,9 +320,11 @@ void TParamsForm::FormClose() {
           : WriteSetting(Settings.File(), setting::URLDarnea, URLDarneaEdit->Text().toStdString()),
       WriteSetting(Settings.File(), setting::DebugPort, DebugPortEdit->Text().trimmed().toInt()),
       WriteSetting(Settings.File(), setting::ShareCells, ShareCellsCheck->isChecked()),
+      WriteSetting(Settings.File(), setting::UseTls, TlsCheck->isChecked()),
       WriteSetting(Settings.File(), setting::RestoreMaps, RestoreMapsCheck->isChecked()),
   };
   Host.SetShareCells(ShareCellsCheck->isChecked());
+  Host.SetUseTls(TlsCheck->isChecked());
   if (const auto key = ReadMemberKeyText(MemberKeyEdit->Text().toStdString()))
     Settings.Check(Host.SetMemberKey(*key));
   MemberKeyEdit->SetText(QString());
@@ -425,6 +428,8 @@ void TParamsForm::ApplyNetSettingsButtonClick() {
   if (!NetFieldsAccepted())
     return;
   Host.DisconnectServer();
+  // The connection is made with the encryption ticked now.
+  Host.SetUseTls(TlsCheck->isChecked());
   Host.ConnectServer(IPEdit->Text().toStdString(), PortOfText(PortEdit->Text().toStdString()));
 }
 

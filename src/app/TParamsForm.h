@@ -47,6 +47,8 @@ class TParamsHost {
   virtual void ApplyColorProfile() = 0;
   // Setups/ShareCells: the cells the pages write go to the map server.
   virtual void SetShareCells(bool share) = 0;
+  // Setups/UseTls: the next connection to the map server speaks TLS.
+  virtual void SetUseTls(bool useTls) = 0;
   // The map server member key: whether one is kept; a new one to keep
   // (sealed) and to prove membership with from the next connection on.
   virtual bool HasMemberKey() const = 0;
@@ -171,6 +173,7 @@ class TParamsForm : public QDialog {
   TLabeledEdit* URLDarneaEdit = nullptr;
   TLabeledEdit* DebugPortEdit = nullptr;
   QCheckBox* ShareCellsCheck = nullptr;
+  QCheckBox* TlsCheck = nullptr;
   TLabeledEdit* MapsFolderEdit = nullptr;
   QCheckBox* RestoreMapsCheck = nullptr;  // Setups/RestoreMaps
   TLabeledEdit* FavoritesFolderEdit = nullptr;

@@ -13,10 +13,11 @@
 #include "app/TMainWindowHosts.h"
 #include "app/TParamsForm.h"
 #include "app/TUserDialogs.h"
+#include "net/MemberKeyStore.h"
 #include "net/client/TNetObj.h"
 #include "settings/FolderChoice.h"
-#include "net/MemberKeyStore.h"
 #include "settings/TIniFile.h"
+#include "settings/TrustedCertificates.h"
 
 namespace kronvel {
 TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialogs& dialogs,
@@ -37,6 +38,13 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
   Net = std::make_unique<TNetObj>(Form->Maps(), *NetWindow);
   Net->ShareCells = ReadSetting(settings, setting::ShareCells);
   Net->MemberKey = ReadStoredMemberKey(settings, keys);
+  Net->UseTls = ReadSetting(settings, setting::UseTls);
+  Net->TrustedCertificates = ReadTrustedCertificates(settings);
+  QObject::connect(Net.get(), &TNetObj::certificateTrusted, Form.get(),
+                   [this](const QString& address, const QString& fingerprint) {
+                     Settings.Check(StoreTrustedCertificate(Settings.File(), address.toStdString(),
+                                                            fingerprint.toStdString()));
+                   });
   QObject::connect(Net.get(), &TNetObj::statusChanged, &Form->Feedback(),
                    [this] { Form->Feedback().ShowServerStatus(Net->Status()); });
   QObject::connect(Net.get(), &TNetObj::playersChanged, Form.get(), [this] {

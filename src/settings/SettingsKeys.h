@@ -79,6 +79,8 @@ inline constexpr TIntegerKey CellSizeSpin{kSetupsSection, "CellSizeSpin", 20};
 inline constexpr TBoolKey StayOnTopCheckBox{kSetupsSection, "StayOnTopCheckBox", false};
 // The own cells go to the map server as the pages write them.
 inline constexpr TBoolKey ShareCells{kSetupsSection, "ShareCells", true};
+// The map server is reached over TLS ("Шифрование (TLS)").
+inline constexpr TBoolKey UseTls{kSetupsSection, "UseTls", false};
 // At start-up the newest auto-save of each kind comes back into the maps.
 inline constexpr TBoolKey RestoreMaps{kSetupsSection, "RestoreMaps", true};
 // Walking a route for the player: the pause between steps (never under

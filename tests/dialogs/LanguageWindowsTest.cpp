@@ -195,6 +195,7 @@ class LanguageSwitchTest : public ::testing::Test {
     void DisconnectServer() override {}
     void ConnectServer(const std::string&, int) override {}
     void SetShareCells(bool) override {}
+    void SetUseTls(bool) override {}
     bool HasMemberKey() const override { return false; }
     TStatus SetMemberKey(const TMemberKey&) override { return TStatus::Success(); }
     std::string MapsFolder() const override { return {}; }

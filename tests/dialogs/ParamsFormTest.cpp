@@ -49,9 +49,11 @@ class TRecordingHost : public TParamsHost {
   void DisconnectServer() override { Calls.push_back("disconnect"); }
   void ConnectServer(const std::string& address, int port) override {
     Calls.push_back("connect " + address + " " + std::to_string(port));
+    TlsAtConnect = UseTls;
   }
   void ApplyColorProfile() override { Calls.push_back("apply profile"); }
   void SetShareCells(bool share) override { ShareCells = share; }
+  void SetUseTls(bool useTls) override { UseTls = useTls; }
   bool HasMemberKey() const override { return MemberKey.has_value(); }
   TStatus SetMemberKey(const TMemberKey& key) override {
     MemberKey = key;
@@ -65,6 +67,8 @@ class TRecordingHost : public TParamsHost {
   std::string Maps = "/home/player/.local/share/kronvel/maps";
   std::string Favorites = "/home/player/.local/share/kronvel/Favorites";
   std::optional<bool> ShareCells;
+  std::optional<bool> UseTls;
+  std::optional<bool> TlsAtConnect;  // UseTls when the last connection was asked for
   std::optional<TMemberKey> MemberKey;
   std::vector<std::string> Calls;
 };
@@ -563,6 +567,27 @@ TEST_F(ParamsFormTest, GameAddressDebugPortAndSharingHaveTheirFields) {
   EXPECT_EQ(ReadSetting(Settings, setting::DebugPort), 9333);
   EXPECT_TRUE(ReadSetting(Settings, setting::ShareCells));
   EXPECT_EQ(Host.ShareCells, true);
+}
+
+TEST_F(ParamsFormTest, EncryptionIsKeptInTheSettingsAndTakenByTheNextConnection) {
+  Form->show();
+  auto* tls = Control<QCheckBox>("TlsCheck");
+  EXPECT_FALSE(tls->isChecked());
+  tls->setChecked(true);
+  Click("ApplyNetSettingsButton");
+  // The connection is made with the choice on the page, before it is kept.
+  EXPECT_EQ(Host.TlsAtConnect, true);
+  EXPECT_FALSE(ReadSetting(Settings, setting::UseTls));
+  Form->close();
+  EXPECT_TRUE(ReadSetting(Settings, setting::UseTls));
+  EXPECT_EQ(Host.UseTls, true);
+
+  Form->show();
+  EXPECT_TRUE(Control<QCheckBox>("TlsCheck")->isChecked());
+  Control<QCheckBox>("TlsCheck")->setChecked(false);
+  Form->close();
+  EXPECT_FALSE(ReadSetting(Settings, setting::UseTls));
+  EXPECT_EQ(Host.UseTls, false);
 }
 
 TEST_F(ParamsFormTest, TheInterfacePageSaysWhetherTheMapsComeBackAtStartUp) {

@@ -380,3 +380,25 @@ TEST_F(MainNetWindowTest, LostConnectionIsAnErrorBoxOnTheMainWindow) {
 
 }  // namespace
 }  // namespace kronvel
+
+namespace kronvel {
+namespace {
+
+TEST_F(MainNetWindowTest, TheTrustedCertificatesAndTheEncryptionComeFromDataIniAndGoBack) {
+  ASSERT_TRUE(Settings.WriteString("Setups", "TlsCertificate maps.example:55550", "AA:BB"));
+  ASSERT_TRUE(Settings.WriteString("Setups", "UseTls", "1"));
+  Windows.reset();
+  Windows = std::make_unique<TProgramWindows>(Settings, Keys, Prompts, Browser, Game,
+                                              TProgramWindows::TFiles{});
+  TNetObj& net = Windows->NetObj();
+  EXPECT_TRUE(net.UseTls);
+  const std::map<std::string, std::string> kept = {{"maps.example:55550", "AA:BB"}};
+  EXPECT_EQ(net.TrustedCertificates, kept);
+  // What the player trusts while the program runs is kept at once.
+  emit net.certificateTrusted("10.0.0.1:55551", "CC:DD");
+  EXPECT_EQ(TIniFile(Settings.Path()).ReadString("Setups", "TlsCertificate 10.0.0.1:55551", ""),
+            "CC:DD");
+}
+
+}  // namespace
+}  // namespace kronvel

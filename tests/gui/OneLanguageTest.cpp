@@ -41,7 +41,9 @@ const std::set<QString>& Names() {
       "F4", "F6", "F7", "F8", "F9", "F10", "F12", "Alt", "Ctrl", "Default", "Qt", "Chromium", "qrx",
       "png", "html", "txt", "mobs", "Home", "End", "Enter", "Esc",
       // Keys of data.ini, a product, and the level box's designed caption.
-      "URLDarnea", "Setups", "DebugPort", "IE", "Lvl"};
+      "URLDarnea", "Setups", "DebugPort", "IE", "Lvl",
+      // The encryption's own name, as "Шифрование (TLS)" gives it.
+      "TLS"};
   return names;
 }
 

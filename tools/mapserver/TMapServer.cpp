@@ -17,6 +17,7 @@
 #include <iostream>
 #include <limits>
 
+#include "SocketAddresses.h"
 #include "map/MapFile.h"
 #include "net/AddressKey.h"
 #include "net/FrameMemory.h"
@@ -27,47 +28,6 @@ namespace {
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
 constexpr int kReadsPerEvent = 4;  // then the others get their turn
 constexpr std::size_t kPiecesPerWrite = 64;
-
-// The peer's numeric address, or empty when it cannot be told.
-std::string PeerAddress(int descriptor) {
-  sockaddr_storage peer = {};
-  socklen_t length = sizeof peer;
-  if (getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
-    return {};
-  char text[INET6_ADDRSTRLEN] = {};
-  const void* where = nullptr;
-  if (peer.ss_family == AF_INET)
-    where = &reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr;
-  else if (peer.ss_family == AF_INET6)
-    where = &reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr;
-  if (!where || !inet_ntop(peer.ss_family, where, text, sizeof text))
-    return {};
-  return text;
-}
-
-// The address and port a connection reached, as a player names them:
-// "1.2.3.4:55550", "[::1]:55550".
-std::string LocalAddress(int descriptor) {
-  sockaddr_storage local = {};
-  socklen_t length = sizeof local;
-  if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &length) != 0)
-    return {};
-  char text[INET6_ADDRSTRLEN] = {};
-  const void* where = nullptr;
-  int port = 0;
-  if (local.ss_family == AF_INET) {
-    where = &reinterpret_cast<const sockaddr_in*>(&local)->sin_addr;
-    port = ntohs(reinterpret_cast<const sockaddr_in*>(&local)->sin_port);
-  } else if (local.ss_family == AF_INET6) {
-    where = &reinterpret_cast<const sockaddr_in6*>(&local)->sin6_addr;
-    port = ntohs(reinterpret_cast<const sockaddr_in6*>(&local)->sin6_port);
-  }
-  if (!where || !inet_ntop(local.ss_family, where, text, sizeof text))
-    return {};
-  const std::string host = CanonicalAddress(text);
-  const bool bracketed = host.find(':') != std::string::npos;
-  return (bracketed ? "[" + host + "]" : host) + ":" + std::to_string(port);
-}
 
 constexpr int kEventsPerWait = 512;
 constexpr int kWaitsPerWake = 8;       // then the timers get their turn
@@ -139,7 +99,7 @@ TMapServer::~TMapServer() {
   CloseSpares();
   for (auto& client : Slots) {
     if (client)
-      ::close(client->Descriptor);
+      CloseConnection(*client);
   }
   if (Poll >= 0)
     ::close(Poll);
@@ -166,7 +126,7 @@ void TMapServer::PollReady() {
 }
 
 void TMapServer::WatchWrites(TClient& client, bool watch) {
-  if (client.WatchesWrites == watch)
+  if (client.WatchesWrites == watch || client.Tls)
     return;
   epoll_event event = {};
   event.events = EPOLLIN | (watch ? EPOLLOUT : 0u);
@@ -229,6 +189,8 @@ TStatus TMapServer::Start() {
   }
   if (TStatus members = LoadMembers(); !members)
     return members;
+  if (TStatus tls = LoadTls(); !tls)
+    return tls;
   // Players come back together after a restart: let them all queue.
   const int queue = static_cast<int>(std::min<std::size_t>(Options.MaxClients, 4096));
   Server.setListenBacklogSize(queue);
@@ -402,10 +364,11 @@ void TMapServer::Accept(qintptr descriptor) {
   client->Id = id;
   client->Descriptor = socket;
   client->Address = PeerAddress(socket);
+  const std::string local = LocalAddress(socket);
   epoll_event event = {};
   event.events = EPOLLIN;
   event.data.u64 = id;
-  if (epoll_ctl(Poll, EPOLL_CTL_ADD, socket, &event) != 0) {
+  if (Tls ? !StartTls(*client) : epoll_ctl(Poll, EPOLL_CTL_ADD, socket, &event) != 0) {
     ::close(socket);
     FreeSlots.push_back(static_cast<std::uint32_t>(id & 0xFFFF'FFFFu));
     return;
@@ -414,9 +377,9 @@ void TMapServer::Accept(qintptr descriptor) {
   Slots[id & 0xFFFF'FFFFu] = std::move(client);
   ++ClientCount;
   EventMs = NowMs();
-  if (TStatus accepted = Hub.Connected(id, EventMs, address, LocalAddress(socket)); !accepted) {
+  if (TStatus accepted = Hub.Connected(id, EventMs, address, local); !accepted) {
     std::unique_ptr<TClient>& refused = Slots[id & 0xFFFF'FFFFu];
-    ::close(socket);  // and out of the poll set
+    CloseConnection(*refused);  // and out of the poll set
     refused.reset();
     FreeSlots.push_back(static_cast<std::uint32_t>(id & 0xFFFF'FFFFu));
     --ClientCount;
@@ -512,6 +475,10 @@ void TMapServer::BoundQueues() {
 }
 
 void TMapServer::Flush(TClient& client) {
+  if (client.Tls) {
+    FlushTls(client);
+    return;
+  }
   iovec pieces[kPiecesPerWrite];
   while (!client.Queue.Empty()) {
     msghdr message = {};
@@ -537,7 +504,12 @@ void TMapServer::AfterFlush(TConnectionId id, TClient& client) {
   WatchWrites(client, !client.Queue.Empty());
   if (Stopping && client.Queue.Empty() && !client.Closed) {
     client.Closed = true;
-    ::shutdown(client.Descriptor, SHUT_WR);
+    // A TLS socket writes what it holds, says goodbye and closes; its
+    // disconnection lets the client go.
+    if (client.Tls)
+      client.Tls->disconnectFromHost();
+    else
+      ::shutdown(client.Descriptor, SHUT_WR);
   }
 }
 
@@ -546,6 +518,8 @@ void TMapServer::WritePending() {
     BoundQueues();
   const std::int64_t now = NowMs();
   std::vector<std::pair<TConnectionId, TClient*>> due;
+  // TLS sockets belong to the server's thread: they are written there.
+  std::vector<std::pair<TConnectionId, TClient*>> dueTls;
   auto take = [&](TConnectionId id) {
     TClient* found = Find(id);
     if (!found || !found->WritePending)
@@ -554,7 +528,7 @@ void TMapServer::WritePending() {
     // A client waiting for its socket to take more is written when it does.
     if (!found->WatchesWrites) {
       found->WrittenMs = now;
-      due.emplace_back(id, found);
+      (found->Tls ? dueTls : due).emplace_back(id, found);
     }
   };
   for (TConnectionId id : PendingWrites)
@@ -570,7 +544,11 @@ void TMapServer::WritePending() {
     WaitingWrites.pop_front();
   }
   Writer.Run(due.size(), [&](std::size_t i) { Flush(*due[i].second); });
+  for (auto& [id, client] : dueTls)
+    Flush(*client);
   for (auto& [id, client] : due)
+    AfterFlush(id, *client);
+  for (auto& [id, client] : dueTls)
     AfterFlush(id, *client);
   DropPending();
 }
@@ -612,7 +590,7 @@ void TMapServer::Drop(TConnectionId id, const QString& reason) {
                                  ") dropped: " + reason.toStdString());
     emit clientDropped(id, reason);
   }
-  ::close(client->Descriptor);  // and out of the poll set
+  CloseConnection(*client);  // and out of the poll set
   if (Stopping && ClientCount == 0)
     Finish();
   AfterHubChange();

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QSslConfiguration>
 #include <QString>
 #include <QTcpServer>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +24,8 @@
 #include "net/TLogRateLimiter.h"
 #include "net/TMapServerHub.h"
 #include "net/TSendQueue.h"
+
+class QSslSocket;
 
 namespace kronvel {
 
@@ -56,6 +60,11 @@ struct TMapServerOptions {
   TGuestRights Guests = TGuestRights::Write;
   std::vector<std::string> ServerNames;
   TServerLimits Limits;
+  // Both set: every connection speaks TLS with this certificate (PEM, the
+  // server's own first) and private key (PEM, no pass phrase). Both empty:
+  // plain TCP.
+  QString TlsCertificateFile;
+  QString TlsKeyFile;
 };
 
 // Hands the listening socket's new connections over as descriptors.
@@ -112,6 +121,10 @@ class TMapServer : public QObject, private TServerLink {
     bool Closed = false;                  // its sending side is shut: the server stops
     bool Going = false;                   // to be dropped: it is sent nothing more
     std::int64_t WrittenMs = -1'000'000;  // its last write
+    // A TLS connection: the socket owns the descriptor, reads and writes go
+    // through it on the server's thread, and it is watched by the event loop
+    // instead of the poll set.
+    QSslSocket* Tls = nullptr;
     explicit TClient(std::size_t maxQueue) : Queue(maxQueue) {}
   };
 
@@ -119,6 +132,17 @@ class TMapServer : public QObject, private TServerLink {
   void Note(TConnectionId about, const std::string& line) override;
   // The member file of the data folder, if there is one, goes to the hub.
   TStatus LoadMembers();
+  // The certificate and key of the options, if given; both or neither.
+  TStatus LoadTls();
+  // Hands an accepted descriptor to a TLS socket and starts its handshake.
+  bool StartTls(TClient& client);
+  void ReadTls(TConnectionId id);
+  // The socket took some of what it held: it is given more.
+  void TlsWritten(TConnectionId id);
+  void FlushTls(TClient& client);
+  // Closes the connection's socket; a TLS socket is deleted once its own
+  // signals have returned.
+  static void CloseConnection(TClient& client);
   void AcceptReady();
   void Accept(qintptr descriptor);
   // A refusal line, unless its address has had its share of lines.
@@ -149,6 +173,7 @@ class TMapServer : public QObject, private TServerLink {
   TMapServerOptions Options;
   std::unique_ptr<TMapStore> Maps;
   TMapServerHub Hub;
+  std::optional<QSslConfiguration> Tls;
   TListener Server;
   int Poll = -1;
   std::unique_ptr<QSocketNotifier> PollNotifier;

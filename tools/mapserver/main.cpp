@@ -140,6 +140,14 @@ int main(int argc, char** argv) {
                     "An address (HOST:PORT) players name this server by, besides the address "
                     "their connection reaches; a member's proof names it. May be repeated.",
                     "HOST:PORT"});
+  parser.addOption({"tls-cert",
+                    "With --tls-key: players connect with TLS; FILE is the server's certificate "
+                    "in PEM form (its chain may follow). Without both: plain TCP.",
+                    "FILE"});
+  parser.addOption({"tls-key",
+                    "With --tls-cert: the certificate's private key in PEM form, without a pass "
+                    "phrase.",
+                    "FILE"});
   parser.setApplicationDescription(
       "Shares labyrinth, castle and forest maps between players.\n\n"
       "kronvel-mapserver members add NICK --data DIR   makes a member and prints his key once\n"
@@ -191,6 +199,8 @@ int main(int argc, char** argv) {
     options.Guests = kronvel::TGuestRights::None;
   else if (parser.isSet("members-only"))
     options.Guests = kronvel::TGuestRights::Read;
+  options.TlsCertificateFile = parser.value("tls-cert");
+  options.TlsKeyFile = parser.value("tls-key");
   for (const QString& name : parser.values("server-name"))
     options.ServerNames.push_back(name.toStdString());
   if (!limitsOk)

@@ -31,6 +31,11 @@ class TFetchSession : public TNetObjWindow {
     Fail(text.section(QChar(13), 0, 0).toStdString());
     return false;
   }
+  // Nobody is there to ask: a certificate is trusted with --tls-fingerprint.
+  bool AskCertificateTrust(const QString&, const QString& text) override {
+    Fail(text.toStdString() + " (give --tls-fingerprint to trust it)");
+    return false;
+  }
 };
 
 // The host is a name or a dotted IPv4 address; the client looks a name up.
@@ -107,6 +112,15 @@ int RunFetch(const TArguments& arguments) {
   // It only takes the server's map: it sends none of its own cells.
   client.ShareCells = false;
   client.SetOwnNick(arguments.OptionalText("--nick").value_or("kronvel-maptool"));
+  client.UseTls = arguments.Has("--tls");
+  if (const auto fingerprint = arguments.OptionalText("--tls-fingerprint")) {
+    if (!client.UseTls)
+      throw TUsageError{"--tls-fingerprint needs --tls"};
+    if (!IsSha256Fingerprint(*fingerprint))
+      throw TUsageError{"--tls-fingerprint must be a SHA-256 fingerprint: 64 hexadecimal digits"};
+    const std::string address = server.Host.toStdString() + ":" + std::to_string(server.Port);
+    client.TrustedCertificates[address] = *fingerprint;
+  }
   client.SelectMap(kind, map);
   const std::string failure = ReceiveMap(client, session, kind, map, timeout, server);
   if (!failure.empty())
@@ -116,9 +130,10 @@ int RunFetch(const TArguments& arguments) {
 
 const TCommandRegistry::TRegistration registration(
     {"fetch",
-     "fetch --server HOST:PORT --kind K --map M [--into MAPFILE] [--nick N] [--timeout S] -o OUT",
-     {"--server", "--kind", "--map", "--into", "--nick", "--timeout", "-o"},
-     {},
+     "fetch --server HOST:PORT --kind K --map M [--into MAPFILE] [--nick N] [--timeout S] "
+     "[--tls [--tls-fingerprint SHA256]] -o OUT",
+     {"--server", "--kind", "--map", "--into", "--nick", "--timeout", "--tls-fingerprint", "-o"},
+     {"--tls"},
      RunFetch});
 
 }  // namespace

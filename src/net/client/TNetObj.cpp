@@ -1,6 +1,7 @@
 #include "net/client/TNetObj.h"
 
 #include <QHostAddress>
+#include <QSslSocket>
 #include <QTimer>
 #include <algorithm>
 
@@ -9,18 +10,13 @@
 #include "net/ClientPackets.h"
 #include "net/Extensions.h"
 #include "net/MapCellUpdate.h"
+#include "net/client/NetText.h"
 #include "settings/LanguageFiles.h"
 #include "settings/ServerAddress.h"
 
 namespace kronvel {
 namespace {
 
-// The messages by their language keys, with the designed texts for a
-// language file without them.
-struct TNetText {
-  const char* Key;
-  const char* Designed;
-};
 constexpr TNetText kStopCaption{"MainForm.ServerStopCaption", "Завершение соединения с сервером"};
 constexpr TNetText kCrashText{"MainForm.ServerCrashed",
                               "Внимание! Сервер был аварийно остановлен."};
@@ -29,10 +25,6 @@ constexpr TNetText kPlannedStopText{"MainForm.ServerStopped",
 constexpr TNetText kReconnectQuestion{"MainForm.ServerReconnect", "Повторить подключение?"};
 constexpr TNetText kNotAnAddress{"MainForm.ServerNotAddress",
                                  "%1:%2 — не имя узла или IPv4-адрес и порт"};
-
-QString Text(const TNetText& text) {
-  return QString::fromStdString(LangTextOr(text.Key, text.Designed));
-}
 
 std::uint8_t LowByteOrZero(std::int32_t coordinate) {
   return coordinate < 0 ? 0 : static_cast<std::uint8_t>(coordinate & 0xFF);
@@ -75,13 +67,13 @@ bool TNetObj::ConnectServer(int port, const QString& address) {
 }
 
 void TNetObj::StartConnection(int port, const QString& address) {
-  if (!ClientSocket) {
-    ClientSocket = new QTcpSocket(this);
-    connect(ClientSocket, &QTcpSocket::errorOccurred, this, &TNetObj::SocketError);
-    connect(ClientSocket, &QTcpSocket::disconnected, this, &TNetObj::SocketDisconnected);
-    connect(ClientSocket, &QTcpSocket::connected, this, &TNetObj::SocketConnected);
-    connect(ClientSocket, &QTcpSocket::readyRead, this, &TNetObj::SocketRead);
-  }
+  // Each TLS attempt has a socket of its own, so that no errors ignored for
+  // one server's certificate carry over to the next; a plain socket goes
+  // when TLS is chosen.
+  if (ClientSocket && (UseTls || qobject_cast<QSslSocket*>(ClientSocket.data()) != nullptr))
+    CloseSocket();
+  if (!ClientSocket)
+    ClientSocket = NewSocket();
   Port = port;
   Address = address;
   // A request over one still standing starts afresh, silently.
@@ -90,6 +82,8 @@ void TNetObj::StartConnection(int port, const QString& address) {
     ClientSocket->abort();
   ++Session;
   ForgetServer();
+  Established = false;
+  CertificateProblem.reset();
   Wanted = true;
   CurrentStatus.Address = QStringLiteral("%1:%2").arg(address).arg(port);
   if (!IsServerAddress(address.toStdString()) || port < 1 || port > 65535) {
@@ -104,6 +98,12 @@ void TNetObj::StartConnection(int port, const QString& address) {
   // fails like a refused attempt, with the socket's reason. Only IPv4: the
   // player's record carries the address the connection leaves from as at
   // most 15 characters.
+  if (auto* tls = qobject_cast<QSslSocket*>(ClientSocket.data())) {
+    // The certificate is checked for the host name as entered.
+    tls->connectToHostEncrypted(address, static_cast<quint16>(port), QIODevice::ReadWrite,
+                                QAbstractSocket::IPv4Protocol);
+    return;
+  }
   ClientSocket->connectToHost(address, static_cast<quint16>(port), QIODevice::ReadWrite,
                               QAbstractSocket::IPv4Protocol);
 }
@@ -124,6 +124,7 @@ void TNetObj::DisconnectServer() {
 void TNetObj::CloseSocket() {
   ++Session;
   ForgetServer();
+  Established = false;
   if (!ClientSocket)
     return;
   QTcpSocket* socket = ClientSocket;
@@ -183,7 +184,7 @@ bool TNetObj::ServerTakesMapCells() const {
 }
 
 bool TNetObj::IsConnected() const {
-  return ClientSocket && ClientSocket->state() == QAbstractSocket::ConnectedState;
+  return ClientSocket && Established && ClientSocket->state() == QAbstractSocket::ConnectedState;
 }
 
 bool TNetObj::Write(const std::uint8_t* data, std::size_t size) {
@@ -411,6 +412,7 @@ void TNetObj::HandleServerShutdown() {
 }
 
 void TNetObj::SocketConnected() {
+  Established = true;
   OwnPlayer.NetAddress = ClientSocket->localAddress().toString().left(15).toStdString();
   ClientSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   ReconnectWait = 0;
@@ -433,7 +435,8 @@ void TNetObj::SocketRead() {
 
 void TNetObj::SocketDisconnected() {
   Receive.Clear();
-  if (!Wanted)
+  // A TLS attempt whose handshake failed: its error told it.
+  if (!Wanted || !Established)
     return;
   // The players and the socket go; the connection stays wanted, and is
   // tried again after a pause. The loss itself is told once.
@@ -451,6 +454,10 @@ void TNetObj::SocketDisconnected() {
 void TNetObj::SocketError(QAbstractSocket::SocketError /*error*/) {
   if (!ClientSocket)
     return;
+  if (CertificateProblem) {
+    TakeCertificateProblem();
+    return;
+  }
   // A first attempt that fails leaves the client waiting, told as failed;
   // one made while reconnecting after a loss waits twice as long for the
   // next. A failure of a standing connection is followed by the lost

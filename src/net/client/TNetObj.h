@@ -1,16 +1,20 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslError>
 #include <QString>
 #include <QTcpSocket>
 #include <QTimer>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "map/TMapDoor.h"
+#include "net/CertificateTrust.h"
 #include "net/Framing.h"
 #include "net/MapPackets.h"
 #include "net/MemberProof.h"
@@ -50,6 +54,13 @@ class TNetObj : public QObject, private TPacketSocket {
   // How whole-map replies reach the store: merged into what it knows, or
   // stored as the server sent them (a fetch into a blank store).
   TWholeMapUse WholeMaps = TWholeMapUse::Merge;
+  // Setups/UseTls: the next connection speaks TLS. A certificate a public
+  // authority signed for the host name is taken; any other must have the
+  // fingerprint trusted for the address, and at the first connection to an
+  // address the player is asked (trust on first use).
+  bool UseTls = false;
+  // The SHA-256 fingerprints the player trusted, by "host:port".
+  std::map<std::string, std::string> TrustedCertificates;
 
   // The record sent as this player; NetNick is set once at start-up.
   TNetPlayer OwnPlayer;
@@ -114,12 +125,15 @@ class TNetObj : public QObject, private TPacketSocket {
   void socketFailed(const QString& reason);
   // Status() changed.
   void statusChanged();
+  // The player trusted the certificate of a server address: to be kept.
+  void certificateTrusted(const QString& address, const QString& fingerprint);
 
  private slots:
   void SocketConnected();
   void SocketRead();
   void SocketDisconnected();
   void SocketError(QAbstractSocket::SocketError error);
+  void CertificateErrors(const QList<QSslError>& errors);
 
  private:
   // The attempt itself, for a request of the user and a reconnect alike.
@@ -148,6 +162,12 @@ class TNetObj : public QObject, private TPacketSocket {
   // What the client knows of the server of one connection, forgotten with it.
   void ForgetServer();
   void SetStatus(TServerStatus::TState state, const QString& reason = {});
+  // A socket for the choice of UseTls, its signals connected.
+  QTcpSocket* NewSocket();
+  // The handshake failed on a certificate not trusted: the refusal is told,
+  // or the player asked.
+  void TakeCertificateProblem();
+  void AskCertificateTrust(std::uint64_t session, const std::string& offered);
 
   TMapDoor& Maps;
   TNetObjWindow& Window;
@@ -169,6 +189,16 @@ class TNetObj : public QObject, private TPacketSocket {
   // followed by one twice as long. 0: a failed attempt is left as it is.
   int ReconnectWait = 0;
   int ReconnectLeft = 0;  // seconds until the next attempt
+  // The connection was made (for TLS: its handshake done); until then a
+  // closing is a failed attempt, not a lost connection.
+  bool Established = false;
+  // A certificate of the attempt that was not taken.
+  struct TCertificateProblem {
+    TCertificateVerdict Verdict = TCertificateVerdict::Refuse;
+    std::string Offered;
+    std::string Stored;
+  };
+  std::optional<TCertificateProblem> CertificateProblem;
 };
 
 }  // namespace kronvel

@@ -30,6 +30,8 @@ class TRecordingWindow : public TNetObjWindow {
   std::vector<QString> Questions;
   bool Answer = false;
   QString Caption;
+  std::vector<QString> CertificateQuestions;
+  bool TrustAnswer = false;
 
   void ShowNetError(const QString& caption, const QString& text) override {
     Caption = caption;
@@ -39,6 +41,11 @@ class TRecordingWindow : public TNetObjWindow {
     Caption = caption;
     Questions.push_back(text);
     return Answer;
+  }
+  bool AskCertificateTrust(const QString& caption, const QString& text) override {
+    Caption = caption;
+    CertificateQuestions.push_back(text);
+    return TrustAnswer;
   }
 };
 
