@@ -134,6 +134,8 @@ TMapServer::TMapServer(TMapServerOptions options, QObject* parent)
 }
 
 TMapServer::~TMapServer() {
+  StopJournal();
+  Journal.reset();  // before the notes it posts have nobody to go to
   AcceptNotifier.reset();
   PollNotifier.reset();
   CloseSpares();
@@ -213,6 +215,8 @@ TStatus TMapServer::Start() {
     return TError{"The data folder \"" + Options.DataFolder.toStdString() +
                   "\" cannot be created."};
   }
+  if (TStatus journal = StartJournal(); !journal)
+    return journal;
   for (TMapKind kind : {mkLabyrinth, mkCastle, mkForest}) {
     const QString path = QDir(Options.DataFolder).filePath(MapFileName(kind));
     // A link whose target is gone is no missing file: the next save would
@@ -345,6 +349,7 @@ void TMapServer::Shutdown() {
   }
   WritePending();
   SaveTick();
+  StopJournal();
   if (ClientCount == 0) {
     QTimer::singleShot(0, this, &TMapServer::Finish);
     return;

@@ -16,6 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "FolderLock.h"
+#include "TControlSocket.h"
+#include "TJournal.h"
 #include "TParallelWriter.h"
 #include "core/Result.h"
 #include "map/TMapStore.h"
@@ -55,6 +58,9 @@ struct TMapServerOptions {
   // connection reached.
   TGuestRights Guests = TGuestRights::Write;
   std::vector<std::string> ServerNames;
+  // The journal of stored cells keeps this many days; 0: all of them.
+  int JournalDays = 90;
+  int JournalBatchMs = 250;  // the cells of this long go in one transaction
   TServerLimits Limits;
 };
 
@@ -117,6 +123,12 @@ class TMapServer : public QObject, private TServerLink {
 
   void Send(TConnectionId to, const TFrame& frame) override;
   void Note(TConnectionId about, const std::string& line) override;
+  // The journal and the control socket (TMapServerJournal.cpp).
+  void Stored(const TStoredCells& cells) override;
+  TStatus StartJournal();
+  void PruneJournal();
+  TControlAnswer Revert(const TRevertRequest& request);
+  void StopJournal();
   // The member file of the data folder, if there is one, goes to the hub.
   TStatus LoadMembers();
   void AcceptReady();
@@ -193,6 +205,10 @@ class TMapServer : public QObject, private TServerLink {
   TLogRateLimiter Refusals;
   bool Stopping = false;
   bool Finished = false;
+  std::unique_ptr<TFolderLock> Lock;
+  std::unique_ptr<TJournal> Journal;
+  std::unique_ptr<TControlSocket> Control;
+  QTimer PruneTimer;
 };
 
 }  // namespace kronvel
