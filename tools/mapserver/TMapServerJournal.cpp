@@ -45,10 +45,9 @@ void TMapServer::PruneJournal() {
 void TMapServer::StopJournal() {
   Control.reset();
   PruneTimer.stop();
-  if (!Journal)
-    return;
-  if (TStatus flushed = Journal->Flush(); !flushed)
-    *Options.Log << "kronvel-mapserver: " << flushed.Message() << std::endl;
+  // A failure is told by the writer, once.
+  if (Journal)
+    Journal->Flush();
 }
 
 void TMapServer::Stored(const TStoredCells& cells) {
