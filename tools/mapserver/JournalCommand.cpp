@@ -118,13 +118,12 @@ int RunJournalCommand(const std::vector<std::string>& arguments, std::ostream& o
       PrintSummary(out, summary);
     return 0;
   }
-  const auto rows = (*journal)->Rows(*filter);
-  if (!rows) {
-    errors << "kronvel-mapserver: " << rows.Message() << '\n';
+  const TStatus listed =
+      (*journal)->ForEachRow(*filter, [&](const TJournalRow& row) { PrintRow(out, row); });
+  if (!listed) {
+    errors << "kronvel-mapserver: " << listed.Message() << '\n';
     return 1;
   }
-  for (const TJournalRow& row : *rows)
-    PrintRow(out, row);
   return 0;
 }
 

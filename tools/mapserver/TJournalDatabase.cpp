@@ -261,21 +261,29 @@ TResult<std::int64_t> TJournalDatabase::Prune(std::int64_t before) {
   return static_cast<std::int64_t>(sqlite3_changes(Database));
 }
 
-TResult<std::vector<TJournalRow>> TJournalDatabase::Rows(const TJournalFilter& filter) {
+TStatus TJournalDatabase::ForEachRow(const TJournalFilter& filter,
+                                     const std::function<void(const TJournalRow&)>& each) {
   BindFilter(SelectRows, filter);
-  std::vector<TJournalRow> rows;
   int stepped = SQLITE_ROW;
   while ((stepped = sqlite3_step(SelectRows)) == SQLITE_ROW) {
-    std::optional<TJournalRow> row = ReadRow(SelectRows);
+    const std::optional<TJournalRow> row = ReadRow(SelectRows);
     if (!row) {
       sqlite3_reset(SelectRows);
       return TError{"the journal holds a broken row"};
     }
-    rows.push_back(std::move(*row));
+    each(*row);
   }
   sqlite3_reset(SelectRows);
   if (stepped != SQLITE_DONE)
     return Failure("cannot be read");
+  return TStatus::Success();
+}
+
+TResult<std::vector<TJournalRow>> TJournalDatabase::Rows(const TJournalFilter& filter) {
+  std::vector<TJournalRow> rows;
+  if (TStatus read = ForEachRow(filter, [&](const TJournalRow& row) { rows.push_back(row); });
+      !read)
+    return read.Error();
   return rows;
 }
 

@@ -6,6 +6,7 @@
 // prepared one; what comes from outside is only ever bound to it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,9 @@ class TJournalDatabase {
   // Removes the rows older than `before`; how many went.
   TResult<std::int64_t> Prune(std::int64_t before);
   TResult<std::vector<TJournalRow>> Rows(const TJournalFilter& filter);
+  // Row by row, for a journal larger than what memory should hold.
+  TStatus ForEachRow(const TJournalFilter& filter,
+                     const std::function<void(const TJournalRow&)>& each);
   TResult<std::vector<TJournalSummary>> Summaries(const TJournalFilter& filter);
   // The rows of one cell stored after the row `afterId`, in order.
   TResult<std::vector<TJournalRow>> RowsOfCellAfter(const TStoredCell& place, std::int64_t afterId);
