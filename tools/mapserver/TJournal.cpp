@@ -25,8 +25,12 @@ TJournal::~TJournal() {
 }
 
 void TJournal::Add(const TStoredCells& cells, std::int64_t time) {
+  bool first = false;
   {
     const std::lock_guard lock(Mutex);
+    // Only the first row of a moment wakes the writer: it then waits out
+    // the moment, whatever comes meanwhile.
+    first = Waiting.empty();
     for (const TStoredCell& cell : cells.Cells) {
       Waiting.push_back({0, time, cells.Nick, cells.Writer, cells.Address, cell});
       ++Added;
@@ -36,7 +40,8 @@ void TJournal::Add(const TStoredCells& cells, std::int64_t time) {
       ++Lost;
     }
   }
-  Wake.notify_one();
+  if (first)
+    Wake.notify_one();
 }
 
 TStatus TJournal::Flush() {
