@@ -168,11 +168,12 @@ TResult<std::unique_ptr<TJournalDatabase>> TJournalDatabase::Open(const std::str
     return database->Failure("cannot be read");
   if (schema > kSchemaVersion)
     return TError{"the journal \"" + path + "\" was written by a later server"};
-  char* message = nullptr;
-  if (sqlite3_exec(handle, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr,
-                   nullptr, &message) != SQLITE_OK ||
-      sqlite3_exec(handle, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
-    sqlite3_free(message);
+  // WAL is kept in the file itself; a journal made already is only read
+  // here, so that listing it writes nothing.
+  if (sqlite3_exec(handle, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+      (schema == 0 &&
+       (sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(handle, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK))) {
     return database->Failure("cannot be written");
   }
   if (TStatus prepared = database->Prepare(); !prepared)

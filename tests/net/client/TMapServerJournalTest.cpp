@@ -171,6 +171,9 @@ TEST_F(JournalTest, HoldsEveryStoredCellOfAMemberAndNoneOfAGuestUnderMembersOnly
   struct stat info = {};
   ASSERT_EQ(stat(QFile::encodeName(Data.filePath("journal.sqlite")).constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // The server holds it open: its write-ahead log is there, as private.
+  ASSERT_EQ(stat(QFile::encodeName(Data.filePath("journal.sqlite-wal")).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
   const TRun listed = RunServer({"journal", "--data", Data.path(), "--nick", "Anna"});
   EXPECT_EQ(listed.Status, 0) << listed.Errors.toStdString();
   EXPECT_EQ(listed.Out.count('\n'), 2) << listed.Out.toStdString();
