@@ -134,8 +134,7 @@ TMapServer::TMapServer(TMapServerOptions options, QObject* parent)
 }
 
 TMapServer::~TMapServer() {
-  StopJournal();
-  Journal.reset();  // before the notes it posts have nobody to go to
+  StopJournal(true);
   AcceptNotifier.reset();
   PollNotifier.reset();
   CloseSpares();
@@ -215,8 +214,6 @@ TStatus TMapServer::Start() {
     return TError{"The data folder \"" + Options.DataFolder.toStdString() +
                   "\" cannot be created."};
   }
-  if (TStatus journal = StartJournal(); !journal)
-    return journal;
   for (TMapKind kind : {mkLabyrinth, mkCastle, mkForest}) {
     const QString path = QDir(Options.DataFolder).filePath(MapFileName(kind));
     // A link whose target is gone is no missing file: the next save would
@@ -236,7 +233,10 @@ TStatus TMapServer::Start() {
   // Players come back together after a restart: let them all queue.
   const int queue = static_cast<int>(std::min<std::size_t>(Options.MaxClients, 4096));
   Server.setListenBacklogSize(queue);
+  if (TStatus journal = StartJournal(); !journal)
+    return journal;
   if (!Server.listen(Options.Listen, Options.Port)) {
+    StopJournal(true);
     return TError{"Cannot listen on " + Options.Listen.toString().toStdString() + ":" +
                   std::to_string(Options.Port) + ": " + Server.errorString().toStdString()};
   }
@@ -349,7 +349,7 @@ void TMapServer::Shutdown() {
   }
   WritePending();
   SaveTick();
-  StopJournal();
+  StopJournal(false);
   if (ClientCount == 0) {
     QTimer::singleShot(0, this, &TMapServer::Finish);
     return;

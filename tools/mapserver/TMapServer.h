@@ -128,7 +128,9 @@ class TMapServer : public QObject, private TServerLink {
   TStatus StartJournal();
   void PruneJournal();
   TControlAnswer Revert(const TRevertRequest& request);
-  void StopJournal();
+  // Writes what is left; `release`: also lets the journal and the folder's
+  // lock go, before the notes the journal posts have nobody to go to.
+  void StopJournal(bool release);
   // The member file of the data folder, if there is one, goes to the hub.
   TStatus LoadMembers();
   void AcceptReady();

@@ -42,12 +42,16 @@ void TMapServer::PruneJournal() {
     Journal->Prune(JournalPruneBefore(std::time(nullptr), Options.JournalDays));
 }
 
-void TMapServer::StopJournal() {
+void TMapServer::StopJournal(bool release) {
   Control.reset();
   PruneTimer.stop();
   // A failure is told by the writer, once.
   if (Journal)
     Journal->Flush();
+  if (release) {
+    Journal.reset();
+    Lock.reset();
+  }
 }
 
 void TMapServer::Stored(const TStoredCells& cells) {

@@ -359,6 +359,14 @@ TEST_F(JournalTest, ADatabaseThatCannotBeWrittenLeavesTheRelayAndTheSavesWorking
   EXPECT_EQ(Log.count("cannot be opened"), 1) << Log.toStdString();
 }
 
+TEST_F(JournalTest, ASecondServerOnTheSameFolderDoesNotStart) {
+  Start();
+  const TRun second = RunServer({"--data", Data.path(), "--port", "0"});
+  EXPECT_EQ(second.Status, 1);
+  EXPECT_TRUE(second.Errors.contains("a server runs on")) << second.Errors.toStdString();
+  EXPECT_EQ(Process.state(), QProcess::Running);
+}
+
 TEST(JournalPrune, LetsGoOfRowsOlderThanItsDaysAndKeepsOneExactlyThatOld) {
   QTemporaryDir data;
   auto journal = TJournalDatabase::Open(JournalPath(data.path().toStdString()), true);
