@@ -114,6 +114,10 @@ endforeach()
 if(NOT depends_kronvel-mapserver MATCHES "(^| )libsodium23[ ,\n]")
   message(FATAL_ERROR "kronvel-mapserver does not depend on libsodium23: ${depends_kronvel-mapserver}")
 endif()
+# Its journal is an SQLite database.
+if(NOT depends_kronvel-mapserver MATCHES "(^| )libsqlite3-0[ ,\n]")
+  message(FATAL_ERROR "kronvel-mapserver does not depend on libsqlite3-0: ${depends_kronvel-mapserver}")
+endif()
 
 # The map server's scripts go through deb-systemd-helper: a purge removes
 # the enable link, an upgrade restarts a running server.

@@ -7,7 +7,7 @@ set(KRONVEL_OPTIONS --demo --settings --help --version)
 set(MAPTOOL_OPTIONS --help --version --kind -o info merge render route fetch)
 set(MAPSERVER_OPTIONS --listen --port --data --max-clients --max-total-queue-mb --ipv6-prefix
   --list-interval-ms --record-interval-ms --refusal-lines --members-only --private --server-name --tls-cert --tls-key
-  --help --version)
+  --journal-days journal revert --summary --help --version)
 set(DEMOGAME_OPTIONS --seed --port --dump-truth --no-serve --help --version)
 
 set(failures "")

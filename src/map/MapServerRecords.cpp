@@ -166,4 +166,9 @@ const TMapCell& MergeToldCell(TMapStore& store, const TMapCellUpdate& update) {
   return cell;
 }
 
+void RestoreServerCell(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
+                       const TMapCell& value) {
+  store.CellAt(kind, map, level, x, y) = value;
+}
+
 }  // namespace kronvel

@@ -65,4 +65,10 @@ void MergeCellWithSides(TMapStore& store, TMapKind kind, int map, int level, int
 // the cell as the map now holds it.
 const TMapCell& MergeToldCell(TMapStore& store, const TMapCellUpdate& update);
 
+// A cell of the map server's map given back a value it held before: a
+// revert of what its journal recorded. Only that cell is written; each
+// neighbour a merge changed has a record of its own.
+void RestoreServerCell(TMapStore& store, TMapKind kind, int map, int level, int x, int y,
+                       const TMapCell& value);
+
 }  // namespace kronvel

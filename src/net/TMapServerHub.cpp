@@ -88,6 +88,7 @@ TStatus TMapServerHub::Connected(TConnectionId id, std::int64_t nowMs, const std
   TConnection& connection = entry->second;
   connection.Tokens = Limits.PacketBurst;
   connection.Address = counted;
+  connection.Peer = CanonicalAddress(address);
   connection.HeardMs = nowMs;
   connection.AskedMs = nowMs;
   connection.Local = local;
@@ -313,8 +314,10 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
   }
   if (!InLabyrinth(player) || !MayWrite(connection))
     return;
+  const TCellsAround before(Store, mkLabyrinth, player.LabNo, player.Level, player.X, player.Y);
   MergeCellWithSides(Store, mkLabyrinth, player.LabNo, player.Level, player.X, player.Y,
                      UnpackCell(ReadUInt32LE(body + kNetPlayerBytes)));
+  TellStored(connection, before);
   Changed[mkLabyrinth] = true;
   MarkMerged(mkLabyrinth, player.LabNo, player.Level, player.X, player.Y);
   const TMapCell& merged =
@@ -335,7 +338,9 @@ void TMapServerHub::HandleMapCellUpdate(TConnectionId id, TConnection& connectio
   if (!MayWrite(connection))
     return;
   // A castle's flags and the kinds of traps are what its players come for.
+  const TCellsAround before(Store, update.Kind, update.Index, update.Level, update.X, update.Y);
   const TMapCell& cell = MergeToldCell(Store, update);
+  TellStored(connection, before);
   Changed[update.Kind] = true;
   MarkMerged(update.Kind, update.Index, update.Level, update.X, update.Y);
   TMapCellUpdate merged = update;

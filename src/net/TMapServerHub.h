@@ -20,6 +20,7 @@
 #include "net/MapCellUpdate.h"
 #include "net/MemberProof.h"
 #include "net/NetUtils.h"
+#include "net/StoredCells.h"
 #include "net/TMemberFile.h"
 
 namespace kronvel {
@@ -37,6 +38,8 @@ class TServerLink {
   virtual void Send(TConnectionId to, const TFrame& frame) = 0;
   // A line for the server's log about the connection; it holds no secret.
   virtual void Note(TConnectionId /*about*/, const std::string& /*line*/) {}
+  // Cells the hub changed in its maps, and who sent them; for the journal.
+  virtual void Stored(const TStoredCells& /*cells*/) {}
 };
 
 // What a guest may do on a server with members.
@@ -151,6 +154,16 @@ class TMapServerHub {
   // Members given here are told to every connection made after.
   void SetMembership(TMembership membership);
 
+  // A revert: each cell that holds what it is expected to is given its
+  // restored value and relayed at once to the players of its map, as a cell
+  // of the server itself; the others are kept. What changed is told to the
+  // link as stored by the server under `nick`.
+  TRestoreResult RestoreCells(const std::vector<TCellRestore>& cells, const std::string& nick,
+                              const std::string& address);
+  // The nick of the record the reverted labyrinth cells come with to
+  // programs that take only ptUpdateCell.
+  static constexpr const char* kServerNick = "kronvel-mapserver";
+
   std::size_t ConnectionCount() const { return Connections.size(); }
   std::vector<TNetPlayer> Players() const;
 
@@ -161,6 +174,7 @@ class TMapServerHub {
     double Tokens = 0;
     std::int64_t LastMs = 0;
     std::string Address;                  // canonical; empty for loopback
+    std::string Peer;                     // canonical, loopback too
     std::int64_t HeardMs = 0;             // the last bytes from it
     std::optional<std::int64_t> AskedMs;  // the oldest unanswered ptGetPlayerInfo
     // It takes ptUpdateMapCell: it told so, or it sent one (a program that
@@ -187,6 +201,9 @@ class TMapServerHub {
                            const std::uint8_t* body);
   void HandleUpdateCell(TConnectionId id, TConnection& connection, const std::uint8_t* body);
   void HandleMapCellUpdate(TConnectionId id, TConnection& connection, const TMapCellUpdate& update);
+  // The journal's side (TMapServerHubRevert.cpp).
+  void TellStored(const TConnection& connection, const TCellsAround& before);
+  void RelayRestored(const TStoredCell& cell);
   bool TakeToken(TConnection& connection, std::int64_t nowMs);
   // Membership (TMapServerHubMembers.cpp).
   void TakeMemberExtension(TConnectionId id, TConnection& connection, std::uint32_t features);

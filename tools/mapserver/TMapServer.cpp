@@ -94,6 +94,7 @@ TMapServer::TMapServer(TMapServerOptions options, QObject* parent)
 }
 
 TMapServer::~TMapServer() {
+  StopJournal(true);
   AcceptNotifier.reset();
   PollNotifier.reset();
   CloseSpares();
@@ -194,7 +195,10 @@ TStatus TMapServer::Start() {
   // Players come back together after a restart: let them all queue.
   const int queue = static_cast<int>(std::min<std::size_t>(Options.MaxClients, 4096));
   Server.setListenBacklogSize(queue);
+  if (TStatus journal = StartJournal(); !journal)
+    return journal;
   if (!Server.listen(Options.Listen, Options.Port)) {
+    StopJournal(true);
     return TError{"Cannot listen on " + Options.Listen.toString().toStdString() + ":" +
                   std::to_string(Options.Port) + ": " + Server.errorString().toStdString()};
   }
@@ -307,6 +311,7 @@ void TMapServer::Shutdown() {
   }
   WritePending();
   SaveTick();
+  StopJournal(false);
   if (ClientCount == 0) {
     QTimer::singleShot(0, this, &TMapServer::Finish);
     return;

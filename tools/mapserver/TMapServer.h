@@ -18,6 +18,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "FolderLock.h"
+#include "TControlSocket.h"
+#include "TJournal.h"
 #include "TParallelWriter.h"
 #include "core/Result.h"
 #include "map/TMapStore.h"
@@ -59,6 +62,9 @@ struct TMapServerOptions {
   // connection reached.
   TGuestRights Guests = TGuestRights::Write;
   std::vector<std::string> ServerNames;
+  // The journal of stored cells keeps this many days; 0: all of them.
+  int JournalDays = 90;
+  int JournalBatchMs = 250;  // the cells of this long go in one transaction
   TServerLimits Limits;
   // Both set: every connection speaks TLS with this certificate (PEM, the
   // server's own first) and private key (PEM, no pass phrase). Both empty:
@@ -130,6 +136,14 @@ class TMapServer : public QObject, private TServerLink {
 
   void Send(TConnectionId to, const TFrame& frame) override;
   void Note(TConnectionId about, const std::string& line) override;
+  // The journal and the control socket (TMapServerJournal.cpp).
+  void Stored(const TStoredCells& cells) override;
+  TStatus StartJournal();
+  void PruneJournal();
+  TControlAnswer Revert(const TRevertRequest& request);
+  // Writes what is left; `release`: also lets the journal and the folder's
+  // lock go, before the notes the journal posts have nobody to go to.
+  void StopJournal(bool release);
   // The member file of the data folder, if there is one, goes to the hub.
   TStatus LoadMembers();
   // The certificate and key of the options, if given; both or neither.
@@ -218,6 +232,10 @@ class TMapServer : public QObject, private TServerLink {
   TLogRateLimiter Refusals;
   bool Stopping = false;
   bool Finished = false;
+  std::unique_ptr<TFolderLock> Lock;
+  std::unique_ptr<TJournal> Journal;
+  std::unique_ptr<TControlSocket> Control;
+  QTimer PruneTimer;
 };
 
 }  // namespace kronvel

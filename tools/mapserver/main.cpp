@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "DescriptorLimit.h"
+#include "JournalCommand.h"
+#include "JournalTime.h"
 #include "MembersCommand.h"
 #include "TMapServer.h"
 
@@ -51,6 +53,12 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == "members")
     return kronvel::RunMembersCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout,
                                       std::cerr);
+  if (argc >= 2 && std::string_view(argv[1]) == "journal")
+    return kronvel::RunJournalCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                                      std::cerr);
+  if (argc >= 2 && std::string_view(argv[1]) == "revert")
+    return kronvel::RunRevertCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                                     std::cerr);
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName("kronvel-mapserver");
   QCoreApplication::setApplicationVersion(KRONVEL_VERSION);
@@ -148,11 +156,27 @@ int main(int argc, char** argv) {
                     "With --tls-cert: the certificate's private key in PEM form, without a pass "
                     "phrase.",
                     "FILE"});
+  parser.addOption({"journal-days",
+                    QStringLiteral("Days the journal of stored cells keeps them; older ones are "
+                                   "let go at start and daily. 0 keeps all (default %1).")
+                        .arg(defaults.JournalDays),
+                    "DAYS", QString::number(defaults.JournalDays)});
   parser.setApplicationDescription(
-      "Shares labyrinth, castle and forest maps between players.\n\n"
-      "kronvel-mapserver members add NICK --data DIR   makes a member and prints his key once\n"
-      "kronvel-mapserver members list --data DIR       lists the members\n"
-      "kronvel-mapserver members remove NICK --data DIR");
+      QStringLiteral(
+          "Shares labyrinth, castle and forest maps between players.\n\n"
+          "kronvel-mapserver members add NICK --data DIR   makes a member and prints his key once\n"
+          "kronvel-mapserver members list --data DIR       lists the members\n"
+          "kronvel-mapserver members remove NICK --data DIR\n"
+          "kronvel-mapserver journal --data DIR [--nick N] [--since TIME] [--until TIME]\n"
+          "        [--kind lab|castle|forest [--map M]] [--summary]\n"
+          "    lists the stored cells, one a line, or with --summary how many each nick\n"
+          "    stored on each map\n"
+          "kronvel-mapserver revert --data DIR --nick N --since TIME [--until TIME]\n"
+          "    gives every cell N changed in that time its value before his first change\n"
+          "    in it, unless someone changed it later; on a running server through its\n"
+          "    control socket, else in the map files. Journaled as \"revert:N\".\n"
+          "TIME: %1.")
+          .arg(QString::fromLatin1(kronvel::kJournalTimeForms)));
   parser.process(application);
 
   kronvel::TMapServerOptions options;
@@ -195,6 +219,7 @@ int main(int argc, char** argv) {
   options.SendDelayMs = static_cast<int>(number("send-delay-ms", 0, 1000));
   options.CoalesceMs = static_cast<int>(number("coalesce-ms", 0, 1000));
   options.WriterThreads = static_cast<int>(number("writer-threads", 0, 64));
+  options.JournalDays = static_cast<int>(number("journal-days", 0, 100'000));
   if (parser.isSet("private"))
     options.Guests = kronvel::TGuestRights::None;
   else if (parser.isSet("members-only"))
