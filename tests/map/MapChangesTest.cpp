@@ -367,7 +367,7 @@ TSharedBytes LabyrinthReply(int levels) {
   std::vector<std::uint8_t> plain(kMapRequestBytes);
   WriteMapRequest(plain.data(), {mkLabyrinth, static_cast<std::uint8_t>(levels), 0});
   std::vector<std::uint8_t> levelSet;
-  AppendLevelSet(levelSet, server->LabCells[0]);
+  AppendLevelSet(levelSet, server->LevelSets(mkLabyrinth)[0]);
   plain.insert(plain.end(), levelSet.begin() + 4,
                levelSet.begin() + 4 + static_cast<std::ptrdiff_t>(levels * kMapLevelBytes));
   return Shared(Pack(plain));
