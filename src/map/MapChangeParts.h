@@ -65,6 +65,8 @@ TChangeSet Do(TMapStore& store, TRouteEnds& route, const TPageFlagSeen& change);
 TChangeSet Do(TMapStore& store, TRouteEnds& route, const TPageTextsRead& change);
 TChangeSet Do(TMapStore& store, TRouteEnds& route, const TPageStateChanged& change);
 TChangeSet Do(TMapStore& store, TRouteEnds& route, const TServerCellReceived& change);
+TChangeSet Do(TMapStore& store, TRouteEnds& route, const TSharedCellFound& change);
+TChangeSet Do(TMapStore& store, TRouteEnds& route, const TSharedCellTold& change);
 TChangeSet Do(TMapStore& store, TRouteEnds& route, const TMapKindSelected& change);
 TChangeSet Do(TMapStore& store, TRouteEnds& route, const TMapIndexSelected& change);
 TChangeSet Do(TMapStore& store, TRouteEnds& route, const TMarkerListsEmptied& change);

@@ -10,6 +10,7 @@
 #include "map/MapEditing.h"
 #include "map/MapFile.h"
 #include "map/MapMerge.h"
+#include "map/MapServerRecords.h"
 #include "map/MapUndo.h"
 #include "map/TMapHistory.h"
 #include "net/MapPackets.h"
@@ -108,6 +109,18 @@ std::vector<TChangeRow> Rows() {
          std::vector<TNetPlayer> players;
          const auto body = BuildUpdateCellBody(Sender(), UnpackCell(PackCell(kSeen)));
          ApplyUpdateCell(s, players, body.data(), body.size());
+       },
+       false},
+      {"shared cell found",
+       {},
+       TSharedCellFound{2, 4, 7, 8, kSeen},
+       [](TMapStore& s, TRouteEnds&) { MergeCellWithSides(s, mkLabyrinth, 2, 4, 7, 8, kSeen); },
+       false},
+      {"shared cell told",
+       {},
+       TSharedCellTold{{mkCastle, 1, 3, 7, 8, kSeen}},
+       [](TMapStore& s, TRouteEnds&) {
+         MergeToldCell(s, {mkCastle, 1, 3, 7, 8, kSeen});
        },
        false},
       {"kind selected",
