@@ -127,7 +127,7 @@ std::size_t CellBlockBytes(TMapKind kind) {
 
 void AppendCellBlock(std::vector<std::uint8_t>& out, const TMapStore& store, TMapKind kind) {
   if (kind == mkForest) {
-    for (const TForestMap& forest : store.ForestCells)
+    for (const TForestMap& forest : store.Forests())
       AppendForestMap(out, forest);
   } else {
     for (const TLevelSet& levelSet : store.LevelSets(kind))
@@ -137,18 +137,18 @@ void AppendCellBlock(std::vector<std::uint8_t>& out, const TMapStore& store, TMa
 
 void ReadCellBlock(const std::uint8_t* in, TMapStore& store, TMapKind kind) {
   if (kind == mkForest) {
-    ReadForests(in, store.ForestCells);
+    ReadForests(in, store.Forests());
   } else {
     ReadLevelSets(in, store.LevelSets(kind));
   }
 }
 
-void ReadMergeBlock(const std::uint8_t* in, TMapStore& store, TMapKind kind) {
-  if (kind == mkForest) {
-    ReadForests(in, store.MergeForestCells);
-  } else {
-    ReadLevelSets(in, store.MergeLevelSets(kind));
-  }
+void ReadLevelSetBlock(const std::uint8_t* in, std::array<TLevelSet, 4>& levelSets) {
+  ReadLevelSets(in, levelSets);
+}
+
+void ReadForestBlock(const std::uint8_t* in, std::array<TForestMap, kForestCount>& forests) {
+  ReadForests(in, forests);
 }
 
 }  // namespace kronvel

@@ -32,7 +32,9 @@ std::size_t CellBlockBytes(TMapKind kind);
 void AppendCellBlock(std::vector<std::uint8_t>& out, const TMapStore& store, TMapKind kind);
 // Reads a block of CellBlockBytes(kind) bytes into the kind's maps.
 void ReadCellBlock(const std::uint8_t* in, TMapStore& store, TMapKind kind);
-// Reads a block into the kind's merge buffers.
-void ReadMergeBlock(const std::uint8_t* in, TMapStore& store, TMapKind kind);
+// Reads a block of the labyrinths or castles, or of the forests, into
+// blocks of one's own.
+void ReadLevelSetBlock(const std::uint8_t* in, std::array<TLevelSet, 4>& levelSets);
+void ReadForestBlock(const std::uint8_t* in, std::array<TForestMap, kForestCount>& forests);
 
 }  // namespace kronvel

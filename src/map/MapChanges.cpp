@@ -113,17 +113,18 @@ TChangeSet Do(TMapStore& store, TRouteEnds&, const TPageStateChanged& change) {
   return out;
 }
 
-// A cell from the map server, merged into the cell and its neighbours'
-// facing sides (StoreCellWithSides): the record and those sides are owned by
-// what the other player saw from then on, changed here or not.
-TChangeSet ReceiveCell(TMapStore& store, const TMapPlace& place, const TMapCell& cell) {
+// A cell written with its neighbours' facing sides by `write`: the record
+// and those sides are owned by what the other player saw from then on,
+// changed here or not.
+template <class TWrite>
+TChangeSet WriteCellWithSides(TMapStore& store, const TMapPlace& place, TWrite write) {
   TChangeSet out;
   const auto [kind, map, level, x, y] = place;
   if (map < 0 || map >= TMapStore::MapCount(kind) || !TMapStore::InBounds(kind, level, x, y))
     return out;
   TSpotCapture cells(store, kind, plCells);
   TakeCellAndNeighbours(cells, store, kind, map, level, x, y);
-  StoreCellWithSides(store, kind, map, level, x, y, cell);
+  write();
   TByteSwap changed = cells.Changed();
   out.Changed = !changed.Offsets.empty();
   const std::uint32_t offset = CellPlaneOffset(store, kind, map, level, x, y);
@@ -141,6 +142,14 @@ TChangeSet ReceiveCell(TMapStore& store, const TMapPlace& place, const TMapCell&
   return out;
 }
 
+// A cell from the map server, taken into the cell and its neighbours'
+// facing sides (StoreCellWithSides).
+TChangeSet ReceiveCell(TMapStore& store, const TMapPlace& place, const TMapCell& cell) {
+  return WriteCellWithSides(store, place, [&] {
+    StoreCellWithSides(store, place.Kind, place.Map, place.Level, place.X, place.Y, cell);
+  });
+}
+
 TChangeSet Do(TMapStore& store, TRouteEnds&, const TServerCellReceived& change) {
   return ReceiveCell(store, {mkLabyrinth, change.Map, change.Level, change.X, change.Y},
                      change.Cell);
@@ -150,6 +159,29 @@ TChangeSet Do(TMapStore& store, TRouteEnds&, const TServerMapCellReceived& chang
   const TMapCellUpdate& update = change.Update;
   return ReceiveCell(store, {update.Kind, update.Index, update.Level, update.X, update.Y},
                      update.Cell);
+}
+
+TChangeSet Do(TMapStore& store, TRouteEnds&, const TSharedCellFound& change) {
+  const TMapPlace place{mkLabyrinth, change.Map, change.Level, change.X, change.Y};
+  return WriteCellWithSides(store, place, [&] {
+    MergeCellWithSides(store, mkLabyrinth, change.Map, change.Level, change.X, change.Y,
+                       change.Cell);
+  });
+}
+
+TChangeSet Do(TMapStore& store, TRouteEnds&, const TSharedCellTold& change) {
+  const TMapCellUpdate& update = change.Update;
+  const TMapPlace place{update.Kind, update.Index, update.Level, update.X, update.Y};
+  return WriteCellWithSides(store, place, [&] { MergeToldCell(store, update); });
+}
+
+TChangeSet Do(TMapStore& store, TRouteEnds&, const TSharedCellRestored& change) {
+  const TMapCellUpdate& update = change.Update;
+  const TMapPlace place{update.Kind, update.Index, update.Level, update.X, update.Y};
+  return WriteCellWithSides(store, place, [&] {
+    RestoreServerCell(store, update.Kind, update.Index, update.Level, update.X, update.Y,
+                      update.Cell);
+  });
 }
 
 // ---- Selection.

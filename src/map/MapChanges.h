@@ -91,6 +91,33 @@ struct TServerMapCellReceived {
   TMapCellUpdate Update;
 };
 
+// ---- The map server's own maps: what players report is merged by the
+// server's rule, never taken over whole as a client takes a received cell.
+
+// A labyrinth cell a player found, told with his record (ptUpdateCell):
+// merged into the cell and its neighbours' facing sides (MergeCellWithSides).
+struct TSharedCellFound {
+  int Map = 0;
+  int Level = 0;
+  int X = 0;
+  int Y = 0;
+  TMapCell Cell;
+};
+
+// A cell of any kind told to the server (ptUpdateMapCell): merged as above;
+// a castle's flag once seen stays and a trap's kind is taken when told
+// (MergeToldCell).
+struct TSharedCellTold {
+  TMapCellUpdate Update;
+};
+
+// A cell of the server's map given back a value it held before, as its
+// journal recorded it (a revert): only that cell is written; each neighbour
+// a merge changed has a record of its own.
+struct TSharedCellRestored {
+  TMapCellUpdate Update;
+};
+
 // ---- Selection: which map is active. Not map content, never undone.
 
 struct TMapKindSelected {
@@ -205,11 +232,12 @@ struct TWholeMapReceived {
 
 using TMapChange =
     std::variant<TPageCellWritten, TPageTrapSeen, TPageFlagSeen, TPageTextsRead, TPageStateChanged,
-                 TServerCellReceived, TServerMapCellReceived, TMapKindSelected, TMapIndexSelected,
-                 TMarkerListsEmptied, TMarkerSet, TMarkerDeleted, TTrapMarked, TTrapRemoved,
-                 TDescentSet, TDescentRemoved, TFlagSet, TFlagRemoved, TCellInfoCleared,
-                 TRouteEndSet, TRouteCleared, TMapsReset, TVisitsCleared, TExploredCleared,
-                 TKindLoaded, TKindMerged, TWholeMapReceived>;
+                 TServerCellReceived, TServerMapCellReceived, TSharedCellFound, TSharedCellTold,
+                 TSharedCellRestored,
+                 TMapKindSelected, TMapIndexSelected, TMarkerListsEmptied, TMarkerSet,
+                 TMarkerDeleted, TTrapMarked, TTrapRemoved, TDescentSet, TDescentRemoved, TFlagSet,
+                 TFlagRemoved, TCellInfoCleared, TRouteEndSet, TRouteCleared, TMapsReset,
+                 TVisitsCleared, TExploredCleared, TKindLoaded, TKindMerged, TWholeMapReceived>;
 
 // A cell of a map.
 struct TMapPlace {

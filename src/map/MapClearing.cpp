@@ -7,14 +7,20 @@
 namespace kronvel {
 namespace {
 
+// A part never written is blank already: it is left untouched.
 void ClearLevel(TMapStore& store, TMapKind kind, int map, int level, bool explored) {
   const int size = TMapStore::MapSize(kind);
+  const bool visits = store.HoldsVisits(kind);
+  const bool cells = explored && store.HoldsCells(kind);
+  const bool clearTexts = explored && store.HoldsTexts(kind, map);
   for (int x = 1; x <= size; ++x) {
     for (int y = 1; y <= size; ++y) {
-      store.VisitAt(kind, map, level, x, y) = 0;
-      if (!explored)
+      if (visits)
+        store.VisitAt(kind, map, level, x, y) = 0;
+      if (cells)
+        store.CellAt(kind, map, level, x, y).Known = 0;
+      if (!clearTexts)
         continue;
-      store.CellAt(kind, map, level, x, y).Known = 0;
       TCellTexts texts = store.LutAt(kind, map, level, x, y);
       texts.Loot = TLut{};
       if (texts.Mob != nullptr)

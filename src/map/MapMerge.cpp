@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <memory>
+
 #include "core/FileIo.h"
 #include "map/CellBlock.h"
 #include "map/MapFile.h"
@@ -100,25 +102,35 @@ void MergeForest(TForestMap& own, const TForestMap& other) {
   }
 }
 
-void MergeBuffers(TMapStore& store, TMapKind kind) {
+namespace {
+
+// Merges a cell block of the kind into its maps; the block is read into a
+// buffer that lives as long as the merge.
+void MergeBlock(TMapStore& store, TMapKind kind, const std::uint8_t* block) {
   if (kind == mkForest) {
+    auto other = std::make_unique<std::array<TForestMap, kForestCount>>();
+    ReadForestBlock(block, *other);
+    auto& own = store.Forests();
     for (int map = 0; map < kForestCount; ++map)
-      MergeForest(store.ForestCells[map], store.MergeForestCells[map]);
+      MergeForest(own[map], (*other)[map]);
     return;
   }
+  auto other = std::make_unique<std::array<TLevelSet, 4>>();
+  ReadLevelSetBlock(block, *other);
   auto& own = store.LevelSets(kind);
-  const auto& other = store.MergeLevelSets(kind);
   for (int map = 0; map < kLabCount; ++map) {
     for (int level = 0; level < kLevelCount; ++level)
-      MergeLevel(own[map].Levels[level], other[map].Levels[level], kind);
+      MergeLevel(own[map].Levels[level], (*other)[map].Levels[level], kind);
   }
 }
+
+}  // namespace
 
 TStatus MergeImage(TMapStore& store, TMapKind kind, const std::vector<std::uint8_t>& image,
                    const std::string& fileName) {
   auto block = InflatePrefix(image.data(), image.size(), CellBlockBytes(kind));
   if (block) {
-    ReadMergeBlock(block->data(), store, kind);
+    MergeBlock(store, kind, block->data());
   } else {
     // Not a merge file: a map file begins with the same cell block, as is.
     const TStatus mapFile = CheckMapFileLayout(kind, image);
@@ -126,9 +138,8 @@ TStatus MergeImage(TMapStore& store, TMapKind kind, const std::vector<std::uint8
       return TError{"The merge file \"" + fileName + "\" was not merged: " + block.Message() +
                     " Nor is it a map file of the active kind: " + mapFile.Message()};
     }
-    ReadMergeBlock(image.data(), store, kind);
+    MergeBlock(store, kind, image.data());
   }
-  MergeBuffers(store, kind);
   return TStatus::Success();
 }
 

@@ -46,9 +46,6 @@ TStatus MergeImage(TMapStore& store, TMapKind kind, const std::vector<std::uint8
                    const std::string& fileName);
 TStatus MergeMapFile(TMapStore& store, TMapKind kind, const std::string& path);
 
-// Merges the kind's merge buffers into its maps.
-void MergeBuffers(TMapStore& store, TMapKind kind);
-
 // The zlib stream of the kind's cell block: the form players exchange.
 std::vector<std::uint8_t> PackCellBlock(const TMapStore& store, TMapKind kind);
 

@@ -91,7 +91,7 @@ void StoreForest(TMapStore& store, TInflateStream& stream, const TMapRequest& re
     applied.Problem = stream.Reason();
     return;
   }
-  TForestMap& own = store.ForestCells[reply.Index];
+  TForestMap& own = store.Forests()[reply.Index];
   if (use == TWholeMapUse::Replace) {
     ReadForestMap(record.data(), own);
   } else {

@@ -104,18 +104,12 @@ void EraseClaimed(std::vector<std::uint32_t>& keys, std::vector<Value>& values,
 std::span<std::uint8_t> PlaneBytes(TMapStore& store, TMapKind kind, TPlane plane) {
   if (plane == plCells) {
     if (kind == mkForest)
-      return BytesOf(store.ForestCells);
+      return BytesOf(store.Forests());
     return BytesOf(store.LevelSets(kind));
   }
-  switch (kind) {
-    case mkLabyrinth:
-      return BytesOf(store.LabVisits);
-    case mkCastle:
-      return BytesOf(store.CastleVisits);
-    case mkForest:
-      break;
-  }
-  return BytesOf(store.ForestVisits);
+  if (kind == mkForest)
+    return BytesOf(store.ForestVisits());
+  return BytesOf(store.LevelVisits(kind));
 }
 
 std::uint32_t CellPlaneOffset(TMapStore& store, TMapKind kind, int map, int level, int x, int y) {
@@ -257,6 +251,8 @@ TTextCapture::TTextCapture(TMapStore& store, TMapKind kind, int onlyMap, int onl
     : Store(store), Kind(kind) {
   const int size = TMapStore::MapSize(kind);
   for (int map = 0; map < TMapStore::MapCount(kind); ++map) {
+    if (!store.HoldsTexts(kind, map))
+      continue;
     for (int level = 0; level < TMapStore::LevelCount(kind); ++level) {
       if ((onlyMap >= 0 && map != onlyMap) || (onlyLevel >= 0 && level != onlyLevel))
         continue;

@@ -11,12 +11,90 @@ int LevelIndex(TMapKind kind, int level) {
   return kind == mkForest ? 0 : level;
 }
 
+int LevelKind(TMapKind kind) {
+  assert(kind != mkForest);
+  return kind == mkCastle ? 1 : 0;
+}
+
+void FillBlank(TLevelSet& levelSet, TMapKind kind) {
+  const int size = TMapStore::MapSize(kind);
+  for (int level = 0; level < kLevelCount; ++level) {
+    TMapLevel& mapLevel = levelSet.Levels[level];
+    mapLevel.LevelNo = level;
+    for (int x = 1; x <= size; ++x) {
+      for (int y = 1; y <= size; ++y)
+        mapLevel.Cells[x - 1][y - 1] = TMapStore::BlankCell(kind, x, y);
+    }
+  }
+}
+
+void FillBlank(TForestMap& forest) {
+  for (int x = 1; x <= kForestSide; ++x) {
+    for (int y = 1; y <= kForestSide; ++y)
+      forest.Cells[x - 1][y - 1] = TMapStore::BlankCell(mkForest, x, y);
+  }
+}
+
+template <class TColumns>
+void ClearVisits(TColumns& columns) {
+  for (auto& column : columns)
+    std::fill(std::begin(column), std::end(column), 0);
+}
+
+template <class TBlock>
+std::unique_ptr<TBlock> BlankLevelSets(TMapKind kind) {
+  auto block = std::make_unique<TBlock>();
+  for (TLevelSet& levelSet : *block)
+    FillBlank(levelSet, kind);
+  return block;
+}
+
+template <class TBlock>
+std::unique_ptr<TBlock> BlankForests() {
+  auto block = std::make_unique<TBlock>();
+  for (TForestMap& forest : *block)
+    FillBlank(forest);
+  return block;
+}
+
+// What a part never written reads as: one copy a process, made when first read.
+using TLevelSets = std::array<TLevelSet, 4>;
+using TForests = std::array<TForestMap, kForestCount>;
+const TLevelSets& BlankLevelSetsOf(TMapKind kind) {
+  static const std::unique_ptr<TLevelSets> labyrinths = BlankLevelSets<TLevelSets>(mkLabyrinth);
+  if (kind == mkLabyrinth)
+    return *labyrinths;
+  static const std::unique_ptr<TLevelSets> castles = BlankLevelSets<TLevelSets>(mkCastle);
+  return *castles;
+}
+
+const TForests& BlankForestsOf() {
+  static const std::unique_ptr<TForests> forests = BlankForests<TForests>();
+  return *forests;
+}
+
+const TLabVisits& NoLevelVisits() {
+  static const std::unique_ptr<TLabVisits> none = std::make_unique<TLabVisits>();
+  return *none;
+}
+
+const TForestVisits& NoForestVisits() {
+  static const std::unique_ptr<TForestVisits> none = std::make_unique<TForestVisits>();
+  return *none;
+}
+
+const TLutMob& NoTexts() {
+  static const TLutMob none;
+  return none;
+}
+
 }  // namespace
 
+TMapStore::TMapStore() = default;
+TMapStore::~TMapStore() = default;
+
 std::unique_ptr<TMapStore> TMapStore::Create() {
-  std::unique_ptr<TMapStore> store(new TMapStore());
-  store->ResetMaps();
-  return store;
+  return std::unique_ptr<TMapStore>(new TMapStore());
 }
 
 int TMapStore::MapSize(TMapKind kind) {
@@ -76,44 +154,47 @@ void TMapStore::SetSelectedIndex(TMapKind kind, int index) {
 }
 
 TMapCell& TMapStore::CellAt(TMapKind kind, int map, int level, int x, int y) {
-  return const_cast<TMapCell&>(std::as_const(*this).CellAt(kind, map, level, x, y));
+  if (kind == mkForest)
+    return Forests()[map].Cells[x - 1][y - 1];
+  return LevelSets(kind)[map].Levels[level].Cells[x - 1][y - 1];
 }
 
 const TMapCell& TMapStore::CellAt(TMapKind kind, int map, int level, int x, int y) const {
-  switch (kind) {
-    case mkLabyrinth:
-      return LabCells[map].Levels[level].Cells[x - 1][y - 1];
-    case mkCastle:
-      return CastleCells[map].Levels[level].Cells[x - 1][y - 1];
-    case mkForest:
-      break;
-  }
-  return ForestCells[map].Cells[x - 1][y - 1];
+  if (kind == mkForest)
+    return Forests()[map].Cells[x - 1][y - 1];
+  return LevelSets(kind)[map].Levels[level].Cells[x - 1][y - 1];
 }
 
 std::uint8_t& TMapStore::VisitAt(TMapKind kind, int map, int level, int x, int y) {
-  switch (kind) {
-    case mkLabyrinth:
-      return LabVisits[map].Levels[level].Cells[x - 1][y - 1];
-    case mkCastle:
-      return CastleVisits[map].Levels[level].Cells[x - 1][y - 1];
-    case mkForest:
-      break;
-  }
-  return ForestVisits[map].Cells[x - 1][y - 1];
+  if (kind == mkForest)
+    return ForestVisits()[map].Cells[x - 1][y - 1];
+  return LevelVisits(kind)[map].Levels[level].Cells[x - 1][y - 1];
 }
 
 std::uint8_t TMapStore::VisitAt(TMapKind kind, int map, int level, int x, int y) const {
-  return const_cast<TMapStore&>(*this).VisitAt(kind, map, level, x, y);
+  if (kind == mkForest) {
+    const TForestVisits& visits = ForestVisitPart ? (*ForestVisitPart)[map] : NoForestVisits();
+    return visits.Cells[x - 1][y - 1];
+  }
+  const auto& part = LevelVisitParts[LevelKind(kind)];
+  const TLabVisits& visits = part ? (*part)[map] : NoLevelVisits();
+  return visits.Levels[level].Cells[x - 1][y - 1];
 }
 
 TCellTexts TMapStore::LutAt(TMapKind kind, int map, int level, int x, int y) {
-  if (kind == mkForest) {
-    return {ForestLut[map].Cells[(x - 1) * kForestSide + (y - 1)], nullptr};
-  }
-  auto& lut = kind == mkLabyrinth ? LabLut : CastleLut;
-  TLutMob& texts = lut[map].Levels[level].Cells[(x - 1) * kLevelSide + (y - 1)];
+  if (kind == mkForest)
+    return {ForestTexts(map).Cells[(x - 1) * kForestSide + (y - 1)], nullptr};
+  TLutMob& texts = LevelTexts(kind, map).Levels[level].Cells[(x - 1) * kLevelSide + (y - 1)];
   return {texts.Loot, &texts.Mob};
+}
+
+const TLutMob* TMapStore::TextsIfHeld(TMapKind kind, int map, int level, int x, int y) const {
+  if (kind == mkForest)
+    return nullptr;
+  const auto& part = LevelTextParts[LevelKind(kind)][map];
+  if (!part)
+    return nullptr;
+  return &part->Levels[level].Cells[(x - 1) * kLevelSide + (y - 1)];
 }
 
 TLevelMarkers& TMapStore::MarkersOf(TMapKind kind, int map) {
@@ -145,8 +226,14 @@ TCellTexts TMapStore::LutAt(int level, int x, int y) {
 }
 
 TLutMob TMapStore::TextsAt(TMapKind kind, int map, int level, int x, int y) const {
-  const TCellTexts texts = const_cast<TMapStore&>(*this).LutAt(kind, map, level, x, y);
-  return TLutMob{texts.Loot, texts.Mob != nullptr ? *texts.Mob : TLut{}};
+  if (kind == mkForest) {
+    const auto& part = ForestTextParts[map];
+    if (!part)
+      return {};
+    return TLutMob{part->Cells[(x - 1) * kForestSide + (y - 1)], TLut{}};
+  }
+  const TLutMob* texts = TextsIfHeld(kind, map, level, x, y);
+  return texts != nullptr ? *texts : NoTexts();
 }
 
 TLutMob TMapStore::TextsAt(int level, int x, int y) const {
@@ -154,9 +241,15 @@ TLutMob TMapStore::TextsAt(int level, int x, int y) const {
 }
 
 TMapStore::TTextsShown TMapStore::TextsShownAt(int level, int x, int y) const {
-  const TCellTexts texts = const_cast<TMapStore&>(*this).LutAt(MapKind, SelectedIndex(MapKind),
-                                                               LevelIndex(MapKind, level), x, y);
-  return {!texts.Loot.Text.empty(), texts.Mob != nullptr && !texts.Mob->Text.empty()};
+  const int map = SelectedIndex(MapKind);
+  if (MapKind == mkForest) {
+    const auto& part = ForestTextParts[map];
+    return {part && !part->Cells[(x - 1) * kForestSide + (y - 1)].Text.empty(), false};
+  }
+  const TLutMob* texts = TextsIfHeld(MapKind, map, LevelIndex(MapKind, level), x, y);
+  if (texts == nullptr)
+    return {};
+  return {!texts->Loot.Text.empty(), !texts->Mob.Text.empty()};
 }
 
 std::uint8_t TMapStore::VisitAt(int level, int x, int y) const {
@@ -212,40 +305,35 @@ TMapCell TMapStore::BlankCell(TMapKind kind, int x, int y) {
 
 void TMapStore::ResetMaps() {
   for (TMapKind kind : {mkLabyrinth, mkCastle}) {
-    const int size = MapSize(kind);
-    for (TLevelSet& levelSet : LevelSets(kind)) {
-      for (int level = 0; level < kLevelCount; ++level) {
-        TMapLevel& mapLevel = levelSet.Levels[level];
-        mapLevel.LevelNo = level;
-        for (int x = 1; x <= size; ++x) {
-          for (int y = 1; y <= size; ++y)
-            mapLevel.Cells[x - 1][y - 1] = BlankCell(kind, x, y);
-        }
+    const int part = LevelKind(kind);
+    if (LevelSetParts[part]) {
+      for (TLevelSet& levelSet : *LevelSetParts[part])
+        FillBlank(levelSet, kind);
+    }
+    if (LevelVisitParts[part]) {
+      for (TLabVisits& visits : *LevelVisitParts[part]) {
+        for (TVisitLevel& level : visits.Levels)
+          ClearVisits(level.Cells);
       }
     }
-    for (TLabVisits& visits : kind == mkLabyrinth ? LabVisits : CastleVisits) {
-      for (TVisitLevel& level : visits.Levels) {
-        for (auto& column : level.Cells)
-          std::fill(std::begin(column), std::end(column), 0);
-      }
-    }
-    for (TLutMobs& lut : kind == mkLabyrinth ? LabLut : CastleLut) {
-      for (TLutMobLevel& level : lut.Levels) {
-        for (TLutMob& texts : level.Cells)
-          texts = TLutMob{};
-      }
+    for (auto& texts : LevelTextParts[part]) {
+      if (!texts)
+        continue;
+      for (TLutMobLevel& level : texts->Levels)
+        std::fill(level.Cells.begin(), level.Cells.end(), TLutMob{});
     }
   }
-  for (int map = 0; map < kForestCount; ++map) {
-    for (int x = 1; x <= kForestSide; ++x) {
-      for (int y = 1; y <= kForestSide; ++y) {
-        ForestCells[map].Cells[x - 1][y - 1] = BlankCell(mkForest, x, y);
-      }
-    }
-    for (auto& column : ForestVisits[map].Cells)
-      std::fill(std::begin(column), std::end(column), 0);
-    for (TLut& texts : ForestLut[map].Cells)
-      texts = TLut{};
+  if (ForestPart) {
+    for (TForestMap& forest : *ForestPart)
+      FillBlank(forest);
+  }
+  if (ForestVisitPart) {
+    for (TForestVisits& visits : *ForestVisitPart)
+      ClearVisits(visits.Cells);
+  }
+  for (auto& texts : ForestTextParts) {
+    if (texts)
+      std::fill(texts->Cells.begin(), texts->Cells.end(), TLut{});
   }
   ShownLevel = 0;
   PlayerLevel = 0;
@@ -254,18 +342,66 @@ void TMapStore::ResetMaps() {
 }
 
 std::array<TLevelSet, 4>& TMapStore::LevelSets(TMapKind kind) {
-  assert(kind != mkForest);
-  return kind == mkCastle ? CastleCells : LabCells;
+  auto& part = LevelSetParts[LevelKind(kind)];
+  if (!part)
+    part = BlankLevelSets<TLevelSets>(kind);
+  return *part;
 }
 
 const std::array<TLevelSet, 4>& TMapStore::LevelSets(TMapKind kind) const {
-  assert(kind != mkForest);
-  return kind == mkCastle ? CastleCells : LabCells;
+  const auto& part = LevelSetParts[LevelKind(kind)];
+  return part ? *part : BlankLevelSetsOf(kind);
 }
 
-std::array<TLevelSet, 4>& TMapStore::MergeLevelSets(TMapKind kind) {
-  assert(kind != mkForest);
-  return kind == mkCastle ? MergeCastleCells : MergeLabCells;
+std::array<TForestMap, kForestCount>& TMapStore::Forests() {
+  if (!ForestPart)
+    ForestPart = BlankForests<TForests>();
+  return *ForestPart;
+}
+
+const std::array<TForestMap, kForestCount>& TMapStore::Forests() const {
+  return ForestPart ? *ForestPart : BlankForestsOf();
+}
+
+std::array<TLabVisits, 4>& TMapStore::LevelVisits(TMapKind kind) {
+  auto& part = LevelVisitParts[LevelKind(kind)];
+  if (!part)
+    part = std::make_unique<std::array<TLabVisits, 4>>();
+  return *part;
+}
+
+std::array<TForestVisits, kForestCount>& TMapStore::ForestVisits() {
+  if (!ForestVisitPart)
+    ForestVisitPart = std::make_unique<std::array<TForestVisits, kForestCount>>();
+  return *ForestVisitPart;
+}
+
+TLutMobs& TMapStore::LevelTexts(TMapKind kind, int map) {
+  auto& part = LevelTextParts[LevelKind(kind)][map];
+  if (!part)
+    part = std::make_unique<TLutMobs>();
+  return *part;
+}
+
+TForestLut& TMapStore::ForestTexts(int map) {
+  auto& part = ForestTextParts[map];
+  if (!part)
+    part = std::make_unique<TForestLut>();
+  return *part;
+}
+
+bool TMapStore::HoldsCells(TMapKind kind) const {
+  return kind == mkForest ? ForestPart != nullptr : LevelSetParts[LevelKind(kind)] != nullptr;
+}
+
+bool TMapStore::HoldsVisits(TMapKind kind) const {
+  return kind == mkForest ? ForestVisitPart != nullptr
+                          : LevelVisitParts[LevelKind(kind)] != nullptr;
+}
+
+bool TMapStore::HoldsTexts(TMapKind kind, int map) const {
+  return kind == mkForest ? ForestTextParts[map] != nullptr
+                          : LevelTextParts[LevelKind(kind)][map] != nullptr;
 }
 
 }  // namespace kronvel

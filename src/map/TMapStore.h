@@ -32,35 +32,22 @@ struct TActiveMap {
 };
 
 // Everything the program knows about the game's maps, and the player's
-// position. Created once (see Create) and never reallocated; every array has
-// its fixed shape for the whole run.
+// position. Created once (see Create) and never moved. The cells and visits
+// of a kind, and the texts of a map, take memory only once they are first
+// written or loaded: until then they read as blank (unknown cells with walls
+// on the playable border, no visits, no texts), exactly as a written blank
+// would. A part once taken is kept for the store's life, so what an accessor
+// handed out stays where it is.
 class TMapStore {
  public:
   static std::unique_ptr<TMapStore> Create();
-
-  // Cell blocks, saved in map files byte for byte.
-  std::array<TLevelSet, kLabCount> LabCells;
-  std::array<TLevelSet, kCastleCount> CastleCells;
-  std::array<TForestMap, kForestCount> ForestCells;
-
-  // Where the player stood; memory only.
-  std::array<TLabVisits, kLabCount> LabVisits;
-  std::array<TLabVisits, kCastleCount> CastleVisits;
-  std::array<TForestVisits, kForestCount> ForestVisits;
+  ~TMapStore();
+  TMapStore(const TMapStore&) = delete;
+  TMapStore& operator=(const TMapStore&) = delete;
 
   std::array<TLevelMarkers, kLabCount> LabMarkers;
   std::array<TLevelMarkers, kCastleCount> CastleMarkers;
   std::array<TLevelMarkers, kForestCount> ForestMarkers;
-
-  // Last-seen cell texts; memory only.
-  std::array<TLutMobs, kLabCount> LabLut;
-  std::array<TLutMobs, kCastleCount> CastleLut;
-  std::array<TForestLut, kForestCount> ForestLut;
-
-  // Load buffers of the map merge.
-  std::array<TLevelSet, kLabCount> MergeLabCells;
-  std::array<TLevelSet, kCastleCount> MergeCastleCells;
-  std::array<TForestMap, kForestCount> MergeForestCells;
 
   // The active kind and the selected map of each kind.
   TMapKind MapKind = mkLabyrinth;
@@ -127,14 +114,38 @@ class TMapStore {
   // The blank cell of a kind at (x, y): walls on the playable border.
   static TMapCell BlankCell(TMapKind kind, int x, int y);
 
-  // The level sets of the labyrinths or castles (kind must not be forest),
-  // and their merge buffers.
+  // The cell blocks, saved in map files byte for byte: the level sets of
+  // the labyrinths or castles (kind must not be forest) and the forests.
   std::array<TLevelSet, 4>& LevelSets(TMapKind kind);
   const std::array<TLevelSet, 4>& LevelSets(TMapKind kind) const;
-  std::array<TLevelSet, 4>& MergeLevelSets(TMapKind kind);
+  std::array<TForestMap, kForestCount>& Forests();
+  const std::array<TForestMap, kForestCount>& Forests() const;
+
+  // Where the player stood, a kind at a time; memory only.
+  std::array<TLabVisits, 4>& LevelVisits(TMapKind kind);
+  std::array<TForestVisits, kForestCount>& ForestVisits();
+
+  // Whether a part was written or loaded since the store was made; one that
+  // was not reads as blank and holds no memory.
+  bool HoldsCells(TMapKind kind) const;
+  bool HoldsVisits(TMapKind kind) const;
+  bool HoldsTexts(TMapKind kind, int map) const;
 
  private:
-  TMapStore() = default;
+  TMapStore();
+
+  TLutMobs& LevelTexts(TMapKind kind, int map);
+  TForestLut& ForestTexts(int map);
+  const TLutMob* TextsIfHeld(TMapKind kind, int map, int level, int x, int y) const;
+
+  // Labyrinths [0] and castles [1]; each taken when first written.
+  std::array<std::unique_ptr<std::array<TLevelSet, 4>>, 2> LevelSetParts;
+  std::unique_ptr<std::array<TForestMap, kForestCount>> ForestPart;
+  std::array<std::unique_ptr<std::array<TLabVisits, 4>>, 2> LevelVisitParts;
+  std::unique_ptr<std::array<TForestVisits, kForestCount>> ForestVisitPart;
+  // Last-seen cell texts, a map at a time; memory only.
+  std::array<std::array<std::unique_ptr<TLutMobs>, 4>, 2> LevelTextParts;
+  std::array<std::unique_ptr<TForestLut>, kForestCount> ForestTextParts;
 };
 
 }  // namespace kronvel

@@ -82,7 +82,7 @@ std::vector<std::uint8_t> PlainWholeMap(const TMapStore& store, TMapKind kind, i
   WriteMapRequest(plain.data(),
                   {kind, static_cast<std::uint8_t>(levels), static_cast<std::uint8_t>(index)});
   if (kind == mkForest) {
-    AppendForestMap(plain, store.ForestCells[index]);
+    AppendForestMap(plain, store.Forests()[index]);
     return plain;
   }
   // A level set image without its 4 reserved bytes is the run of level records.

@@ -59,7 +59,7 @@ TFrame BuildPacketFrame(TPacketType type, const std::uint8_t* body, std::size_t 
 }
 
 TMapServerHub::TMapServerHub(TMapStore& store, TServerLink& link, TServerLimits limits)
-    : Store(store), Link(link), Limits(limits) {
+    : Door(store), Store(store), Link(link), Limits(limits) {
   const std::vector<std::uint8_t> body = BuildExtensionsBody(kOwnExtensions);
   ExtensionsFrame = BuildPacketFrame(ptExtensions, body.data(), body.size());
 }
@@ -315,8 +315,8 @@ void TMapServerHub::HandleUpdateCell(TConnectionId id, TConnection& connection,
   if (!InLabyrinth(player) || !MayWrite(connection))
     return;
   const TCellsAround before(Store, mkLabyrinth, player.LabNo, player.Level, player.X, player.Y);
-  MergeCellWithSides(Store, mkLabyrinth, player.LabNo, player.Level, player.X, player.Y,
-                     UnpackCell(ReadUInt32LE(body + kNetPlayerBytes)));
+  Door.Apply(TSharedCellFound{player.LabNo, player.Level, player.X, player.Y,
+                              UnpackCell(ReadUInt32LE(body + kNetPlayerBytes))});
   TellStored(connection, before);
   Changed[mkLabyrinth] = true;
   MarkMerged(mkLabyrinth, player.LabNo, player.Level, player.X, player.Y);
@@ -339,7 +339,8 @@ void TMapServerHub::HandleMapCellUpdate(TConnectionId id, TConnection& connectio
     return;
   // A castle's flags and the kinds of traps are what its players come for.
   const TCellsAround before(Store, update.Kind, update.Index, update.Level, update.X, update.Y);
-  const TMapCell& cell = MergeToldCell(Store, update);
+  Door.Apply(TSharedCellTold{update});
+  const TMapCell& cell = Store.CellAt(update.Kind, update.Index, update.Level, update.X, update.Y);
   TellStored(connection, before);
   Changed[update.Kind] = true;
   MarkMerged(update.Kind, update.Index, update.Level, update.X, update.Y);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Result.h"
+#include "map/TMapDoor.h"
 #include "map/TMapStore.h"
 #include "net/AddressKey.h"
 #include "net/Framing.h"
@@ -229,7 +230,10 @@ class TMapServerHub {
   // The players of the map first, then the others, at most `most`.
   std::vector<const TNetPlayer*> ListFor(const std::pair<int, int>& map, std::size_t most) const;
 
-  TMapStore& Store;
+  // The shared maps change only through their door, by the server's own
+  // merges (TSharedCellFound, TSharedCellTold); everything else reads them.
+  TStoreDoor Door;
+  const TMapStore& Store;
   TServerLink& Link;
   TServerLimits Limits;
   TFrame ExtensionsFrame;  // what every connection is told first

@@ -41,7 +41,14 @@ TRestoreResult TMapServerHub::RestoreCells(const std::vector<TCellRestore>& cell
     }
     if (cell.Expected == cell.Restored)
       continue;
-    RestoreServerCell(Store, cell.Kind, cell.Map, cell.Level, cell.X, cell.Y, cell.Restored);
+    TMapCellUpdate restored;
+    restored.Kind = cell.Kind;
+    restored.Index = cell.Map;
+    restored.Level = cell.Level;
+    restored.X = cell.X;
+    restored.Y = cell.Y;
+    restored.Cell = cell.Restored;
+    Door.Apply(TSharedCellRestored{restored});
     Changed[cell.Kind] = true;
     MarkMerged(cell.Kind, cell.Map, cell.Level, cell.X, cell.Y);
     result.Restored.push_back(

@@ -56,7 +56,7 @@ TPositionTexts PositionDisplay(const TMapStore& store) {
   const auto [kind, map] = store.ActiveMap();
   const int size = TMapStore::MapSize(kind);
   if (kind == mkForest) {
-    ScanLevel(store.ForestCells[map].Cells, size, 0, true, texts);
+    ScanLevel(store.Forests()[map].Cells, size, 0, true, texts);
   } else {
     const TLevelSet& levels = store.LevelSets(kind)[map];
     for (int level = 0; level < kLevelCount; ++level) {

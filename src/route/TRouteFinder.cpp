@@ -19,7 +19,7 @@ bool OnSearchedCells(const TMapStore& store, int level, TSearch&& search) {
   if (map < 0 || map >= TMapStore::MapCount(kind))
     return false;
   if (kind == mkForest)
-    return search(store.ForestCells[map].Cells);
+    return search(store.Forests()[map].Cells);
   if (level < 0 || level >= kLevelCount)
     return false;
   return search(store.LevelSets(kind)[map].Levels[level].Cells);

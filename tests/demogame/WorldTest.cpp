@@ -34,9 +34,11 @@ class DemoWorldTest : public ::testing::Test {
 TDemoWorld* DemoWorldTest::World = nullptr;
 
 bool SameCells(const TMapStore& a, const TMapStore& b) {
-  return std::memcmp(&a.LabCells, &b.LabCells, sizeof a.LabCells) == 0 &&
-         std::memcmp(&a.CastleCells, &b.CastleCells, sizeof a.CastleCells) == 0 &&
-         std::memcmp(&a.ForestCells, &b.ForestCells, sizeof a.ForestCells) == 0;
+  return std::memcmp(&a.LevelSets(mkLabyrinth), &b.LevelSets(mkLabyrinth),
+                     sizeof a.LevelSets(mkLabyrinth)) == 0 &&
+         std::memcmp(&a.LevelSets(mkCastle), &b.LevelSets(mkCastle),
+                     sizeof a.LevelSets(mkCastle)) == 0 &&
+         std::memcmp(&a.Forests(), &b.Forests(), sizeof a.Forests()) == 0;
 }
 
 TEST_F(DemoWorldTest, TheSeedDecidesTheWorld) {
@@ -151,8 +153,8 @@ TEST_F(DemoWorldTest, StairsLeadFromTheEntranceToAnExitOnTheLowestLevel) {
     const int size = TMapStore::MapSize(kind);
     const int lowest = TMapStore::LevelCount(kind) - 1;
     auto store = TMapStore::Create();
-    store->LabCells = World->Truth().LabCells;
-    store->CastleCells = World->Truth().CastleCells;
+    store->LevelSets(mkLabyrinth) = World->Truth().LevelSets(mkLabyrinth);
+    store->LevelSets(mkCastle) = World->Truth().LevelSets(mkCastle);
     store->MapKind = kind;
     for (int map = 0; map < TMapStore::MapCount(kind); ++map) {
       SCOPED_TRACE("kind " + std::to_string(kind) + " map " + std::to_string(map));

@@ -10,6 +10,7 @@
 #include "map/MapEditing.h"
 #include "map/MapFile.h"
 #include "map/MapMerge.h"
+#include "map/MapServerRecords.h"
 #include "map/MapUndo.h"
 #include "map/TMapHistory.h"
 #include "net/MapPackets.h"
@@ -108,6 +109,18 @@ std::vector<TChangeRow> Rows() {
          std::vector<TNetPlayer> players;
          const auto body = BuildUpdateCellBody(Sender(), UnpackCell(PackCell(kSeen)));
          ApplyUpdateCell(s, players, body.data(), body.size());
+       },
+       false},
+      {"shared cell found",
+       {},
+       TSharedCellFound{2, 4, 7, 8, kSeen},
+       [](TMapStore& s, TRouteEnds&) { MergeCellWithSides(s, mkLabyrinth, 2, 4, 7, 8, kSeen); },
+       false},
+      {"shared cell told",
+       {},
+       TSharedCellTold{{mkCastle, 1, 3, 7, 8, kSeen}},
+       [](TMapStore& s, TRouteEnds&) {
+         MergeToldCell(s, {mkCastle, 1, 3, 7, 8, kSeen});
        },
        false},
       {"kind selected",
@@ -367,7 +380,7 @@ TSharedBytes LabyrinthReply(int levels) {
   std::vector<std::uint8_t> plain(kMapRequestBytes);
   WriteMapRequest(plain.data(), {mkLabyrinth, static_cast<std::uint8_t>(levels), 0});
   std::vector<std::uint8_t> levelSet;
-  AppendLevelSet(levelSet, server->LabCells[0]);
+  AppendLevelSet(levelSet, server->LevelSets(mkLabyrinth)[0]);
   plain.insert(plain.end(), levelSet.begin() + 4,
                levelSet.begin() + 4 + static_cast<std::ptrdiff_t>(levels * kMapLevelBytes));
   return Shared(Pack(plain));

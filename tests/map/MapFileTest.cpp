@@ -51,11 +51,11 @@ TEST_F(MapFileTest, CellsLevelNumbersAndReservedBytesSitAtTheirOffsets) {
   cell.Known = 1;
   cell.Flag = 1;
   const std::uint8_t expected[11] = {2, 3, 4, 10, 1, 1, 0, 1, 3, 1, 1};
-  Store->CastleCells[2].Levels[3].Cells[4][6] = cell;  // (5, 7)
-  Store->CastleCells[2].Levels[3].LevelNo = 0x01020304;
-  Store->CastleCells[1].Reserved[2] = 0xAB;
-  Store->ForestCells[5].Cells[59][1] = cell;  // (60, 2)
-  Store->ForestCells[6].Reserved = 0xCD;
+  Store->LevelSets(mkCastle)[2].Levels[3].Cells[4][6] = cell;  // (5, 7)
+  Store->LevelSets(mkCastle)[2].Levels[3].LevelNo = 0x01020304;
+  Store->LevelSets(mkCastle)[1].Reserved[2] = 0xAB;
+  Store->Forests()[5].Cells[59][1] = cell;  // (60, 2)
+  Store->Forests()[6].Reserved = 0xCD;
 
   const auto castle = BuildMapFileImage(*Store, mkCastle);
   const std::size_t castleCell = 2 * 176044 + 4 + 3 * 17604 + 4 + 4 * 440 + 6 * 11;
@@ -136,7 +136,7 @@ TEST_F(MapFileTest, SaveAndLoadRestoreEveryByteOfEveryKind) {
       }
     }
     if (kind == mkLabyrinth)
-      original->LabCells[3].Levels[9].Cells[39][39].Flag = 7;
+      original->LevelSets(mkLabyrinth)[3].Levels[9].Cells[39][39].Flag = 7;
 
     const std::string path = PathOf("maps.qrx");
     ASSERT_TRUE(WriteMapFile(*original, kind, path));
@@ -148,7 +148,7 @@ TEST_F(MapFileTest, SaveAndLoadRestoreEveryByteOfEveryKind) {
       EXPECT_EQ(loaded->MarkersOf(kind, map), original->MarkersOf(kind, map));
     }
     if (kind == mkLabyrinth) {
-      EXPECT_EQ(loaded->LabCells[3].Levels[9].Cells[39][39].Flag, 7);
+      EXPECT_EQ(loaded->LevelSets(mkLabyrinth)[3].Levels[9].Cells[39][39].Flag, 7);
     }
   }
 }

@@ -113,9 +113,9 @@ TEST_F(MapMergeTest, AnIdenticalStoreChangesNothing) {
 }
 
 TEST_F(MapMergeTest, MergesOnlyThePlayableAreaOfEveryMapAndLevel) {
-  Other->LabCells[3].Levels[9].LevelNo = 42;
-  Other->LabCells[3].Levels[9].Cells[29][29].Known = 1;  // (30, 30)
-  Other->LabCells[3].Levels[9].Cells[30][0].Known = 1;   // (31, 1): outside
+  Other->LevelSets(mkLabyrinth)[3].Levels[9].LevelNo = 42;
+  Other->LevelSets(mkLabyrinth)[3].Levels[9].Cells[29][29].Known = 1;  // (30, 30)
+  Other->LevelSets(mkLabyrinth)[3].Levels[9].Cells[30][0].Known = 1;   // (31, 1): outside
   Other->CellAt(mkLabyrinth, 0, 0, 2, 2).Top = wkWall;
   Other->CellAt(mkLabyrinth, 0, 0, 2, 2).Flag = 1;
   Store->LabMarkers[0].Items.push_back({0, 2, 2, "own"});
@@ -124,8 +124,8 @@ TEST_F(MapMergeTest, MergesOnlyThePlayableAreaOfEveryMapAndLevel) {
   ASSERT_TRUE(MergeImage(*Store, mkLabyrinth, PackCellBlock(*Other, mkLabyrinth), "other.qrx"));
 
   EXPECT_EQ(Store->CellAt(mkLabyrinth, 3, 9, 30, 30).Known, 1);
-  EXPECT_EQ(Store->LabCells[3].Levels[9].Cells[30][0].Known, 0);
-  EXPECT_EQ(Store->LabCells[3].Levels[9].LevelNo, 9);
+  EXPECT_EQ(Store->LevelSets(mkLabyrinth)[3].Levels[9].Cells[30][0].Known, 0);
+  EXPECT_EQ(Store->LevelSets(mkLabyrinth)[3].Levels[9].LevelNo, 9);
   EXPECT_EQ(Store->CellAt(mkLabyrinth, 0, 0, 2, 2).Top, wkWall);
   EXPECT_EQ(Store->CellAt(mkLabyrinth, 0, 0, 2, 2).Flag, 1);  // a flag from either side
   // No side is copied onto the neighbour and nothing is marked visited.

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "map/CellBlock.h"
+#include "map/MapFile.h"
 #include "map/TMapStore.h"
 
 namespace kronvel {
@@ -45,9 +50,9 @@ TEST_F(MapStoreTest, BlankCellsHaveWallsOnlyOnThePlayableBorder) {
 }
 
 TEST_F(MapStoreTest, ResetRestoresBlankStateButKeepsMarkersAndUnusedLabyrinthCells) {
-  Store->LabCells[1].Levels[4].LevelNo = 77;
+  Store->LevelSets(mkLabyrinth)[1].Levels[4].LevelNo = 77;
   Store->CellAt(mkLabyrinth, 1, 4, 3, 3).Known = 1;
-  Store->LabCells[1].Levels[4].Cells[34][35].Known = 9;  // cell (35, 36)
+  Store->LevelSets(mkLabyrinth)[1].Levels[4].Cells[34][35].Known = 9;  // cell (35, 36)
   Store->VisitAt(mkCastle, 2, 9, 40, 40) = 1;
   Store->LutAt(mkForest, 7, 0, 100, 1).Loot.Text = "меч";
   Store->LutAt(mkLabyrinth, 0, 0, 1, 1).Mob->Text = "Крыса\r";
@@ -57,9 +62,9 @@ TEST_F(MapStoreTest, ResetRestoresBlankStateButKeepsMarkersAndUnusedLabyrinthCel
 
   Store->ResetMaps();
 
-  EXPECT_EQ(Store->LabCells[1].Levels[4].LevelNo, 4);
+  EXPECT_EQ(Store->LevelSets(mkLabyrinth)[1].Levels[4].LevelNo, 4);
   EXPECT_EQ(Store->CellAt(mkLabyrinth, 1, 4, 3, 3), TMapStore::BlankCell(mkLabyrinth, 3, 3));
-  EXPECT_EQ(Store->LabCells[1].Levels[4].Cells[34][35].Known, 9);
+  EXPECT_EQ(Store->LevelSets(mkLabyrinth)[1].Levels[4].Cells[34][35].Known, 9);
   EXPECT_EQ(Store->VisitAt(mkCastle, 2, 9, 40, 40), 0);
   EXPECT_TRUE(Store->LutAt(mkForest, 7, 0, 100, 1).Loot.Text.empty());
   EXPECT_TRUE(Store->LutAt(mkLabyrinth, 0, 0, 1, 1).Mob->Text.empty());
@@ -99,7 +104,7 @@ TEST_F(MapStoreTest, KnownPercentRoundsHalvesToEven) {
 }
 
 TEST_F(MapStoreTest, KnownPercentIgnoresLabyrinthCellsOutsideThePlayableArea) {
-  for (auto& column : Store->LabCells[0].Levels[0].Cells) {
+  for (auto& column : Store->LevelSets(mkLabyrinth)[0].Levels[0].Cells) {
     for (TMapCell& cell : column)
       cell.Known = 1;
   }
@@ -135,6 +140,59 @@ TEST_F(MapStoreTest, ActiveMapFollowsKindAndSelection) {
   Store->MapKind = mkForest;
   EXPECT_EQ(Store->ActiveMap().Index, 6);
   EXPECT_EQ(Store->LutAt(0, 1, 1).Mob, nullptr);
+}
+
+// Every cell, visit and text of a kind as a store reads them through its
+// const face.
+std::vector<std::uint8_t> KindAsRead(const TMapStore& store, TMapKind kind) {
+  std::vector<std::uint8_t> bytes;
+  AppendCellBlock(bytes, store, kind);
+  const int size = TMapStore::MapSize(kind);
+  for (int map = 0; map < TMapStore::MapCount(kind); ++map) {
+    for (int level = 0; level < TMapStore::LevelCount(kind); ++level) {
+      for (int x = 1; x <= size; ++x) {
+        for (int y = 1; y <= size; ++y) {
+          bytes.push_back(store.VisitAt(kind, map, level, x, y));
+          const TLutMob texts = store.TextsAt(kind, map, level, x, y);
+          bytes.push_back(texts == TLutMob{} ? 0 : 1);
+        }
+      }
+    }
+  }
+  return bytes;
+}
+
+TEST_F(MapStoreTest, AKindNeverWrittenHoldsNoMemoryAndReadsAsOneWrittenBlank) {
+  auto written = TMapStore::Create();
+  for (TMapKind kind : {mkLabyrinth, mkCastle, mkForest}) {
+    SCOPED_TRACE(int(kind));
+    EXPECT_FALSE(Store->HoldsCells(kind));
+    EXPECT_FALSE(Store->HoldsVisits(kind));
+    EXPECT_FALSE(Store->HoldsTexts(kind, 1));
+    written->CellAt(kind, 1, 0, 3, 4).Known = 1;
+    written->VisitAt(kind, 1, 0, 3, 4) = 1;
+    written->LutAt(kind, 1, 0, 3, 4).Loot = {"Меч", ""};
+    EXPECT_TRUE(written->HoldsCells(kind) && written->HoldsVisits(kind));
+    EXPECT_TRUE(written->HoldsTexts(kind, 1));
+    EXPECT_FALSE(written->HoldsTexts(kind, 0));
+  }
+  written->ResetMaps();
+  for (TMapKind kind : {mkLabyrinth, mkCastle, mkForest}) {
+    SCOPED_TRACE(int(kind));
+    EXPECT_EQ(KindAsRead(std::as_const(*Store), kind), KindAsRead(std::as_const(*written), kind));
+    EXPECT_EQ(BuildMapFileImage(*Store, kind), BuildMapFileImage(*written, kind));
+  }
+}
+
+TEST_F(MapStoreTest, LoadingALabyrinthFileTakesOnlyTheLabyrinthCells) {
+  auto source = TMapStore::Create();
+  source->CellAt(mkLabyrinth, 2, 5, 7, 8).Known = 1;
+  const std::vector<std::uint8_t> image = BuildMapFileImage(*source, mkLabyrinth);
+  ASSERT_TRUE(LoadMapImage(*Store, mkLabyrinth, image, "lab.qrx"));
+  EXPECT_TRUE(Store->HoldsCells(mkLabyrinth));
+  EXPECT_FALSE(Store->HoldsCells(mkCastle) || Store->HoldsCells(mkForest));
+  EXPECT_FALSE(Store->HoldsVisits(mkLabyrinth) || Store->HoldsTexts(mkLabyrinth, 2));
+  EXPECT_EQ(std::as_const(*Store).CellAt(mkLabyrinth, 2, 5, 7, 8).Known, 1);
 }
 
 }  // namespace

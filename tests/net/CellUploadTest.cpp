@@ -51,9 +51,9 @@ TEST(CellUpload, TheCellsTheServerLacksAreThoseOfTheRepliedMapInItsPlayableArea)
   auto server = TMapStore::Create();
   for (const auto& [level, x, y] : {std::tuple{0, 1, 1}, {0, 30, 30}, {9, 30, 1}, {4, 7, 8}})
     own->CellAt(mkLabyrinth, 2, level, x, y).Known = 1;
-  server->CellAt(mkLabyrinth, 2, 4, 7, 8).Known = 1;   // both know it
-  own->LabCells[2].Levels[3].Cells[30][30].Known = 1;  // outside the playable area
-  own->CellAt(mkLabyrinth, 1, 0, 2, 2).Known = 1;      // another labyrinth
+  server->CellAt(mkLabyrinth, 2, 4, 7, 8).Known = 1;                 // both know it
+  own->LevelSets(mkLabyrinth)[2].Levels[3].Cells[30][30].Known = 1;  // outside the playable area
+  own->CellAt(mkLabyrinth, 1, 0, 2, 2).Known = 1;                    // another labyrinth
   const std::vector<std::uint8_t> reply = BuildWholeMapBody(*server, mkLabyrinth, 2);
   EXPECT_EQ(
       CellsTheServerLacks(*own, reply.data(), reply.size()),

@@ -51,8 +51,8 @@ class WholeMapTest : public testing::Test {
 
 TEST_F(WholeMapTest, ServerReplyRoundTripsIntoTheNamedMapOnly) {
   auto server = TMapStore::Create();
-  server->LabCells[2].Levels[9].Cells[4][5] = KnownWall();
-  server->LabCells[2].Levels[0].LevelNo = 77;
+  server->LevelSets(mkLabyrinth)[2].Levels[9].Cells[4][5] = KnownWall();
+  server->LevelSets(mkLabyrinth)[2].Levels[0].LevelNo = 77;
   const TBytes body = BuildWholeMapBody(*server, mkLabyrinth, 2);
   ASSERT_FALSE(body.empty());
   const TWholeMapApplied applied =
@@ -61,15 +61,16 @@ TEST_F(WholeMapTest, ServerReplyRoundTripsIntoTheNamedMapOnly) {
   EXPECT_EQ(applied.Reply, (TMapRequest{mkLabyrinth, 10, 2}));
   EXPECT_EQ(applied.LevelsStored, 10);
   TBytes got, want;
-  AppendLevelSet(got, Store->LabCells[2]);
-  AppendLevelSet(want, server->LabCells[2]);
+  AppendLevelSet(got, Store->LevelSets(mkLabyrinth)[2]);
+  AppendLevelSet(want, server->LevelSets(mkLabyrinth)[2]);
   EXPECT_EQ(got, want);
   got.clear();
   want.clear();
   AppendCellBlock(got, *Store, mkCastle);
   AppendCellBlock(want, *Blank, mkCastle);
   EXPECT_EQ(got, want);
-  EXPECT_EQ(Store->LabCells[0].Levels[9].Cells[4][5], Blank->LabCells[0].Levels[9].Cells[4][5]);
+  EXPECT_EQ(Store->LevelSets(mkLabyrinth)[0].Levels[9].Cells[4][5],
+            Blank->LevelSets(mkLabyrinth)[0].Levels[9].Cells[4][5]);
 }
 
 // The server knows what other players found; what the own map knows stays.
@@ -114,12 +115,12 @@ TEST_F(WholeMapTest, ReplyIsMergedIntoWhatTheMapKnows) {
 
 TEST_F(WholeMapTest, ForestReplyInflatesToRequestAndOneForest) {
   auto server = TMapStore::Create();
-  server->ForestCells[7].Cells[99][99].Known = 1;
+  server->Forests()[7].Cells[99][99].Known = 1;
   const TBytes body = BuildWholeMapBody(*server, mkForest, 7);
   const TWholeMapApplied applied = ApplyWholeMap(*Store, body.data(), body.size());
   EXPECT_EQ(applied.Problem, "");
   EXPECT_EQ(applied.LevelsStored, 1);
-  EXPECT_EQ(Store->ForestCells[7].Cells[99][99].Known, 1);
+  EXPECT_EQ(Store->Forests()[7].Cells[99][99].Known, 1);
 
   uLongf size = kMapRequestBytes + kForestMapBytes + 100;
   TBytes plain(size);
@@ -133,8 +134,8 @@ TEST_F(WholeMapTest, MoreLevelsThanAMapHoldsStoresTen) {
       ApplyWholeMap(*Store, body.data(), body.size(), TWholeMapUse::Replace);
   EXPECT_EQ(applied.LevelsStored, 10);
   EXPECT_NE(applied.Problem, "");
-  EXPECT_EQ(Store->CastleCells[1].Levels[9].Cells[39][39], KnownWall());
-  EXPECT_EQ(Store->CastleCells[1].Levels[9].LevelNo, 109);
+  EXPECT_EQ(Store->LevelSets(mkCastle)[1].Levels[9].Cells[39][39], KnownWall());
+  EXPECT_EQ(Store->LevelSets(mkCastle)[1].Levels[9].LevelNo, 109);
 }
 
 TEST_F(WholeMapTest, RepliesOutsideTheStoreWriteNothing) {
@@ -167,8 +168,9 @@ TEST_F(WholeMapTest, CutStreamStoresTheCompleteLevelsOnly) {
   }
   auto store = TMapStore::Create();
   applied = ApplyWholeMap(*store, whole.data(), cut);
-  EXPECT_EQ(store->LabCells[0].Levels[1].Cells[29][29], KnownWall());
-  EXPECT_EQ(store->LabCells[0].Levels[2].Cells[0][0], Blank->LabCells[0].Levels[2].Cells[0][0]);
+  EXPECT_EQ(store->LevelSets(mkLabyrinth)[0].Levels[1].Cells[29][29], KnownWall());
+  EXPECT_EQ(store->LevelSets(mkLabyrinth)[0].Levels[2].Cells[0][0],
+            Blank->LevelSets(mkLabyrinth)[0].Levels[2].Cells[0][0]);
   EXPECT_LT(cut, whole.size());
   EXPECT_NE(applied.Problem, "");
 
@@ -246,8 +248,8 @@ TEST_F(UpdateCellTest, NoNeighbourBeyondThePlayableBorder) {
   EXPECT_EQ(Store->CellAt(mkLabyrinth, 0, 0, 2, 1).Left, wkGoldDoor);
   EXPECT_EQ(Store->CellAt(mkLabyrinth, 0, 0, 29, 30).Right, wkGoldDoor);
   // Column 31 and row 31 are outside the playable area and stay untouched.
-  EXPECT_EQ(Store->LabCells[0].Levels[0].Cells[30][29], TMapCell{});
-  EXPECT_EQ(Store->LabCells[0].Levels[0].Cells[29][30], TMapCell{});
+  EXPECT_EQ(Store->LevelSets(mkLabyrinth)[0].Levels[0].Cells[30][29], TMapCell{});
+  EXPECT_EQ(Store->LevelSets(mkLabyrinth)[0].Levels[0].Cells[29][30], TMapCell{});
 }
 
 TEST_F(UpdateCellTest, PlayersOutOfRangeAreListedButWriteNoCell) {

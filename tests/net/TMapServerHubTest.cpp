@@ -120,7 +120,7 @@ TEST_F(HubTest, AsksEveryConnectionWhoItIsAndListsTheOthers) {
 }
 
 TEST_F(HubTest, AnswersAMapRequestWithTheWholeMapAsItIsNow) {
-  Store->CastleCells[3].Levels[2].Cells[7][8].Flag = 1;
+  Store->LevelSets(mkCastle)[3].Levels[2].Cells[7][8].Flag = 1;
   Hub.Connected(1, 1000, "127.0.0.1");
   auto reply = [&](TMapKind kind, int index) {
     TBytes request(kMapRequestBytes);
@@ -135,14 +135,14 @@ TEST_F(HubTest, AnswersAMapRequestWithTheWholeMapAsItIsNow) {
               kind == mkForest ? 1 : 10);
     return client;
   };
-  EXPECT_EQ(reply(mkCastle, 3)->CastleCells[3].Levels[2].Cells[7][8].Flag, 1);
+  EXPECT_EQ(reply(mkCastle, 3)->LevelSets(mkCastle)[3].Levels[2].Cells[7][8].Flag, 1);
 
-  EXPECT_EQ(reply(mkLabyrinth, 1)->LabCells[1].Levels[6].Cells[2][3].Known, 0);
+  EXPECT_EQ(reply(mkLabyrinth, 1)->LevelSets(mkLabyrinth)[1].Levels[6].Cells[2][3].Known, 0);
   TMapCell found;
   found.Known = 1;
   ASSERT_TRUE(
       Send(1, FrameOf(ptUpdateCell, BuildUpdateCellBody(Player("Anna", 1, 6, 3, 4), found))));
-  EXPECT_EQ(reply(mkLabyrinth, 1)->LabCells[1].Levels[6].Cells[2][3].Known, 1);
+  EXPECT_EQ(reply(mkLabyrinth, 1)->LevelSets(mkLabyrinth)[1].Levels[6].Cells[2][3].Known, 1);
 }
 
 TEST_F(HubTest, MergesACellAndRelaysItToTheSameLabyrinthOnly) {

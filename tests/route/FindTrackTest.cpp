@@ -238,11 +238,12 @@ TEST_F(FindTrackTest, OnlyTheLevelsOfTheMapAreSearched) {
   auto open = TMapStore::Create();
   FillSides(*open, 0, wkPassage);
   SetSide(*open, 0, 10, 3, kUp, wkUnknown, false);
-  const TMapLevel& level = open->LabCells[0].Levels[0];
+  const TMapLevel& level = open->LevelSets(mkLabyrinth)[0].Levels[0];
   Store->MapKind = mkLabyrinth;
-  Store->LabCells[0].Levels[kLevelCount - 1] = level;
-  static_assert(sizeof(Store->LabCells) >= 2 * sizeof(TLevelSet));
-  std::memcpy(reinterpret_cast<unsigned char*>(&Store->LabCells[1]), &level, sizeof level);
+  Store->LevelSets(mkLabyrinth)[0].Levels[kLevelCount - 1] = level;
+  static_assert(sizeof(Store->LevelSets(mkLabyrinth)) >= 2 * sizeof(TLevelSet));
+  std::memcpy(reinterpret_cast<unsigned char*>(&Store->LevelSets(mkLabyrinth)[1]), &level,
+              sizeof level);
   for (const int shown : {kLevelCount - 1, kLevelCount, -1}) {
     SCOPED_TRACE(shown);
     const bool stored = shown >= 0 && shown < kLevelCount;

@@ -13,7 +13,7 @@ namespace kronvel::test {
 bool WriteNoisyLabyrinths(const QString& path, unsigned seed) {
   auto seeded = TMapStore::Create();
   std::mt19937 random(seed);
-  for (TLevelSet& lab : seeded->LabCells) {
+  for (TLevelSet& lab : seeded->LevelSets(mkLabyrinth)) {
     for (TMapLevel& level : lab.Levels) {
       for (auto& column : level.Cells) {
         for (TMapCell& cell : column) {

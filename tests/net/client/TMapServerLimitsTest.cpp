@@ -69,7 +69,7 @@ class MapServerLimitsTest : public testing::Test {
   void SeedNoisyLabyrinths() {
     auto seeded = TMapStore::Create();
     std::mt19937 random(7);
-    for (TLevelSet& lab : seeded->LabCells) {
+    for (TLevelSet& lab : seeded->LevelSets(mkLabyrinth)) {
       for (TMapLevel& level : lab.Levels) {
         for (auto& column : level.Cells) {
           for (TMapCell& cell : column) {
@@ -144,8 +144,8 @@ TEST_F(MapServerLimitsTest, AClientThatDoesNotReadIsLetGoWithinItsQueue) {
   // Anna is served throughout.
   anna.Client.RequestMap(mkLabyrinth, 3);
   ASSERT_TRUE(WaitUntil([&] {
-    return anna.Store->LabCells[3].Levels[0].Cells[0][0].Top != wkPassage ||
-           anna.Store->LabCells[3].Levels[0].Cells[0][0].TrapKind != 0;
+    return anna.Store->LevelSets(mkLabyrinth)[3].Levels[0].Cells[0][0].Top != wkPassage ||
+           anna.Store->LevelSets(mkLabyrinth)[3].Levels[0].Cells[0][0].TrapKind != 0;
   }));
   EXPECT_TRUE(anna.Client.IsConnected());
 }

@@ -413,7 +413,7 @@ TEST_F(MapServerTest, AfterAServerIsKilledAndRestartedThePlayersRefillItWithWhat
 
 TEST_F(MapServerTest, FetchWritesTheServersMap) {
   auto seeded = TMapStore::Create();
-  seeded->ForestCells[5].Cells[49][59].Flag = 1;
+  seeded->Forests()[5].Cells[49][59].Flag = 1;
   ASSERT_TRUE(WriteMapFile(*seeded, mkForest,
                            (Data.path() + "/" + TMapServer::MapFileName(mkForest)).toStdString()));
   Start();
@@ -426,9 +426,9 @@ TEST_F(MapServerTest, FetchWritesTheServersMap) {
   EXPECT_EQ(fetch.exitCode(), 0) << fetch.readAllStandardError().toStdString();
   auto fetched = TMapStore::Create();
   ASSERT_TRUE(LoadMapFile(*fetched, mkForest, out.toStdString()));
-  EXPECT_EQ(fetched->ForestCells[5].Cells[49][59].Flag, 1);
-  seeded->ForestCells[5].Cells[49][59].Flag = 0;
-  fetched->ForestCells[5].Cells[49][59].Flag = 0;
+  EXPECT_EQ(fetched->Forests()[5].Cells[49][59].Flag, 1);
+  seeded->Forests()[5].Cells[49][59].Flag = 0;
+  fetched->Forests()[5].Cells[49][59].Flag = 0;
   TBytes got, want;  // everything else is the server's too: blank
   AppendCellBlock(got, *fetched, mkForest);
   AppendCellBlock(want, *seeded, mkForest);

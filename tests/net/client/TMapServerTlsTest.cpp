@@ -366,7 +366,7 @@ TEST_F(MapServerTlsTest, TheServerRefusesToStartWithoutAWorkingCertificateAndKey
 
 TEST_F(MapServerTlsTest, FetchSpeaksTlsTrustingTheFingerprintItIsGiven) {
   auto seeded = TMapStore::Create();
-  seeded->ForestCells[2].Cells[10][20].Flag = 1;
+  seeded->Forests()[2].Cells[10][20].Flag = 1;
   ASSERT_TRUE(QDir().mkpath(Options.DataFolder));
   ASSERT_TRUE(
       WriteMapFile(*seeded, mkForest,
@@ -390,7 +390,7 @@ TEST_F(MapServerTlsTest, FetchSpeaksTlsTrustingTheFingerprintItIsGiven) {
   ASSERT_EQ(status, 0) << told.toStdString();
   auto fetched = TMapStore::Create();
   ASSERT_TRUE(LoadMapFile(*fetched, mkForest, out.toStdString()));
-  EXPECT_EQ(fetched->ForestCells[2].Cells[10][20].Flag, 1);
+  EXPECT_EQ(fetched->Forests()[2].Cells[10][20].Flag, 1);
 }
 
 }  // namespace

@@ -207,15 +207,16 @@ TEST_F(NetObjTest, PollingServerAddsItsCellsAndKeepsTheLoadedOnes) {
 TEST_F(NetObjTest, StoresWholeMapsAndShowsOnlyTheMapOnScreen) {
   TPacketPeer* peer = Connect();
   auto server = TMapStore::Create();
-  server->LabCells[2].Levels[5].Cells[3][4].Exit = 1;
-  server->LabCells[0].Levels[1].Cells[3][4].WayUp = 1;
+  server->LevelSets(mkLabyrinth)[2].Levels[5].Cells[3][4].Exit = 1;
+  server->LevelSets(mkLabyrinth)[0].Levels[1].Cells[3][4].WayUp = 1;
   peer->Send(ptReciveAllMap, BuildWholeMapBody(*server, mkLabyrinth, 2));
-  ASSERT_TRUE(WaitUntil([&] { return Store->LabCells[2].Levels[5].Cells[3][4].Exit == 1; }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return Store->LevelSets(mkLabyrinth)[2].Levels[5].Cells[3][4].Exit == 1; }));
   Pump(50);
   EXPECT_EQ(Maps.ShownCount(), 0);
   peer->Send(ptReciveAllMap, BuildWholeMapBody(*server, mkLabyrinth, 0));
   ASSERT_TRUE(WaitUntil([&] { return Maps.ShownCount() == 1; }));
-  EXPECT_EQ(Store->LabCells[0].Levels[1].Cells[3][4].WayUp, 1);
+  EXPECT_EQ(Store->LevelSets(mkLabyrinth)[0].Levels[1].Cells[3][4].WayUp, 1);
 }
 
 TEST_F(NetObjTest, CellUpdateGoesIntoThePlayersLabyrinth) {
