@@ -49,6 +49,8 @@ struct TMapToolCommand {
   std::set<std::string> ValueOptions;
   std::set<std::string> FlagOptions;
   std::function<int(const TArguments&)> Run;
+  // Lines the help prints below the usage, when the usage does not say enough.
+  std::string Help = {};
 };
 
 // Commands register themselves from their own source file.

@@ -13,10 +13,17 @@ void PrintUsage(std::ostream& out) {
   out << "usage: kronvel-maptool COMMAND [OPTIONS] [FILES]\n\ncommands:\n";
   for (const auto& [name, command] : TCommandRegistry::Commands()) {
     out << "  kronvel-maptool " << command.Usage << '\n';
+    std::size_t begin = 0;
+    while (begin < command.Help.size()) {
+      const std::size_t end = command.Help.find('\n', begin);
+      out << "      " << command.Help.substr(begin, end - begin) << '\n';
+      begin = end == std::string::npos ? command.Help.size() : end + 1;
+    }
   }
   out << "  kronvel-maptool -h | --help      print this help\n"
          "  kronvel-maptool -v | --version   print the version\n";
-  out << "\nKinds: lab, castle, forest. Exit status: 0 done, 1 an input was refused, 2 usage error.\n";
+  out << "\nKinds: lab, castle, forest. Exit status: 0 done, 1 an input was refused, 2 usage "
+         "error.\n";
 }
 
 }  // namespace
