@@ -1,8 +1,7 @@
-#include "ServerConnection.h"
+#include "ServerOptions.h"
 
+#include <charconv>
 #include <limits>
-
-#include "net/client/TNetObj.h"
 
 namespace kronvel::maptool {
 namespace {
@@ -27,25 +26,18 @@ TServerConnection ReadServerConnection(const TArguments& arguments) {
   if (connection.TimeoutSeconds < 1 || connection.TimeoutSeconds > kMaxTimeoutSeconds) {
     throw TUsageError{"--timeout must be 1.." + std::to_string(kMaxTimeoutSeconds) + " seconds"};
   }
-  const QString server = QString::fromStdString(arguments.Text("--server"));
-  const qsizetype colon = server.lastIndexOf(':');
-  bool numeric = false;
-  connection.Port = colon > 0 ? server.mid(colon + 1).toInt(&numeric) : 0;
-  if (!numeric || connection.Port < 1 || connection.Port > 65535)
+  const std::string server = arguments.Text("--server");
+  const std::size_t colon = server.rfind(':');
+  const bool named = colon != std::string::npos && colon > 0;
+  const char* digits = named ? server.data() + colon + 1 : server.data();
+  const char* end = server.data() + server.size();
+  const auto [stop, error] = std::from_chars(digits, end, connection.Port);
+  if (!named || error != std::errc() || stop != end || connection.Port < 1 ||
+      connection.Port > 65535) {
     throw TUsageError{"--server must be HOST:PORT"};
-  connection.Host = server.left(colon);
+  }
+  connection.Host = server.substr(0, colon);
   return connection;
-}
-
-std::unique_ptr<QCoreApplication> NetworkApplication() {
-  static int argc = 1;
-  static char name[] = "kronvel-maptool";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<QCoreApplication>(argc, argv);
-}
-
-void ConnectClient(TNetObj& client, const TServerConnection& connection) {
-  client.ConnectServer(connection.Port, connection.Host);
 }
 
 }  // namespace kronvel::maptool

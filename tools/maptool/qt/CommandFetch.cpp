@@ -87,11 +87,8 @@ int RunFetch(const TArguments& arguments) {
   return SaveStore(*store, kind, output) ? kExitOk : kExitRefused;
 }
 
-const TCommandRegistry::TRegistration registration(
-    {"fetch",
-     "fetch --server HOST:PORT --kind K --map M [--into MAPFILE] [--nick N] [--timeout S] -o OUT",
-     WithServerValueOptions({"--kind", "--map", "--into", "--nick", "-o"}),
-     WithServerFlagOptions({}), RunFetch});
+// Its form is the tool's (QtCommands.cpp).
+const TCommandRegistry::TQtRunner runner("fetch", RunFetch);
 
 }  // namespace
 }  // namespace kronvel::maptool

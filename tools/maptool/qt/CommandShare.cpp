@@ -79,7 +79,7 @@ class TShareSession final : public TNetObjWindow {
   }
   // What a server with members granted, kept after the connection went.
   TServerStatus::TGrant Grant() const { return Granted; }
-  std::string Named() const { return Server.Named().toStdString(); }
+  std::string Named() const { return Server.Named(); }
 
  private:
   void ShowNetError(const QString&, const QString&) override {
@@ -276,18 +276,8 @@ int RunShare(const TArguments& arguments) {
   return Share(server, *cells, kind, map, nick, key, keyFile);
 }
 
-const TCommandRegistry::TRegistration registration(
-    {"share",
-     "share --server HOST:PORT --nick N [--key-file F] --kind K --map M [--timeout S] FILE",
-     WithServerValueOptions({"--nick", "--key-file", "--kind", "--map"}), WithServerFlagOptions({}),
-     RunShare,
-     "sends map M of FILE to the server as player N, a member when F holds his member key\n"
-     "(F readable by its owner alone): every known cell the server's map does not hold yet,\n"
-     "40 a second (a server takes 50 of a client). Then it asks for the map again and\n"
-     "prints e.g. \"known 120, held already 20, sent 100, stored 100\": stored counts the\n"
-     "sent cells the server's map now holds as sent. A guest of a server that keeps only\n"
-     "its members' cells stores nothing: nothing is sent, and the status is 1. --timeout S:\n"
-     "the longest wait for one answer of the server (default 10)."});
+// Its form is the tool's (QtCommands.cpp).
+const TCommandRegistry::TQtRunner runner("share", RunShare);
 
 }  // namespace
 }  // namespace kronvel::maptool
