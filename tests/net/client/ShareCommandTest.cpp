@@ -125,7 +125,9 @@ TEST_F(ShareCommandTest, TheCellsTheServerLacksArriveAtItsPaceAndAreCounted) {
   held->CellAt(mkCastle, 1, 0, 5, 5).Known = 0;
   ASSERT_TRUE(WriteMapFile(*held, mkCastle,
                            (Data.path() + "/" + TMapServer::MapFileName(mkCastle)).toStdString()));
-  Start();
+  // A map asked for again within the minute is the reply packed before and
+  // the cells merged since: the count waits for them.
+  Start({"--map-refresh-ms", "60000"});
   auto castle = CastleOfCells(260);
   // The last cell tells its neighbour's right side otherwise than the
   // neighbour itself: the neighbour, sent first, is no more held as sent.
@@ -136,16 +138,23 @@ TEST_F(ShareCommandTest, TheCellsTheServerLacksArriveAtItsPaceAndAreCounted) {
   const TRun shared = Share(file, "Anna");
   ASSERT_EQ(shared.Status, 0) << shared.Errors;
   EXPECT_EQ(shared.Out, "known 260, held already 5, sent 255, stored 254\n");
-  const auto server = ServerCastles();
-  for (int i = 0; i < 259; ++i)
-    EXPECT_TRUE(Holds(*server, i / 40, 1 + i % 40, 20)) << i;
-  EXPECT_EQ(server->CellAt(mkCastle, 2, 6, 19, 20).Right, wkWall);
-  EXPECT_EQ(server->CellAt(mkCastle, 1, 0, 5, 5).Known, 0);  // another map: not sent
-
-  // Again: the server holds all but the neighbour, which goes again.
+  // Again: the server holds all but the neighbour, which goes again and now
+  // tells the last cell's left side otherwise.
   const TRun again = Share(file, "Anna");
   ASSERT_EQ(again.Status, 0) << again.Errors;
   EXPECT_EQ(again.Out, "known 260, held already 259, sent 1, stored 1\n");
+
+  // What the server keeps, as it saves it when it stops.
+  Server.terminate();
+  ASSERT_TRUE(Server.waitForFinished(30000));
+  auto kept = TMapStore::Create();
+  ASSERT_TRUE(LoadMapFile(*kept, mkCastle,
+                          (Data.path() + "/" + TMapServer::MapFileName(mkCastle)).toStdString()));
+  for (int i = 0; i < 259; ++i)
+    EXPECT_TRUE(Holds(*kept, i / 40, 1 + i % 40, 20)) << i;
+  EXPECT_EQ(kept->CellAt(mkCastle, 2, 6, 19, 20).Right, wkPassage);
+  EXPECT_EQ(kept->CellAt(mkCastle, 2, 6, 20, 20).Left, wkPassage);
+  EXPECT_EQ(kept->CellAt(mkCastle, 1, 0, 5, 5).Known, 0);  // another map: not sent
 }
 
 TEST_F(ShareCommandTest, OnAMembersOnlyServerAGuestStoresNothingAndIsToldWhy) {
