@@ -72,6 +72,14 @@ expect_success(${PREFIX}/bin/kronvel-maptool --help)
 if(NOT out MATCHES "render")
   message(FATAL_ERROR "installed kronvel-maptool --help said: ${out}")
 endif()
+# The installed tool finds its helper in the prefix: it paints.
+expect_success(${PREFIX}/bin/kronvel-maptool new --kind lab -o ${PREFIX}/blank.qrx)
+expect_success(${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+               ${PREFIX}/bin/kronvel-maptool render --kind lab ${PREFIX}/blank.qrx
+               -o ${PREFIX}/blank.png)
+if(NOT EXISTS ${PREFIX}/blank.png)
+  message(FATAL_ERROR "the installed kronvel-maptool painted nothing:\n${out}${err}")
+endif()
 expect_success(${PREFIX}/bin/kronvel-mapserver --help)
 
 file(READ ${PREFIX}/lib/systemd/system/kronvel-mapserver.service unit)

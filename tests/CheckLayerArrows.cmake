@@ -31,11 +31,12 @@ set(below_browser core)
 set(below_demogame pages map settings core)
 set(below_app/keyring settings core)
 set(below_app app/keyring view browser demogame net/client net route pages map settings core)
-set(below_tools/maptool view net/client net route pages map settings core)
+set(below_tools/maptool net route pages map settings core)
+set(below_tools/maptool/qt tools/maptool view net/client net route pages map settings core)
 set(below_tools/mapserver net map settings core)
 set(below_tools/demogame demogame pages map settings core)
 # Longest first, so that net/client is not taken for net.
-set(folders app/keyring net/client tools/maptool tools/mapserver tools/demogame core settings
+set(folders app/keyring net/client tools/maptool/qt tools/maptool tools/mapserver tools/demogame core settings
             map pages route net view browser demogame app)
 
 # The folder of a path inside src/, of a path of tools/, or of an include

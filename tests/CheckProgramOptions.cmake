@@ -4,7 +4,7 @@
 # option of the program.
 set(programs KRONVEL MAPTOOL MAPSERVER DEMOGAME)
 set(KRONVEL_OPTIONS --demo --settings --help --version)
-set(MAPTOOL_OPTIONS --help --version --kind -o info merge render route fetch)
+set(MAPTOOL_OPTIONS --help --version --kind -o info merge render route fetch share --key-file)
 set(MAPSERVER_OPTIONS --listen --port --data --max-clients --max-total-queue-mb --ipv6-prefix
   --list-interval-ms --record-interval-ms --refusal-lines --members-only --private --server-name --tls-cert --tls-key
   --journal-days journal revert --summary --help --version)

@@ -19,7 +19,8 @@ endforeach()
 set(expected_kronvel-mapserver
   bin/kronvel-mapserver lib/systemd/system/kronvel-mapserver.service
   share/man/man1/kronvel-mapserver.1.gz share/lintian/overrides/kronvel-mapserver)
-set(expected_kronvel-tools bin/kronvel-maptool share/man/man1/kronvel-maptool.1.gz)
+set(expected_kronvel-tools bin/kronvel-maptool libexec/kronvel/kronvel-maptool-qt
+  share/man/man1/kronvel-maptool.1.gz)
 set(expected)
 foreach(package kronvel kronvel-mapserver kronvel-tools)
   list(APPEND expected_${package} share/doc/${package}/copyright share/doc/${package}/changelog.gz)

@@ -233,11 +233,11 @@ struct TWholeMapReceived {
 using TMapChange =
     std::variant<TPageCellWritten, TPageTrapSeen, TPageFlagSeen, TPageTextsRead, TPageStateChanged,
                  TServerCellReceived, TServerMapCellReceived, TSharedCellFound, TSharedCellTold,
-                 TSharedCellRestored,
-                 TMapKindSelected, TMapIndexSelected, TMarkerListsEmptied, TMarkerSet,
-                 TMarkerDeleted, TTrapMarked, TTrapRemoved, TDescentSet, TDescentRemoved, TFlagSet,
-                 TFlagRemoved, TCellInfoCleared, TRouteEndSet, TRouteCleared, TMapsReset,
-                 TVisitsCleared, TExploredCleared, TKindLoaded, TKindMerged, TWholeMapReceived>;
+                 TSharedCellRestored, TMapKindSelected, TMapIndexSelected, TMarkerListsEmptied,
+                 TMarkerSet, TMarkerDeleted, TTrapMarked, TTrapRemoved, TDescentSet,
+                 TDescentRemoved, TFlagSet, TFlagRemoved, TCellInfoCleared, TRouteEndSet,
+                 TRouteCleared, TMapsReset, TVisitsCleared, TExploredCleared, TKindLoaded,
+                 TKindMerged, TWholeMapReceived>;
 
 // A cell of a map.
 struct TMapPlace {

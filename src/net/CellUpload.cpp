@@ -46,6 +46,34 @@ bool KnowsMoreThan(const TMapCell& own, const TMapCell& server) {
          (!TrapKindUnknown(own.TrapKind) && TrapKindUnknown(server.TrapKind));
 }
 
+bool HoldsAllItTells(const TMapCell& held, const TMapCell& told) {
+  for (const TWallKind TMapCell::*side :
+       {&TMapCell::Top, &TMapCell::Right, &TMapCell::Bottom, &TMapCell::Left}) {
+    if (!Unknown(told.*side) && held.*side != told.*side)
+      return false;
+  }
+  for (const std::uint8_t TMapCell::*flag : {&TMapCell::Known, &TMapCell::WayUp, &TMapCell::WayDown,
+                                             &TMapCell::Exit, &TMapCell::Trap, &TMapCell::Flag}) {
+    if (told.*flag != 0 && held.*flag == 0)
+      return false;
+  }
+  return TrapKindUnknown(told.TrapKind) || held.TrapKind == told.TrapKind;
+}
+
+std::vector<TMapPlace> KnownPlaces(const TMapStore& store, TMapKind kind, int map) {
+  std::vector<TMapPlace> places;
+  const int size = TMapStore::MapSize(kind);
+  for (int level = 0; level < TMapStore::LevelCount(kind); ++level) {
+    for (int x = 1; x <= size; ++x) {
+      for (int y = 1; y <= size; ++y) {
+        if (store.CellAt(kind, map, level, x, y).Known != 0)
+          places.push_back({kind, map, level, x, y});
+      }
+    }
+  }
+  return places;
+}
+
 std::vector<TMapPlace> CellsTheServerLacks(const TMapStore& own, const std::uint8_t* replyBody,
                                            std::size_t size) {
   const auto head = InflatePrefix(replyBody, size, kMapRequestBytes);

@@ -20,6 +20,15 @@ namespace kronvel {
 // know a side differently neither knows more.
 bool KnowsMoreThan(const TMapCell& own, const TMapCell& server);
 
+// `held` holds everything `told` tells: each side it knows, each of its
+// flags that is set, its trap's kind when it tells one. What the map server
+// keeps of a cell told to it (MergeToldCell) holds it, until a later one
+// tells a side otherwise.
+bool HoldsAllItTells(const TMapCell& held, const TMapCell& told);
+
+// The known cells of one map within its playable area, in level, x, y order.
+std::vector<TMapPlace> KnownPlaces(const TMapStore& store, TMapKind kind, int map);
+
 // The cells of the map a whole-map reply names, within the playable area of
 // the levels it carries, that `own` knows more of than the reply, in level,
 // x, y order. Nothing for a reply that cannot be read whole.

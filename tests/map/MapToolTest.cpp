@@ -156,5 +156,29 @@ TEST_F(MapToolTest, FetchTakesATimeoutTheTimerCanWait) {
   }
 }
 
+TEST_F(MapToolTest, WithoutItsHelperTheToolRunsItsOwnCommandsAndSaysWhatTheOthersNeed) {
+  const fs::path alone = Folder / "alone";
+  fs::create_directory(alone);
+  const std::string tool = (alone / "kronvel-maptool").string();
+  fs::copy_file(KRONVEL_MAPTOOL, tool);
+  ASSERT_EQ(RunProcess(tool, {"new", "--kind", "lab", "-o", PathOf("lab.qrx")}).ExitCode, 0);
+  const TProcessResult info = RunProcess(tool, {"info", "--kind", "lab", PathOf("lab.qrx")});
+  EXPECT_EQ(info.ExitCode, 0) << info.Err;
+  EXPECT_EQ(info.Out, Tool({"info", "--kind", "lab", PathOf("lab.qrx")}).Out);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"render", "--kind", "lab", PathOf("lab.qrx"), "-o",
+                                 PathOf("lab.png")},
+        {"fetch", "--server", "127.0.0.1:1", "--kind", "lab", "--map", "0", "-o",
+         PathOf("out.qrx")}}) {
+    const TProcessResult run = RunProcess(tool, arguments);
+    EXPECT_EQ(run.ExitCode, 1) << arguments[0];
+    EXPECT_NE(run.Err.find("kronvel-maptool " + arguments[0] + ": it needs kronvel-maptool-qt"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+  }
+  EXPECT_FALSE(fs::exists(PathOf("lab.png")));
+}
+
 }  // namespace
 }  // namespace kronvel

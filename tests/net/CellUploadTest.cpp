@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "map/MapServerRecords.h"
 #include "net/MapPackets.h"
 
 namespace kronvel {
@@ -68,6 +69,67 @@ TEST(CellUpload, TheCellsTheServerLacksAreThoseOfTheRepliedMapInItsPlayableArea)
   EXPECT_TRUE(CellsTheServerLacks(*own, forest.data(), forest.size() / 2).empty());
   const std::uint8_t junk[] = {1, 2, 3, 4, 5, 6};
   EXPECT_TRUE(CellsTheServerLacks(*own, junk, sizeof junk).empty());
+}
+
+TEST(CellUpload, AServerCellHoldsAToldCellWhenItHasEverythingTheToldOneTells) {
+  struct TRow {
+    const char* Name;
+    void (*Held)(TMapCell&);
+    void (*Told)(TMapCell&);
+    bool Holds;
+  };
+  auto none = [](TMapCell&) {};
+  const TRow rows[] = {
+      {"blank both", none, none, true},
+      {"known", none, [](TMapCell& c) { c.Known = 1; }, false},
+      {"known both", [](TMapCell& c) { c.Known = 1; }, [](TMapCell& c) { c.Known = 1; }, true},
+      {"more on the server", [](TMapCell& c) { c.Exit = c.Trap = 1; }, none, true},
+      {"the same side", [](TMapCell& c) { c.Left = wkWall; }, [](TMapCell& c) { c.Left = wkWall; },
+       true},
+      {"a side told otherwise", [](TMapCell& c) { c.Left = wkWall; },
+       [](TMapCell& c) { c.Left = wkRedDoor; }, false},
+      {"a side the server does not know", none, [](TMapCell& c) { c.Bottom = wkPassage; }, false},
+      {"an unknown side told", [](TMapCell& c) { c.Top = wkWall; },
+       [](TMapCell& c) { c.Top = wkUnknown; }, true},
+      {"way up", none, [](TMapCell& c) { c.WayUp = 1; }, false},
+      {"way down", none, [](TMapCell& c) { c.WayDown = 1; }, false},
+      {"flag", none, [](TMapCell& c) { c.Flag = 1; }, false},
+      {"trap kind told otherwise", [](TMapCell& c) { c.TrapKind = 1; },
+       [](TMapCell& c) { c.TrapKind = 3; }, false},
+      {"the same trap kind", [](TMapCell& c) { c.TrapKind = 3; },
+       [](TMapCell& c) { c.TrapKind = 3; }, true},
+      {"a forest's blank trap kind tells none", [](TMapCell& c) { c.TrapKind = 3; },
+       [](TMapCell& c) { c.TrapKind = kTrapKindForestBlank; }, true},
+  };
+  for (const TRow& row : rows) {
+    TMapCell held = TMapStore::BlankCell(mkCastle, 5, 5);
+    TMapCell told = held;
+    row.Held(held);
+    row.Told(told);
+    EXPECT_EQ(HoldsAllItTells(held, told), row.Holds) << row.Name;
+    // What the server keeps of a told cell always holds it.
+    auto store = TMapStore::Create();
+    store->CellAt(mkCastle, 1, 2, 5, 5) = held;
+    const TMapCell& kept = MergeToldCell(*store, {mkCastle, 1, 2, 5, 5, told});
+    EXPECT_TRUE(HoldsAllItTells(kept, told)) << row.Name;
+  }
+}
+
+TEST(CellUpload, TheKnownPlacesAreTheKnownCellsOfTheMapInItsPlayableArea) {
+  auto store = TMapStore::Create();
+  for (const auto& [level, x, y] : {std::tuple{0, 1, 1}, {0, 30, 30}, {9, 30, 1}, {4, 7, 8}})
+    store->CellAt(mkLabyrinth, 2, level, x, y).Known = 1;
+  store->LevelSets(mkLabyrinth)[2].Levels[3].Cells[30][30].Known = 1;  // outside the playable area
+  store->CellAt(mkLabyrinth, 1, 0, 2, 2).Known = 1;      // another labyrinth
+  store->CellAt(mkLabyrinth, 2, 5, 3, 3).Exit = 1;       // not known
+  EXPECT_EQ(KnownPlaces(*store, mkLabyrinth, 2),
+            (std::vector<TMapPlace>{{mkLabyrinth, 2, 0, 1, 1},
+                                    {mkLabyrinth, 2, 0, 30, 30},
+                                    {mkLabyrinth, 2, 4, 7, 8},
+                                    {mkLabyrinth, 2, 9, 30, 1}}));
+  store->CellAt(mkForest, 7, 0, 100, 100).Known = 1;
+  EXPECT_EQ(KnownPlaces(*store, mkForest, 7), (std::vector<TMapPlace>{{mkForest, 7, 0, 100, 100}}));
+  EXPECT_TRUE(KnownPlaces(*store, mkForest, 6).empty());
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ TArguments::TArguments(const std::vector<std::string>& words,
     const std::string& word = words[i];
     if (word.size() > 1 && word[0] == '-') {
       if (valueOptions.count(word) != 0) {
-        if (i + 1 >= words.size()) throw TUsageError{word + " needs a value"};
+        if (i + 1 >= words.size())
+          throw TUsageError{word + " needs a value"};
         Values[word] = words[++i];
       } else if (flagOptions.count(word) != 0) {
         Flags.insert(word);
@@ -31,20 +32,23 @@ bool TArguments::Has(const std::string& option) const {
 
 std::string TArguments::Text(const std::string& option) const {
   auto value = OptionalText(option);
-  if (!value) throw TUsageError{option + " is required"};
+  if (!value)
+    throw TUsageError{option + " is required"};
   return *value;
 }
 
 std::optional<std::string> TArguments::OptionalText(const std::string& option) const {
   const auto found = Values.find(option);
-  if (found == Values.end()) return std::nullopt;
+  if (found == Values.end())
+    return std::nullopt;
   return found->second;
 }
 
 int TArguments::Integer(const std::string& option, std::optional<int> fallback) const {
   const auto text = OptionalText(option);
   if (!text) {
-    if (fallback) return *fallback;
+    if (fallback)
+      return *fallback;
     throw TUsageError{option + " is required"};
   }
   int value = 0;
@@ -57,14 +61,18 @@ int TArguments::Integer(const std::string& option, std::optional<int> fallback) 
 
 TMapKind TArguments::Kind() const {
   const std::string kind = Text("--kind");
-  if (kind == "lab") return mkLabyrinth;
-  if (kind == "castle") return mkCastle;
-  if (kind == "forest") return mkForest;
+  if (kind == "lab")
+    return mkLabyrinth;
+  if (kind == "castle")
+    return mkCastle;
+  if (kind == "forest")
+    return mkForest;
   throw TUsageError{"--kind must be lab, castle or forest, not \"" + kind + "\""};
 }
 
 const std::string& TArguments::Operand(std::size_t index) const {
-  if (index >= Words.size()) throw TUsageError{"a file operand is missing"};
+  if (index >= Words.size())
+    throw TUsageError{"a file operand is missing"};
   return Words[index];
 }
 
@@ -83,6 +91,15 @@ std::map<std::string, TMapToolCommand>& TCommandRegistry::Commands() {
 TCommandRegistry::TRegistration::TRegistration(TMapToolCommand command) {
   const std::string name = command.Name;
   Commands().emplace(name, std::move(command));
+}
+
+std::map<std::string, TCommandRun>& TCommandRegistry::QtRunners() {
+  static std::map<std::string, TCommandRun> runners;
+  return runners;
+}
+
+TCommandRegistry::TQtRunner::TQtRunner(const std::string& name, TCommandRun run) {
+  QtRunners().emplace(name, std::move(run));
 }
 
 int Refuse(const std::string& message) {

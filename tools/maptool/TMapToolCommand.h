@@ -43,12 +43,17 @@ class TArguments {
   std::vector<std::string> Words;
 };
 
+using TCommandRun = std::function<int(const TArguments&)>;
+
 struct TMapToolCommand {
   std::string Name;
   std::string Usage;
   std::set<std::string> ValueOptions;
   std::set<std::string> FlagOptions;
-  std::function<int(const TArguments&)> Run;
+  // Empty for a command that runs in the helper kronvel-maptool-qt.
+  TCommandRun Run;
+  // Lines the help prints below the usage, when the usage does not say enough.
+  std::string Help = {};
 };
 
 // Commands register themselves from their own source file.
@@ -57,6 +62,11 @@ class TCommandRegistry {
   static std::map<std::string, TMapToolCommand>& Commands();
   struct TRegistration {
     explicit TRegistration(TMapToolCommand command);
+  };
+  // The code of the commands that need Qt, in the helper kronvel-maptool-qt.
+  static std::map<std::string, TCommandRun>& QtRunners();
+  struct TQtRunner {
+    TQtRunner(const std::string& name, TCommandRun run);
   };
 };
 

@@ -183,6 +183,10 @@ bool TNetObj::ServerTakesMapCells() const {
   return IsConnected() && (ServerExtensions & exMapCells) != 0;
 }
 
+bool TNetObj::ServerHasMembers() const {
+  return IsConnected() && (ServerExtensions & exMembers) != 0;
+}
+
 bool TNetObj::IsConnected() const {
   return ClientSocket && Established && ClientSocket->state() == QAbstractSocket::ConnectedState;
 }
@@ -251,8 +255,15 @@ void TNetObj::ShareMapCell(TMapKind kind, int level, int x, int y) {
   update.X = x;
   update.Y = y;
   update.Cell = Maps.Store().CellAt(kind, update.Index, level, x, y);
+  SendMapCell(update);
+}
+
+bool TNetObj::SendMapCell(const TMapCellUpdate& update) {
+  if (!ServerTakesMapCells())
+    return false;
   const std::vector<std::uint8_t> body = BuildMapCellUpdateBody(update);
   SendPacket(this, ptUpdateMapCell, body.data(), body.size());
+  return IsConnected();
 }
 
 void TNetObj::SendOwnPlayer() {
@@ -393,8 +404,7 @@ void TNetObj::SendUploads() {
     Uploads.pop_front();
     TMapCellUpdate update{place.Kind, place.Map, place.Level, place.X, place.Y, {}};
     update.Cell = Maps.Store().CellAt(place.Kind, place.Map, place.Level, place.X, place.Y);
-    const std::vector<std::uint8_t> body = BuildMapCellUpdateBody(update);
-    SendPacket(this, ptUpdateMapCell, body.data(), body.size());
+    SendMapCell(update);
   }
   if (Uploads.empty())
     UploadTimer.stop();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "map/TMapCellUpdate.h"
 #include "map/TMapDoor.h"
 #include "net/CertificateTrust.h"
 #include "net/Framing.h"
@@ -94,6 +95,9 @@ class TNetObj : public QObject, private TPacketSocket {
   // The server of this connection told it takes ptUpdateMapCell; until it
   // does, the client sends only the packets of types 0..10.
   bool ServerTakesMapCells() const;
+  // The server of this connection told it has members: it grants what the
+  // player may do once he has answered its challenge.
+  bool ServerHasMembers() const;
   // Not set, connecting, connected with the players listed, or lost.
   const TServerStatus& Status() const { return CurrentStatus; }
 
@@ -110,6 +114,9 @@ class TNetObj : public QObject, private TPacketSocket {
   // A castle or forest cell of the selected map, as ptUpdateMapCell, to a
   // server that takes it.
   void ShareMapCell(TMapKind kind, int level, int x, int y);
+  // One cell of any map as ptUpdateMapCell, whatever ShareCells says; false
+  // when the connection does not stand or its server does not take them.
+  bool SendMapCell(const TMapCellUpdate& update);
 
   // Cells still to be sent to the server after a whole-map reply.
   std::size_t UploadsPending() const { return Uploads.size(); }

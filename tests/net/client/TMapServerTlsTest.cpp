@@ -2,15 +2,19 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <sstream>
 
+#include "KnownCells.h"
 #include "NetTestSupport.h"
 #include "TMapServer.h"
+#include "map/MapChanges.h"
 #include "map/MapFile.h"
+#include "map/TMapDoor.h"
 #include "net/MapPackets.h"
 #include "net/client/TNetObj.h"
 
@@ -391,6 +395,30 @@ TEST_F(MapServerTlsTest, FetchSpeaksTlsTrustingTheFingerprintItIsGiven) {
   auto fetched = TMapStore::Create();
   ASSERT_TRUE(LoadMapFile(*fetched, mkForest, out.toStdString()));
   EXPECT_EQ(fetched->Forests()[2].Cells[10][20].Flag, 1);
+}
+
+TEST_F(MapServerTlsTest, ShareSpeaksTlsTrustingTheFingerprintItIsGiven) {
+  auto seeded = TMapStore::Create();
+  TStoreDoor(*seeded).Apply(TServerMapCellReceived{
+      {mkForest, 2, 0, 10, 20, KnownCell(wkWall, wkPassage, wkWall, wkPassage)}});
+  const QString file = Data.filePath("forests-to-share.qrx");
+  ASSERT_TRUE(WriteMapFile(*seeded, mkForest, file.toStdString()));
+  ASSERT_TRUE(Start(First));
+  auto share = [&](const QStringList& more) {
+    QProcess tool;
+    tool.start(KRONVEL_MAPTOOL, QStringList{"share", "--server", Address(), "--nick", "Anna",
+                                            "--kind", "forest", "--map", "2"} +
+                                    more + QStringList{file});
+    EXPECT_TRUE(WaitUntil([&] { return tool.state() == QProcess::NotRunning; }, 60000));
+    return std::make_pair(tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput() +
+                                                             tool.readAllStandardError()));
+  };
+  const auto [unknownStatus, unknownTold] = share({"--tls"});
+  EXPECT_EQ(unknownStatus, 1);
+  EXPECT_TRUE(unknownTold.contains(First.Fingerprint)) << unknownTold.toStdString();
+  const auto [status, told] = share({"--tls", "--tls-fingerprint", First.Fingerprint});
+  ASSERT_EQ(status, 0) << told.toStdString();
+  EXPECT_TRUE(told.contains(QRegularExpression("sent 1, stored 1\\b"))) << told.toStdString();
 }
 
 }  // namespace

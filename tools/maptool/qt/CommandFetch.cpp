@@ -1,17 +1,12 @@
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
-#include <iostream>
-#include <limits>
 
+#include "ServerConnection.h"
 #include "TMapToolCommand.h"
 #include "net/client/TNetObj.h"
 
 namespace kronvel::maptool {
 namespace {
-
-// The longest wait, in whole seconds, whose milliseconds the timer takes.
-constexpr int kMaxTimeoutSeconds = std::numeric_limits<int>::max() / 1000;
 
 // Connects as a player, answers the server's question who it is, asks for one
 // map and waits for it.
@@ -38,26 +33,11 @@ class TFetchSession : public TNetObjWindow {
   }
 };
 
-// The host is a name or a dotted IPv4 address; the client looks a name up.
-struct TServerAddress {
-  QString Host;
-  int Port = 0;
-};
-
-TServerAddress ParseServer(const std::string& text) {
-  const QString server = QString::fromStdString(text);
-  const qsizetype colon = server.lastIndexOf(':');
-  bool numeric = false;
-  const int port = colon > 0 ? server.mid(colon + 1).toInt(&numeric) : 0;
-  if (!numeric || port < 1 || port > 65535)
-    throw TUsageError{"--server must be HOST:PORT"};
-  return {server.left(colon), port};
-}
-
 // Connects, lets the client answer the server and waits for the map. The
 // reason it did not come, or empty once the map was stored.
-std::string ReceiveMap(TNetObj& client, TFetchSession& session, TMapKind kind, int map, int timeout,
-                       const TServerAddress& server) {
+std::string ReceiveMap(TNetObj& client, TFetchSession& session, TMapKind kind, int map,
+                       const TServerConnection& server) {
+  const int timeout = server.TimeoutSeconds;
   QObject::connect(&client, &TNetObj::wholeMapReceived,
                    [&session, kind, map](int repliedKind, int index, int levels) {
                      if (repliedKind != kind || index != map)
@@ -70,7 +50,7 @@ std::string ReceiveMap(TNetObj& client, TFetchSession& session, TMapKind kind, i
   QTimer::singleShot(timeout * 1000, &session.Loop, [&session, timeout] {
     session.Fail("no answer within " + std::to_string(timeout) + " seconds");
   });
-  client.ConnectServer(server.Port, server.Host);
+  ConnectClient(client, server);
   // A host that is no name or address fails at once, before the loop runs.
   if (session.Failure.empty())
     session.Loop.exec();
@@ -87,10 +67,7 @@ int RunFetch(const TArguments& arguments) {
   if (map < 0 || map >= TMapStore::MapCount(kind)) {
     throw TUsageError{"--map must be 0.." + std::to_string(TMapStore::MapCount(kind) - 1)};
   }
-  const int timeout = arguments.Integer("--timeout", 10);
-  if (timeout < 1 || timeout > kMaxTimeoutSeconds) {
-    throw TUsageError{"--timeout must be 1.." + std::to_string(kMaxTimeoutSeconds) + " seconds"};
-  }
+  const TServerConnection server = ReadServerConnection(arguments);
   const std::string output = arguments.Text("-o");
   // With --into the server's map is merged into that file's maps, as the
   // program's client merges it; the file itself is only read. Without, the
@@ -99,11 +76,7 @@ int RunFetch(const TArguments& arguments) {
   auto store = into ? LoadStore(kind, *into) : BlankStore(kind);
   if (!store)
     return kExitRefused;
-  static int argc = 1;
-  static char name[] = "kronvel-maptool";
-  static char* argv[] = {name, nullptr};
-  QCoreApplication application(argc, argv);
-  const TServerAddress server = ParseServer(arguments.Text("--server"));
+  const auto application = NetworkApplication();
 
   TFetchSession session;
   TStoreDoor maps(*store);
@@ -112,29 +85,15 @@ int RunFetch(const TArguments& arguments) {
   // It only takes the server's map: it sends none of its own cells.
   client.ShareCells = false;
   client.SetOwnNick(arguments.OptionalText("--nick").value_or("kronvel-maptool"));
-  client.UseTls = arguments.Has("--tls");
-  if (const auto fingerprint = arguments.OptionalText("--tls-fingerprint")) {
-    if (!client.UseTls)
-      throw TUsageError{"--tls-fingerprint needs --tls"};
-    if (!IsSha256Fingerprint(*fingerprint))
-      throw TUsageError{"--tls-fingerprint must be a SHA-256 fingerprint: 64 hexadecimal digits"};
-    const std::string address = server.Host.toStdString() + ":" + std::to_string(server.Port);
-    client.TrustedCertificates[address] = *fingerprint;
-  }
   client.SelectMap(kind, map);
-  const std::string failure = ReceiveMap(client, session, kind, map, timeout, server);
+  const std::string failure = ReceiveMap(client, session, kind, map, server);
   if (!failure.empty())
     return Refuse("fetch: " + failure);
   return SaveStore(*store, kind, output) ? kExitOk : kExitRefused;
 }
 
-const TCommandRegistry::TRegistration registration(
-    {"fetch",
-     "fetch --server HOST:PORT --kind K --map M [--into MAPFILE] [--nick N] [--timeout S] "
-     "[--tls [--tls-fingerprint SHA256]] -o OUT",
-     {"--server", "--kind", "--map", "--into", "--nick", "--timeout", "--tls-fingerprint", "-o"},
-     {"--tls"},
-     RunFetch});
+// Its form is the tool's (QtCommands.cpp).
+const TCommandRegistry::TQtRunner runner("fetch", RunFetch);
 
 }  // namespace
 }  // namespace kronvel::maptool

@@ -76,13 +76,8 @@ int RunRender(const TArguments& arguments) {
   return kExitOk;
 }
 
-const TCommandRegistry::TRegistration registration(
-    {"render",
-     "render --kind K [--map M] [--level L] [--cell-size N] [--profile HEX] [--visits] FILE -o "
-     "OUT.png",
-     {"--kind", "--map", "--level", "--cell-size", "--profile", "-o"},
-     {"--visits"},
-     RunRender});
+// Its form is the tool's (QtCommands.cpp).
+const TCommandRegistry::TQtRunner runner("render", RunRender);
 
 }  // namespace
 }  // namespace kronvel::maptool
