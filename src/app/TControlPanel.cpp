@@ -12,6 +12,9 @@
 #include <QTextDocument>
 
 #include "app/NamedControl.h"
+#include "pages/PositionDisplay.h"
+#include "view/MapRepaint.h"
+#include "view/TMapModel.h"
 
 namespace kronvel {
 namespace {
@@ -83,6 +86,25 @@ TControlPanel::TControlPanel(QWidget* parent) : QWidget(parent) {
   layout->setColumnStretch(1, 2);
   layout->setColumnStretch(2, 2);
   layout->setColumnStretch(3, 2);
+}
+
+void TControlPanel::FollowPositionOf(const TMapModel& maps) {
+  PositionMaps = &maps;
+  connect(&maps, &TMapModel::Changed, this, [this](const TChangeSet& change) {
+    if (PositionShownAgain(change))
+      ShowPosition();
+  });
+}
+
+void TControlPanel::ShowPosition() {
+  if (PositionMaps == nullptr)
+    return;
+  const TPositionTexts texts = PositionDisplay(PositionMaps->Store());
+  LabExitEdit->setText(QString::fromStdString(texts.Exits));
+  LabDownMemo->setPlainText(QString::fromStdString(texts.Descents));
+  LabOblomMemo->setPlainText(QString::fromStdString(texts.Traps));
+  CurCooEdit->setText(QString::fromStdString(texts.Coords));
+  emit PositionStatusChanged(QString::fromStdString(texts.Status));
 }
 
 }  // namespace kronvel

@@ -9,6 +9,8 @@ class QSpinBox;
 
 namespace kronvel {
 
+class TMapModel;
+
 // The control panel under the map and the browser: the level box, the
 // exits, descents and traps lists, the coordinates, the key focus memo and
 // the login and close buttons.
@@ -17,6 +19,13 @@ class TControlPanel : public QWidget {
 
  public:
   explicit TControlPanel(QWidget* parent = nullptr);
+
+  // The position display: the exits, descents and traps lists and the
+  // coordinates of the model's maps, shown again by the panel itself
+  // whenever a change may alter them (see PositionShownAgain).
+  void FollowPositionOf(const TMapModel& maps);
+  // Shows the position display again, as in a language just loaded.
+  void ShowPosition();
 
   QSpinBox* LvlSpin;
   QLineEdit* LabExitEdit;
@@ -27,6 +36,14 @@ class TControlPanel : public QWidget {
   QPushButton* WalkButton;  // "Идти по маршруту"
   QPushButton* LogButton;
   QPushButton* CloseButton;
+
+ signals:
+  // The position display's line of the status bar: the known share of the
+  // shown level.
+  void PositionStatusChanged(const QString& text);
+
+ private:
+  const TMapModel* PositionMaps = nullptr;
 };
 
 }  // namespace kronvel

@@ -42,6 +42,7 @@
 #include "app/TMainStartUpWindow.h"
 #include "app/TMapFileCommands.h"
 #include "app/TMarkersTab.h"
+#include "app/TOtherPlayersView.h"
 #include "app/TSettingsPage.h"
 #include "app/TStartUpSequence.h"
 #include "app/TUserDialogs.h"
@@ -49,9 +50,9 @@
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
 #include "pages/CollectedLoot.h"
-#include "pages/PositionDisplay.h"
 #include "pages/Stamina.h"
 #include "settings/SettingsKeys.h"
+#include "view/MapRepaint.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {
@@ -99,7 +100,14 @@ TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, StatusFeedback,
           &TStatusFeedback::ShowLanguageTexts);
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowHistory);
-  connect(&Model, &TMapModel::Changed, this, &TMainForm::ShowMapChange);
+  // The views follow the model themselves.
+  MapGrid->Follow(Model);
+  ControlPanel->FollowPositionOf(Model);
+  connect(ControlPanel, &TControlPanel::PositionStatusChanged, StatusPanels[0], &QLabel::setText);
+  OtherPlayers = new TOtherPlayersView(
+      Model, Parts.MapServer, *MapGrid, *StatusFeedback,
+      [this](TMapKind kind, int index) { return SettingsPage->MapName(kind, index); }, this);
+  connect(&Model, &TMapModel::Changed, this, &TMainForm::ShowRouteChange);
   connect(&Model, &TMapModel::HistoryChanged, this, &TMainForm::ShowHistory);
   ShowHistory();
   AutoSaveTimerObject.setInterval(120000);
@@ -371,31 +379,21 @@ void TMainForm::RepaintGrid() {
 }
 
 void TMainForm::ShowPositionDisplay() {
-  ShowPositionTexts(PositionDisplay(Model.Store()));
+  ControlPanel->ShowPosition();
 }
 
-void TMainForm::ShowMapChange(const TChangeSet& change) {
-  if (change.Selection || change.PageState)
-    ShowOtherPlayers();
-  if (change.RouteCleared) {
+void TMainForm::ShowOtherPlayers() {
+  OtherPlayers->Show();
+}
+
+void TMainForm::ShowRouteChange(const TChangeSet& change) {
+  const TRouteRedraw redraw = RouteRedrawOf(change);
+  if (redraw == rdCleared) {
     Finder.Track.Clear();
     LevelTrack.Clear();
   }
-  if (change.Route || change.RouteCleared)
+  if (redraw != rdNone)
     ShowRoute();
-  if (change.PositionDisplay)
-    ShowPositionDisplay();
-  // Cells off the shown level or map leave the picture as it is; written
-  // cells on it are painted again by themselves. A whole map from the server
-  // is one map: painted again only when it is the one on screen.
-  const bool activeKind =
-      !change.WholeMap && (change.WholeKinds & (1u << Model.Store().MapKind)) != 0;
-  if (activeKind || change.Markers || change.Texts || change.Route || change.RouteCleared ||
-      change.Selection || change.PageState || (change.ShownLevel && change.Cells.empty())) {
-    RepaintGrid();
-  } else if (change.ShownLevel) {
-    MapGrid->UpdateCells(change.Cells);
-  }
 }
 
 void TMainForm::ShowHistory() {
@@ -417,14 +415,6 @@ void TMainForm::UndoItemClick() {
 
 void TMainForm::RedoItemClick() {
   Model.Redo();
-}
-
-void TMainForm::ShowPositionTexts(const TPositionTexts& texts) {
-  ControlPanel->LabExitEdit->setText(QString::fromStdString(texts.Exits));
-  ControlPanel->LabDownMemo->setPlainText(QString::fromStdString(texts.Descents));
-  ControlPanel->LabOblomMemo->setPlainText(QString::fromStdString(texts.Traps));
-  ControlPanel->CurCooEdit->setText(QString::fromStdString(texts.Coords));
-  StatusPanels[0]->setText(QString::fromStdString(texts.Status));
 }
 
 void TMainForm::ShowKnownPercent() {

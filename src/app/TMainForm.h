@@ -42,6 +42,7 @@ namespace kronvel {
 class TControlPanel;
 class TLootTab;
 class TMarkersTab;
+class TOtherPlayersView;
 struct TMarkerRow;
 class TMapGrid;
 class TSettingsPage;
@@ -241,8 +242,8 @@ class TMainForm : public QMainWindow {
     const QPoint cell = PointedCell();
     Model.Apply(TCellChange{cell.x(), cell.y()});
   }
-  // What the window shows of the maps follows the model.
-  void ShowMapChange(const TChangeSet& change);
+  // The route's picture follows the model's route ends.
+  void ShowRouteChange(const TChangeSet& change);
   // The map server's sharing of what a game page read: the player's cell,
   // and in castles and forests every other cell it wrote.
   void ShareCellsOf(const TPageUpdateResult& result);
@@ -275,7 +276,6 @@ class TMainForm : public QMainWindow {
   // A control's state kept in data.ini.
   void Remember(const TBoolKey& key, bool value);
   void Remember(const TIntegerKey& key, int value);
-  void ShowPositionTexts(const TPositionTexts& texts);
   // The active map as its selection box names it.
   QString ActiveMapName() const;
   // The selection box of a kind's maps.
@@ -316,6 +316,7 @@ class TMainForm : public QMainWindow {
   TMapPainter Painter{Images};
   std::unique_ptr<TMapFileCommands> Files;
   TStatusFeedback* StatusFeedback = nullptr;  // a child of the status bar
+  TOtherPlayersView* OtherPlayers = nullptr;  // a child of the window
 
   TMainMenus Menu{};
   TMapGrid* MapGrid = nullptr;

@@ -390,26 +390,6 @@ void TMainForm::ShareCellsOf(const TPageUpdateResult& result) {
   }
 }
 
-void TMainForm::ShowOtherPlayers() {
-  const TMapStore& store = Model.Store();
-  std::vector<QPoint> cells;
-  QStringList lines;
-  for (const TPlayerSpot& player : Parts.MapServer.NetPlayers()) {
-    if (OnShownMap(store, player))
-      cells.emplace_back(player.X, player.Y);
-    const int numbers[] = {player.LabNo, player.CastleNo, player.ForestNo};
-    const QString map = MapComboBox(player.Kind)->itemText(numbers[player.Kind]);
-    lines << LangQ("MainForm.ServerPlayerLine", "%1 — %2, уровень %3, клетка %4x%5, %6")
-                 .arg(QString::fromStdString(player.Nick), map)
-                 .arg(player.Level)
-                 .arg(player.X)
-                 .arg(player.Y)
-                 .arg(QString::fromStdString(player.LastSeen));
-  }
-  MapGrid->SetOtherPlayers(std::move(cells));
-  StatusFeedback->ShowPlayers(lines);
-}
-
 void TMainForm::OpenFiles(const std::vector<std::string>& paths) {
   TSettingsPage& s = *SettingsPage;
   QRadioButton* const kindButtons[] = {s.LabRadioButton, s.CastleRadioButton, s.ForestRadioButton};
