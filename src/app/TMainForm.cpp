@@ -43,6 +43,7 @@
 #include "app/TMapFileCommands.h"
 #include "app/TMarkersTab.h"
 #include "app/TOtherPlayersView.h"
+#include "app/TRouteCommands.h"
 #include "app/TSettingsPage.h"
 #include "app/TStartUpSequence.h"
 #include "app/TUserDialogs.h"
@@ -84,7 +85,7 @@ TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
     move(screen->availableGeometry().center() - rect().center());
   QFont rulerFont = font();
   rulerFont.setPixelSize(11);
-  MapGrid = new TMapGrid(Painter, TMapScene{&Model.Store(), &RoutePicture, &Profile, 7, rulerFont});
+  MapGrid = new TMapGrid(Painter, TMapScene{&Model.Store(), nullptr, &Profile, 7, rulerFont});
   MapGrid->setObjectName(QStringLiteral("MapGrid"));
   BuildLayout();
   Menu = BuildMainMenus(menuBar(), this);
@@ -107,7 +108,6 @@ TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
   OtherPlayers = new TOtherPlayersView(
       Model, Parts.MapServer, *MapGrid, *StatusFeedback,
       [this](TMapKind kind, int index) { return SettingsPage->MapName(kind, index); }, this);
-  connect(&Model, &TMapModel::Changed, this, &TMainForm::ShowRouteChange);
   connect(&Model, &TMapModel::HistoryChanged, this, &TMainForm::ShowHistory);
   ShowHistory();
   AutoSaveTimerObject.setInterval(120000);
@@ -276,15 +276,6 @@ void TMainForm::ConnectMenus() {
   });
   connect(m.LogPassItem, &QAction::triggered, this, [this] { Parts.Program.NickAndPassword(); });
   connect(m.ParamItem, &QAction::triggered, this, [this] { Parts.Program.Parameters(); });
-  on(m.FindMainItem, &TMainForm::FindItemClick);
-  on(m.FindItem, &TMainForm::FindItemClick);
-  on(m.ClearMainItem, &TMainForm::ClearRouteClick);
-  on(m.ClearItem, &TMainForm::ClearRouteClick);
-  on(m.BreakMainItem, &TMainForm::BreakFindItemClick);
-  on(m.BreakFindItem, &TMainForm::BreakFindItemClick);
-  on(m.SetStartItem, &TMainForm::SetStartItemClick);
-  on(m.SetFinishItem, &TMainForm::SetFinishItemClick);
-  on(m.GetTrackItem, &TMainForm::GetTrackItemClick);
   on(m.ClearMapItem, &TMainForm::ClearMapItemClick);
   connect(m.AllMovesClearItem, &QAction::triggered, this,
           [this] { ClearMovesOrVisits(true, false); });
@@ -305,7 +296,13 @@ void TMainForm::ConnectMenus() {
   on(m.SetFlagItem, &TMainForm::SetFlagItemClick);
   on(m.DelFlagItem, &TMainForm::DelFlagItemClick);
   on(m.ClearCellInfo, &TMainForm::ClearCellInfoClick);
-  ConnectWalk();
+  RouteUnit = std::make_unique<TRouteCommands>(
+      Model, Menu, Parts,
+      TRouteWindow{*MapGrid, *ControlPanel, *statusBar(), [this] { return KeyOptions(); },
+                   [this] { return PointedCell(); },
+                   [this](const TMoveOutcome& move, const std::optional<TFrameRef>& frame) {
+                     RunMoveActions(move, frame);
+                   }});
 }
 
 void TMainForm::ConnectControls() {
@@ -386,16 +383,6 @@ void TMainForm::ShowOtherPlayers() {
   OtherPlayers->Show();
 }
 
-void TMainForm::ShowRouteChange(const TChangeSet& change) {
-  const TRouteRedraw redraw = RouteRedrawOf(change);
-  if (redraw == rdCleared) {
-    Finder.Track.Clear();
-    LevelTrack.Clear();
-  }
-  if (redraw != rdNone)
-    ShowRoute();
-}
-
 void TMainForm::ShowHistory() {
   const std::optional<TStepName> undo = Model.UndoName();
   const std::optional<TStepName> redo = Model.RedoName();
@@ -424,8 +411,7 @@ void TMainForm::ShowKnownPercent() {
 void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   if (!result.Ran)
     return;
-  if (Walk && Walk->Walking())
-    Walk->PageRead(Model.Store().InMaze != 0);
+  RouteUnit->PageRead(Model.Store().InMaze != 0);
   if (result.ShownLevelChanged)
     ControlPanel->LvlSpin->setValue(Model.Store().ShownLevel);
   if (result.StaminaPanel) {

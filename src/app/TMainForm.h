@@ -12,7 +12,6 @@
 #include "app/TMainFormParts.h"
 #include "app/TMainMenus.h"
 #include "app/TMapFileCommands.h"
-#include "app/TRouteWalkDriver.h"
 #include "app/TSettings.h"
 #include "app/TStatusFeedback.h"
 #include "app/TUserDialogs.h"
@@ -23,8 +22,6 @@
 #include "pages/PageUpdate.h"
 #include "pages/TPageState.h"
 #include "route/KeyControl.h"
-#include "route/TLevelRouteFinder.h"
-#include "route/TRouteFinder.h"
 #include "settings/TColorProfile.h"
 #include "settings/WindowPlacement.h"
 #include "view/TMapModel.h"
@@ -43,6 +40,7 @@ class TControlPanel;
 class TLootTab;
 class TMarkersTab;
 class TOtherPlayersView;
+class TRouteCommands;
 struct TMarkerRow;
 class TMapGrid;
 class TSettingsPage;
@@ -87,8 +85,8 @@ class TMainForm : public QMainWindow {
   const TMapStore& Store() const { return Model.Store(); }
   // The store itself, for setting up a scene in tests only.
   TMapStore& Store() { return Model.Writable(); }
-  const TRoutePicture& Route() const { return RoutePicture; }
-  const TLevelRoute& LevelRoute() const { return LevelTrack; }
+  // The route, its searches, its picture and its walks.
+  TRouteCommands& Routes() { return *RouteUnit; }
   TPageState& PageState() { return Pages; }
   TColorProfile& ActiveProfile() { return Profile; }
   TMapGrid& Grid() { return *MapGrid; }
@@ -177,12 +175,6 @@ class TMainForm : public QMainWindow {
   void AllDoorCheckClick();
   void StayOnTopCheckBoxClick();
   void LoadImagesCheckBoxClick(bool checked);
-  void SetStartItemClick();
-  void SetFinishItemClick();
-  void FindItemClick();
-  void ClearRouteClick();
-  void BreakFindItemClick();
-  void GetTrackItemClick();
   void SaveButtonClick();
   void LoadButtonClick();
   void SyncButtonClick();
@@ -197,21 +189,6 @@ class TMainForm : public QMainWindow {
   void HelpItemClick();
   void AboutItemClick();
   void SetAboutForm(QDialog* about) { AboutForm = about; }
-  // Walks for the player: the found route (F4), the nearest cell with an
-  // unknown side (F5), or each such cell of the shown level in turn.
-  void WalkRouteClick();
-  void ExploreClick(bool wholeLevel);
-  // "К выходу" (Shift+F4): the route to the nearest known exit of any
-  // level, walked at once.
-  void ToExitClick();
-  // "Исследовать лабиринт" (Ctrl+Shift+F5): every level, by the known stairs.
-  void ExploreLabyrinthClick();
-  // A fight began: the combat frame completed, in either browser mode.
-  void CombatFrameCompleted();
-  TRouteWalkDriver& RouteWalk();
-  // What a key or a walk that needs the player's cell says while the
-  // position is not on the map.
-  static QString PositionUnknownText();
   // Key-up of the window, the map grid and the focus memo; true when used.
   bool FormKeyUp(QKeyEvent* event);
   // Characters typed into the read-only fields of the control panel.
@@ -230,7 +207,6 @@ class TMainForm : public QMainWindow {
   void ConnectControls();
   void ShowLanguageTexts();
   void ShowCaptions();
-  void ShowRoute();
   TKeyOptions KeyOptions() const;
   TKeyFocus KeyFocus() const;
   void SetKeyOptions(const TKeyOptions& options);
@@ -242,8 +218,6 @@ class TMainForm : public QMainWindow {
     const QPoint cell = PointedCell();
     Model.Apply(TCellChange{cell.x(), cell.y()});
   }
-  // The route's picture follows the model's route ends.
-  void ShowRouteChange(const TChangeSet& change);
   // The map server's sharing of what a game page read: the player's cell,
   // and in castles and forests every other cell it wrote.
   void ShareCellsOf(const TPageUpdateResult& result);
@@ -253,9 +227,6 @@ class TMainForm : public QMainWindow {
   void RefreshMarkersOf(const TChangeSet& change);
   void ShowMarker(const TMarkerRow& row);
   void RouteToMarker(const TMarkerRow& row);
-  // The player's position is a cell of the active map.
-  bool PlayerOnMap() const;
-  void SetRouteStartToPlayer();
   void ShowHistory();
   void UndoItemClick();
   void RedoItemClick();
@@ -281,35 +252,11 @@ class TMainForm : public QMainWindow {
   // The selection box of a kind's maps.
   QComboBox* MapComboBox(TMapKind kind) const;
   void ShowMapKindButton();
-  void ConnectWalk();
-  void ConnectWalkOptions();
-  void StartWalk(bool exploring);
-  void SendWalkStep(const TMoveOutcome& move);
-  void WalkStopped(TWalkStop reason);
-  void StopWalkByUser();
-  // A walk or an exploring goes on, the pause between two legs included.
-  bool WalkGoesOn() const;
-  // The walk or the exploring is over; the status bar says why.
-  void EndWalk(const QString& text);
-  // The route across levels from the player to finish (or the nearest exit);
-  // when there is none, the status bar and a box say what is missing.
-  bool FindLevelRoute(TLevelCell finish, bool toExit);
-  bool SetFinishOnOtherLevel(int x, int y);
-  void ShowLevelRoute();
-  QString LevelRouteVisits() const;
-  void ExploreLabyrinthLeg();
-  bool RouteToLevelWithUnknown();
 
   TMainFormParts Parts;
   std::string Password;
   TMapModel Model;
   TPageState Pages;
-  TRouteFinder Finder;
-  TRouteFinder ReasonFinder;   // re-runs a failed search with its options relaxed
-  TRoutePicture RoutePicture;  // what the map shows of the route
-  TLevelRouteFinder LevelFinder;
-  TLevelRouteFinder LevelReasonFinder;
-  TLevelRoute LevelTrack;  // a route across levels; F4 walks it while it is there
   TColorProfile Profile = DefaultProfile;
   std::string Nick;
   TLabImageList Images;
@@ -354,11 +301,7 @@ class TMainForm : public QMainWindow {
   int MarkerCounter = 0;
   bool Closing = false;
   QDialog* AboutForm = nullptr;
-  std::unique_ptr<TRouteWalkDriver> Walk;
-  bool ExploringLevel = false;  // "Исследовать уровень": another leg after each
-  bool ExploringLabyrinth = false;  // "Исследовать лабиринт": the same over every level
-  QLabel* WalkStopHint = nullptr;  // how to stop, shown while a walk goes on
-  QString WalkNote;                // said after the step count: a door the walk will stop at
+  std::unique_ptr<TRouteCommands> RouteUnit;
 };
 
 }  // namespace kronvel

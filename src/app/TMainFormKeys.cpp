@@ -15,6 +15,7 @@
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
+#include "app/TRouteCommands.h"
 #include "app/TSettingsPage.h"
 #include "browser/TGameLink.h"
 #include "pages/CollectedLoot.h"
@@ -37,7 +38,7 @@ QString StepRefusalText(const TStepRefusalReason& reason) {
       return LangQ("MainForm.StepRefusedDoor", "%1 не отмечена в «Проходить через»")
           .arg(DoorName(reason.Door));
     case srPositionUnknown:
-      return TMainForm::PositionUnknownText();
+      return TRouteCommands::PositionUnknownText();
     case srNone:
       break;
   }
@@ -90,10 +91,6 @@ void ToggleCollapsed(QSplitter* splitter, int index, QList<int>& saved) {
 }
 
 }  // namespace
-
-QString TMainForm::PositionUnknownText() {
-  return LangQ("MainForm.PositionUnknown", "Позиция неизвестна: обновите страницу игры");
-}
 
 TKeyOptions TMainForm::KeyOptions() const {
   const TSettingsPage& s = *SettingsPage;
@@ -226,8 +223,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return false;
   if (event->type() == QEvent::KeyPress) {
     // Any key stops a walk, and does nothing else.
-    if (WalkGoesOn()) {
-      StopWalkByUser();
+    if (RouteUnit->WalkGoesOn()) {
+      RouteUnit->StopWalkByUser();
       return true;
     }
     KeysPressedHere.insert(key->key());

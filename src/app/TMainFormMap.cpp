@@ -24,6 +24,7 @@
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
+#include "app/TRouteCommands.h"
 #include "app/TSettingsPage.h"
 #include "app/TStatusFeedback.h"
 #include "app/TUserDialogs.h"
@@ -59,7 +60,7 @@ void TMainForm::MapGridMouseMove(QPoint position) {
 }
 
 void TMainForm::MapGridMouseUp(Qt::MouseButton button, QPoint position) {
-  StopWalkByUser();
+  RouteUnit->StopWalkByUser();
   if (button != Qt::RightButton)
     return;
   GridMousePos = position;
@@ -181,8 +182,7 @@ void TMainForm::LvlSpinChange() {
   TPageStateChanged shown;
   shown.ShownLevel = LevelFromText(text, Model.Store().ShownLevel);
   Model.Apply(shown);
-  if (!LevelTrack.Points.empty())
-    ShowRoute();
+  RouteUnit->ShownLevelChanged();
   KeepPlayerInView();
   ShowKnownPercent();
 }
@@ -252,29 +252,6 @@ void TMainForm::AllDoorCheckClick() {
   OptionCheckClick();
 }
 
-void TMainForm::ShowRoute() {
-  const TRouteEnds& ends = Model.RouteEnds();
-  Finder.StartCell = {ends.StartX, ends.StartY};
-  Finder.FinishCell = {ends.FinishX, ends.FinishY};
-  RoutePicture.StartX = Finder.StartCell.X;
-  RoutePicture.StartY = Finder.StartCell.Y;
-  RoutePicture.FinishX = Finder.FinishCell.X;
-  RoutePicture.FinishY = Finder.FinishCell.Y;
-  RoutePicture.TrackLevel = Finder.TrackLevel;
-  RoutePicture.Track.clear();
-  RoutePicture.Stairs.clear();
-  if (!LevelTrack.Points.empty()) {
-    ShowLevelRoute();
-    RepaintGrid();
-    return;
-  }
-  ControlPanel->LvlSpin->setToolTip({});
-  for (const TTrackPoint& point : Finder.Track.Points) {
-    RoutePicture.Track.push_back({point.X, point.Y});
-  }
-  RepaintGrid();
-}
-
 // With no kind button kept (the first start), the button of the kind shown
 // is checked; nothing else changes.
 void TMainForm::ShowMapKindButton() {
@@ -287,72 +264,6 @@ void TMainForm::ShowMapKindButton() {
   QRadioButton* shown = buttons[Model.Store().MapKind];
   const QSignalBlocker blocker(shown);
   shown->setChecked(true);
-}
-
-void TMainForm::SetStartItemClick() {
-  const QPoint cell = PointedCell();
-  Model.Apply(TRouteEndSet{reStart, cell.x(), cell.y()});
-}
-
-// A new finish is walked to from where the player stands: the start set
-// before would be where the last walk began.
-void TMainForm::SetFinishItemClick() {
-  const QPoint cell = PointedCell();
-  if (SetFinishOnOtherLevel(cell.x(), cell.y()))
-    return;
-  LevelTrack.Clear();
-  if (PlayerOnMap())
-    SetRouteStartToPlayer();
-  Model.Apply(TRouteEndSet{reFinish, cell.x(), cell.y()});
-}
-
-bool TMainForm::PlayerOnMap() const {
-  const TMapStore& store = Model.Store();
-  return IsMapCell(store.MapKind, store.PlayerX, store.PlayerY);
-}
-
-void TMainForm::SetRouteStartToPlayer() {
-  const TMapStore& store = Model.Store();
-  const TRouteEnds& ends = Model.RouteEnds();
-  if (ends.StartX != store.PlayerX || ends.StartY != store.PlayerY)
-    Model.Apply(TRouteEndSet{reStart, store.PlayerX, store.PlayerY});
-}
-
-void TMainForm::FindItemClick() {
-  LevelTrack.Clear();
-  Finder.AvoidTraps = Menu.SkipOblomItem->isChecked();
-  Finder.IgnoreDoors = Menu.SkipDoorItem->isChecked();
-  // The search lets the window live, so that "Прервать поиск" reaches it.
-  Finder.KeepAlive = [](TFindStage) { QCoreApplication::processEvents(); };
-  const TFindResult result = Finder.Search(Model.Store());
-  if (result.Refused)
-    return;  // the running search goes on and draws its own route
-  ShowRoute();
-  if (!result.Found && !result.Message.empty()) {
-    // The box says what would have found a route.
-    const TRouteQuestion question{Finder.StartCell, Finder.FinishCell, Finder.TrackLevel,
-                                  Finder.AvoidTraps, Finder.IgnoreDoors};
-    const TNoRouteReason reason = ExplainNoRoute(ReasonFinder, Model.Store(), question);
-    const std::string text = reason == nrFound ? result.Message : NoRouteMessage(reason);
-    Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(), QString::fromStdString(text),
-                          TUserDialogs::diPlain);
-  }
-}
-
-void TMainForm::ClearRouteClick() {
-  // Unset ends still take a found route away.
-  if (!Model.Apply(TRouteCleared{}).Changed) {
-    Finder.Track.Clear();
-    ShowRoute();
-  }
-}
-
-void TMainForm::BreakFindItemClick() {
-  Finder.Break();
-}
-
-void TMainForm::GetTrackItemClick() {
-  QGuiApplication::clipboard()->setText(QString::fromStdString(Finder.CopyRouteText()));
 }
 
 void TMainForm::ExportItemClick() {

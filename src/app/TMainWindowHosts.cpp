@@ -8,13 +8,14 @@
 #include "app/QtLangText.h"
 #include "app/TMainForm.h"
 #include "app/TMainFormParts.h"
+#include "app/TRouteCommands.h"
 #include "app/TRouteWalkDriver.h"
 #include "app/TUserDialogs.h"
 #include "browser/DevToolsTargets.h"
 #include "browser/SetProxy.h"
+#include "net/MemberKeyStore.h"
 #include "net/client/TNetObj.h"
 #include "settings/ColorProfileStore.h"
-#include "net/MemberKeyStore.h"
 #include "settings/SettingsKeys.h"
 
 namespace kronvel {
@@ -35,7 +36,7 @@ bool DebugPortAnswers(quint16 port) {
 }  // namespace
 
 bool TMainNetWindow::Walking() const {
-  return Form.RouteWalk().Walking();
+  return Form.Routes().RouteWalk().Walking();
 }
 
 void TMainNetWindow::ShowNetError(const QString& caption, const QString& text) {

@@ -7,6 +7,7 @@
 #include "DemoRoutes.h"
 #include "TDemoSession.h"
 #include "TWalkRecord.h"
+#include "app/TRouteCommands.h"
 #include "app/TSettingsPage.h"
 
 namespace kronvel::test {
@@ -94,7 +95,7 @@ TEST_F(FollowsTheRouteInTheDemoGame, StopsWhenAMobAttacks) {
   ASSERT_TRUE(Record.AtStop.Truth.has_value());
   EXPECT_EQ(Record.AtStop.Truth->X, route->Points.front().X);
   EXPECT_EQ(Record.AtStop.Truth->Y, route->Points.front().Y);
-  EXPECT_FALSE(Session.Form->RouteWalk().Walking());
+  EXPECT_FALSE(Session.Form->Routes().RouteWalk().Walking());
 }
 
 }  // namespace

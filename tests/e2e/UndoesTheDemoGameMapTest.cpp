@@ -9,6 +9,7 @@
 
 #include "DemoWalk.h"
 #include "TDemoSession.h"
+#include "app/TRouteCommands.h"
 #include "core/FileIo.h"
 #include "map/MapFile.h"
 #include "view/TMapGrid.h"
@@ -75,7 +76,7 @@ TEST(UndoesTheDemoGameMap, EveryHandStepGoesBackAndComesAgain) {
       },
       [&] {
         over(6, 2);
-        form.SetStartItemClick();
+        form.Menus().SetStartItem->trigger();
       },
       // "Тек. уровень (инфу о посящении комнат)" once its question is answered.
       [&] { form.Maps().Apply(TExploredCleared{false}); },

@@ -11,6 +11,7 @@
 #include "WaitFor.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
+#include "app/TRouteCommands.h"
 #include "settings/TIniFile.h"
 #include "view/TMapGrid.h"
 
@@ -110,7 +111,7 @@ class MainFormLevelWalkTest : public ::testing::Test {
 // command, the next step only after the page of the new level.
 TEST_F(MainFormLevelWalkTest, ToTheExitWalksDownTheStairsAndTheLevelFollows) {
   QStringList steps;
-  QObject::connect(&Form->RouteWalk(), &TRouteWalkDriver::StepSent, Form.get(),
+  QObject::connect(&Form->Routes().RouteWalk(), &TRouteWalkDriver::StepSent, Form.get(),
                    [&] { steps << Status(); });
   Form->Menus().ToExitItem->trigger();
   ASSERT_TRUE(WaitForStatus("Маршрут пройден")) << Status().toStdString();
@@ -143,14 +144,15 @@ TEST_F(MainFormLevelWalkTest, AFinishOnAnotherLevelIsWalkedToByF4) {
   Form->Controls().LvlSpin->setValue(1);
   ASSERT_EQ(Form->Store().ShownLevel, 1);
   Over(7, 3);
-  Form->SetFinishItemClick();
-  ASSERT_EQ(Form->Route().Track.size(), 5u);  // (3, 3) to (7, 3) on level 1
-  EXPECT_EQ(Form->Route().TrackLevel, 1);
-  ASSERT_EQ(Form->Route().Stairs.size(), 0u);  // level 1's end of the stair is taken by no step
+  Form->Menus().SetFinishItem->trigger();
+  ASSERT_EQ(Form->Routes().Picture().Track.size(), 5u);  // (3, 3) to (7, 3) on level 1
+  EXPECT_EQ(Form->Routes().Picture().TrackLevel, 1);
+  ASSERT_EQ(Form->Routes().Picture().Stairs.size(),
+            0u);  // level 1's end of the stair is taken by no step
   EXPECT_EQ(Form->Controls().LvlSpin->toolTip(), QStringLiteral("Маршрут проходит уровни: 0, 1"));
   Form->Controls().LvlSpin->setValue(0);
-  ASSERT_EQ(Form->Route().Track.size(), 1u);
-  EXPECT_EQ(Form->Route().Stairs.size(), 1u);
+  ASSERT_EQ(Form->Routes().Picture().Track.size(), 1u);
+  EXPECT_EQ(Form->Routes().Picture().Stairs.size(), 1u);
   Form->Menus().WalkRouteItem->trigger();
   ASSERT_TRUE(WaitForStatus("Маршрут пройден")) << Status().toStdString();
   EXPECT_EQ(Form->Store().PlayerLevel, 1);
@@ -187,7 +189,7 @@ TEST_F(MainFormLevelWalkTest, ExploringTheLabyrinthGoesDownTheStairsUntilNothing
   EXPECT_EQ(store.PlayerLevel, 1);
   EXPECT_EQ(store.PlayerX, 9);
   EXPECT_NE(Cell(1, 9, 3).Top, wkUnknown);
-  EXPECT_FALSE(Form->RouteWalk().Walking());
+  EXPECT_FALSE(Form->Routes().RouteWalk().Walking());
 }
 
 }  // namespace

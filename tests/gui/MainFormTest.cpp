@@ -37,6 +37,7 @@
 #include "app/TLootTab.h"
 #include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
+#include "app/TRouteCommands.h"
 #include "app/TSettingsPage.h"
 #include "map/MapFile.h"
 #include "pages/PositionDisplay.h"
@@ -710,27 +711,27 @@ namespace {
 TEST_F(MainFormTest, RouteCommandsSearchDrawAndCopy) {
   LangTable().push_back({"STR12", "Путь не найден"});
   Over(2, 2);
-  Form->SetStartItemClick();
+  Form->Menus().SetStartItem->trigger();
   Over(2, 3);
-  Form->SetFinishItemClick();
-  Form->FindItemClick();  // the side between them is unknown
+  Form->Menus().SetFinishItem->trigger();
+  Form->Menus().FindItem->trigger();  // the side between them is unknown
   ASSERT_EQ(Dialogs->Calls.size(), 1);
   EXPECT_TRUE(
       Dialogs->Calls[0].endsWith(QStringLiteral("Путь не найден Не хватает разведанных клеток")));
   EXPECT_EQ(Dialogs->Icons, std::vector{TUserDialogs::diPlain});
-  EXPECT_TRUE(Form->Route().Track.empty());
+  EXPECT_TRUE(Form->Routes().Picture().Track.empty());
   Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 2).Bottom = wkPassage;
   Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 3).Top = wkPassage;
-  Form->FindItemClick();
+  Form->Menus().FindItem->trigger();
   EXPECT_EQ(Dialogs->Calls.size(), 1);
-  ASSERT_EQ(Form->Route().Track.size(), 2u);
-  EXPECT_EQ(Form->Route().StartX, 2);
-  EXPECT_EQ(Form->Route().FinishY, 3);
-  Form->GetTrackItemClick();
+  ASSERT_EQ(Form->Routes().Picture().Track.size(), 2u);
+  EXPECT_EQ(Form->Routes().Picture().StartX, 2);
+  EXPECT_EQ(Form->Routes().Picture().FinishY, 3);
+  Form->Menus().GetTrackItem->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(" 2x3 2x2"));
-  Form->ClearRouteClick();
-  EXPECT_TRUE(Form->Route().Track.empty());
-  EXPECT_EQ(Form->Route().StartX, -1);
+  Form->Menus().ClearItem->trigger();
+  EXPECT_TRUE(Form->Routes().Picture().Track.empty());
+  EXPECT_EQ(Form->Routes().Picture().StartX, -1);
   Form->Menus().SkipDoorItem2->trigger();  // F10 in the main menu: one state in both menus
   EXPECT_FALSE(Form->Menus().SkipDoorItem->isChecked());
 }
@@ -846,23 +847,23 @@ namespace {
 TEST_F(MainFormTest, NoRouteBoxSaysWhatWouldFindOne) {
   LangTable().push_back({"STR12", "Путь не найден!"});
   Over(2, 2);
-  Form->SetStartItemClick();
+  Form->Menus().SetStartItem->trigger();
   Over(2, 3);
-  Form->SetFinishItemClick();
+  Form->Menus().SetFinishItem->trigger();
   Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 2).Bottom = wkBlueDoor;
   Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 3).Top = wkBlueDoor;
   Form->Menus().SkipDoorItem->trigger();  // "Игнор дверей" off
   ASSERT_FALSE(Form->Menus().SkipDoorItem->isChecked());
-  Form->FindItemClick();
+  Form->Menus().FindItem->trigger();
   ASSERT_EQ(Dialogs->Calls.size(), 1);
   EXPECT_TRUE(Dialogs->Calls[0].endsWith(
       QStringLiteral("Путь не найден! Есть путь через двери, которые не отмечены (F10)")));
   EXPECT_EQ(Dialogs->Icons, std::vector{TUserDialogs::diPlain});
-  EXPECT_TRUE(Form->Route().Track.empty());
+  EXPECT_TRUE(Form->Routes().Picture().Track.empty());
   Form->Menus().SkipDoorItem->trigger();
-  Form->FindItemClick();
+  Form->Menus().FindItem->trigger();
   EXPECT_EQ(Dialogs->Calls.size(), 1);
-  EXPECT_EQ(Form->Route().Track.size(), 2u);
+  EXPECT_EQ(Form->Routes().Picture().Track.size(), 2u);
 }
 
 }  // namespace

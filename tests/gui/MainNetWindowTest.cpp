@@ -22,6 +22,7 @@
 #include "app/TMainForm.h"
 #include "app/TMainMenus.h"
 #include "app/TProgramWindows.h"
+#include "app/TRouteCommands.h"
 #include "app/TRouteWalkDriver.h"
 #include "app/TSettingsPage.h"
 #include "core/ByteOrder.h"
@@ -347,8 +348,8 @@ TEST_F(MainNetWindowTest, WhileWalkingTheServersStopsAskNothingAndTheClientRecon
   TTrackArray route;
   route.Append({0, 3, 4});
   route.Append({0, 3, 3});
-  form.RouteWalk().Start(route, TWalkOptions{}, 200, 60000);
-  ASSERT_TRUE(form.RouteWalk().Walking());
+  form.Routes().RouteWalk().Start(route, TWalkOptions{}, 200, 60000);
+  ASSERT_TRUE(form.Routes().RouteWalk().Walking());
   Windows->NetObj().ReconnectSecondMs = 50;
 
   // Lost: told in the status bar, tried again by itself.
@@ -368,7 +369,7 @@ TEST_F(MainNetWindowTest, WhileWalkingTheServersStopsAskNothingAndTheClientRecon
   EXPECT_TRUE(Prompts.Told.empty());
   EXPECT_EQ(form.statusBar()->currentMessage(),
             QStringLiteral("Внимание! Сервер был запланированно остановлен."));
-  EXPECT_TRUE(form.RouteWalk().Walking());
+  EXPECT_TRUE(form.Routes().RouteWalk().Walking());
 }
 
 TEST_F(MainNetWindowTest, LostConnectionIsAnErrorBoxOnTheMainWindow) {

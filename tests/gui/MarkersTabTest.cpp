@@ -11,6 +11,7 @@
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TMarkersTab.h"
+#include "app/TRouteCommands.h"
 #include "app/TSettingsPage.h"
 #include "settings/LanguageFiles.h"
 #include "view/TMapGrid.h"
@@ -101,17 +102,17 @@ TEST_F(MarkersTabTest, RouteHereSearchesFromThePlayerToTheMarker) {
   Page().RouteHereButton->click();
   EXPECT_TRUE(Dialogs.Calls.isEmpty());
   EXPECT_EQ(Form->Store().ShownLevel, 1);
-  EXPECT_EQ(Form->Route().StartX, 2);
-  EXPECT_EQ(Form->Route().StartY, 2);
-  EXPECT_EQ(Form->Route().FinishY, 3);
-  EXPECT_EQ(Form->Route().Track.size(), 2u);
+  EXPECT_EQ(Form->Routes().Picture().StartX, 2);
+  EXPECT_EQ(Form->Routes().Picture().StartY, 2);
+  EXPECT_EQ(Form->Routes().Picture().FinishY, 3);
+  EXPECT_EQ(Form->Routes().Picture().Track.size(), 2u);
   Choose(1);
   Page().ListPopup->actions().first()->trigger();
   ASSERT_EQ(Dialogs.Calls.size(), 1);
   EXPECT_TRUE(
       Dialogs.Calls[0].endsWith(QStringLiteral("Путь не найден! Не хватает разведанных клеток")));
-  EXPECT_EQ(Form->Route().FinishX, 7);
-  EXPECT_TRUE(Form->Route().Track.empty());
+  EXPECT_EQ(Form->Routes().Picture().FinishX, 7);
+  EXPECT_TRUE(Form->Routes().Picture().Track.empty());
   // A marker on another level than the player's is searched for across the
   // levels: first with no stair known, then with the way up known.
   Mark(0, 2, 3, "выше");
@@ -122,14 +123,14 @@ TEST_F(MarkersTabTest, RouteHereSearchesFromThePlayerToTheMarker) {
   EXPECT_TRUE(Dialogs.Calls[1].endsWith(
       QStringLiteral("Путь не найден! нет известной лестницы с уровня 1 на уровень 0")));
   EXPECT_EQ(Form->Store().ShownLevel, 0);
-  EXPECT_TRUE(Form->Route().Track.empty());
+  EXPECT_TRUE(Form->Routes().Picture().Track.empty());
   store.CellAt(mkLabyrinth, 0, 1, 2, 2).WayUp = 1;
   store.CellAt(mkLabyrinth, 0, 0, 2, 2).Bottom = wkPassage;
   store.CellAt(mkLabyrinth, 0, 0, 2, 3).Top = wkPassage;
   Page().RouteHereButton->click();
   EXPECT_EQ(Dialogs.Calls.size(), 2);
-  EXPECT_EQ(Form->Route().TrackLevel, 0);
-  EXPECT_EQ(Form->Route().Track.size(), 2u);  // (2, 2) and (2, 3) of level 0
+  EXPECT_EQ(Form->Routes().Picture().TrackLevel, 0);
+  EXPECT_EQ(Form->Routes().Picture().Track.size(), 2u);  // (2, 2) and (2, 3) of level 0
 }
 
 // While the position is unknown the route starts where it was set.
@@ -143,9 +144,9 @@ TEST_F(MarkersTabTest, RouteHereWithThePositionUnknownKeepsTheSetStart) {
   Choose(0);
   Page().RouteHereButton->click();
   EXPECT_TRUE(Dialogs.Calls.isEmpty());
-  EXPECT_EQ(Form->Route().StartX, 2);
-  EXPECT_EQ(Form->Route().StartY, 2);
-  EXPECT_EQ(Form->Route().Track.size(), 2u);
+  EXPECT_EQ(Form->Routes().Picture().StartX, 2);
+  EXPECT_EQ(Form->Routes().Picture().StartY, 2);
+  EXPECT_EQ(Form->Routes().Picture().Track.size(), 2u);
 }
 
 }  // namespace

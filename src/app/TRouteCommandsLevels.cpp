@@ -9,12 +9,12 @@
 
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
-#include "app/TMainForm.h"
+#include "app/TRouteCommands.h"
 #include "route/LevelNoRoute.h"
 
 namespace kronvel {
 
-bool TMainForm::FindLevelRoute(TLevelCell finish, bool toExit) {
+bool TRouteCommands::FindLevelRoute(TLevelCell finish, bool toExit) {
   const TMapStore& store = Model.Store();
   Finder.Track.Clear();
   LevelTrack.Clear();
@@ -49,7 +49,7 @@ bool TMainForm::FindLevelRoute(TLevelCell finish, bool toExit) {
 
 // The finish set on a shown level other than the player's: the route goes
 // there across the levels at once, since F7 searches one level only.
-bool TMainForm::SetFinishOnOtherLevel(int x, int y) {
+bool TRouteCommands::SetFinishOnOtherLevel(int x, int y) {
   const TMapStore& store = Model.Store();
   if (store.MapKind == mkForest || !PlayerOnMap() || store.PlayerLevel == store.ShownLevel)
     return false;
@@ -60,7 +60,7 @@ bool TMainForm::SetFinishOnOtherLevel(int x, int y) {
   return true;
 }
 
-void TMainForm::ToExitClick() {
+void TRouteCommands::ToExitClick() {
   if (WalkGoesOn())
     return;
   if (!PlayerOnMap()) {
@@ -73,7 +73,7 @@ void TMainForm::ToExitClick() {
 
 // The route's points on the shown level into the picture, and the levels it
 // visits in the level box's tooltip.
-void TMainForm::ShowLevelRoute() {
+void TRouteCommands::ShowLevelRoute() {
   const TMapStore& store = Model.Store();
   const int shown = store.MapKind == mkForest ? 0 : store.ShownLevel;
   RoutePicture.TrackLevel = shown;
@@ -91,7 +91,7 @@ void TMainForm::ShowLevelRoute() {
                        : LangQ("MainForm.RouteLevels", "Маршрут проходит уровни: %1").arg(visits));
 }
 
-QString TMainForm::LevelRouteVisits() const {
+QString TRouteCommands::LevelRouteVisits() const {
   QStringList levels;
   for (auto point = LevelTrack.Points.rbegin(); point != LevelTrack.Points.rend(); ++point) {
     const QString level = QString::number(point->Level);
