@@ -96,10 +96,6 @@ class TMainForm : public QMainWindow {
   TMarkersTab& MarkerPage() { return *MarkersTab; }
   const TMainMenus& Menus() const { return Menu; }
   QWidget* BrowserPanel() const { return BrowserArea; }
-  // The browser panel is shown in the embedded layout, hidden in the
-  // external one; the note that no game address is set goes with it, since
-  // the demo game it speaks of opens there.
-  void SetBrowserPanelShown(bool shown);
   // The layout of a browser mode. External: the map alone, 32 grid columns
   // wide, the settings pages behind their splitter (which can still be
   // dragged open). Embedded: the browser beside the map, with the width and
@@ -135,13 +131,26 @@ class TMainForm : public QMainWindow {
   // Status panel 0: the explored share of the shown level.
   void ShowKnownPercent();
   void ShowStamina();
-  void RefreshLootList();
-  void LangComboChange();
   void ApplyGridColours();
   void ApplyStayOnTop(bool onTop);
   // The cell the last hint spoke of is forgotten: the next hint is shown.
   void ForgetHintedCell() { HintCell.Forget(); }
+  void ResetMaps();
+  void CellSizeSpinChange();
+  void LoadImagesCheckBoxClick(bool checked);
+  // Start-up: the newest auto-saves of the maps folder, and what the status
+  // bar says of them.
+  void RestoreMaps();
+  void SetAboutForm(QDialog* about) { AboutForm = about; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private slots:
   // Handlers, named after their control and event.
+  void LangComboChange();
   void MapGridMouseMove(QPoint position);
   void MapGridMouseUp(Qt::MouseButton button, QPoint position);
   void MapGridDblClick(QPoint position);
@@ -159,8 +168,6 @@ class TMainForm : public QMainWindow {
   void LvlSpinChange();
   void ClearMapItemClick();
   void ClearMovesOrVisits(bool wholeKind, bool explored);
-  void ResetMaps();
-  void CellSizeSpinChange();
   // The map's zoom: the cell size steps of the cell size box, around a point
   // of the map's viewport (none: the cell under the mouse, else the player,
   // else the middle of the view).
@@ -174,32 +181,27 @@ class TMainForm : public QMainWindow {
   void OptionCheckClick();
   void AllDoorCheckClick();
   void StayOnTopCheckBoxClick();
-  void LoadImagesCheckBoxClick(bool checked);
   void SaveButtonClick();
   void LoadButtonClick();
   void SyncButtonClick();
   void FileSyncItemClick();
   void ExportItemClick();
   void AutoSaveTimerTimer();
-  // Start-up: the newest auto-saves of the maps folder, and what the status
-  // bar says of them.
-  void RestoreMaps();
   void StaminaTimerTimer();
   void ClearLutButtonClick();
   void HelpItemClick();
   void AboutItemClick();
-  void SetAboutForm(QDialog* about) { AboutForm = about; }
   // Key-up of the window, the map grid and the focus memo; true when used.
   bool FormKeyUp(QKeyEvent* event);
   // Characters typed into the read-only fields of the control panel.
   bool FieldKeyPress(const QString& text, const QWidget* field);
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
+  // The browser panel is shown in the embedded layout, hidden in the
+  // external one; the note that no game address is set goes with it, since
+  // the demo game it speaks of opens there.
+  void SetBrowserPanelShown(bool shown);
+  void RefreshLootList();
   // Runs a merge and tells the cells it made known and the known walls it changed.
   void MergeAndTell(const std::function<bool()>& merge);
   void BuildLayout();

@@ -54,7 +54,7 @@ TEST(UndoesTheDemoGameMap, EveryHandStepGoesBackAndComesAgain) {
     const int size = grid.CellSize();
     const QPoint position(x * size + size / 2, y * size + size / 2);
     EXPECT_EQ(grid.CellAt(position), QPoint(x, y));
-    form.MapGridMouseMove(position);
+    emit form.Grid().GridMouseMove(position);
     return position;
   };
   QTemporaryDir folder;
@@ -68,11 +68,11 @@ TEST(UndoesTheDemoGameMap, EveryHandStepGoesBackAndComesAgain) {
 
   std::vector<std::vector<std::uint8_t>> states{LabyrinthBytes(form)};
   const std::vector<std::function<void()>> steps{
-      [&] { form.MapGridDblClick(over(3, 3)); },
-      [&] { form.MapGridDblClick(over(5, 2)); },
+      [&] { emit form.Grid().GridDblClick(over(3, 3)); },
+      [&] { emit form.Grid().GridDblClick(over(5, 2)); },
       [&] {
         over(4, 4);
-        form.LabOblomItemClick();
+        form.Menus().LabOblomItem->trigger();
       },
       [&] {
         over(6, 2);

@@ -97,7 +97,7 @@ class MainFormLevelWalkTest : public ::testing::Test {
   }
   void Over(int column, int row) {
     const int size = Form->Grid().CellSize();
-    Form->MapGridMouseMove(QPoint(column * size + size / 2, row * size + size / 2));
+    emit Form->Grid().GridMouseMove(QPoint(column * size + size / 2, row * size + size / 2));
   }
 
   QTemporaryDir Folder;

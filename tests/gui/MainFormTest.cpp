@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "WaitFor.h"
 #include "app/TControlPanel.h"
@@ -106,7 +107,7 @@ class MainFormTest : public ::testing::Test {
   QPoint Over(int column, int row) {
     const int size = Form->Grid().CellSize();
     const QPoint position(column * size + size / 2, row * size + size / 2);
-    Form->MapGridMouseMove(position);
+    emit Form->Grid().GridMouseMove(position);
     return position;
   }
   // A key stroke at the control: its press, then its release.
@@ -207,7 +208,7 @@ TEST_F(MainFormTest, RefusedFileShowsItsMessageAndChangesNothing) {
   Form->Store().LabMarkers[0].Items = {{0, 1, 1, "mine"}};
   const TMapCell before = Form->Store().CellAt(mkLabyrinth, 0, 0, 1, 1);
   Dialogs->Files = {path};
-  Form->LoadButtonClick();
+  Form->Menus().LoadItem->trigger();
   ASSERT_EQ(Dialogs->Calls.size(), 2);
   EXPECT_TRUE(Dialogs->Calls[1].contains(QStringLiteral("short.qrx")))
       << Dialogs->Calls[1].toStdString();
@@ -221,7 +222,7 @@ TEST_F(MainFormTest, HelpWithoutTheDesktopsOpenerNamesTheFileAndTheOpener) {
   QTemporaryDir emptyFolder;
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", emptyFolder.path().toLocal8Bit());
-  Form->HelpItemClick();
+  Form->Menus().HelpItem->trigger();
   qputenv("PATH", path);
   ASSERT_EQ(Dialogs->Messages.size(), 1);
   EXPECT_TRUE(Dialogs->Messages[0].contains(QStringLiteral("help/index.html")));
@@ -245,28 +246,28 @@ TEST_F(MainFormTest, OpenedFilesLoadIntoTheirKindOrAreNamed) {
 }
 
 TEST_F(MainFormTest, QuickMarkersAndTheDeleteQuestion) {
-  Form->MapGridDblClick(Over(3, 4));
-  Form->MapGridDblClick(Over(5, 4));
+  emit Form->Grid().GridDblClick(Over(3, 4));
+  emit Form->Grid().GridDblClick(Over(5, 4));
   EXPECT_EQ(Form->Store().LabMarkers[0].Items.size(), 2u);
   EXPECT_EQ(Form->Store().LabMarkers[0].Items[1].Text, "2");
   EXPECT_TRUE(Dialogs->Calls.isEmpty());  // empty cells are numbered without asking
   Dialogs->Texts = {QStringLiteral("  клад ")};
-  Form->MapGridDblClick(Over(3, 4));
+  emit Form->Grid().GridDblClick(Over(3, 4));
   EXPECT_EQ(Form->Store().LabMarkers[0].Items[0].Text, "  клад ");
   Dialogs->Answers = {TUserDialogs::daYes};
   Over(3, 4);
-  Form->DelMarkerItemClick();
+  Form->Menus().DelMarkerItem->trigger();
   EXPECT_EQ(Dialogs->Calls.last(), QStringLiteral("question Маркер Удалить маркер\n\"клад\"?"));
   ASSERT_EQ(Form->Store().LabMarkers[0].Items.size(), 1u);
   EXPECT_EQ(Form->Store().LabMarkers[0].Items[0].Text, "2");
-  Form->MapGridDblClick(Over(0, 4));  // a ruler
+  emit Form->Grid().GridDblClick(Over(0, 4));  // a ruler
   EXPECT_EQ(Form->Store().LabMarkers[0].Items.size(), 1u);
 }
 
 TEST_F(MainFormTest, CellCommandsGoThroughTheCellUpdate) {
   Form->Controls().LvlSpin->setValue(3);
   Over(5, 7);
-  Form->SetDownItemClick();
+  Form->Menus().SetDownItem->trigger();
   TMapStore& store = Form->Store();
   const TMapCell& shown = store.CellAt(mkLabyrinth, 0, 3, 5, 7);
   const TMapCell& below = store.CellAt(mkLabyrinth, 0, 4, 5, 7);
@@ -275,14 +276,14 @@ TEST_F(MainFormTest, CellCommandsGoThroughTheCellUpdate) {
   EXPECT_EQ(shown.Known + below.Known, 2);
   EXPECT_EQ(store.VisitAt(mkLabyrinth, 0, 4, 5, 7), 1);
   EXPECT_TRUE(Form->Controls().LabDownMemo->toPlainText().contains(QStringLiteral("L-3 5x7")));
-  Form->SetFlagItemClick();  // a labyrinth has no flags
+  Form->Menus().SetFlagItem->trigger();  // a labyrinth has no flags
   EXPECT_EQ(shown.Flag, 0);
   Over(6, 7);
-  Form->LabOblomItemClick();
+  Form->Menus().LabOblomItem->trigger();
   EXPECT_EQ(store.CellAt(mkLabyrinth, 0, 3, 6, 7).Trap, 1);
   EXPECT_EQ(store.CellAt(mkLabyrinth, 0, 3, 6, 7).TrapKind, 4);
   Over(31, 7);
-  Form->LabOblomItemClick();
+  Form->Menus().LabOblomItem->trigger();
   EXPECT_EQ(store.CellAt(mkLabyrinth, 0, 3, 31, 7).Trap, 0);
 }
 
@@ -302,7 +303,7 @@ TEST_F(MainFormTest, MapKindAndLevelControls) {
   EXPECT_FALSE(Form->Controls().LvlSpin->isEnabled());
   EXPECT_EQ(Form->Store().ShownLevel, 0);
   s.ForestComboBox->addItems({"a", "b", "c"});
-  Form->MapComboBoxChange(mkForest, 2);
+  test::ChooseMap(*Form, mkForest, 2);
   EXPECT_EQ(Form->Store().ForestIndex, 2);
   EXPECT_EQ(Selections, (std::vector<std::pair<TMapKind, int>>{{mkForest, 2}}));
   EXPECT_TRUE(Requests.empty());
@@ -538,13 +539,13 @@ TEST_F(MainFormTest, TheHintClosesWhenThePopUpMenuOpens) {
   const int size = Form->Grid().CellSize();
   const QPoint position(3 * size + size / 2, 4 * size + size / 2);
   QCursor::setPos(viewport->mapToGlobal(position));
-  Form->MapGridMouseMove(position);
+  emit Form->Grid().GridMouseMove(position);
   ASSERT_TRUE(test::WaitFor([] { return QToolTip::isVisible(); }, 5000));
   // The right click as the mouse enters the next cell, its hint due.
   const QPoint next = position + QPoint(size, 0);
   QCursor::setPos(viewport->mapToGlobal(next));
-  Form->MapGridMouseMove(next);
-  Form->MapGridMouseUp(Qt::RightButton, next);
+  emit Form->Grid().GridMouseMove(next);
+  emit Form->Grid().GridMouseUp(Qt::RightButton, next);
   ASSERT_TRUE(Form->Menus().MapGridPopup->isVisible());
   test::RunEventsFor(50);
   EXPECT_FALSE(QToolTip::isVisible());
@@ -657,7 +658,7 @@ namespace kronvel {
 namespace {
 
 TEST_F(MainFormTest, PagesThatKeepDisagreeingWithTheWallsAskWhetherTheMapIsTheRightOne) {
-  Form->MapComboBoxChange(mkLabyrinth, 1);
+  test::ChooseMap(*Form, mkLabyrinth, 1);
   TPageUpdateResult disagreeing;
   disagreeing.Ran = true;
   disagreeing.WallsContradictMap = true;
@@ -670,7 +671,7 @@ TEST_F(MainFormTest, PagesThatKeepDisagreeingWithTheWallsAskWhetherTheMapIsTheRi
             QStringLiteral("Стены не совпадают с картой «%1» — выбрана та карта?").arg(name));
   // Another map chosen: its own pages start the count again.
   Form->statusBar()->clearMessage();
-  Form->MapComboBoxChange(mkLabyrinth, 2);
+  test::ChooseMap(*Form, mkLabyrinth, 2);
   Form->ApplyPageUpdate(disagreeing);
   EXPECT_TRUE(Form->statusBar()->currentMessage().isEmpty());
   EXPECT_TRUE(Dialogs->Calls.empty());  // nothing is refused or asked
@@ -752,7 +753,7 @@ TEST_F(MainFormTest, UndoAndRedoItemsNameTheStepInBothMenus) {
     EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
   EXPECT_EQ(m.UndoItem->text(), QStringLiteral("Отменить"));
 
-  Form->MapGridDblClick(Over(5, 9));
+  emit Form->Grid().GridDblClick(Over(5, 9));
   const TMarker marker = Form->Store().LabMarkers[0].Items.at(0);
   const QString place = QStringLiteral("%1x%2").arg(marker.X).arg(marker.Y);
   for (QAction* item : {m.UndoItem, m.UndoPopupItem}) {
@@ -779,7 +780,7 @@ TEST_F(MainFormTest, UndoKeysReachTheMenuItems) {
   QApplication::setActiveWindow(Form.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   Over(4, 4);
-  Form->LabOblomItemClick();
+  Form->Menus().LabOblomItem->trigger();
   QWidget* grid = Form->Grid().viewport();
   const QPoint cell =
       Form->Grid().CellAt(QPoint(4 * Form->Grid().CellSize() + 1, 4 * Form->Grid().CellSize() + 1));
@@ -805,9 +806,9 @@ TEST_F(MainFormTest, CloseAsksOnlyWhenTheMapsChangedSinceTheSave) {
   int saves = 0;
   // Each save to a new file: replacing one would ask first.
   const auto markAndSave = [&] {
-    Form->MapGridDblClick(Over(3, 3));
+    emit Form->Grid().GridDblClick(Over(3, 3));
     Dialogs->Files = {folder.filePath(QStringLiteral("maps%1.qrx").arg(++saves))};
-    Form->SaveButtonClick();
+    Form->Menus().SaveItem->trigger();
   };
   Create();
   markAndSave();
@@ -833,7 +834,7 @@ TEST_F(MainFormTest, CloseAsksOnlyWhenTheMapsChangedSinceTheSave) {
   Create();
   markAndSave();
   Form->Maps().Apply(TMarkerSet{0, 9, 9, "after"});
-  Form->AutoSaveTimerTimer();  // the auto-save counts as a save
+  test::Tick(Form->AutoSaveTimer());  // the auto-save counts as a save
   EXPECT_TRUE(CloseAnswered(TUserDialogs::daCancel));
 }
 

@@ -84,7 +84,7 @@ class MainFormWalkTest : public ::testing::Test {
   // Moves the mouse over grid cell (column, row) of the unscrolled grid.
   void Over(int column, int row) {
     const int size = Form->Grid().CellSize();
-    Form->MapGridMouseMove(QPoint(column * size + size / 2, row * size + size / 2));
+    emit Form->Grid().GridMouseMove(QPoint(column * size + size / 2, row * size + size / 2));
   }
   bool WaitForStatus(const char* text) {
     return test::WaitFor([&] { return Status() == QString::fromUtf8(text); }, 10000);

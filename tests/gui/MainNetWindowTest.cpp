@@ -17,6 +17,7 @@
 
 #include "DialogFakes.h"
 #include "NetTestSupport.h"
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
@@ -205,13 +206,13 @@ TEST_F(MainNetWindowTest, PlayersCellOfAPageIsSharedUnlessSwitchedOff) {
 TEST_F(MainNetWindowTest, SyncCommandAndMapBoxesAskForTheirMap) {
   TMainForm& form = Windows->MainForm();
   form.Store().CastleIndex = 2;
-  form.MapKindClick(mkCastle);
+  test::ChooseKind(form, mkCastle);
   form.Menus().SyncItem->trigger();
   auto request = Peer->WaitFor(ptGetAllMap);
   ASSERT_TRUE(request);
   EXPECT_EQ(ReadMapRequest(request->data()), MapRequestFor(mkCastle, 2));
 
-  form.MapComboBoxChange(mkLabyrinth, 3);
+  test::ChooseMap(form, mkLabyrinth, 3);
   request = Peer->WaitFor(ptGetAllMap);
   ASSERT_TRUE(request);
   EXPECT_EQ(ReadMapRequest(request->data()), MapRequestFor(mkLabyrinth, 3));

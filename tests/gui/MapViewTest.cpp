@@ -88,7 +88,7 @@ TEST_F(MapViewTest, ZoomStopsAtTheCellSizeBounds) {
                          {10, -1, 10}, {11, -1, 10}, {20, 2, 24}};
   for (const TCase& entry : cases) {
     CellSizeBox().setValue(entry.Start);
-    Form->ZoomMap(entry.Steps, QPoint(50, 50));
+    emit Form->Grid().ZoomRequested(entry.Steps, QPoint(50, 50));
     EXPECT_EQ(Grid().CellSize(), entry.Size) << entry.Start << " " << entry.Steps;
   }
 }
@@ -211,10 +211,10 @@ class TPaintCounter : public QObject {
 TEST_F(MapViewTest, ClearingACellsInfoAndItsUndoRepaintTheMap) {
   Form->Store().LutAt(0, 5, 6).Loot.Text = "Меч";
   Grid().SetView(0, 0);
-  Form->MapGridMouseMove(Grid().CellCentre(5, 6));
+  emit Form->Grid().GridMouseMove(Grid().CellCentre(5, 6));
   QApplication::processEvents();
   TPaintCounter counter(*Grid().viewport());
-  Form->ClearCellInfoClick();
+  Form->Menus().ClearCellInfo->trigger();
   QApplication::processEvents();
   ASSERT_TRUE(Form->Store().LutAt(0, 5, 6).Loot.Text.empty());
   EXPECT_GT(counter.Paints, 0);
@@ -228,10 +228,10 @@ TEST_F(MapViewTest, ClearingACellsInfoAndItsUndoRepaintTheMap) {
 TEST_F(MapViewTest, AMarkedCellRepaintsItselfAndItsNeighboursOnly) {
   Form->Setups().LabRadioButton->setChecked(true);
   Grid().SetView(2, 3);
-  Form->MapGridMouseMove(Grid().CellCentre(6, 7));
+  emit Form->Grid().GridMouseMove(Grid().CellCentre(6, 7));
   QApplication::processEvents();
   TPaintCounter counter(*Grid().viewport());
-  Form->LabOblomItemClick();
+  Form->Menus().LabOblomItem->trigger();
   QApplication::processEvents();
   ASSERT_EQ(Form->Store().CellAt(mkLabyrinth, 0, 0, 6, 7).Trap, 1);
   const int size = Grid().CellSize();

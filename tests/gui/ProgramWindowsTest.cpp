@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "DialogFakes.h"
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "app/TAboutForm.h"
 #include "app/TControlPanel.h"
@@ -152,8 +153,8 @@ TEST_F(ProgramWindowsTest, OwnPlayerNamesTheSelectedMapsFromStartUpOn) {
   Start();
   const TNetPlayer& own = Windows->NetObj().OwnPlayer;
   EXPECT_EQ(std::tuple(own.LabNo, own.CastleNo, own.ForestNo), std::tuple(2, 3, 5));
-  Form().MapComboBoxChange(mkCastle, 1);
-  Form().MapComboBoxChange(mkForest, 7);
+  test::ChooseMap(Form(), mkCastle, 1);
+  test::ChooseMap(Form(), mkForest, 7);
   EXPECT_EQ(std::tuple(own.LabNo, own.CastleNo, own.ForestNo), std::tuple(2, 1, 7));
 }
 
@@ -273,7 +274,7 @@ TEST_F(ProgramWindowsTest, SavesAndFavouritesFollowTheFoldersOfTheSettings) {
   Set("Login", "DontShow", "1");
   Set("Setups", "MapsFolder", before.c_str());
   Start();
-  Form().AutoSaveTimerTimer();
+  test::Tick(Form().AutoSaveTimer());
   EXPECT_EQ(QFileInfo(Form().FileCommands().LastWrittenPath()).absolutePath().toStdString(),
             before);
   EXPECT_TRUE(Browser.Favorites.empty());  // the program's own folder
@@ -294,7 +295,7 @@ TEST_F(ProgramWindowsTest, SavesAndFavouritesFollowTheFoldersOfTheSettings) {
   user.start();
   Form().Menus().ParamItem->trigger();
   user.stop();
-  Form().AutoSaveTimerTimer();
+  test::Tick(Form().AutoSaveTimer());
   EXPECT_EQ(QFileInfo(Form().FileCommands().LastWrittenPath()).absolutePath().toStdString(), after);
   EXPECT_TRUE(QFileInfo::exists(Form().FileCommands().LastWrittenPath()));
   EXPECT_EQ(Browser.Favorites, favourites);
