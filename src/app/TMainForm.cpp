@@ -39,7 +39,6 @@
 #include "app/TLanguageWindows.h"
 #include "app/TLibraryFolders.h"
 #include "app/TLootTab.h"
-#include "app/TMainStartUpWindow.h"
 #include "app/TMapFileCommands.h"
 #include "app/TMarkersTab.h"
 #include "app/TOtherPlayersView.h"
@@ -347,13 +346,12 @@ void TMainForm::ConnectControls() {
 }
 
 void TMainForm::FormCreate() {
-  TMainStartUpWindow window(*this, Parts);
-  TStartUpSequence(Parts.Settings, Parts.Keys, Parts.Languages, Parts.Dialogs).Run(window);
+  TStartUpSequence(Parts.Settings, Parts.Keys, Parts.Languages, Parts.Dialogs).Run(*this);
   ShowMapKindButton();
 }
 
 void TMainForm::SetLoginValues(const std::string& nick, const std::string& password) {
-  // The file names keep the nick of the start-up (TMainStartUpWindow).
+  // The file names keep the nick of the start-up (SetStartValues).
   Nick = nick;
   Password = password;
 }

@@ -13,6 +13,7 @@
 #include "app/TMainMenus.h"
 #include "app/TMapFileCommands.h"
 #include "app/TSettings.h"
+#include "app/TStartUpSequence.h"
 #include "app/TStatusFeedback.h"
 #include "app/TUserDialogs.h"
 #include "browser/TGameLink.h"
@@ -27,6 +28,7 @@
 #include "view/TMapModel.h"
 #include "view/TMapPainter.h"
 
+class QAbstractButton;
 class QComboBox;
 class QDialog;
 class QKeyEvent;
@@ -49,7 +51,7 @@ class TSettingsPage;
 // the map on the right, the control panel at the bottom and the status bar.
 // It owns the map model, the route and the colours in use; the handlers
 // translate events into calls of the core and of the parts it was given.
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, private TStartUpWindow {
   Q_OBJECT
 
  public:
@@ -126,21 +128,10 @@ class TMainForm : public QMainWindow {
   void ShowOtherPlayers();
 
   // What other parts call after they changed the maps or the position.
-  void RepaintGrid();
-  void ShowPositionDisplay();
   // Status panel 0: the explored share of the shown level.
   void ShowKnownPercent();
   void ShowStamina();
   void ApplyGridColours();
-  void ApplyStayOnTop(bool onTop);
-  // The cell the last hint spoke of is forgotten: the next hint is shown.
-  void ForgetHintedCell() { HintCell.Forget(); }
-  void ResetMaps();
-  void CellSizeSpinChange();
-  void LoadImagesCheckBoxClick(bool checked);
-  // Start-up: the newest auto-saves of the maps folder, and what the status
-  // bar says of them.
-  void RestoreMaps();
   void SetAboutForm(QDialog* about) { AboutForm = about; }
 
  protected:
@@ -197,6 +188,48 @@ class TMainForm : public QMainWindow {
   bool FieldKeyPress(const QString& text, const QWidget* field);
 
  private:
+  // The start-up sequence's steps, each the window's own call
+  // (TMainFormStartUp.cpp).
+  void StartTimers() override;
+  void InitialiseMaps() override;
+  bool LoadMobNames() override;
+  void FillLangCombo(const std::string& langName) override;
+  // The newest auto-saves of the maps folder, and what the status bar says
+  // of them.
+  void RestoreMaps() override;
+  void ShowNickDialog() override;
+  void SetStartValues(const std::string& nick, const std::string& password) override;
+  void SetIsSDI(bool isSDI) override;
+  bool OptionState(TOptionControl control) const override;
+  void RestoreOption(TOptionControl control, bool state) override;
+  int BlendPosition() const override;
+  void SetBlendPosition(int position) override;
+  int ComboIndex(TMapCombo combo) const override;
+  int ComboCount(TMapCombo combo) const override;
+  void SelectComboItem(TMapCombo combo, int index) override;
+  void SetMapIndex(TMapCombo combo, int index) override;
+  bool StayOnTop() const override;
+  void RestoreStayOnTop(bool state) override;
+  void SetCellSize(int cellSize) override;
+  void SetApplicationTitle(const std::string& title) override;
+  void ApplyColorProfile() override;
+  void RunLoadImagesHandler() override;
+  void ApplyLayout(bool isSDI) override;
+  void PositionDisplay() override;
+  void SetDoorInset(int inset) override;
+  void SetOwnPlayer(const std::string& netNick, const std::string& address) override;
+  void SetPositionKnown() override;
+  void BuildFavoritesMenu() override;
+  void SetWindowStaysOnTop(bool onTop) override;
+  QAbstractButton* Option(TOptionControl control) const;
+  QComboBox* Combo(TMapCombo combo) const;
+
+  void ResetMaps();
+  void CellSizeSpinChange();
+  void LoadImagesCheckBoxClick(bool checked);
+  void RepaintGrid();
+  void ShowPositionDisplay();
+  void ApplyStayOnTop(bool onTop);
   // The browser panel is shown in the embedded layout, hidden in the
   // external one; the note that no game address is set goes with it, since
   // the demo game it speaks of opens there.
