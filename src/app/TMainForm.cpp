@@ -107,7 +107,12 @@ TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
       [this](TMapKind kind, int index) { return SettingsPage->MapName(kind, index); }, this);
   connect(&Model, &TMapModel::HistoryChanged, this, &TMainForm::ShowHistory);
   ShowHistory();
+  // The timers are the window's named parts, as its controls are.
+  AutoSaveTimerObject.setParent(this);
+  AutoSaveTimerObject.setObjectName(QStringLiteral("AutoSaveTimer"));
   AutoSaveTimerObject.setInterval(120000);
+  StaminaTimerObject.setParent(this);
+  StaminaTimerObject.setObjectName(QStringLiteral("StaminaTimer"));
   StaminaTimerObject.setInterval(1000);
   connect(&AutoSaveTimerObject, &QTimer::timeout, this, &TMainForm::AutoSaveTimerTimer);
   connect(&StaminaTimerObject, &QTimer::timeout, this, &TMainForm::StaminaTimerTimer);
@@ -422,6 +427,12 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
     Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(),
                           QString::fromStdString(result.Error->Message), TUserDialogs::diError);
   }
+}
+
+void TMainForm::ReadGamePage(TPageUpdateInput input) {
+  input.Grid = MapGrid->View();
+  const TMapModel::TBatch onePicture(Model);
+  ApplyPageUpdate(PageUpdate(Model, Pages, input));
 }
 
 QComboBox* TMainForm::MapComboBox(TMapKind kind) const {

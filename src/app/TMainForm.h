@@ -89,13 +89,7 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   TMapStore& Store() { return Model.Writable(); }
   // The route, its searches, its picture and its walks.
   TRouteCommands& Routes() { return *RouteUnit; }
-  TPageState& PageState() { return Pages; }
   TColorProfile& ActiveProfile() { return Profile; }
-  TMapGrid& Grid() { return *MapGrid; }
-  TSettingsPage& Setups() { return *SettingsPage; }
-  TControlPanel& Controls() { return *ControlPanel; }
-  TLootTab& Loot() { return *LootTab; }
-  TMarkersTab& MarkerPage() { return *MarkersTab; }
   const TMainMenus& Menus() const { return Menu; }
   QWidget* BrowserPanel() const { return BrowserArea; }
   // The layout of a browser mode. External: the map alone, 32 grid columns
@@ -112,8 +106,6 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   // one), a merge file merged into the active kind, each as the load and
   // merge commands do; any other file is named in a message.
   void OpenFiles(const std::vector<std::string>& paths);
-  QTimer& AutoSaveTimer() { return AutoSaveTimerObject; }
-  QTimer& StaminaTimer() { return StaminaTimerObject; }
   TMapFileCommands& FileCommands() { return *Files; }
   // The status bar's short notes and its map server panel.
   TStatusFeedback& Feedback() { return *StatusFeedback; }
@@ -122,6 +114,9 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   // the timer restarted), the lists under the map, the grid and its scroll;
   // an error that ended the page is shown in the error box.
   void ApplyPageUpdate(const TPageUpdateResult& result);
+  // A game page read into the maps, as the grid's view follows the player,
+  // in one picture; what it changed is shown as above.
+  void ReadGamePage(TPageUpdateInput input);
 
   // The other players of the map server: dots on the grid for those on
   // the map and level shown, every one listed in the map server panel.

@@ -1,4 +1,5 @@
 #include "TDemoSession.h"
+#include "PlayerActions.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -78,7 +79,7 @@ std::optional<demogame::TCellPlace> TDemoSession::PlayerInTheGame() const {
 }
 
 void TDemoSession::KeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-  Form->Grid().setFocus();
+  test::Grid(*Form).setFocus();
   QWidget* target = Form->focusWidget() != nullptr ? Form->focusWidget() : Form.get();
   // The window acts on the release of a key whose press it received.
   QKeyEvent press(QEvent::KeyPress, key, modifiers);

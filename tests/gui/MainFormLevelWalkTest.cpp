@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "WaitFor.h"
 #include "app/TControlPanel.h"
@@ -96,8 +97,8 @@ class MainFormLevelWalkTest : public ::testing::Test {
     return test::WaitFor([&] { return Status() == QString::fromUtf8(text); }, 10000);
   }
   void Over(int column, int row) {
-    const int size = Form->Grid().CellSize();
-    emit Form->Grid().GridMouseMove(QPoint(column * size + size / 2, row * size + size / 2));
+    const int size = test::Grid(*Form).CellSize();
+    emit test::Grid(*Form).GridMouseMove(QPoint(column * size + size / 2, row * size + size / 2));
   }
 
   QTemporaryDir Folder;
@@ -125,7 +126,7 @@ TEST_F(MainFormLevelWalkTest, ToTheExitWalksDownTheStairsAndTheLevelFollows) {
   const TMapStore& store = Form->Store();
   EXPECT_EQ(store.PlayerLevel, 2);
   EXPECT_EQ(store.ShownLevel, 2);
-  EXPECT_EQ(Form->Controls().LvlSpin->value(), 2);
+  EXPECT_EQ(test::Controls(*Form).LvlSpin->value(), 2);
   EXPECT_EQ(store.PlayerX, 6);
   EXPECT_EQ(store.PlayerY, 3);
 }
@@ -141,7 +142,7 @@ TEST_F(MainFormLevelWalkTest, APageOfAnotherLevelAfterAStairStopsTheWalk) {
 // The finish set on a shown level other than the player's is reached across
 // the levels; the picture holds the route's cells of the shown level.
 TEST_F(MainFormLevelWalkTest, AFinishOnAnotherLevelIsWalkedToByF4) {
-  Form->Controls().LvlSpin->setValue(1);
+  test::Controls(*Form).LvlSpin->setValue(1);
   ASSERT_EQ(Form->Store().ShownLevel, 1);
   Over(7, 3);
   Form->Menus().SetFinishItem->trigger();
@@ -149,8 +150,9 @@ TEST_F(MainFormLevelWalkTest, AFinishOnAnotherLevelIsWalkedToByF4) {
   EXPECT_EQ(Form->Routes().Picture().TrackLevel, 1);
   ASSERT_EQ(Form->Routes().Picture().Stairs.size(),
             0u);  // level 1's end of the stair is taken by no step
-  EXPECT_EQ(Form->Controls().LvlSpin->toolTip(), QStringLiteral("Маршрут проходит уровни: 0, 1"));
-  Form->Controls().LvlSpin->setValue(0);
+  EXPECT_EQ(test::Controls(*Form).LvlSpin->toolTip(),
+            QStringLiteral("Маршрут проходит уровни: 0, 1"));
+  test::Controls(*Form).LvlSpin->setValue(0);
   ASSERT_EQ(Form->Routes().Picture().Track.size(), 1u);
   EXPECT_EQ(Form->Routes().Picture().Stairs.size(), 1u);
   Form->Menus().WalkRouteItem->trigger();

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "WaitFor.h"
 #include "app/TMainForm.h"
@@ -83,8 +84,8 @@ class MainFormWalkTest : public ::testing::Test {
   QString Status() const { return Form->statusBar()->currentMessage(); }
   // Moves the mouse over grid cell (column, row) of the unscrolled grid.
   void Over(int column, int row) {
-    const int size = Form->Grid().CellSize();
-    emit Form->Grid().GridMouseMove(QPoint(column * size + size / 2, row * size + size / 2));
+    const int size = test::Grid(*Form).CellSize();
+    emit test::Grid(*Form).GridMouseMove(QPoint(column * size + size / 2, row * size + size / 2));
   }
   bool WaitForStatus(const char* text) {
     return test::WaitFor([&] { return Status() == QString::fromUtf8(text); }, 10000);

@@ -81,7 +81,7 @@ class MainNetWindowTest : public ::testing::Test {
                                                 TProgramWindows::TFiles{});
     Windows->Start();
     Windows->MainForm().show();
-    Windows->MainForm().Grid().viewport()->installEventFilter(&Counter);
+    test::Grid(Windows->MainForm()).viewport()->installEventFilter(&Counter);
     test::Pump(100);
     Windows->NetObj().ConnectServer(Server.Port(), QStringLiteral("127.0.0.1"));
     Peer = Server.Accept();
@@ -107,11 +107,8 @@ class MainNetWindowTest : public ::testing::Test {
 
   // A game page read as the window reads one.
   void ReadPage(const TPageDocument& noCombat) {
-    TMainForm& form = Windows->MainForm();
     const TPageDocument page = testing::LabFrameset(noCombat);
-    const TPageUpdateInput input{false, false, &page, form.Grid().View()};
-    const TMapModel::TBatch onePicture(form.Maps());
-    form.ApplyPageUpdate(PageUpdate(form.Maps(), form.PageState(), input));
+    Windows->MainForm().ReadGamePage(TPageUpdateInput{false, false, &page, {}});
   }
 
   test::TTempFolder Folder;
@@ -285,11 +282,11 @@ TEST_F(MainNetWindowTest, OtherPlayersOfTheMapAndLevelShownAreDotsOnTheGrid) {
   carl.X = carl.Y = 6;
   Peer->Send(ptSendPlayerList, BuildPlayerListBody({&anna, &bob, &carl}));
   ASSERT_TRUE(test::WaitUntil([&] { return Windows->NetObj().NetPlayers.size() == 3; }));
-  EXPECT_EQ(form.Grid().OtherPlayers(), std::vector<QPoint>{QPoint(4, 4)});
+  EXPECT_EQ(test::Grid(form).OtherPlayers(), std::vector<QPoint>{QPoint(4, 4)});
   const auto dotAt = [&](int x, int y) {
     test::Pump(50);
-    const QImage picture = form.Grid().viewport()->grab().toImage();
-    const QPoint centre = form.Grid().CellCentre(x, y) * picture.devicePixelRatio();
+    const QImage picture = test::Grid(form).viewport()->grab().toImage();
+    const QPoint centre = test::Grid(form).CellCentre(x, y) * picture.devicePixelRatio();
     const TColorRef text = form.ActiveProfile().TextColor;
     return picture.pixelColor(centre) == QColor(RedOf(text), GreenOf(text), BlueOf(text));
   };
@@ -297,7 +294,7 @@ TEST_F(MainNetWindowTest, OtherPlayersOfTheMapAndLevelShownAreDotsOnTheGrid) {
   EXPECT_FALSE(dotAt(6, 6));
   // Every player is listed in the map server panel's hint.
   const QString hint = form.findChild<QLabel*>(QStringLiteral("MapServerState"))->toolTip();
-  const QString lab0 = form.Setups().LabComboBox->itemText(0);
+  const QString lab0 = test::Setups(form).LabComboBox->itemText(0);
   EXPECT_TRUE(hint.contains(QStringLiteral("Anna — %1, уровень 0, клетка 4x4, ").arg(lab0)))
       << hint.toStdString();
   EXPECT_TRUE(hint.contains(QStringLiteral("Carl — %1, уровень 2, клетка 6x6, ").arg(lab0)));
@@ -306,8 +303,8 @@ TEST_F(MainNetWindowTest, OtherPlayersOfTheMapAndLevelShownAreDotsOnTheGrid) {
   EXPECT_TRUE(
       hint.contains(QRegularExpression(QStringLiteral("клетка 4x4, \\d\\d:\\d\\d:\\d\\d"))));
 
-  form.Controls().LvlSpin->setValue(2);
-  EXPECT_EQ(form.Grid().OtherPlayers(), std::vector<QPoint>{QPoint(6, 6)});
+  test::Controls(form).LvlSpin->setValue(2);
+  EXPECT_EQ(test::Grid(form).OtherPlayers(), std::vector<QPoint>{QPoint(6, 6)});
   EXPECT_TRUE(dotAt(6, 6));
   EXPECT_FALSE(dotAt(4, 4));
 }

@@ -58,9 +58,9 @@ class MapFilesOfEveryKindTest : public ::testing::Test {
     return KnownCellCount(*store, kind);
   }
   void ShowKind(TMapKind kind) {
-    QRadioButton* const buttons[] = {Form->Setups().LabRadioButton,
-                                     Form->Setups().CastleRadioButton,
-                                     Form->Setups().ForestRadioButton};
+    QRadioButton* const buttons[] = {test::Setups(*Form).LabRadioButton,
+                                     test::Setups(*Form).CastleRadioButton,
+                                     test::Setups(*Form).ForestRadioButton};
     buttons[kind]->setChecked(true);
   }
 
@@ -107,7 +107,7 @@ TEST_F(MapFilesOfEveryKindTest, AnAutoSaveOverAFullerFileKeepsItAndSaysSo) {
   const QString today = InMaps(AutoSaveName(mkLabyrinth));
   WriteKnownCells(today, mkLabyrinth, 20, 60);
   Form->Maps().Apply(TTrapMarked{3, 3});
-  test::Tick(Form->AutoSaveTimer());
+  test::Tick(test::AutoSaveTimer(*Form));
   const QLabel& note = test::AutoSaveNote(*Form);
   ASSERT_TRUE(note.isVisibleTo(Form.get()));
   EXPECT_TRUE(note.text().startsWith(
@@ -118,7 +118,7 @@ TEST_F(MapFilesOfEveryKindTest, AnAutoSaveOverAFullerFileKeepsItAndSaysSo) {
   EXPECT_EQ(KnownIn(kept, mkLabyrinth), 20);
   EXPECT_EQ(KnownIn(today, mkLabyrinth), 1);  // the trap made its cell known
   // The next tick replaces a file that knows no more: nothing more to say.
-  test::Tick(Form->AutoSaveTimer());
+  test::Tick(test::AutoSaveTimer(*Form));
   EXPECT_FALSE(note.isVisibleTo(Form.get()));
 }
 
@@ -126,7 +126,7 @@ TEST_F(MapFilesOfEveryKindTest, TheAutoSaveAndTheCloseQuestionCoverEveryChangedK
   Start();
   Form->Maps().Apply(TTrapMarked{4, 4});  // on the labyrinth
   ShowKind(mkForest);
-  test::Tick(Form->AutoSaveTimer());
+  test::Tick(test::AutoSaveTimer(*Form));
   auto saved = TMapStore::Create();
   ASSERT_TRUE(LoadMapFile(*saved, mkLabyrinth, InMaps(AutoSaveName(mkLabyrinth)).toStdString()));
   EXPECT_EQ(saved->CellAt(mkLabyrinth, 0, 0, 4, 4).Trap, 1);
@@ -174,7 +174,7 @@ TEST_F(MapFilesOfEveryKindTest, OnlyASaveDialogChoosesTheFolderOfSaves) {
   Dialogs.Files = {friends, friends};
   Form->Menus().LoadItem->trigger();
   Form->Menus().FileSyncItem->trigger();
-  test::Tick(Form->AutoSaveTimer());
+  test::Tick(test::AutoSaveTimer(*Form));
   Form->Menus().SaveItem->trigger();  // cancelled
   Form->Menus().LoadItem->trigger();  // cancelled
   EXPECT_TRUE(QFileInfo::exists(InMaps(AutoSaveName(mkLabyrinth))));

@@ -63,9 +63,9 @@ TEST_F(MapFilesWindowTest, AutoSavesGoToTheMapsFolderAndKeepTheFileTheyReplace) 
   QTemporaryDir started;  // the folder the program was started from
   const QString previous = QDir::currentPath();
   QDir::setCurrent(started.path());
-  test::Tick(Form->AutoSaveTimer());
+  test::Tick(test::AutoSaveTimer(*Form));
   Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 2).Known = 1;
-  test::Tick(Form->AutoSaveTimer());
+  test::Tick(test::AutoSaveTimer(*Form));
   QDir::setCurrent(previous);
   EXPECT_TRUE(QDir(started.path()).isEmpty());
   const QString saved = QDir(Maps).filePath(AutoSaveName());
@@ -142,7 +142,7 @@ TEST_F(MapFilesWindowTest, SavesLoadsAndMergesSayWhatTheyDidInTheStatusBar) {
   Form->Menus().LoadItem->trigger();
   EXPECT_EQ(Form->statusBar()->currentMessage(),
             QStringLiteral("Загружено: …/22-Dec-2026_Hero.qrx"));
-  test::Tick(Form->AutoSaveTimer());
+  test::Tick(test::AutoSaveTimer(*Form));
   EXPECT_EQ(Form->statusBar()->currentMessage(),
             QStringLiteral("Автосохранение: …/") + AutoSaveName());
 }
@@ -195,7 +195,7 @@ TEST_F(MapFilesWindowTest, AFolderChosenInADialogBecomesTheFolderOfLaterSaves) {
   const QString chosen = In(QStringLiteral("mine/maps.qrx"));
   Dialogs.Files = {chosen};
   Form->Menus().SaveItem->trigger();
-  test::Tick(Form->AutoSaveTimer());
+  test::Tick(test::AutoSaveTimer(*Form));
   Form->Menus().SaveItem->trigger();
   Form->Menus().LoadItem->trigger();
   EXPECT_TRUE(QFileInfo::exists(chosen));
@@ -221,7 +221,7 @@ TEST_F(MapFilesWindowTest, NoDialogStartsInAFolderOfTheKernel) {
       EXPECT_TRUE(start.contains(QStringLiteral(" ") + Maps + QStringLiteral("/")))
           << start.toStdString();
     }
-    test::Tick(Form->AutoSaveTimer());
+    test::Tick(test::AutoSaveTimer(*Form));
     EXPECT_TRUE(QFileInfo::exists(QDir(Maps).filePath(AutoSaveName())));
   }
   EXPECT_EQ(Dialogs.Messages.size(), 4);
@@ -294,8 +294,8 @@ TEST_F(MapFilesWindowTest, TheDateOfAFileNameIsWrittenAsTheLanguageWritesIt) {
 TEST_F(MapFilesWindowTest, AFailingAutoSaveIsToldOnceInTheStatusBarWithoutABox) {
   // A folder where the auto-save file should go: the file cannot replace it.
   ASSERT_TRUE(QDir().mkpath(QDir(Maps).filePath(AutoSaveName())));
-  test::Tick(Form->AutoSaveTimer());
-  test::Tick(Form->AutoSaveTimer());
+  test::Tick(test::AutoSaveTimer(*Form));
+  test::Tick(test::AutoSaveTimer(*Form));
   EXPECT_TRUE(Dialogs.Messages.isEmpty());
   const QLabel& note = test::AutoSaveNote(*Form);
   EXPECT_TRUE(note.isVisibleTo(Form.get()));
@@ -304,7 +304,7 @@ TEST_F(MapFilesWindowTest, AFailingAutoSaveIsToldOnceInTheStatusBarWithoutABox) 
                              "\". It is a folder, not a regular file.");
 
   ASSERT_TRUE(QDir(path).removeRecursively());
-  test::Tick(Form->AutoSaveTimer());
+  test::Tick(test::AutoSaveTimer(*Form));
   EXPECT_FALSE(note.isVisibleTo(Form.get()));
 
   // The copy of the replaced file fails, the save does not. The language
@@ -313,7 +313,7 @@ TEST_F(MapFilesWindowTest, AFailingAutoSaveIsToldOnceInTheStatusBarWithoutABox) 
   QFile blocker(Maps + QStringLiteral("/backups"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  test::Tick(Form->AutoSaveTimer());
+  test::Tick(test::AutoSaveTimer(*Form));
   EXPECT_TRUE(note.isVisibleTo(Form.get()));
   EXPECT_TRUE(note.text().startsWith(
       QStringLiteral("Автосохранение записано, но прежний файл не сохранён в копию: ")))

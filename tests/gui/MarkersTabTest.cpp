@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "TScriptedDialogs.h"
 #include "app/TControlPanel.h"
@@ -31,7 +32,7 @@ class MarkersTabTest : public ::testing::Test {
     Form.reset();
     LangTable().clear();
   }
-  TMarkersTab& Page() { return Form->MarkerPage(); }
+  TMarkersTab& Page() { return test::MarkerPage(*Form); }
   QStringList Column(int column) {
     QStringList texts;
     const QTreeWidget& list = *Page().MarkerList;
@@ -70,17 +71,17 @@ TEST_F(MarkersTabTest, ListFollowsTheModelSortedAndFiltered) {
 }
 
 TEST_F(MarkersTabTest, DoubleClickShowsTheLevelAndScrollsToTheMarker) {
-  Form->Setups().CellSizeSpin->setValue(60);
+  test::Setups(*Form).CellSizeSpin->setValue(60);
   const int size = TMapStore::MapSize(mkLabyrinth);
   Mark(3, size - 1, size - 2, "далеко");
-  Form->Grid().SetView(0, 0);
+  test::Grid(*Form).SetView(0, 0);
   ASSERT_EQ(Form->Store().ShownLevel, 0);
   QTreeWidget& list = *Page().MarkerList;
   ASSERT_EQ(list.topLevelItemCount(), 1);
   emit list.itemDoubleClicked(list.topLevelItem(0), 0);
   EXPECT_EQ(Form->Store().ShownLevel, 3);
-  EXPECT_EQ(Form->Controls().LvlSpin->value(), 3);
-  const TGridRange view = Form->Grid().View();
+  EXPECT_EQ(test::Controls(*Form).LvlSpin->value(), 3);
+  const TGridRange view = test::Grid(*Form).View();
   EXPECT_GT(view.LeftCol, 0);
   EXPECT_GT(view.TopRow, 0);
   EXPECT_LE(view.LeftCol, size - 1);

@@ -79,7 +79,7 @@ class ProgramWindowsTest : public ::testing::Test {
     Watcher.start();
   }
   TMainForm& Form() { return Windows->MainForm(); }
-  TSettingsPage& Setups() { return Form().Setups(); }
+  TSettingsPage& Setups() { return test::Setups(Form()); }
   void ChooseLanguage(const QString& name) {
     QComboBox* box = Setups().LangCombo;
     box->setCurrentIndex(box->findText(name));
@@ -115,10 +115,10 @@ TEST_F(ProgramWindowsTest, FirstRunWithoutSettingsFile) {
     EXPECT_TRUE(on->isChecked()) << on->objectName().toStdString();
   EXPECT_FALSE(Setups().MetatlCheckBox->isChecked());
   EXPECT_FALSE(Setups().GoldCheckBox->isChecked());
-  EXPECT_EQ(Form().Grid().CellSize(), 20);
-  EXPECT_EQ(Form().Grid().Scene().DoorInset, 7);
-  EXPECT_TRUE(Form().AutoSaveTimer().isActive());
-  EXPECT_TRUE(Form().StaminaTimer().isActive());
+  EXPECT_EQ(test::Grid(Form()).CellSize(), 20);
+  EXPECT_EQ(test::Grid(Form()).Scene().DoorInset, 7);
+  EXPECT_TRUE(test::AutoSaveTimer(Form()).isActive());
+  EXPECT_TRUE(test::StaminaTimer(Form()).isActive());
   EXPECT_EQ(Layouts, 1);
   EXPECT_TRUE(Prompts.Told.empty());
   ASSERT_NE(Windows->ParamsForm(), nullptr);
@@ -140,7 +140,7 @@ TEST_F(ProgramWindowsTest, SavedValuesOutsideTheirRangesAreMended) {
   Start();
   EXPECT_EQ(Setups().LabComboBox->currentIndex(), 0);
   EXPECT_EQ(Form().Store().LabIndex, 0);
-  EXPECT_EQ(Form().Grid().CellSize(), 40);
+  EXPECT_EQ(test::Grid(Form()).CellSize(), 40);
   EXPECT_EQ(Setups().CellSizeSpin->value(), 40);
   EXPECT_EQ(Settings.ReadInteger("Setups", "CellSizeSpin", 0), 40);
 }
@@ -230,7 +230,7 @@ TEST_F(ProgramWindowsTest, NickAndPasswordCommandSavesOrCloses) {
   EXPECT_EQ(Form().LoginNick(), "Hero");
   EXPECT_EQ(Form().LoginPassword(), "pw");
   EXPECT_EQ(Settings.ReadString("Login", "Nick", ""), "Hero");
-  EXPECT_TRUE(Form().Controls().LogButton->isEnabled());
+  EXPECT_TRUE(test::Controls(Form()).LogButton->isEnabled());
   EXPECT_TRUE(Form().Menus().LoginItem->isEnabled());
 
   runCommand([](TLogPassForm& dialog) {
@@ -274,7 +274,7 @@ TEST_F(ProgramWindowsTest, SavesAndFavouritesFollowTheFoldersOfTheSettings) {
   Set("Login", "DontShow", "1");
   Set("Setups", "MapsFolder", before.c_str());
   Start();
-  test::Tick(Form().AutoSaveTimer());
+  test::Tick(test::AutoSaveTimer(Form()));
   EXPECT_EQ(QFileInfo(Form().FileCommands().LastWrittenPath()).absolutePath().toStdString(),
             before);
   EXPECT_TRUE(Browser.Favorites.empty());  // the program's own folder
@@ -295,7 +295,7 @@ TEST_F(ProgramWindowsTest, SavesAndFavouritesFollowTheFoldersOfTheSettings) {
   user.start();
   Form().Menus().ParamItem->trigger();
   user.stop();
-  test::Tick(Form().AutoSaveTimer());
+  test::Tick(test::AutoSaveTimer(Form()));
   EXPECT_EQ(QFileInfo(Form().FileCommands().LastWrittenPath()).absolutePath().toStdString(), after);
   EXPECT_TRUE(QFileInfo::exists(Form().FileCommands().LastWrittenPath()));
   EXPECT_EQ(Browser.Favorites, favourites);

@@ -28,7 +28,7 @@ TEST(StaminaSoundTest, FallingBackToFullAfterRisingPlaysTheStaminaSoundOnce) {
   for (const auto& tick : ticks) {
     if (tick.Page != 0)
       store.Stamina = tick.Page;
-    test::Tick(form.StaminaTimer());
+    test::Tick(test::StaminaTimer(form));
     EXPECT_EQ(store.Stamina, tick.Shown);
     EXPECT_EQ(sounds.StaminaFull, tick.Sounds) << tick.Page;
   }
