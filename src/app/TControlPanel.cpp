@@ -86,6 +86,54 @@ TControlPanel::TControlPanel(QWidget* parent) : QWidget(parent) {
   layout->setColumnStretch(1, 2);
   layout->setColumnStretch(2, 2);
   layout->setColumnStretch(3, 2);
+  connect(LvlSpin, &QSpinBox::textChanged, this, &TControlPanel::LevelTextChanged);
+  connect(WalkButton, &QPushButton::clicked, this, &TControlPanel::WalkClicked);
+  connect(LogButton, &QPushButton::clicked, this, &TControlPanel::LoginClicked);
+  connect(CloseButton, &QPushButton::clicked, this, &TControlPanel::CloseClicked);
+}
+
+int TControlPanel::ShownLevel() const {
+  return LvlSpin->value();
+}
+
+QString TControlPanel::ShownLevelText() const {
+  return LvlSpin->text();
+}
+
+void TControlPanel::ShowLevel(int level) {
+  LvlSpin->setValue(level);
+}
+
+void TControlPanel::SetLevelRange(int lowest, int highest) {
+  LvlSpin->setRange(lowest, highest);
+}
+
+void TControlPanel::SetLevelBoxEnabled(bool enabled) {
+  LvlSpin->setEnabled(enabled);
+}
+
+void TControlPanel::SetLevelTip(const QString& tip) {
+  LvlSpin->setToolTip(tip);
+}
+
+void TControlPanel::SetLoginEnabled(bool enabled) {
+  LogButton->setEnabled(enabled);
+}
+
+TCharSource TControlPanel::CharSourceOf(const QWidget* field) const {
+  if (field == FocusMemo)
+    return csFocusMemo;
+  if (field == LabExitEdit)
+    return csLabExitEdit;
+  if (field == LabDownMemo)
+    return csLabDownMemo;
+  if (field == LabOblomMemo)
+    return csLabOblomMemo;
+  return csOther;
+}
+
+bool TControlPanel::IsKeyField(const QWidget* focused) const {
+  return focused == FocusMemo || FocusMemo->isAncestorOf(focused);
 }
 
 void TControlPanel::FollowPositionOf(const TMapModel& maps) {

@@ -329,7 +329,7 @@ void TMainForm::ConnectControls() {
   map(s.LabComboBox, mkLabyrinth);
   map(s.CastleComboBox, mkCastle);
   map(s.ForestComboBox, mkForest);
-  connect(ControlPanel->LvlSpin, &QSpinBox::textChanged, this, &TMainForm::LvlSpinChange);
+  connect(ControlPanel, &TControlPanel::LevelTextChanged, this, &TMainForm::LvlSpinChange);
   connect(s.CellSizeSpin, &QSpinBox::textChanged, this, &TMainForm::CellSizeSpinChange);
   connect(s.BlendCheck, &QCheckBox::toggled, this, &TMainForm::BlendCheckClick);
   connect(s.BlendTrackBar, &QSlider::valueChanged, this, &TMainForm::BlendTrackBarChange);
@@ -342,8 +342,8 @@ void TMainForm::ConnectControls() {
   connect(s.LoadImagesCheckBox, &QCheckBox::toggled, this, &TMainForm::LoadImagesCheckBoxClick);
   connect(s.LangCombo, &QComboBox::activated, this, &TMainForm::LangComboChange);
   connect(LootTab->ClearLutButton, &QPushButton::clicked, this, &TMainForm::ClearLutButtonClick);
-  connect(ControlPanel->LogButton, &QPushButton::clicked, Menu.LoginItem, &QAction::trigger);
-  connect(ControlPanel->CloseButton, &QPushButton::clicked, this, &QWidget::close);
+  connect(ControlPanel, &TControlPanel::LoginClicked, Menu.LoginItem, &QAction::trigger);
+  connect(ControlPanel, &TControlPanel::CloseClicked, this, &QWidget::close);
   // The window sees every key of its controls first.
   qApp->installEventFilter(this);
 }
@@ -360,7 +360,7 @@ void TMainForm::SetLoginValues(const std::string& nick, const std::string& passw
 }
 
 void TMainForm::SetLoginControlsEnabled(bool enabled) {
-  ControlPanel->LogButton->setEnabled(enabled);
+  ControlPanel->SetLoginEnabled(enabled);
   Menu.LoginItem->setEnabled(enabled);
 }
 
@@ -414,7 +414,7 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
     return;
   RouteUnit->PageRead(Model.Store().InMaze != 0);
   if (result.ShownLevelChanged)
-    ControlPanel->LvlSpin->setValue(Model.Store().ShownLevel);
+    ControlPanel->ShowLevel(Model.Store().ShownLevel);
   if (result.StaminaPanel) {
     StatusPanels[1]->setText(QString::fromStdString(*result.StaminaPanel));
     StaminaTimerObject.start();  // the first raise comes a full period after the page

@@ -127,7 +127,7 @@ void TMainForm::RunMoveActions(const TMoveOutcome& move, const std::optional<TFr
           Parts.Game.RunScript(*frame, QString::fromStdString(action.Text));
         break;
       case TMoveAction::akShiftShownLevel:
-        ControlPanel->LvlSpin->setValue(ControlPanel->LvlSpin->value() + action.Delta);
+        ControlPanel->ShowLevel(ControlPanel->ShownLevel() + action.Delta);
         break;
       case TMoveAction::akCollectLoot:
         if (AddCollectedLoot(Pages.GettingLut, action.Text))
@@ -148,7 +148,7 @@ TKeyFocus TMainForm::KeyFocus() const {
   const auto within = [focused](const QWidget* area) {
     return focused == area || area->isAncestorOf(focused);
   };
-  if (within(MapGrid) || within(ControlPanel->FocusMemo) || within(BrowserArea))
+  if (within(MapGrid) || ControlPanel->IsKeyField(focused) || within(BrowserArea))
     return kfOther;
   return kfArrowControl;
 }
@@ -183,15 +183,7 @@ bool TMainForm::FormKeyUp(QKeyEvent* event) {
 bool TMainForm::FieldKeyPress(const QString& text, const QWidget* field) {
   if (text.size() != 1 || text[0].unicode() >= 0x80)
     return false;
-  TCharSource source = csOther;
-  if (field == ControlPanel->FocusMemo)
-    source = csFocusMemo;
-  if (field == ControlPanel->LabExitEdit)
-    source = csLabExitEdit;
-  if (field == ControlPanel->LabDownMemo)
-    source = csLabDownMemo;
-  if (field == ControlPanel->LabOblomMemo)
-    source = csLabOblomMemo;
+  const TCharSource source = ControlPanel->CharSourceOf(field);
   const TCharDecision decision =
       DecideCharacter(static_cast<char>(text[0].unicode()), source, KeyOptions());
   if (!decision.Changed)

@@ -153,10 +153,9 @@ void TMainForm::MapKindClick(TMapKind kind) {
   s.LabComboBox->setEnabled(kind == mkLabyrinth);
   s.CastleComboBox->setEnabled(kind == mkCastle);
   s.ForestComboBox->setEnabled(kind == mkForest);
-  QSpinBox* level = ControlPanel->LvlSpin;
-  level->setEnabled(kind != mkForest);
+  ControlPanel->SetLevelBoxEnabled(kind != mkForest);
   if (kind == mkForest)
-    level->setValue(0);
+    ControlPanel->ShowLevel(0);
   HintCell.Forget();
   MapGrid->SetSide(GridSideOf(kind));
   KeepPlayerInView();
@@ -178,7 +177,7 @@ void TMainForm::MapComboBoxChange(TMapKind kind, int index) {
 }
 
 void TMainForm::LvlSpinChange() {
-  const std::string text = ControlPanel->LvlSpin->text().toStdString();
+  const std::string text = ControlPanel->ShownLevelText().toStdString();
   TPageStateChanged shown;
   shown.ShownLevel = LevelFromText(text, Model.Store().ShownLevel);
   Model.Apply(shown);

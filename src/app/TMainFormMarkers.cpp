@@ -48,7 +48,7 @@ void TMainForm::ShowMarker(const TMarkerRow& row) {
   }
   // The level box's change handler shows the level.
   if (kind != mkForest)
-    ControlPanel->LvlSpin->setValue(row.Level);
+    ControlPanel->ShowLevel(row.Level);
   // The marker's cell in the middle of the view, as far as the grid allows.
   const TGridRange view = MapGrid->View();
   MapGrid->SetView(row.X - view.VisibleCols / 2, row.Y - view.VisibleRows / 2);

@@ -33,7 +33,7 @@ void TMainForm::InitialiseMaps() {
   maps.Apply(TMapKindSelected{mkLabyrinth});
   for (TMapKind kind : {mkLabyrinth, mkCastle, mkForest})
     maps.Apply(TMapIndexSelected{kind, 0});
-  ControlPanel->LvlSpin->setRange(0, 9);
+  ControlPanel->SetLevelRange(0, 9);
   maps.Apply(TPageStateChanged{.LastPageLevel = 0, .InMaze = std::uint8_t{0}});
   HintCell.Forget();
   MapGrid->SetSide(GridSideOf(mkLabyrinth));

@@ -85,7 +85,7 @@ void TRouteCommands::ShowRoute() {
     RepaintGrid();
     return;
   }
-  ControlPanel->LvlSpin->setToolTip({});
+  ControlPanel->SetLevelTip({});
   for (const TTrackPoint& point : Finder.Track.Points) {
     RoutePicture.Track.push_back({point.X, point.Y});
   }

@@ -51,7 +51,7 @@ void TRouteCommands::ExploreLabyrinthLeg() {
   }
   const TMapStore& store = Model.Store();
   if (store.MapKind != mkForest && store.ShownLevel != store.PlayerLevel)
-    ControlPanel->LvlSpin->setValue(store.PlayerLevel);
+    ControlPanel->ShowLevel(store.PlayerLevel);
   LevelTrack.Clear();
   Finder.TrackLevel = store.MapKind == mkForest ? 0 : store.PlayerLevel;
   const TDoorOptions doors = KeyOptions().Doors;

@@ -86,7 +86,7 @@ void TRouteCommands::ShowLevelRoute() {
       RoutePicture.Stairs.push_back({point.X, point.Y});
   }
   const QString visits = LevelRouteVisits();
-  ControlPanel->LvlSpin->setToolTip(
+  ControlPanel->SetLevelTip(
       visits.isEmpty() ? QString()
                        : LangQ("MainForm.RouteLevels", "Маршрут проходит уровни: %1").arg(visits));
 }

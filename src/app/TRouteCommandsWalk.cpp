@@ -82,7 +82,7 @@ void TRouteCommands::ConnectWalk() {
   connect(Walk.get(), &TRouteWalkDriver::Stopped, this, &TRouteCommands::WalkStopped);
   connect(Menu.WalkRouteItem, &QAction::triggered, this, &TRouteCommands::WalkRouteClick);
   connect(Menu.WalkRoutePopupItem, &QAction::triggered, this, &TRouteCommands::WalkRouteClick);
-  connect(ControlPanel->WalkButton, &QPushButton::clicked, this, &TRouteCommands::WalkRouteClick);
+  connect(ControlPanel, &TControlPanel::WalkClicked, this, &TRouteCommands::WalkRouteClick);
   connect(Menu.ExploreItem, &QAction::triggered, this, [this] { ExploreClick(false); });
   connect(Menu.ExploreLevelItem, &QAction::triggered, this, [this] { ExploreClick(true); });
   connect(Menu.ToExitItem, &QAction::triggered, this, &TRouteCommands::ToExitClick);

@@ -136,14 +136,16 @@ TEST_F(WalksTheDemoGame, TheMapOfTheWalkIsTheTruth) {
   ASSERT_TRUE(descent.has_value());
   EXPECT_EQ(store.PlayerLevel, descent->Level + 1);
   EXPECT_EQ(store.ShownLevel, descent->Level + 1);
-  EXPECT_EQ(test::Controls(form).LvlSpin->value(), descent->Level + 1);
+  EXPECT_EQ(test::Part<QSpinBox>(form, "LvlSpin").value(), descent->Level + 1);
   // The way up under the descent was learnt before the player got there.
   EXPECT_EQ(store.CellAt(mkLabyrinth, 0, descent->Level + 1, descent->X, descent->Y).WayUp, 1);
 
   // The lists under the map.
-  const std::string exits = test::Controls(form).LabExitEdit->text().toStdString();
-  const std::string descents = test::Controls(form).LabDownMemo->toPlainText().toStdString();
-  const std::string traps = test::Controls(form).LabOblomMemo->toPlainText().toStdString();
+  const std::string exits = test::Part<QLineEdit>(form, "LabExitEdit").text().toStdString();
+  const std::string descents =
+      test::Part<QPlainTextEdit>(form, "LabDownMemo").toPlainText().toStdString();
+  const std::string traps =
+      test::Part<QPlainTextEdit>(form, "LabOblomMemo").toPlainText().toStdString();
   EXPECT_NE(exits.find(Entry(0, entrance.X, entrance.Y)), std::string::npos) << exits;
   EXPECT_NE(descents.find(Entry(descent->Level, descent->X, descent->Y)), std::string::npos)
       << descents;

@@ -196,7 +196,7 @@ TEST_F(ExternalModeTest, LoginAttachesInTheExternalModeAndLogsInOtherwise) {
   Mode->ApplyLayout(true);
   ASSERT_TRUE(WaitForMessage());
   Dialogs->Messages.clear();
-  test::Controls(*Form).LogButton->click();
+  test::Part<QPushButton>(*Form, "LogButton").click();
   ASSERT_TRUE(WaitForMessage());
   EXPECT_EQ(Dialogs->Messages, QStringList{"Браузер с игрой не найден"});
   EXPECT_EQ(EmbeddedLogins, 1);
@@ -213,7 +213,7 @@ TEST_F(ExternalModeTest, EmbeddedLayoutComesBackNormalWithTheProxyAndTheStartPag
   Form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
   Form->show();
   Form->Menus().LoginItem->setEnabled(false);
-  test::Controls(*Form).LogButton->setEnabled(false);
+  test::Part<QPushButton>(*Form, "LogButton").setEnabled(false);
   Mode->ApplyLayout(false);
   QApplication::sendPostedEvents();
   QCoreApplication::processEvents();
@@ -222,7 +222,7 @@ TEST_F(ExternalModeTest, EmbeddedLayoutComesBackNormalWithTheProxyAndTheStartPag
   EXPECT_EQ(Form->width(), width);
   EXPECT_FALSE(Form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(Form->Menus().LoginItem->isEnabled());
-  EXPECT_TRUE(test::Controls(*Form).LogButton->isEnabled());
+  EXPECT_TRUE(test::Part<QPushButton>(*Form, "LogButton").isEnabled());
   EXPECT_FALSE(Mode->ExternalAttached());
   EXPECT_EQ(StartPages, (QStringList{"127.0.0.5:3128", "127.0.0.5:3128"}));
 

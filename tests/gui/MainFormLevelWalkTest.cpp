@@ -126,7 +126,7 @@ TEST_F(MainFormLevelWalkTest, ToTheExitWalksDownTheStairsAndTheLevelFollows) {
   const TMapStore& store = Form->Store();
   EXPECT_EQ(store.PlayerLevel, 2);
   EXPECT_EQ(store.ShownLevel, 2);
-  EXPECT_EQ(test::Controls(*Form).LvlSpin->value(), 2);
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").value(), 2);
   EXPECT_EQ(store.PlayerX, 6);
   EXPECT_EQ(store.PlayerY, 3);
 }
@@ -142,7 +142,7 @@ TEST_F(MainFormLevelWalkTest, APageOfAnotherLevelAfterAStairStopsTheWalk) {
 // The finish set on a shown level other than the player's is reached across
 // the levels; the picture holds the route's cells of the shown level.
 TEST_F(MainFormLevelWalkTest, AFinishOnAnotherLevelIsWalkedToByF4) {
-  test::Controls(*Form).LvlSpin->setValue(1);
+  test::Part<QSpinBox>(*Form, "LvlSpin").setValue(1);
   ASSERT_EQ(Form->Store().ShownLevel, 1);
   Over(7, 3);
   Form->Menus().SetFinishItem->trigger();
@@ -150,9 +150,9 @@ TEST_F(MainFormLevelWalkTest, AFinishOnAnotherLevelIsWalkedToByF4) {
   EXPECT_EQ(Form->Routes().Picture().TrackLevel, 1);
   ASSERT_EQ(Form->Routes().Picture().Stairs.size(),
             0u);  // level 1's end of the stair is taken by no step
-  EXPECT_EQ(test::Controls(*Form).LvlSpin->toolTip(),
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").toolTip(),
             QStringLiteral("Маршрут проходит уровни: 0, 1"));
-  test::Controls(*Form).LvlSpin->setValue(0);
+  test::Part<QSpinBox>(*Form, "LvlSpin").setValue(0);
   ASSERT_EQ(Form->Routes().Picture().Track.size(), 1u);
   EXPECT_EQ(Form->Routes().Picture().Stairs.size(), 1u);
   Form->Menus().WalkRouteItem->trigger();

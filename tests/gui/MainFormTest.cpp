@@ -265,7 +265,7 @@ TEST_F(MainFormTest, QuickMarkersAndTheDeleteQuestion) {
 }
 
 TEST_F(MainFormTest, CellCommandsGoThroughTheCellUpdate) {
-  test::Controls(*Form).LvlSpin->setValue(3);
+  test::Part<QSpinBox>(*Form, "LvlSpin").setValue(3);
   Over(5, 7);
   Form->Menus().SetDownItem->trigger();
   TMapStore& store = Form->Store();
@@ -275,7 +275,9 @@ TEST_F(MainFormTest, CellCommandsGoThroughTheCellUpdate) {
   EXPECT_EQ(below.WayUp, 1);
   EXPECT_EQ(shown.Known + below.Known, 2);
   EXPECT_EQ(store.VisitAt(mkLabyrinth, 0, 4, 5, 7), 1);
-  EXPECT_TRUE(test::Controls(*Form).LabDownMemo->toPlainText().contains(QStringLiteral("L-3 5x7")));
+  EXPECT_TRUE(test::Part<QPlainTextEdit>(*Form, "LabDownMemo")
+                  .toPlainText()
+                  .contains(QStringLiteral("L-3 5x7")));
   Form->Menus().SetFlagItem->trigger();  // a labyrinth has no flags
   EXPECT_EQ(shown.Flag, 0);
   Over(6, 7);
@@ -289,7 +291,7 @@ TEST_F(MainFormTest, CellCommandsGoThroughTheCellUpdate) {
 
 TEST_F(MainFormTest, MapKindAndLevelControls) {
   TSettingsPage& s = test::Setups(*Form);
-  test::Controls(*Form).LvlSpin->setValue(4);
+  test::Part<QSpinBox>(*Form, "LvlSpin").setValue(4);
   s.CastleRadioButton->setChecked(true);
   EXPECT_EQ(test::Grid(*Form).Side(), 42);
   EXPECT_EQ(Form->Store().ShownLevel, 4);
@@ -299,8 +301,8 @@ TEST_F(MainFormTest, MapKindAndLevelControls) {
   EXPECT_EQ(Settings.Value("Setups/LabRadioButton"), "0");
   s.ForestRadioButton->setChecked(true);
   EXPECT_EQ(test::Grid(*Form).Side(), 102);
-  EXPECT_EQ(test::Controls(*Form).LvlSpin->value(), 0);
-  EXPECT_FALSE(test::Controls(*Form).LvlSpin->isEnabled());
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").value(), 0);
+  EXPECT_FALSE(test::Part<QSpinBox>(*Form, "LvlSpin").isEnabled());
   EXPECT_EQ(Form->Store().ShownLevel, 0);
   s.ForestComboBox->addItems({"a", "b", "c"});
   test::ChooseMap(*Form, mkForest, 2);
@@ -354,7 +356,8 @@ TEST_F(MainFormTest, KeysWalkThePlayerThroughTheGamePage) {
   EXPECT_EQ(store.PlayerY, 4);
   EXPECT_EQ(store.PositionKnown, 0);
   EXPECT_EQ(OwnPlayer, std::make_pair(5, 4));
-  KeyUp(test::Controls(*Form).FocusMemo, Qt::Key_Up);  // the game has not answered yet
+  KeyUp(&test::Part<QPlainTextEdit>(*Form, "FocusMemo"),
+        Qt::Key_Up);  // the game has not answered yet
   EXPECT_EQ(Game.Scripts.size(), 1);
 
   store.PositionKnown = 1;
@@ -371,10 +374,10 @@ TEST_F(MainFormTest, KeysWalkThePlayerThroughTheGamePage) {
 
   store.PositionKnown = 1;
   store.InMaze = 0;  // the last page was no maze page: only the display
-  test::Controls(*Form).CurCooEdit->setText(QStringLiteral("stale"));
+  test::Part<QLineEdit>(*Form, "CurCooEdit").setText(QStringLiteral("stale"));
   KeyUp(&test::Grid(*Form), Qt::Key_Up);
   EXPECT_EQ(Game.Scripts.size(), 2);
-  EXPECT_EQ(test::Controls(*Form).CurCooEdit->text(), QStringLiteral("L-0 5x3"));
+  EXPECT_EQ(test::Part<QLineEdit>(*Form, "CurCooEdit").text(), QStringLiteral("L-0 5x3"));
 }
 
 // After "Очистить карту" the keys and the walks say why they do nothing;
@@ -471,14 +474,14 @@ TEST_F(MainFormTest, ArrowsInOtherControlsDoNotStep) {
   browserField->setObjectName(QStringLiteral("a field of the game page"));
   browserField->show();
   const std::pair<QWidget*, bool> controls[] = {
-      {test::Controls(*Form).LvlSpin, false},
+      {&test::Part<QSpinBox>(*Form, "LvlSpin"), false},
       {test::Setups(*Form).LabComboBox, false},
       {test::Setups(*Form).WhiteCheckBox, false},
       {test::Setups(*Form).BlendTrackBar, false},
-      {test::Controls(*Form).LabExitEdit, false},
-      {test::Controls(*Form).LabDownMemo, false},
+      {&test::Part<QLineEdit>(*Form, "LabExitEdit"), false},
+      {&test::Part<QPlainTextEdit>(*Form, "LabDownMemo"), false},
       {browserField, true},
-      {test::Controls(*Form).FocusMemo, true},
+      {&test::Part<QPlainTextEdit>(*Form, "FocusMemo"), true},
       {&test::Grid(*Form), true},
   };
   for (const auto& [control, steps] : controls) {
@@ -490,7 +493,7 @@ TEST_F(MainFormTest, ArrowsInOtherControlsDoNotStep) {
     EXPECT_EQ(Game.Scripts, steps ? QStringList{"goTo(4)"} : QStringList{});
     EXPECT_EQ(store.PlayerY, steps ? 6 : 5);
   }
-  EXPECT_EQ(test::Controls(*Form).LvlSpin->value(), 0);  // the box took Down itself
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").value(), 0);  // the box took Down itself
 }
 
 // The black field keeps its three lines in view whatever keys it takes.
@@ -498,7 +501,7 @@ TEST_F(MainFormTest, FocusFieldTextStaysInView) {
   StandOnTheExit();
   Form->show();
   QApplication::processEvents();
-  QPlainTextEdit* memo = test::Controls(*Form).FocusMemo;
+  QPlainTextEdit* memo = &test::Part<QPlainTextEdit>(*Form, "FocusMemo");
   for (const int key :
        {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Right}) {
     store().PositionKnown = 1;
@@ -513,7 +516,7 @@ TEST_F(MainFormTest, FocusFieldTextStaysInView) {
 }
 
 TEST_F(MainFormTest, CharacterKeysToggleTheOptionsAndSaveThem) {
-  QPlainTextEdit* memo = test::Controls(*Form).FocusMemo;
+  QPlainTextEdit* memo = &test::Part<QPlainTextEdit>(*Form, "FocusMemo");
   Type(memo, QStringLiteral("5"));
   EXPECT_TRUE(test::Setups(*Form).MetatlCheckBox->isChecked());
   EXPECT_EQ(Settings.Value("Setups/MetatlCheckBox"), "1");
@@ -644,7 +647,7 @@ TEST(MainFormLanguage, ControlKeysReachTheirControls) {
   EXPECT_GE(test::Setups(form).LangCombo->count(), 2);
   EXPECT_EQ(test::Setups(form).LangCombo->currentText(), QStringLiteral("Русский"));
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Кронвел Лабиринта"));
-  EXPECT_EQ(test::Controls(form).FocusMemo->toPlainText(),
+  EXPECT_EQ(test::Part<QPlainTextEdit>(form, "FocusMemo").toPlainText(),
             QStringLiteral("Клик для \n100% работы \nстрелок"));
   EXPECT_FALSE(form.Menus().SaveItem->text().isEmpty());
   EXPECT_NE(form.Menus().SaveItem->text(), QStringLiteral("--- Not Found ---"));
@@ -692,10 +695,11 @@ TEST_F(MainFormTest, PageResultsReachTheirControls) {
   // The position display follows the model, not the page's result.
   Form->Maps().Apply(TPageStateChanged{.PlayerX = 3, .PlayerY = 4});
   const TPositionTexts display = PositionDisplay(Form->Store());
-  EXPECT_EQ(test::Controls(*Form).LvlSpin->value(), 6);
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").value(), 6);
   EXPECT_EQ(Form->Store().ShownLevel, 6);
   EXPECT_EQ(test::StatusPanel(*Form, 1).text(), QStringLiteral("Выносливость: 97%"));
-  EXPECT_EQ(test::Controls(*Form).CurCooEdit->text(), QString::fromStdString(display.Coords));
+  EXPECT_EQ(test::Part<QLineEdit>(*Form, "CurCooEdit").text(),
+            QString::fromStdString(display.Coords));
   EXPECT_EQ(test::StatusPanel(*Form, 0).text(), QString::fromStdString(display.Status));
   EXPECT_EQ(test::Grid(*Form).View().LeftCol, 5);
   EXPECT_EQ(test::Grid(*Form).View().TopRow, 3);

@@ -303,7 +303,7 @@ TEST_F(MainNetWindowTest, OtherPlayersOfTheMapAndLevelShownAreDotsOnTheGrid) {
   EXPECT_TRUE(
       hint.contains(QRegularExpression(QStringLiteral("клетка 4x4, \\d\\d:\\d\\d:\\d\\d"))));
 
-  test::Controls(form).LvlSpin->setValue(2);
+  test::Part<QSpinBox>(form, "LvlSpin").setValue(2);
   EXPECT_EQ(test::Grid(form).OtherPlayers(), std::vector<QPoint>{QPoint(6, 6)});
   EXPECT_TRUE(dotAt(6, 6));
   EXPECT_FALSE(dotAt(4, 4));

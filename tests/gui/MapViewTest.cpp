@@ -97,10 +97,13 @@ TEST_F(MapViewTest, ZoomStopsAtTheCellSizeBounds) {
 TEST_F(MapViewTest, CtrlPlusAndMinusZoomWithoutTouchingTheBlendKeys) {
   test::Setups(*Form).BlendCheck->setChecked(true);
   const int blend = test::Setups(*Form).BlendTrackBar->value();
-  QTest::keyClick(test::Controls(*Form).FocusMemo, Qt::Key_Plus, Qt::ControlModifier);
+  QTest::keyClick(&test::Part<QPlainTextEdit>(*Form, "FocusMemo"), Qt::Key_Plus,
+                  Qt::ControlModifier);
   EXPECT_EQ(Grid().CellSize(), 22);
-  QTest::keyClick(test::Controls(*Form).FocusMemo, Qt::Key_Minus, Qt::ControlModifier);
-  QTest::keyClick(test::Controls(*Form).FocusMemo, Qt::Key_Minus, Qt::ControlModifier);
+  QTest::keyClick(&test::Part<QPlainTextEdit>(*Form, "FocusMemo"), Qt::Key_Minus,
+                  Qt::ControlModifier);
+  QTest::keyClick(&test::Part<QPlainTextEdit>(*Form, "FocusMemo"), Qt::Key_Minus,
+                  Qt::ControlModifier);
   EXPECT_EQ(Grid().CellSize(), 18);
   EXPECT_EQ(test::Setups(*Form).BlendTrackBar->value(), blend);
 }

@@ -80,7 +80,7 @@ TEST_F(MarkersTabTest, DoubleClickShowsTheLevelAndScrollsToTheMarker) {
   ASSERT_EQ(list.topLevelItemCount(), 1);
   emit list.itemDoubleClicked(list.topLevelItem(0), 0);
   EXPECT_EQ(Form->Store().ShownLevel, 3);
-  EXPECT_EQ(test::Controls(*Form).LvlSpin->value(), 3);
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").value(), 3);
   const TGridRange view = test::Grid(*Form).View();
   EXPECT_GT(view.LeftCol, 0);
   EXPECT_GT(view.TopRow, 0);

@@ -230,7 +230,7 @@ TEST_F(ProgramWindowsTest, NickAndPasswordCommandSavesOrCloses) {
   EXPECT_EQ(Form().LoginNick(), "Hero");
   EXPECT_EQ(Form().LoginPassword(), "pw");
   EXPECT_EQ(Settings.ReadString("Login", "Nick", ""), "Hero");
-  EXPECT_TRUE(test::Controls(Form()).LogButton->isEnabled());
+  EXPECT_TRUE(test::Part<QPushButton>(Form(), "LogButton").isEnabled());
   EXPECT_TRUE(Form().Menus().LoginItem->isEnabled());
 
   runCommand([](TLogPassForm& dialog) {

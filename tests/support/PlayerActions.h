@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/TControlPanel.h"
 #include "app/TLootTab.h"
 #include "app/TMainForm.h"
 #include "app/TMarkersTab.h"
@@ -35,9 +34,6 @@ inline TMapGrid& Grid(const TMainForm& form) {
 }
 inline TSettingsPage& Setups(const TMainForm& form) {
   return Part<TSettingsPage>(form);
-}
-inline TControlPanel& Controls(const TMainForm& form) {
-  return Part<TControlPanel>(form);
 }
 inline TLootTab& Loot(const TMainForm& form) {
   return Part<TLootTab>(form);
