@@ -273,11 +273,11 @@ void TMainForm::ConnectMenus() {
   on(m.RedoPopupItem, &TMainForm::RedoItemClick);
   connect(m.ExitItem, &QAction::triggered, this, &QWidget::close);
   connect(m.LoginItem, &QAction::triggered, this, [this] {
-    if (!Parts.Program.Login())
+    if (!Parts.Browser.Login(Nick, Password))
       statusBar()->showMessage(LangQ("MainForm.LoginNotGamePage"), kLoginRefusedShownMs);
   });
-  connect(m.LogPassItem, &QAction::triggered, this, [this] { Parts.Program.NickAndPassword(); });
-  connect(m.ParamItem, &QAction::triggered, this, [this] { Parts.Program.Parameters(); });
+  connect(m.LogPassItem, &QAction::triggered, this, [this] { Parts.Windows.NickAndPassword(); });
+  connect(m.ParamItem, &QAction::triggered, this, [this] { Parts.Windows.Parameters(); });
   on(m.ClearMapItem, &TMainForm::ClearMapItemClick);
   connect(m.AllMovesClearItem, &QAction::triggered, this,
           [this] { ClearMovesOrVisits(true, false); });
@@ -485,7 +485,7 @@ void TMainForm::StayOnTopCheckBoxClick() {
 }
 
 void TMainForm::LoadImagesCheckBoxClick(bool checked) {
-  Parts.Program.LoadImages(checked);
+  Parts.Browser.LoadImages(checked);
   Remember(setting::LoadImagesCheckBox, checked);
 }
 

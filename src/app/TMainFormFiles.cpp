@@ -141,7 +141,7 @@ void TMainForm::FormClose() {
   KeepWindowPlacement();
   AutoSaveTimerObject.stop();
   StaminaTimerObject.stop();
-  Parts.Program.ReleaseNickDialog();
+  Parts.Windows.ReleaseNickDialog();
   ResetMaps();
   Parts.MapServer.DisconnectServer();
   Model.Apply(TMarkerListsEmptied{mkLabyrinth});

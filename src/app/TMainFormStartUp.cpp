@@ -51,7 +51,7 @@ void TMainForm::FillLangCombo(const std::string& langName) {
 }
 
 void TMainForm::ShowNickDialog() {
-  Parts.Program.ShowNickDialog();
+  Parts.Windows.ShowNickDialog();
 }
 
 void TMainForm::SetStartValues(const std::string& nick, const std::string& password) {
@@ -61,7 +61,7 @@ void TMainForm::SetStartValues(const std::string& nick, const std::string& passw
 }
 
 void TMainForm::SetIsSDI(bool isSDI) {
-  Parts.Program.SetIsSDI(isSDI);
+  Parts.Browser.SetIsSDI(isSDI);
 }
 
 QAbstractButton* TMainForm::Option(TOptionControl control) const {
@@ -146,7 +146,7 @@ void TMainForm::RunLoadImagesHandler() {
 }
 
 void TMainForm::ApplyLayout(bool isSDI) {
-  Parts.Program.ApplyLayout(isSDI);
+  Parts.Browser.ApplyLayout(isSDI);
 }
 
 void TMainForm::PositionDisplay() {
@@ -167,7 +167,7 @@ void TMainForm::SetPositionKnown() {
 }
 
 void TMainForm::BuildFavoritesMenu() {
-  Parts.Program.BuildFavourites();
+  Parts.Browser.BuildFavourites(*Menu.IEItem);
 }
 
 void TMainForm::SetWindowStaysOnTop(bool onTop) {

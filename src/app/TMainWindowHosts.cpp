@@ -56,11 +56,11 @@ bool TMainNetWindow::AskNetQuestion(const QString& caption, const QString& text)
 }
 
 bool TMainParamsHost::IsSDI() const {
-  return Program.IsSDI();
+  return Browser.IsSDI();
 }
 
 void TMainParamsHost::SetIsSDI(bool isSDI) {
-  Program.SetIsSDI(isSDI);
+  Browser.SetIsSDI(isSDI);
 }
 
 // The external layout with no browser on the debugging port would follow
@@ -82,8 +82,8 @@ void TMainParamsHost::ApplyLayout(bool isSDI) {
       Prompts.Message(QGuiApplication::applicationDisplayName(), text, TUserDialogs::diInformation);
     }
   }
-  Program.SetIsSDI(isSDI);
-  Program.ApplyLayout(isSDI);
+  Browser.SetIsSDI(isSDI);
+  Browser.ApplyLayout(isSDI);
 }
 
 void TMainParamsHost::SetProxy(const std::string& proxy) {
@@ -117,7 +117,7 @@ void TMainParamsHost::ApplyColorProfile() {
 }
 
 bool TMainLoginHost::IsSDI() const {
-  return Program.IsSDI();
+  return Browser.IsSDI();
 }
 
 void TMainLoginHost::SetLoginValues(const std::string& nick, const std::string& password) {

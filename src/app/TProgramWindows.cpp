@@ -13,9 +13,9 @@
 #include "app/TMainWindowHosts.h"
 #include "app/TParamsForm.h"
 #include "app/TUserDialogs.h"
+#include "net/MemberKeyStore.h"
 #include "net/client/TNetObj.h"
 #include "settings/FolderChoice.h"
-#include "net/MemberKeyStore.h"
 #include "settings/TIniFile.h"
 
 namespace kronvel {
@@ -30,8 +30,8 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
       Sounds(sounds ? std::move(sounds) : std::make_unique<TThemeSounds>()) {
   LanguageWindows = std::make_unique<TLanguageWindows>(files.LangFolder, dialogs);
   Form = std::make_unique<TMainForm>(TMainFormParts{
-      Settings, keys, dialogs, *LanguageWindows, *Sounds, game, *this, *this, files.MobFile,
-      FolderSetting(settings, setting::MapsFolder, files.MapsFolder)});
+      Settings, keys, dialogs, *LanguageWindows, *Sounds, game, *this, browser, *this,
+      files.MobFile, FolderSetting(settings, setting::MapsFolder, files.MapsFolder)});
   Browser.SetFavoritesFolder(FolderSetting(settings, setting::FavoritesFolder, {}));
   NetWindow = std::make_unique<TMainNetWindow>(dialogs, *Form);
   Net = std::make_unique<TNetObj>(Form->Maps(), *NetWindow);
@@ -43,10 +43,9 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
     NotePlayersSeen();
     Form->ShowOtherPlayers();
   });
-  ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, keys, dialogs,
-                                                 static_cast<TProgramCommands&>(*this),
+  ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, keys, dialogs, Browser,
                                                  static_cast<TFolderPlaces&>(*this));
-  LoginHost = std::make_unique<TMainLoginHost>(*Form, static_cast<TProgramCommands&>(*this));
+  LoginHost = std::make_unique<TMainLoginHost>(*Form, Browser);
   LogPass = std::make_unique<TLogPassForm>(Settings, keys, dialogs, Form.get());
   LanguageWindows->AddWindow(LogPass.get());
   QObject::connect(LanguageWindows.get(), &TLanguageWindows::LanguageLoaded, Form.get(), [this] {
@@ -150,10 +149,6 @@ void TProgramWindows::ShareCell(int level, int x, int y) {
   Net->ShareCell(level, x, y);
 }
 
-bool TProgramWindows::Login() {
-  return Browser.Login(Form->LoginNick(), Form->LoginPassword());
-}
-
 void TProgramWindows::ShowNickDialog() {
   if (LogPass)
     LogPass->exec();
@@ -173,24 +168,8 @@ void TProgramWindows::Parameters() {
     ParamItemClick(*Params, *ParamsHost);
 }
 
-bool TProgramWindows::IsSDI() const {
-  return Browser.IsSDI();
-}
-
-void TProgramWindows::SetIsSDI(bool isSDI) {
-  Browser.SetIsSDI(isSDI);
-}
-
-void TProgramWindows::ApplyLayout(bool external) {
-  Browser.ApplyLayout(external);
-}
-
 void TProgramWindows::BuildFavourites() {
   Browser.BuildFavourites(*Form->Menus().IEItem);
-}
-
-void TProgramWindows::LoadImages(bool load) {
-  Browser.LoadImages(load);
 }
 
 std::string TProgramWindows::MapsFolder() const {

@@ -39,7 +39,7 @@ TDemoSession::TDemoSession(const std::string& iniText, std::uint32_t seed) {
   Link = std::make_unique<TRecordingLink>(*Browser->GameLink());
   Fakes = std::make_unique<TMainFormFakes>(Settings.get(), locations.LangFolder);
   Fakes->MobFile = locations.MobFile;
-  TRecordedBrowser& browser = Fakes->Program.Browser;
+  TRecordedBrowser& browser = Fakes->Browser;
   browser.OnLayout = [this](bool) { Browser->Web()->load(QUrl(QString::fromStdString(Start))); };
   browser.OnLogin = [this] {
     return EmbeddedLogin(*Link, Browser->Web()->url(), QUrl(QString::fromStdString(Start)),

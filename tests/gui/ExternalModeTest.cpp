@@ -67,7 +67,7 @@ class ExternalModeTest : public ::testing::Test {
     Form.reset();
     Fakes = std::make_unique<test::TMainFormFakes>();
     Dialogs = &Fakes->Dialogs;
-    Fakes->Program.Browser.OnLogin = [this] {
+    Fakes->Browser.OnLogin = [this] {
       if (!Mode->LoginCommand())
         ++EmbeddedLogins;
       return true;
