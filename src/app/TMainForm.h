@@ -78,7 +78,6 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   void SetLoginValues(const std::string& nick, const std::string& password);
   void SetLoginControlsEnabled(bool enabled);
   const TMapPainter& MapPainter() const { return Painter; }
-  TIniFile& SettingsFile() { return Parts.Settings.File(); }
   TUserDialogs& UserDialogs() { return Parts.Dialogs; }
   TEventSounds& EventSounds() { return Parts.Sounds; }
 
@@ -125,7 +124,6 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   // What other parts call after they changed the maps or the position.
   // Status panel 0: the explored share of the shown level.
   void ShowKnownPercent();
-  void ShowStamina();
   void ApplyGridColours();
   void SetAboutForm(QDialog* about) { AboutForm = about; }
 
@@ -219,6 +217,7 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   QAbstractButton* Option(TOptionControl control) const;
   QComboBox* Combo(TMapCombo combo) const;
 
+  void ShowStamina();
   void ResetMaps();
   void CellSizeSpinChange();
   void LoadImagesCheckBoxClick(bool checked);

@@ -185,7 +185,9 @@ TEST_F(ProgramWindowsTest, LanguageSwitchRetranslatesEveryWindow) {
   auto* quitButton = Windows->ParamsForm()->findChild<QPushButton*>("QuitButton");
   auto* aboutButton = Windows->AboutForm()->findChild<QPushButton*>("Button1");
   ASSERT_TRUE(cellSizeLabel && quitButton && aboutButton);
-  Form().ShowStamina();
+  // A tick of the stamina timer shows the panel.
+  Form().Maps().Apply(TPageStateChanged{.Stamina = 99});
+  test::Tick(test::StaminaTimer(Form()));
   struct TCase {
     QString Language, CellSize, Close, Title, Explored, Stamina;
   };
