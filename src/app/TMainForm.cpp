@@ -525,8 +525,7 @@ void TMainForm::HelpItemClick() {
 }
 
 void TMainForm::AboutItemClick() {
-  if (AboutForm != nullptr)
-    AboutForm->exec();
+  Parts.Windows.AboutBox();
 }
 
 }  // namespace kronvel

@@ -88,7 +88,6 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   TMapStore& Store() { return Model.Writable(); }
   // The route, its searches, its picture and its walks.
   TRouteCommands& Routes() { return *RouteUnit; }
-  TColorProfile& ActiveProfile() { return Profile; }
   const TMainMenus& Menus() const { return Menu; }
   QWidget* BrowserPanel() const { return BrowserArea; }
   // The layout of a browser mode. External: the map alone, 32 grid columns
@@ -124,8 +123,9 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   // What other parts call after they changed the maps or the position.
   // Status panel 0: the explored share of the shown level.
   void ShowKnownPercent();
-  void ApplyGridColours();
-  void SetAboutForm(QDialog* about) { AboutForm = about; }
+  // The colour profile of data.ini on the grid (the start-up's, and the
+  // settings dialog's when it closes).
+  void ApplyColorProfile() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -205,8 +205,8 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   void RestoreStayOnTop(bool state) override;
   void SetCellSize(int cellSize) override;
   void SetApplicationTitle(const std::string& title) override;
-  void ApplyColorProfile() override;
   void RunLoadImagesHandler() override;
+  void ApplyGridColours();
   void ApplyLayout(bool isSDI) override;
   void PositionDisplay() override;
   void SetDoorInset(int inset) override;
@@ -329,7 +329,6 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   TCellHintTracker HintCell;
   int MarkerCounter = 0;
   bool Closing = false;
-  QDialog* AboutForm = nullptr;
   std::unique_ptr<TRouteCommands> RouteUnit;
 };
 

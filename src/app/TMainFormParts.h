@@ -64,7 +64,8 @@ class TBrowserCommands {
 
 // The other windows the main window's commands open: the nick and password
 // dialog (modally at start-up unless switched off, its menu command, and
-// its end when the main window closes) and the settings dialog.
+// its end when the main window closes), the settings dialog and the about
+// box.
 class TOtherWindows {
  public:
   virtual ~TOtherWindows() = default;
@@ -72,6 +73,8 @@ class TOtherWindows {
   virtual void NickAndPassword() = 0;
   virtual void ReleaseNickDialog() = 0;
   virtual void Parameters() = 0;
+  // The about box.
+  virtual void AboutBox() = 0;
 };
 
 // Everything the main window works with and does not own.

@@ -112,8 +112,7 @@ TStatus TMainParamsHost::SetMemberKey(const TMemberKey& key) {
 }
 
 void TMainParamsHost::ApplyColorProfile() {
-  Form.ActiveProfile() = CurrentColorProfile(Settings);
-  Form.ApplyGridColours();
+  Form.ApplyColorProfile();
 }
 
 bool TMainLoginHost::IsSDI() const {

@@ -72,7 +72,6 @@ void TProgramWindows::Start() {
                                          Form->MapPainter(), Form.get());
   About = std::make_unique<TAboutForm>(Form.get());
   LanguageWindows->AddWindow(About.get());
-  Form->SetAboutForm(About.get());
   ShowDialogTitles();
 }
 
@@ -161,6 +160,11 @@ void TProgramWindows::NickAndPassword() {
 
 void TProgramWindows::ReleaseNickDialog() {
   LogPass.reset();
+}
+
+void TProgramWindows::AboutBox() {
+  if (About)
+    About->exec();
 }
 
 void TProgramWindows::Parameters() {

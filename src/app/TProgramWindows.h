@@ -78,6 +78,7 @@ class TProgramWindows : private TMapServerPort, private TOtherWindows, private T
   void NickAndPassword() override;
   void ReleaseNickDialog() override;
   void Parameters() override;
+  void AboutBox() override;
   // The favourites menu of the main window, from the browsers' folder.
   void BuildFavourites();
 

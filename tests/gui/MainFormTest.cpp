@@ -229,6 +229,17 @@ TEST_F(MainFormTest, HelpWithoutTheDesktopsOpenerNamesTheFileAndTheOpener) {
   EXPECT_TRUE(Dialogs->Messages[0].contains(QStringLiteral("xdg-open")));
 }
 
+// The menu's dialogs are the program's other windows: each command opens its own.
+TEST_F(MainFormTest, TheMenuOpensTheNickTheSettingsDialogAndTheAboutBox) {
+  const test::TRecordedWindows before = Fakes.Windows;
+  Form->Menus().LogPassItem->trigger();
+  Form->Menus().ParamItem->trigger();
+  Form->Menus().AboutItem->trigger();
+  EXPECT_EQ(Fakes.Windows.NickDialogs, before.NickDialogs + 1);
+  EXPECT_EQ(Fakes.Windows.ParameterDialogs, before.ParameterDialogs + 1);
+  EXPECT_EQ(Fakes.Windows.AboutBoxes, before.AboutBoxes + 1);
+}
+
 // A map file from the command line goes into the maps of its kind, which
 // becomes the active one; a file that is no map or merge file is named.
 TEST_F(MainFormTest, OpenedFilesLoadIntoTheirKindOrAreNamed) {

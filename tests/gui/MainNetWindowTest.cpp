@@ -287,7 +287,7 @@ TEST_F(MainNetWindowTest, OtherPlayersOfTheMapAndLevelShownAreDotsOnTheGrid) {
     test::Pump(50);
     const QImage picture = test::Grid(form).viewport()->grab().toImage();
     const QPoint centre = test::Grid(form).CellCentre(x, y) * picture.devicePixelRatio();
-    const TColorRef text = form.ActiveProfile().TextColor;
+    const TColorRef text = test::Grid(form).Scene().Profile->TextColor;
     return picture.pixelColor(centre) == QColor(RedOf(text), GreenOf(text), BlueOf(text));
   };
   EXPECT_TRUE(dotAt(4, 4));

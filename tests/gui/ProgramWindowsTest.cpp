@@ -265,7 +265,7 @@ TEST_F(ProgramWindowsTest, ParametersCommandAppliesTheChosenProfile) {
   closer.start();
   Form().Menus().ParamItem->trigger();
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(Form().ActiveProfile().BackColor, night.BackColor);
+  EXPECT_EQ(test::Grid(Form()).Scene().Profile->BackColor, night.BackColor);
   EXPECT_EQ(Layouts, 1);  // the mode did not change
 }
 

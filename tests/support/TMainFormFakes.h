@@ -94,9 +94,11 @@ class TRecordedWindows : public TOtherWindows {
   void NickAndPassword() override { ++NickDialogs; }
   void ReleaseNickDialog() override {}
   void Parameters() override { ++ParameterDialogs; }
+  void AboutBox() override { ++AboutBoxes; }
 
   int NickDialogs = 0;
   int ParameterDialogs = 0;
+  int AboutBoxes = 0;
 };
 
 // The main window's status bar as a test reads it: panel 0 (the explored
