@@ -1,3 +1,4 @@
+#include "app/MapTexts.h"
 #include "app/TControlPanel.h"
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include <QTextDocument>
 
 #include "app/NamedControl.h"
+#include "pages/PositionDisplay.h"
+#include "view/MapRepaint.h"
+#include "view/TMapModel.h"
 
 namespace kronvel {
 namespace {
@@ -88,6 +92,73 @@ TControlPanel::TControlPanel(QWidget* parent) : QWidget(parent) {
   layout->setColumnStretch(1, 2);
   layout->setColumnStretch(2, 2);
   layout->setColumnStretch(3, 2);
+  connect(LvlSpin, &QSpinBox::textChanged, this, &TControlPanel::LevelTextChanged);
+  connect(WalkButton, &QPushButton::clicked, this, &TControlPanel::WalkClicked);
+  connect(LogButton, &QPushButton::clicked, this, &TControlPanel::LoginClicked);
+  connect(CloseButton, &QPushButton::clicked, this, &TControlPanel::CloseClicked);
+}
+
+int TControlPanel::ShownLevel() const {
+  return LvlSpin->value();
+}
+
+QString TControlPanel::ShownLevelText() const {
+  return LvlSpin->text();
+}
+
+void TControlPanel::ShowLevel(int level) {
+  LvlSpin->setValue(level);
+}
+
+void TControlPanel::SetLevelRange(int lowest, int highest) {
+  LvlSpin->setRange(lowest, highest);
+}
+
+void TControlPanel::SetLevelBoxEnabled(bool enabled) {
+  LvlSpin->setEnabled(enabled);
+}
+
+void TControlPanel::SetLevelTip(const QString& tip) {
+  LvlSpin->setToolTip(tip);
+}
+
+void TControlPanel::SetLoginEnabled(bool enabled) {
+  LogButton->setEnabled(enabled);
+}
+
+TCharSource TControlPanel::CharSourceOf(const QWidget* field) const {
+  if (field == FocusMemo)
+    return csFocusMemo;
+  if (field == LabExitEdit)
+    return csLabExitEdit;
+  if (field == LabDownMemo)
+    return csLabDownMemo;
+  if (field == LabOblomMemo)
+    return csLabOblomMemo;
+  return csOther;
+}
+
+bool TControlPanel::IsKeyField(const QWidget* focused) const {
+  return focused == FocusMemo || FocusMemo->isAncestorOf(focused);
+}
+
+void TControlPanel::FollowPositionOf(const TMapModel& maps) {
+  PositionMaps = &maps;
+  connect(&maps, &TMapModel::Changed, this, [this](const TChangeSet& change) {
+    if (PositionShownAgain(change))
+      ShowPosition();
+  });
+}
+
+void TControlPanel::ShowPosition() {
+  if (PositionMaps == nullptr)
+    return;
+  const TPositionTexts texts = PositionDisplay(PositionMaps->Store());
+  LabExitEdit->setText(QString::fromStdString(texts.Exits));
+  LabDownMemo->setPlainText(QString::fromStdString(texts.Descents));
+  LabOblomMemo->setPlainText(QString::fromStdString(texts.Traps));
+  CurCooEdit->setText(QString::fromStdString(texts.Coords));
+  emit PositionStatusChanged(QString::fromStdString(KnownPercentText(texts.KnownPercent)));
 }
 
 void TControlPanel::ShowRouteLevels(const QStringList& levels, const QString& tip) {

@@ -8,6 +8,7 @@
 #include "app/TGamePageReader.h"
 #include "app/TMainForm.h"
 #include "app/TModeGameLink.h"
+#include "app/TRouteCommands.h"
 #include "app/TStatusFeedback.h"
 #include "browser/DevToolsTargets.h"
 #include "browser/SetProxy.h"
@@ -115,7 +116,7 @@ bool TExternalMode::LoginCommand() {
 
 void TExternalMode::IEEventsDocumentComplete(const QString& windowName, const QString&) {
   if (windowName == QLatin1String("combat_ref")) {
-    Form.CombatFrameCompleted();
+    Form.Routes().CombatFrameCompleted();
     if (!SoundArmed)
       return;
     SoundArmed = false;  // before playing: frames loaded meanwhile do not sound again

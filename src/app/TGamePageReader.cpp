@@ -3,8 +3,6 @@
 #include "app/TMainForm.h"
 #include "pages/PageUpdate.h"
 #include "pages/TPageSnapshot.h"
-#include "view/TMapGrid.h"
-#include "view/TMapModel.h"
 
 namespace kronvel {
 
@@ -22,9 +20,7 @@ bool TGamePageReader::Read(const QString& snapshotJson, const TOrigin& origin) {
   } else {
     input = PageUpdateInputOf(*snapshot, false, {});
   }
-  input.Grid = Form.Grid().View();
-  const TMapModel::TBatch onePicture(Form.Maps());
-  Form.ApplyPageUpdate(PageUpdate(Form.Maps(), Form.PageState(), input));
+  Form.ReadGamePage(input);
   return true;
 }
 

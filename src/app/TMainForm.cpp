@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -40,19 +39,19 @@
 #include "app/TLanguageWindows.h"
 #include "app/TLibraryFolders.h"
 #include "app/TLootTab.h"
-#include "app/TMainStartUpWindow.h"
 #include "app/TMapFileCommands.h"
 #include "app/TMarkersTab.h"
+#include "app/TOtherPlayersView.h"
+#include "app/TRouteCommands.h"
 #include "app/TSettingsPage.h"
 #include "app/TStartUpSequence.h"
 #include "app/TUserDialogs.h"
-#include "map/KnownCells.h"
 #include "map/MapClearing.h"
 #include "map/MapDrawRules.h"
 #include "pages/CollectedLoot.h"
-#include "pages/PositionDisplay.h"
 #include "pages/Stamina.h"
 #include "settings/SettingsKeys.h"
+#include "view/MapRepaint.h"
 #include "view/TMapGrid.h"
 
 namespace kronvel {
@@ -84,7 +83,7 @@ TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
     move(screen->availableGeometry().center() - rect().center());
   QFont rulerFont = font();
   rulerFont.setPixelSize(11);
-  MapGrid = new TMapGrid(Painter, TMapScene{&Model.Store(), &RoutePicture, &Profile, 7, rulerFont});
+  MapGrid = new TMapGrid(Painter, TMapScene{&Model.Store(), nullptr, &Profile, 7, rulerFont});
   MapGrid->setObjectName(QStringLiteral("MapGrid"));
   BuildLayout();
   Menu = BuildMainMenus(menuBar(), this);
@@ -100,10 +99,21 @@ TMainForm::TMainForm(TMainFormParts parts) : Parts(std::move(parts)) {
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, StatusFeedback,
           &TStatusFeedback::ShowLanguageTexts);
   connect(&Parts.Languages, &TLanguageWindows::LanguageLoaded, this, &TMainForm::ShowHistory);
-  connect(&Model, &TMapModel::Changed, this, &TMainForm::ShowMapChange);
+  // The views follow the model themselves.
+  MapGrid->Follow(Model);
+  ControlPanel->FollowPositionOf(Model);
+  connect(ControlPanel, &TControlPanel::PositionStatusChanged, StatusPanels[0], &QLabel::setText);
+  OtherPlayers = new TOtherPlayersView(
+      Model, Parts.MapServer, *MapGrid, *StatusFeedback,
+      [this](TMapKind kind, int index) { return SettingsPage->MapName(kind, index); }, this);
   connect(&Model, &TMapModel::HistoryChanged, this, &TMainForm::ShowHistory);
   ShowHistory();
+  // The timers are the window's named parts, as its controls are.
+  AutoSaveTimerObject.setParent(this);
+  AutoSaveTimerObject.setObjectName(QStringLiteral("AutoSaveTimer"));
   AutoSaveTimerObject.setInterval(120000);
+  StaminaTimerObject.setParent(this);
+  StaminaTimerObject.setObjectName(QStringLiteral("StaminaTimer"));
   StaminaTimerObject.setInterval(1000);
   connect(&AutoSaveTimerObject, &QTimer::timeout, this, &TMainForm::AutoSaveTimerTimer);
   connect(&StaminaTimerObject, &QTimer::timeout, this, &TMainForm::StaminaTimerTimer);
@@ -264,20 +274,11 @@ void TMainForm::ConnectMenus() {
   on(m.RedoPopupItem, &TMainForm::RedoItemClick);
   connect(m.ExitItem, &QAction::triggered, this, &QWidget::close);
   connect(m.LoginItem, &QAction::triggered, this, [this] {
-    if (!Parts.Program.Login())
+    if (!Parts.Browser.Login(Nick, Password))
       statusBar()->showMessage(LangQ("MainForm.LoginNotGamePage"), kLoginRefusedShownMs);
   });
-  connect(m.LogPassItem, &QAction::triggered, this, [this] { Parts.Program.NickAndPassword(); });
-  connect(m.ParamItem, &QAction::triggered, this, [this] { Parts.Program.Parameters(); });
-  on(m.FindMainItem, &TMainForm::FindItemClick);
-  on(m.FindItem, &TMainForm::FindItemClick);
-  on(m.ClearMainItem, &TMainForm::ClearRouteClick);
-  on(m.ClearItem, &TMainForm::ClearRouteClick);
-  on(m.BreakMainItem, &TMainForm::BreakFindItemClick);
-  on(m.BreakFindItem, &TMainForm::BreakFindItemClick);
-  on(m.SetStartItem, &TMainForm::SetStartItemClick);
-  on(m.SetFinishItem, &TMainForm::SetFinishItemClick);
-  on(m.GetTrackItem, &TMainForm::GetTrackItemClick);
+  connect(m.LogPassItem, &QAction::triggered, this, [this] { Parts.Windows.NickAndPassword(); });
+  connect(m.ParamItem, &QAction::triggered, this, [this] { Parts.Windows.Parameters(); });
   on(m.ClearMapItem, &TMainForm::ClearMapItemClick);
   connect(m.AllMovesClearItem, &QAction::triggered, this,
           [this] { ClearMovesOrVisits(true, false); });
@@ -298,7 +299,13 @@ void TMainForm::ConnectMenus() {
   on(m.SetFlagItem, &TMainForm::SetFlagItemClick);
   on(m.DelFlagItem, &TMainForm::DelFlagItemClick);
   on(m.ClearCellInfo, &TMainForm::ClearCellInfoClick);
-  ConnectWalk();
+  RouteUnit = std::make_unique<TRouteCommands>(
+      Model, Menu, Parts,
+      TRouteWindow{*MapGrid, *ControlPanel, *statusBar(), [this] { return KeyOptions(); },
+                   [this] { return PointedCell(); },
+                   [this](const TMoveOutcome& move, const std::optional<TFrameRef>& frame) {
+                     RunMoveActions(move, frame);
+                   }});
 }
 
 void TMainForm::ConnectControls() {
@@ -323,7 +330,7 @@ void TMainForm::ConnectControls() {
   map(s.LabComboBox, mkLabyrinth);
   map(s.CastleComboBox, mkCastle);
   map(s.ForestComboBox, mkForest);
-  connect(ControlPanel->LvlSpin, &QSpinBox::textChanged, this, &TMainForm::LvlSpinChange);
+  connect(ControlPanel, &TControlPanel::LevelTextChanged, this, &TMainForm::LvlSpinChange);
   connect(s.CellSizeSpin, &QSpinBox::textChanged, this, &TMainForm::CellSizeSpinChange);
   connect(s.BlendCheck, &QCheckBox::toggled, this, &TMainForm::BlendCheckClick);
   connect(s.BlendTrackBar, &QSlider::valueChanged, this, &TMainForm::BlendTrackBarChange);
@@ -336,26 +343,25 @@ void TMainForm::ConnectControls() {
   connect(s.LoadImagesCheckBox, &QCheckBox::toggled, this, &TMainForm::LoadImagesCheckBoxClick);
   connect(s.LangCombo, &QComboBox::activated, this, &TMainForm::LangComboChange);
   connect(LootTab->ClearLutButton, &QPushButton::clicked, this, &TMainForm::ClearLutButtonClick);
-  connect(ControlPanel->LogButton, &QPushButton::clicked, Menu.LoginItem, &QAction::trigger);
-  connect(ControlPanel->CloseButton, &QPushButton::clicked, this, &QWidget::close);
+  connect(ControlPanel, &TControlPanel::LoginClicked, Menu.LoginItem, &QAction::trigger);
+  connect(ControlPanel, &TControlPanel::CloseClicked, this, &QWidget::close);
   // The window sees every key of its controls first.
   qApp->installEventFilter(this);
 }
 
 void TMainForm::FormCreate() {
-  TMainStartUpWindow window(*this, Parts);
-  TStartUpSequence(Parts.Settings, Parts.Keys, Parts.Languages, Parts.Dialogs).Run(window);
+  TStartUpSequence(Parts.Settings, Parts.Keys, Parts.Languages, Parts.Dialogs).Run(*this);
   ShowMapKindButton();
 }
 
 void TMainForm::SetLoginValues(const std::string& nick, const std::string& password) {
-  // The file names keep the nick of the start-up (TMainStartUpWindow).
+  // The file names keep the nick of the start-up (SetStartValues).
   Nick = nick;
   Password = password;
 }
 
 void TMainForm::SetLoginControlsEnabled(bool enabled) {
-  ControlPanel->LogButton->setEnabled(enabled);
+  ControlPanel->SetLoginEnabled(enabled);
   Menu.LoginItem->setEnabled(enabled);
 }
 
@@ -372,31 +378,11 @@ void TMainForm::RepaintGrid() {
 }
 
 void TMainForm::ShowPositionDisplay() {
-  ShowPositionTexts(PositionDisplay(Model.Store()));
+  ControlPanel->ShowPosition();
 }
 
-void TMainForm::ShowMapChange(const TChangeSet& change) {
-  if (change.Selection || change.PageState)
-    ShowOtherPlayers();
-  if (change.RouteCleared) {
-    Finder.Track.Clear();
-    LevelTrack.Clear();
-  }
-  if (change.Route || change.RouteCleared)
-    ShowRoute();
-  if (change.PositionDisplay)
-    ShowPositionDisplay();
-  // Cells off the shown level or map leave the picture as it is; written
-  // cells on it are painted again by themselves. A whole map from the server
-  // is one map: painted again only when it is the one on screen.
-  const bool activeKind =
-      !change.WholeMap && (change.WholeKinds & (1u << Model.Store().MapKind)) != 0;
-  if (activeKind || change.Markers || change.Texts || change.Route || change.RouteCleared ||
-      change.Selection || change.PageState || (change.ShownLevel && change.Cells.empty())) {
-    RepaintGrid();
-  } else if (change.ShownLevel) {
-    MapGrid->UpdateCells(change.Cells);
-  }
+void TMainForm::ShowOtherPlayers() {
+  OtherPlayers->Show();
 }
 
 void TMainForm::ShowHistory() {
@@ -420,14 +406,6 @@ void TMainForm::RedoItemClick() {
   Model.Redo();
 }
 
-void TMainForm::ShowPositionTexts(const TPositionTexts& texts) {
-  ControlPanel->LabExitEdit->setText(QString::fromStdString(texts.Exits));
-  ControlPanel->LabDownMemo->setPlainText(QString::fromStdString(texts.Descents));
-  ControlPanel->LabOblomMemo->setPlainText(QString::fromStdString(texts.Traps));
-  ControlPanel->CurCooEdit->setText(QString::fromStdString(texts.Coords));
-  StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(texts.KnownPercent)));
-}
-
 void TMainForm::ShowKnownPercent() {
   StatusPanels[0]->setText(QString::fromStdString(KnownPercentText(Model.Store().KnownPercent())));
 }
@@ -435,10 +413,9 @@ void TMainForm::ShowKnownPercent() {
 void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
   if (!result.Ran)
     return;
-  if (Walk && Walk->Walking())
-    Walk->PageRead(Model.Store().InMaze != 0);
+  RouteUnit->PageRead(Model.Store().InMaze != 0);
   if (result.ShownLevelChanged)
-    ControlPanel->LvlSpin->setValue(Model.Store().ShownLevel);
+    ControlPanel->ShowLevel(Model.Store().ShownLevel);
   if (result.StaminaPanel) {
     StatusPanels[1]->setText(QString::fromStdString(StaminaPanelText(*result.StaminaPanel)));
     StaminaTimerObject.start();  // the first raise comes a full period after the page
@@ -451,6 +428,12 @@ void TMainForm::ApplyPageUpdate(const TPageUpdateResult& result) {
     Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(),
                           QString::fromStdString(result.Error->Message), TUserDialogs::diError);
   }
+}
+
+void TMainForm::ReadGamePage(TPageUpdateInput input) {
+  input.Grid = MapGrid->View();
+  const TMapModel::TBatch onePicture(Model);
+  ApplyPageUpdate(PageUpdate(Model, Pages, input));
 }
 
 QComboBox* TMainForm::MapComboBox(TMapKind kind) const {
@@ -488,86 +471,6 @@ void TMainForm::ClearLutButtonClick() {
   RefreshLootList();
 }
 
-void TMainForm::SaveButtonClick() {
-  if (Files->Save())
-    StatusFeedback->Saved(Files->LastWrittenPath());
-}
-
-void TMainForm::LoadButtonClick() {
-  if (Files->Load())
-    StatusFeedback->Loaded(Files->LastReadName());
-}
-
-void TMainForm::FileSyncItemClick() {
-  MergeAndTell([this] { return Files->FileSync(); });
-}
-
-void TMainForm::MergeAndTell(const std::function<bool()>& merge) {
-  const TMapKind kind = Model.Store().MapKind;
-  const int known = KnownCellCount(Model.Store(), kind);
-  std::vector<std::vector<TWallKind>> sides;
-  for (int map = 0; map < TMapStore::MapCount(kind); ++map)
-    sides.push_back(SidesOf(Model.Store(), kind, map));
-  if (!merge())
-    return;
-  int sidesChanged = 0;
-  for (int map = 0; map < TMapStore::MapCount(kind); ++map) {
-    sidesChanged +=
-        CellsWithKnownSidesChanged(Model.Store(), kind, map, sides[static_cast<std::size_t>(map)]);
-  }
-  StatusFeedback->Merged(KnownCellCount(Model.Store(), kind) - known, sidesChanged);
-}
-
-void TMainForm::SyncButtonClick() {
-  if (!Parts.MapServer.Connected()) {
-    statusBar()->showMessage(
-        LangQ("MainForm.SyncNotConnected", "Синхронизация: сервер карт не подключён"),
-        TStatusFeedback::kShownMs);
-    return;
-  }
-  Parts.MapServer.RequestMap(Model.Store().MapKind,
-                             Model.Store().SelectedIndex(Model.Store().MapKind));
-}
-
-void TMainForm::AutoSaveTimerTimer() {
-  // A failure is told once, and again when it changes: not at every tick.
-  const TAutoSaveReport report = Files->AutoSave();
-  if (!report.Written.isEmpty())
-    StatusFeedback->AutoSaved(report.Written);
-  if (report == LastAutoSave)
-    return;
-  LastAutoSave = report;
-  ShowAutoSaveNote();
-}
-
-void TMainForm::ShowAutoSaveNote() {
-  QString text;
-  const QString reason = QString::fromStdString(LastAutoSave.Reason);
-  switch (LastAutoSave.Kind) {
-    case TAutoSaveReport::arSaved:
-      if (!LastAutoSave.KeptFuller.isEmpty()) {
-        text =
-            LangQ("MainForm.AutoSaveKeptFuller",
-                  "Прежний файл автосохранения знал больше клеток (%1, теперь %2) и сохранён: %3")
-                .arg(LastAutoSave.KnownReplaced)
-                .arg(LastAutoSave.KnownWritten)
-                .arg(LastAutoSave.KeptFuller);
-      }
-      break;
-    case TAutoSaveReport::arSavedWithoutBackup:
-      text = LangQ("MainForm.AutoSaveBackupFailed",
-                   "Автосохранение записано, но прежний файл не сохранён в копию: %1")
-                 .arg(reason);
-      break;
-    case TAutoSaveReport::arFailed:
-      text = LangQ("MainForm.AutoSaveFailed", "Автосохранение не удалось: %1").arg(reason);
-      break;
-  }
-  AutoSaveNoteLabel->setText(text);
-  AutoSaveNoteLabel->setToolTip(text);
-  AutoSaveNoteLabel->setVisible(!text.isEmpty());
-}
-
 void TMainForm::ApplyStayOnTop(bool onTop) {
   if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
     const bool shown = isVisible();
@@ -583,7 +486,7 @@ void TMainForm::StayOnTopCheckBoxClick() {
 }
 
 void TMainForm::LoadImagesCheckBoxClick(bool checked) {
-  Parts.Program.LoadImages(checked);
+  Parts.Browser.LoadImages(checked);
   Remember(setting::LoadImagesCheckBox, checked);
 }
 
@@ -623,59 +526,7 @@ void TMainForm::HelpItemClick() {
 }
 
 void TMainForm::AboutItemClick() {
-  if (AboutForm != nullptr)
-    AboutForm->exec();
-}
-
-void TMainForm::closeEvent(QCloseEvent* event) {
-  if (Closing) {
-    event->accept();
-    return;
-  }
-  // Nothing to lose: no question.
-  if (!Model.AnyChangedSinceSave()) {
-    FormClose();
-    event->accept();
-    return;
-  }
-  // The kinds that changed, as their buttons name them: each gets its save dialog.
-  QStringList kinds;
-  const QRadioButton* const buttons[] = {SettingsPage->LabRadioButton,
-                                         SettingsPage->CastleRadioButton,
-                                         SettingsPage->ForestRadioButton};
-  for (const TMapKind kind : {mkLabyrinth, mkCastle, mkForest}) {
-    if (Model.ChangedSinceSave(kind))
-      kinds << buttons[kind]->text().remove(QLatin1Char('&'));
-  }
-  const QString question =
-      LangQ("MainForm.MapsChangedSinceSave", "Карты изменены после последнего сохранения.") +
-      QLatin1Char(' ') +
-      LangQ("MainForm.ChangedKinds", "Изменены: %1.").arg(kinds.join(QStringLiteral(", "))) +
-      QLatin1Char('\n') + LangQ("str20");
-  const auto answer = Parts.Dialogs.Question(LangQ("str21"), question, true);
-  if (answer == TUserDialogs::daCancel) {
-    event->ignore();
-    return;
-  }
-  // Every kind changed since its last save is offered, not only the shown one.
-  if (answer == TUserDialogs::daYes) {
-    for (const QString& path : Files->SaveChangedKinds())
-      StatusFeedback->Saved(path);
-  }
-  FormClose();
-  event->accept();
-}
-
-void TMainForm::FormClose() {
-  Closing = true;
-  KeepWindowPlacement();
-  AutoSaveTimerObject.stop();
-  StaminaTimerObject.stop();
-  Parts.Program.ReleaseNickDialog();
-  ResetMaps();
-  Parts.MapServer.DisconnectServer();
-  Model.Apply(TMarkerListsEmptied{mkLabyrinth});
-  Model.Apply(TMarkerListsEmptied{mkCastle});
+  Parts.Windows.AboutBox();
 }
 
 }  // namespace kronvel

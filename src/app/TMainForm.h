@@ -12,8 +12,8 @@
 #include "app/TMainFormParts.h"
 #include "app/TMainMenus.h"
 #include "app/TMapFileCommands.h"
-#include "app/TRouteWalkDriver.h"
 #include "app/TSettings.h"
+#include "app/TStartUpSequence.h"
 #include "app/TStatusFeedback.h"
 #include "app/TUserDialogs.h"
 #include "browser/TGameLink.h"
@@ -23,13 +23,12 @@
 #include "pages/PageUpdate.h"
 #include "pages/TPageState.h"
 #include "route/KeyControl.h"
-#include "route/TLevelRouteFinder.h"
-#include "route/TRouteFinder.h"
 #include "settings/TColorProfile.h"
 #include "settings/WindowPlacement.h"
 #include "view/TMapModel.h"
 #include "view/TMapPainter.h"
 
+class QAbstractButton;
 class QComboBox;
 class QDialog;
 class QKeyEvent;
@@ -42,6 +41,8 @@ namespace kronvel {
 class TControlPanel;
 class TLootTab;
 class TMarkersTab;
+class TOtherPlayersView;
+class TRouteCommands;
 struct TMarkerRow;
 class TMapGrid;
 class TSettingsPage;
@@ -50,7 +51,7 @@ class TSettingsPage;
 // the map on the right, the control panel at the bottom and the status bar.
 // It owns the map model, the route and the colours in use; the handlers
 // translate events into calls of the core and of the parts it was given.
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, private TStartUpWindow {
   Q_OBJECT
 
  public:
@@ -77,7 +78,6 @@ class TMainForm : public QMainWindow {
   void SetLoginValues(const std::string& nick, const std::string& password);
   void SetLoginControlsEnabled(bool enabled);
   const TMapPainter& MapPainter() const { return Painter; }
-  TIniFile& SettingsFile() { return Parts.Settings.File(); }
   TUserDialogs& UserDialogs() { return Parts.Dialogs; }
   TEventSounds& EventSounds() { return Parts.Sounds; }
 
@@ -86,21 +86,10 @@ class TMainForm : public QMainWindow {
   const TMapStore& Store() const { return Model.Store(); }
   // The store itself, for setting up a scene in tests only.
   TMapStore& Store() { return Model.Writable(); }
-  const TRoutePicture& Route() const { return RoutePicture; }
-  const TLevelRoute& LevelRoute() const { return LevelTrack; }
-  TPageState& PageState() { return Pages; }
-  TColorProfile& ActiveProfile() { return Profile; }
-  TMapGrid& Grid() { return *MapGrid; }
-  TSettingsPage& Setups() { return *SettingsPage; }
-  TControlPanel& Controls() { return *ControlPanel; }
-  TLootTab& Loot() { return *LootTab; }
-  TMarkersTab& MarkerPage() { return *MarkersTab; }
+  // The route, its searches, its picture and its walks.
+  TRouteCommands& Routes() { return *RouteUnit; }
   const TMainMenus& Menus() const { return Menu; }
   QWidget* BrowserPanel() const { return BrowserArea; }
-  // The browser panel is shown in the embedded layout, hidden in the
-  // external one; the note that no game address is set goes with it, since
-  // the demo game it speaks of opens there.
-  void SetBrowserPanelShown(bool shown);
   // The layout of a browser mode. External: the map alone, 32 grid columns
   // wide, the settings pages behind their splitter (which can still be
   // dragged open). Embedded: the browser beside the map, with the width and
@@ -115,8 +104,6 @@ class TMainForm : public QMainWindow {
   // one), a merge file merged into the active kind, each as the load and
   // merge commands do; any other file is named in a message.
   void OpenFiles(const std::vector<std::string>& paths);
-  QTimer& AutoSaveTimer() { return AutoSaveTimerObject; }
-  QTimer& StaminaTimer() { return StaminaTimerObject; }
   TMapFileCommands& FileCommands() { return *Files; }
   // The status bar's short notes and its map server panel.
   TStatusFeedback& Feedback() { return *StatusFeedback; }
@@ -125,24 +112,29 @@ class TMainForm : public QMainWindow {
   // the timer restarted), the lists under the map, the grid and its scroll;
   // an error that ended the page is shown in the error box.
   void ApplyPageUpdate(const TPageUpdateResult& result);
+  // A game page read into the maps, as the grid's view follows the player,
+  // in one picture; what it changed is shown as above.
+  void ReadGamePage(TPageUpdateInput input);
 
   // The other players of the map server: dots on the grid for those on
   // the map and level shown, every one listed in the map server panel.
   void ShowOtherPlayers();
 
   // What other parts call after they changed the maps or the position.
-  void RepaintGrid();
-  void ShowPositionDisplay();
   // Status panel 0: the explored share of the shown level.
   void ShowKnownPercent();
-  void ShowStamina();
-  void RefreshLootList();
-  void LangComboChange();
-  void ApplyGridColours();
-  void ApplyStayOnTop(bool onTop);
-  // The cell the last hint spoke of is forgotten: the next hint is shown.
-  void ForgetHintedCell() { HintCell.Forget(); }
+  // The colour profile of data.ini on the grid (the start-up's, and the
+  // settings dialog's when it closes).
+  void ApplyColorProfile() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private slots:
   // Handlers, named after their control and event.
+  void LangComboChange();
   void MapGridMouseMove(QPoint position);
   void MapGridMouseUp(Qt::MouseButton button, QPoint position);
   void MapGridDblClick(QPoint position);
@@ -160,8 +152,6 @@ class TMainForm : public QMainWindow {
   void LvlSpinChange();
   void ClearMapItemClick();
   void ClearMovesOrVisits(bool wholeKind, bool explored);
-  void ResetMaps();
-  void CellSizeSpinChange();
   // The map's zoom: the cell size steps of the cell size box, around a point
   // of the map's viewport (none: the cell under the mouse, else the player,
   // else the middle of the view).
@@ -175,53 +165,70 @@ class TMainForm : public QMainWindow {
   void OptionCheckClick();
   void AllDoorCheckClick();
   void StayOnTopCheckBoxClick();
-  void LoadImagesCheckBoxClick(bool checked);
-  void SetStartItemClick();
-  void SetFinishItemClick();
-  void FindItemClick();
-  void ClearRouteClick();
-  void BreakFindItemClick();
-  void GetTrackItemClick();
   void SaveButtonClick();
   void LoadButtonClick();
   void SyncButtonClick();
   void FileSyncItemClick();
   void ExportItemClick();
   void AutoSaveTimerTimer();
-  // Start-up: the newest auto-saves of the maps folder, and what the status
-  // bar says of them.
-  void RestoreMaps();
   void StaminaTimerTimer();
   void ClearLutButtonClick();
   void HelpItemClick();
   void AboutItemClick();
-  void SetAboutForm(QDialog* about) { AboutForm = about; }
-  // Walks for the player: the found route (F4), the nearest cell with an
-  // unknown side (F5), or each such cell of the shown level in turn.
-  void WalkRouteClick();
-  void ExploreClick(bool wholeLevel);
-  // "К выходу" (Shift+F4): the route to the nearest known exit of any
-  // level, walked at once.
-  void ToExitClick();
-  // "Исследовать лабиринт" (Ctrl+Shift+F5): every level, by the known stairs.
-  void ExploreLabyrinthClick();
-  // A fight began: the combat frame completed, in either browser mode.
-  void CombatFrameCompleted();
-  TRouteWalkDriver& RouteWalk();
-  // What a key or a walk that needs the player's cell says while the
-  // position is not on the map.
-  static QString PositionUnknownText();
   // Key-up of the window, the map grid and the focus memo; true when used.
   bool FormKeyUp(QKeyEvent* event);
   // Characters typed into the read-only fields of the control panel.
   bool FieldKeyPress(const QString& text, const QWidget* field);
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
+  // The start-up sequence's steps, each the window's own call
+  // (TMainFormStartUp.cpp).
+  void StartTimers() override;
+  void InitialiseMaps() override;
+  bool LoadMobNames() override;
+  void FillLangCombo(const std::string& langName) override;
+  // The newest auto-saves of the maps folder, and what the status bar says
+  // of them.
+  void RestoreMaps() override;
+  void ShowNickDialog() override;
+  void SetStartValues(const std::string& nick, const std::string& password) override;
+  void SetIsSDI(bool isSDI) override;
+  bool OptionState(TOptionControl control) const override;
+  void RestoreOption(TOptionControl control, bool state) override;
+  int BlendPosition() const override;
+  void SetBlendPosition(int position) override;
+  int ComboIndex(TMapCombo combo) const override;
+  int ComboCount(TMapCombo combo) const override;
+  void SelectComboItem(TMapCombo combo, int index) override;
+  void SetMapIndex(TMapCombo combo, int index) override;
+  bool StayOnTop() const override;
+  void RestoreStayOnTop(bool state) override;
+  void SetCellSize(int cellSize) override;
+  void SetApplicationTitle(const std::string& title) override;
+  void RunLoadImagesHandler() override;
+  void ApplyGridColours();
+  void ApplyLayout(bool isSDI) override;
+  void PositionDisplay() override;
+  void SetDoorInset(int inset) override;
+  void SetOwnPlayer(const std::string& netNick, const std::string& address) override;
+  void SetPositionKnown() override;
+  void BuildFavoritesMenu() override;
+  void SetWindowStaysOnTop(bool onTop) override;
+  QAbstractButton* Option(TOptionControl control) const;
+  QComboBox* Combo(TMapCombo combo) const;
+
+  void ShowStamina();
+  void ResetMaps();
+  void CellSizeSpinChange();
+  void LoadImagesCheckBoxClick(bool checked);
+  void RepaintGrid();
+  void ShowPositionDisplay();
+  void ApplyStayOnTop(bool onTop);
+  // The browser panel is shown in the embedded layout, hidden in the
+  // external one; the note that no game address is set goes with it, since
+  // the demo game it speaks of opens there.
+  void SetBrowserPanelShown(bool shown);
+  void RefreshLootList();
   // Runs a merge and tells the cells it made known and the known walls it changed.
   void MergeAndTell(const std::function<bool()>& merge);
   void BuildLayout();
@@ -229,7 +236,6 @@ class TMainForm : public QMainWindow {
   void ConnectControls();
   void ShowLanguageTexts();
   void ShowCaptions();
-  void ShowRoute();
   TKeyOptions KeyOptions() const;
   TKeyFocus KeyFocus() const;
   void SetKeyOptions(const TKeyOptions& options);
@@ -241,8 +247,6 @@ class TMainForm : public QMainWindow {
     const QPoint cell = PointedCell();
     Model.Apply(TCellChange{cell.x(), cell.y()});
   }
-  // What the window shows of the maps follows the model.
-  void ShowMapChange(const TChangeSet& change);
   // The map server's sharing of what a game page read: the player's cell,
   // and in castles and forests every other cell it wrote.
   void ShareCellsOf(const TPageUpdateResult& result);
@@ -252,9 +256,6 @@ class TMainForm : public QMainWindow {
   void RefreshMarkersOf(const TChangeSet& change);
   void ShowMarker(const TMarkerRow& row);
   void RouteToMarker(const TMarkerRow& row);
-  // The player's position is a cell of the active map.
-  bool PlayerOnMap() const;
-  void SetRouteStartToPlayer();
   void ShowHistory();
   void UndoItemClick();
   void RedoItemClick();
@@ -275,47 +276,23 @@ class TMainForm : public QMainWindow {
   // A control's state kept in data.ini.
   void Remember(const TBoolKey& key, bool value);
   void Remember(const TIntegerKey& key, int value);
-  void ShowPositionTexts(const TPositionTexts& texts);
   // The active map as its selection box names it.
   QString ActiveMapName() const;
   // The selection box of a kind's maps.
   QComboBox* MapComboBox(TMapKind kind) const;
   void ShowMapKindButton();
-  void ConnectWalk();
-  void ConnectWalkOptions();
-  void StartWalk(bool exploring);
-  void SendWalkStep(const TMoveOutcome& move);
-  void WalkStopped(TWalkStop reason);
-  void StopWalkByUser();
-  // A walk or an exploring goes on, the pause between two legs included.
-  bool WalkGoesOn() const;
-  // The walk or the exploring is over; the status bar says why.
-  void EndWalk(const QString& text);
-  // The route across levels from the player to finish (or the nearest exit);
-  // when there is none, the status bar and a box say what is missing.
-  bool FindLevelRoute(TLevelCell finish, bool toExit);
-  bool SetFinishOnOtherLevel(int x, int y);
-  void ShowLevelRoute();
-  QStringList LevelRouteVisits() const;
-  void ExploreLabyrinthLeg();
-  bool RouteToLevelWithUnknown();
 
   TMainFormParts Parts;
   std::string Password;
   TMapModel Model;
   TPageState Pages;
-  TRouteFinder Finder;
-  TRouteFinder ReasonFinder;   // re-runs a failed search with its options relaxed
-  TRoutePicture RoutePicture;  // what the map shows of the route
-  TLevelRouteFinder LevelFinder;
-  TLevelRouteFinder LevelReasonFinder;
-  TLevelRoute LevelTrack;  // a route across levels; F4 walks it while it is there
   TColorProfile Profile = DefaultProfile;
   std::string Nick;
   TLabImageList Images;
   TMapPainter Painter{Images};
   std::unique_ptr<TMapFileCommands> Files;
   TStatusFeedback* StatusFeedback = nullptr;  // a child of the status bar
+  TOtherPlayersView* OtherPlayers = nullptr;  // a child of the window
 
   TMainMenus Menu{};
   TMapGrid* MapGrid = nullptr;
@@ -352,12 +329,7 @@ class TMainForm : public QMainWindow {
   TCellHintTracker HintCell;
   int MarkerCounter = 0;
   bool Closing = false;
-  QDialog* AboutForm = nullptr;
-  std::unique_ptr<TRouteWalkDriver> Walk;
-  bool ExploringLevel = false;  // "Исследовать уровень": another leg after each
-  bool ExploringLabyrinth = false;  // "Исследовать лабиринт": the same over every level
-  QLabel* WalkStopHint = nullptr;  // how to stop, shown while a walk goes on
-  QString WalkNote;                // said after the step count: a door the walk will stop at
+  std::unique_ptr<TRouteCommands> RouteUnit;
 };
 
 }  // namespace kronvel

@@ -15,6 +15,7 @@
 #include "app/QtLangText.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
+#include "app/TRouteCommands.h"
 #include "app/TSettingsPage.h"
 #include "browser/TGameLink.h"
 #include "pages/CollectedLoot.h"
@@ -37,7 +38,7 @@ QString StepRefusalText(const TStepRefusalReason& reason) {
       return LangQ("MainForm.StepRefusedDoor", "%1 не отмечена в «Проходить через»")
           .arg(DoorName(reason.Door));
     case srPositionUnknown:
-      return TMainForm::PositionUnknownText();
+      return TRouteCommands::PositionUnknownText();
     case srNone:
       break;
   }
@@ -91,10 +92,6 @@ void ToggleCollapsed(QSplitter* splitter, int index, QList<int>& saved) {
 
 }  // namespace
 
-QString TMainForm::PositionUnknownText() {
-  return LangQ("MainForm.PositionUnknown", "Позиция неизвестна: обновите страницу игры");
-}
-
 TKeyOptions TMainForm::KeyOptions() const {
   const TSettingsPage& s = *SettingsPage;
   TKeyOptions options;
@@ -130,7 +127,7 @@ void TMainForm::RunMoveActions(const TMoveOutcome& move, const std::optional<TFr
           Parts.Game.RunScript(*frame, QString::fromStdString(action.Text));
         break;
       case TMoveAction::akShiftShownLevel:
-        ControlPanel->LvlSpin->setValue(ControlPanel->LvlSpin->value() + action.Delta);
+        ControlPanel->ShowLevel(ControlPanel->ShownLevel() + action.Delta);
         break;
       case TMoveAction::akCollectLoot:
         if (AddCollectedLoot(Pages.GettingLut, action.Text))
@@ -151,7 +148,7 @@ TKeyFocus TMainForm::KeyFocus() const {
   const auto within = [focused](const QWidget* area) {
     return focused == area || area->isAncestorOf(focused);
   };
-  if (within(MapGrid) || within(ControlPanel->FocusMemo) || within(BrowserArea))
+  if (within(MapGrid) || ControlPanel->IsKeyField(focused) || within(BrowserArea))
     return kfOther;
   return kfArrowControl;
 }
@@ -186,15 +183,7 @@ bool TMainForm::FormKeyUp(QKeyEvent* event) {
 bool TMainForm::FieldKeyPress(const QString& text, const QWidget* field) {
   if (text.size() != 1 || text[0].unicode() >= 0x80)
     return false;
-  TCharSource source = csOther;
-  if (field == ControlPanel->FocusMemo)
-    source = csFocusMemo;
-  if (field == ControlPanel->LabExitEdit)
-    source = csLabExitEdit;
-  if (field == ControlPanel->LabDownMemo)
-    source = csLabDownMemo;
-  if (field == ControlPanel->LabOblomMemo)
-    source = csLabOblomMemo;
+  const TCharSource source = ControlPanel->CharSourceOf(field);
   const TCharDecision decision =
       DecideCharacter(static_cast<char>(text[0].unicode()), source, KeyOptions());
   if (!decision.Changed)
@@ -226,8 +215,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return false;
   if (event->type() == QEvent::KeyPress) {
     // Any key stops a walk, and does nothing else.
-    if (WalkGoesOn()) {
-      StopWalkByUser();
+    if (RouteUnit->WalkGoesOn()) {
+      RouteUnit->StopWalkByUser();
       return true;
     }
     KeysPressedHere.insert(key->key());

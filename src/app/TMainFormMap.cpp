@@ -26,6 +26,7 @@
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
+#include "app/TRouteCommands.h"
 #include "app/TSettingsPage.h"
 #include "app/TStatusFeedback.h"
 #include "app/TUserDialogs.h"
@@ -62,7 +63,7 @@ void TMainForm::MapGridMouseMove(QPoint position) {
 }
 
 void TMainForm::MapGridMouseUp(Qt::MouseButton button, QPoint position) {
-  StopWalkByUser();
+  RouteUnit->StopWalkByUser();
   if (button != Qt::RightButton)
     return;
   GridMousePos = position;
@@ -155,10 +156,9 @@ void TMainForm::MapKindClick(TMapKind kind) {
   s.LabComboBox->setEnabled(kind == mkLabyrinth);
   s.CastleComboBox->setEnabled(kind == mkCastle);
   s.ForestComboBox->setEnabled(kind == mkForest);
-  QSpinBox* level = ControlPanel->LvlSpin;
-  level->setEnabled(kind != mkForest);
+  ControlPanel->SetLevelBoxEnabled(kind != mkForest);
   if (kind == mkForest)
-    level->setValue(0);
+    ControlPanel->ShowLevel(0);
   HintCell.Forget();
   MapGrid->SetSide(GridSideOf(kind));
   KeepPlayerInView();
@@ -180,12 +180,11 @@ void TMainForm::MapComboBoxChange(TMapKind kind, int index) {
 }
 
 void TMainForm::LvlSpinChange() {
-  const std::string text = ControlPanel->LvlSpin->text().toStdString();
+  const std::string text = ControlPanel->ShownLevelText().toStdString();
   TPageStateChanged shown;
   shown.ShownLevel = LevelFromText(text, Model.Store().ShownLevel);
   Model.Apply(shown);
-  if (!LevelTrack.Points.empty())
-    ShowRoute();
+  RouteUnit->ShownLevelChanged();
   KeepPlayerInView();
   ShowKnownPercent();
 }
@@ -255,29 +254,6 @@ void TMainForm::AllDoorCheckClick() {
   OptionCheckClick();
 }
 
-void TMainForm::ShowRoute() {
-  const TRouteEnds& ends = Model.RouteEnds();
-  Finder.StartCell = {ends.StartX, ends.StartY};
-  Finder.FinishCell = {ends.FinishX, ends.FinishY};
-  RoutePicture.StartX = Finder.StartCell.X;
-  RoutePicture.StartY = Finder.StartCell.Y;
-  RoutePicture.FinishX = Finder.FinishCell.X;
-  RoutePicture.FinishY = Finder.FinishCell.Y;
-  RoutePicture.TrackLevel = Finder.TrackLevel;
-  RoutePicture.Track.clear();
-  RoutePicture.Stairs.clear();
-  if (!LevelTrack.Points.empty()) {
-    ShowLevelRoute();
-    RepaintGrid();
-    return;
-  }
-  ControlPanel->ShowRouteLevels({}, {});
-  for (const TTrackPoint& point : Finder.Track.Points) {
-    RoutePicture.Track.push_back({point.X, point.Y});
-  }
-  RepaintGrid();
-}
-
 // With no kind button kept (the first start), the button of the kind shown
 // is checked; nothing else changes.
 void TMainForm::ShowMapKindButton() {
@@ -290,73 +266,6 @@ void TMainForm::ShowMapKindButton() {
   QRadioButton* shown = buttons[Model.Store().MapKind];
   const QSignalBlocker blocker(shown);
   shown->setChecked(true);
-}
-
-void TMainForm::SetStartItemClick() {
-  const QPoint cell = PointedCell();
-  Model.Apply(TRouteEndSet{reStart, cell.x(), cell.y()});
-}
-
-// A new finish is walked to from where the player stands: the start set
-// before would be where the last walk began.
-void TMainForm::SetFinishItemClick() {
-  const QPoint cell = PointedCell();
-  if (SetFinishOnOtherLevel(cell.x(), cell.y()))
-    return;
-  LevelTrack.Clear();
-  if (PlayerOnMap())
-    SetRouteStartToPlayer();
-  Model.Apply(TRouteEndSet{reFinish, cell.x(), cell.y()});
-}
-
-bool TMainForm::PlayerOnMap() const {
-  const TMapStore& store = Model.Store();
-  return IsMapCell(store.MapKind, store.PlayerX, store.PlayerY);
-}
-
-void TMainForm::SetRouteStartToPlayer() {
-  const TMapStore& store = Model.Store();
-  const TRouteEnds& ends = Model.RouteEnds();
-  if (ends.StartX != store.PlayerX || ends.StartY != store.PlayerY)
-    Model.Apply(TRouteEndSet{reStart, store.PlayerX, store.PlayerY});
-}
-
-void TMainForm::FindItemClick() {
-  LevelTrack.Clear();
-  Finder.AvoidTraps = Menu.SkipOblomItem->isChecked();
-  Finder.IgnoreDoors = Menu.SkipDoorItem->isChecked();
-  // The search runs to its end before the window handles anything else: a
-  // page or a server cell that arrives meanwhile waits for it.
-  const TFindResult result = Finder.Search(Model.Store());
-  ShowRoute();
-  if (result.ShowNotFound) {
-    // The box says what would have found a route.
-    const TRouteQuestion question{Finder.StartCell, Finder.FinishCell, Finder.TrackLevel,
-                                  Finder.AvoidTraps, Finder.IgnoreDoors};
-    const TNoRouteReason reason = ExplainNoRoute(ReasonFinder, Model.Store(), question);
-    const std::string text = reason == nrFound ? RouteNotFoundText() : NoRouteMessage(reason);
-    Parts.Dialogs.Message(QGuiApplication::applicationDisplayName(), QString::fromStdString(text),
-                          TUserDialogs::diPlain);
-  }
-}
-
-void TMainForm::ClearRouteClick() {
-  // Unset ends still take a found route away.
-  if (!Model.Apply(TRouteCleared{}).Changed) {
-    Finder.Track.Clear();
-    ShowRoute();
-  }
-}
-
-void TMainForm::BreakFindItemClick() {
-  // A search ends before the window takes the next command.
-  statusBar()->showMessage(
-      LangQ("MainForm.SearchAlreadyFinished", "Поиск уже закончен: прерывать нечего"),
-      TStatusFeedback::kShownMs);
-}
-
-void TMainForm::GetTrackItemClick() {
-  QGuiApplication::clipboard()->setText(QString::fromStdString(Finder.CopyRouteText()));
 }
 
 void TMainForm::ExportItemClick() {
@@ -392,26 +301,6 @@ void TMainForm::ShareCellsOf(const TPageUpdateResult& result) {
     if (!(cell == player))
       Parts.MapServer.ShareCell(cell.Level, cell.X, cell.Y);
   }
-}
-
-void TMainForm::ShowOtherPlayers() {
-  const TMapStore& store = Model.Store();
-  std::vector<QPoint> cells;
-  QStringList lines;
-  for (const TPlayerSpot& player : Parts.MapServer.NetPlayers()) {
-    if (OnShownMap(store, player))
-      cells.emplace_back(player.X, player.Y);
-    const int numbers[] = {player.LabNo, player.CastleNo, player.ForestNo};
-    const QString map = MapComboBox(player.Kind)->itemText(numbers[player.Kind]);
-    lines << LangQ("MainForm.ServerPlayerLine", "%1 — %2, уровень %3, клетка %4x%5, %6")
-                 .arg(QString::fromStdString(player.Nick), map)
-                 .arg(player.Level)
-                 .arg(player.X)
-                 .arg(player.Y)
-                 .arg(QString::fromStdString(player.LastSeen));
-  }
-  MapGrid->SetOtherPlayers(std::move(cells));
-  StatusFeedback->ShowPlayers(lines);
 }
 
 void TMainForm::OpenFiles(const std::vector<std::string>& paths) {

@@ -9,6 +9,7 @@
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TMarkersTab.h"
+#include "app/TRouteCommands.h"
 #include "app/TSettingsPage.h"
 #include "app/TUserDialogs.h"
 #include "view/TMapGrid.h"
@@ -47,7 +48,7 @@ void TMainForm::ShowMarker(const TMarkerRow& row) {
   }
   // The level box's change handler shows the level.
   if (kind != mkForest)
-    ControlPanel->LvlSpin->setValue(row.Level);
+    ControlPanel->ShowLevel(row.Level);
   // The marker's cell in the middle of the view, as far as the grid allows.
   const TGridRange view = MapGrid->View();
   MapGrid->SetView(row.X - view.VisibleCols / 2, row.Y - view.VisibleRows / 2);
@@ -55,20 +56,7 @@ void TMainForm::ShowMarker(const TMarkerRow& row) {
 
 void TMainForm::RouteToMarker(const TMarkerRow& row) {
   ShowMarker(row);
-  const TMapStore& store = Model.Store();
-  // From the player's cell; while the position is unknown, from the start
-  // set before. A marker of another level is reached across the levels.
-  const bool known = PlayerOnMap();
-  if (known && store.MapKind != mkForest && store.PlayerLevel != row.Level) {
-    SetRouteStartToPlayer();
-    Model.Apply(TRouteEndSet{reFinish, row.X, row.Y});
-    FindLevelRoute({row.Level, row.X, row.Y}, false);
-    return;
-  }
-  if (known)
-    SetRouteStartToPlayer();
-  Model.Apply(TRouteEndSet{reFinish, row.X, row.Y});
-  FindItemClick();
+  RouteUnit->RouteToMarker(row);
 }
 
 }  // namespace kronvel

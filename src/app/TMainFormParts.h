@@ -6,6 +6,8 @@
 
 #include "map/CellHint.h"
 
+class QMenu;
+
 namespace kronvel {
 
 class TEventSounds;
@@ -36,30 +38,43 @@ class TMapServerPort {
   virtual void ShareCell(int level, int x, int y) = 0;
 };
 
-// What the other windows and the browsers do for the main window's commands.
-class TProgramCommands {
+// What the browsers do for the windows' commands.
+class TBrowserCommands {
  public:
-  virtual ~TProgramCommands() = default;
-  // The login command; false: the embedded browser shows another site than
-  // the start page's, and nothing was sent. In the external browser mode it
-  // attaches to that browser instead.
-  virtual bool Login() = 0;
-  // The nick and password dialog: modally at start-up (unless switched
-  // off), its menu command, and its end when the main window closes.
-  virtual void ShowNickDialog() = 0;
-  virtual void NickAndPassword() = 0;
-  virtual void ReleaseNickDialog() = 0;
-  // The settings dialog.
-  virtual void Parameters() = 0;
+  virtual ~TBrowserCommands() = default;
+  // The embedded login with the nick and password of the main window (in
+  // the external browser mode: attaching to that browser); false: nothing
+  // was sent.
+  virtual bool Login(const std::string& nick, const std::string& password) = 0;
   // The browser mode: false embedded, true the external browser.
   virtual bool IsSDI() const = 0;
   virtual void SetIsSDI(bool isSDI) = 0;
-  // The layout for the browser mode (true: the external browser): the one
-  // entry point of the start-up and of the settings dialog.
+  // The layout for the browser mode (true: the external browser).
   virtual void ApplyLayout(bool external) = 0;
-  virtual void BuildFavourites() = 0;
+  // Fills the favourites menu.
+  virtual void BuildFavourites(QMenu& favourites) = 0;
+  // The folder the favourites menu is built from; empty: the program's own.
+  virtual std::string FavoritesFolder() const = 0;
+  virtual void SetFavoritesFolder(const std::string& folder) = 0;
   // The browsers follow the image option.
   virtual void LoadImages(bool load) = 0;
+  // The browsers' own texts (the game's tab) in the language just loaded.
+  virtual void ShowLanguageTexts() = 0;
+};
+
+// The other windows the main window's commands open: the nick and password
+// dialog (modally at start-up unless switched off, its menu command, and
+// its end when the main window closes), the settings dialog and the about
+// box.
+class TOtherWindows {
+ public:
+  virtual ~TOtherWindows() = default;
+  virtual void ShowNickDialog() = 0;
+  virtual void NickAndPassword() = 0;
+  virtual void ReleaseNickDialog() = 0;
+  virtual void Parameters() = 0;
+  // The about box.
+  virtual void AboutBox() = 0;
 };
 
 // Everything the main window works with and does not own.
@@ -76,7 +91,8 @@ struct TMainFormParts {
   // The browser that shows the game: the frame the movement scripts go to.
   TGameLink& Game;
   TMapServerPort& MapServer;
-  TProgramCommands& Program;
+  TBrowserCommands& Browser;
+  TOtherWindows& Windows;
   // The mob name file; empty: not read.
   std::string MobFile;
   // Where map files and auto-saves go first (created when needed) and the

@@ -8,6 +8,7 @@
 #include "app/QtLangText.h"
 #include "app/TMainForm.h"
 #include "app/TMainFormParts.h"
+#include "app/TRouteCommands.h"
 #include "app/TRouteWalkDriver.h"
 #include "app/TUserDialogs.h"
 #include "browser/DevToolsTargets.h"
@@ -35,7 +36,7 @@ bool DebugPortAnswers(quint16 port) {
 }  // namespace
 
 bool TMainNetWindow::Walking() const {
-  return Form.RouteWalk().Walking();
+  return Form.Routes().RouteWalk().Walking();
 }
 
 void TMainNetWindow::ShowNetError(const QString& caption, const QString& text) {
@@ -59,11 +60,11 @@ bool TMainNetWindow::AskCertificateTrust(const QString& caption, const QString& 
 }
 
 bool TMainParamsHost::IsSDI() const {
-  return Program.IsSDI();
+  return Browser.IsSDI();
 }
 
 void TMainParamsHost::SetIsSDI(bool isSDI) {
-  Program.SetIsSDI(isSDI);
+  Browser.SetIsSDI(isSDI);
 }
 
 // The external layout with no browser on the debugging port would follow
@@ -85,8 +86,8 @@ void TMainParamsHost::ApplyLayout(bool isSDI) {
       Prompts.Message(QGuiApplication::applicationDisplayName(), text, TUserDialogs::diInformation);
     }
   }
-  Program.SetIsSDI(isSDI);
-  Program.ApplyLayout(isSDI);
+  Browser.SetIsSDI(isSDI);
+  Browser.ApplyLayout(isSDI);
 }
 
 void TMainParamsHost::SetProxy(const std::string& proxy) {
@@ -119,12 +120,11 @@ TStatus TMainParamsHost::SetMemberKey(const TMemberKey& key) {
 }
 
 void TMainParamsHost::ApplyColorProfile() {
-  Form.ActiveProfile() = CurrentColorProfile(Settings);
-  Form.ApplyGridColours();
+  Form.ApplyColorProfile();
 }
 
 bool TMainLoginHost::IsSDI() const {
-  return Program.IsSDI();
+  return Browser.IsSDI();
 }
 
 void TMainLoginHost::SetLoginValues(const std::string& nick, const std::string& password) {

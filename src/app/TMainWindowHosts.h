@@ -13,7 +13,7 @@ class TKeyChain;
 class TIniFile;
 class TMainForm;
 class TNetObj;
-class TProgramCommands;
+class TBrowserCommands;
 class TUserDialogs;
 
 // The main window as the map server client sees it: the messages and the
@@ -50,13 +50,13 @@ class TFolderPlaces {
 class TMainParamsHost : public TParamsHost {
  public:
   TMainParamsHost(TMainForm& form, TNetObj& net, TIniFile& settings, TKeyChain& keys,
-                  TUserDialogs& prompts, TProgramCommands& program, TFolderPlaces& folders)
+                  TUserDialogs& prompts, TBrowserCommands& browser, TFolderPlaces& folders)
       : Form(form),
         Net(net),
         Settings(settings),
         Keys(keys),
         Prompts(prompts),
-        Program(program),
+        Browser(browser),
         Folders(folders) {}
   bool IsSDI() const override;
   void SetIsSDI(bool isSDI) override;
@@ -79,21 +79,21 @@ class TMainParamsHost : public TParamsHost {
   TIniFile& Settings;
   TKeyChain& Keys;
   TUserDialogs& Prompts;
-  TProgramCommands& Program;
+  TBrowserCommands& Browser;
   TFolderPlaces& Folders;
 };
 
 // The main window after the nick and password dialog.
 class TMainLoginHost : public TLoginHost {
  public:
-  TMainLoginHost(TMainForm& form, const TProgramCommands& program) : Form(form), Program(program) {}
+  TMainLoginHost(TMainForm& form, const TBrowserCommands& browser) : Form(form), Browser(browser) {}
   bool IsSDI() const override;
   void SetLoginValues(const std::string& nick, const std::string& password) override;
   void SetLoginControlsEnabled(bool enabled) override;
 
  private:
   TMainForm& Form;
-  const TProgramCommands& Program;
+  const TBrowserCommands& Browser;
 };
 
 }  // namespace kronvel

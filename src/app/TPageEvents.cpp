@@ -9,6 +9,7 @@
 #include "app/TGamePageReader.h"
 #include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
+#include "app/TRouteCommands.h"
 #include "app/TUserDialogs.h"
 #include "browser/TGameLink.h"
 #include "core/FileIo.h"
@@ -24,7 +25,7 @@ TPageEvents::TPageEvents(TGameLink& game, TMainForm& form, TExternalPages* exter
 
 void TPageEvents::FrameCompleted(const QString& windowName) {
   if (windowName == QLatin1String("combat_ref"))
-    Form.CombatFrameCompleted();
+    Form.Routes().CombatFrameCompleted();
   if (windowName != QLatin1String("game_ref"))
     return;
   QPointer<TPageEvents> alive(this);

@@ -31,8 +31,8 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
       Sounds(sounds ? std::move(sounds) : std::make_unique<TThemeSounds>()) {
   LanguageWindows = std::make_unique<TLanguageWindows>(files.LangFolder, dialogs);
   Form = std::make_unique<TMainForm>(TMainFormParts{
-      Settings, keys, dialogs, *LanguageWindows, *Sounds, game, *this, *this, files.MobFile,
-      FolderSetting(settings, setting::MapsFolder, files.MapsFolder)});
+      Settings, keys, dialogs, *LanguageWindows, *Sounds, game, *this, browser, *this,
+      files.MobFile, FolderSetting(settings, setting::MapsFolder, files.MapsFolder)});
   Browser.SetFavoritesFolder(FolderSetting(settings, setting::FavoritesFolder, {}));
   NetWindow = std::make_unique<TMainNetWindow>(dialogs, *Form);
   Net = std::make_unique<TNetObj>(Form->Maps(), *NetWindow);
@@ -51,10 +51,9 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
     NotePlayersSeen();
     Form->ShowOtherPlayers();
   });
-  ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, keys, dialogs,
-                                                 static_cast<TProgramCommands&>(*this),
+  ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, keys, dialogs, Browser,
                                                  static_cast<TFolderPlaces&>(*this));
-  LoginHost = std::make_unique<TMainLoginHost>(*Form, static_cast<TProgramCommands&>(*this));
+  LoginHost = std::make_unique<TMainLoginHost>(*Form, Browser);
   LogPass = std::make_unique<TLogPassForm>(Settings, keys, dialogs, Form.get());
   LanguageWindows->AddWindow(LogPass.get());
   QObject::connect(LanguageWindows.get(), &TLanguageWindows::LanguageLoaded, Form.get(), [this] {
@@ -81,7 +80,6 @@ void TProgramWindows::Start() {
                                          Form->MapPainter(), Form.get());
   About = std::make_unique<TAboutForm>(Form.get());
   LanguageWindows->AddWindow(About.get());
-  Form->SetAboutForm(About.get());
   ShowDialogTitles();
 }
 
@@ -158,10 +156,6 @@ void TProgramWindows::ShareCell(int level, int x, int y) {
   Net->ShareCell(level, x, y);
 }
 
-bool TProgramWindows::Login() {
-  return Browser.Login(Form->LoginNick(), Form->LoginPassword());
-}
-
 void TProgramWindows::ShowNickDialog() {
   if (LogPass)
     LogPass->exec();
@@ -176,29 +170,18 @@ void TProgramWindows::ReleaseNickDialog() {
   LogPass.reset();
 }
 
+void TProgramWindows::AboutBox() {
+  if (About)
+    About->exec();
+}
+
 void TProgramWindows::Parameters() {
   if (Params)
     ParamItemClick(*Params, *ParamsHost);
 }
 
-bool TProgramWindows::IsSDI() const {
-  return Browser.IsSDI();
-}
-
-void TProgramWindows::SetIsSDI(bool isSDI) {
-  Browser.SetIsSDI(isSDI);
-}
-
-void TProgramWindows::ApplyLayout(bool external) {
-  Browser.ApplyLayout(external);
-}
-
 void TProgramWindows::BuildFavourites() {
   Browser.BuildFavourites(*Form->Menus().IEItem);
-}
-
-void TProgramWindows::LoadImages(bool load) {
-  Browser.LoadImages(load);
 }
 
 std::string TProgramWindows::MapsFolder() const {

@@ -30,34 +30,10 @@ class TParamsForm;
 class TUserDialogs;
 class TUserDialogs;
 
-// What the browsers do for the windows' commands.
-class TBrowserCommands {
- public:
-  virtual ~TBrowserCommands() = default;
-  // The embedded login with the nick and password of the main window (in
-  // the external browser mode: attaching to that browser); false: nothing
-  // was sent.
-  virtual bool Login(const std::string& nick, const std::string& password) = 0;
-  // The browser mode: false embedded, true the external browser.
-  virtual bool IsSDI() const = 0;
-  virtual void SetIsSDI(bool isSDI) = 0;
-  // The layout for the browser mode (true: the external browser).
-  virtual void ApplyLayout(bool external) = 0;
-  // Fills the favourites menu.
-  virtual void BuildFavourites(QMenu& favourites) = 0;
-  // The folder the favourites menu is built from; empty: the program's own.
-  virtual std::string FavoritesFolder() const = 0;
-  virtual void SetFavoritesFolder(const std::string& folder) = 0;
-  // The browsers follow the image option.
-  virtual void LoadImages(bool load) = 0;
-  // The browsers' own texts (the game's tab) in the language just loaded.
-  virtual void ShowLanguageTexts() = 0;
-};
-
 // The program's windows and what runs between them: the main window with
 // its start-up, the nick and password dialog, the settings dialog, the about
 // box and the map server client, linked to one another.
-class TProgramWindows : private TMapServerPort, private TProgramCommands, private TFolderPlaces {
+class TProgramWindows : private TMapServerPort, private TOtherWindows, private TFolderPlaces {
  public:
   // The files the windows read: the language folder, the mob names and the
   // map files' folder (which data.ini may name another).
@@ -98,16 +74,13 @@ class TProgramWindows : private TMapServerPort, private TProgramCommands, privat
   void OwnPlayerMoved(std::uint8_t x, std::uint8_t y) override;
   void ShareCell(int level, int x, int y) override;
 
-  bool Login() override;
   void ShowNickDialog() override;
   void NickAndPassword() override;
   void ReleaseNickDialog() override;
   void Parameters() override;
-  bool IsSDI() const override;
-  void SetIsSDI(bool isSDI) override;
-  void ApplyLayout(bool external) override;
-  void BuildFavourites() override;
-  void LoadImages(bool load) override;
+  void AboutBox() override;
+  // The favourites menu of the main window, from the browsers' folder.
+  void BuildFavourites();
 
   std::string MapsFolder() const override;
   std::string FavoritesFolder() const override;

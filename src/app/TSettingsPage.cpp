@@ -101,6 +101,11 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
   layout->addStretch(1);
 }
 
+QString TSettingsPage::MapName(TMapKind kind, int index) const {
+  const QComboBox* const boxes[] = {LabComboBox, CastleComboBox, ForestComboBox};
+  return boxes[kind]->itemText(index);
+}
+
 QCheckBox* TSettingsPage::DoorBox(int digit) const {
   QCheckBox* const boxes[] = {WhiteCheckBox,  RedCheckBox,  BlueCheckBox,  GreenCheckBox,
                               MetatlCheckBox, GoldCheckBox, SimpleCheckBox};

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "map/MapRecords.h"
+
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
@@ -40,6 +42,9 @@ class TSettingsPage : public QWidget {
   QCheckBox* StayOnTopCheckBox;
   QCheckBox* LoadImagesCheckBox;
   QComboBox* LangCombo;
+
+  // A map of a kind as its selection box names it.
+  QString MapName(TMapKind kind, int index) const;
 
   // The seven door boxes, in the order of their digits 1..7.
   QCheckBox* DoorBox(int digit) const;

@@ -12,6 +12,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "view/MapRepaint.h"
+#include "view/TMapModel.h"
+
 namespace kronvel {
 namespace {
 
@@ -138,6 +141,23 @@ void TMapGrid::FollowView(const TGridScroll& scroll) {
     horizontalScrollBar()->setValue(scroll.LeftCol * CellPixels);
   if (scroll.TopRow != now.TopRow)
     verticalScrollBar()->setValue(scroll.TopRow * CellPixels);
+}
+
+void TMapGrid::Follow(const TMapModel& model) {
+  connect(&model, &TMapModel::Changed, this, &TMapGrid::ShowChange);
+}
+
+void TMapGrid::ShowChange(const TChangeSet& change) {
+  switch (RepaintOf(change, MapScene.Store->MapKind)) {
+    case rpLevel:
+      viewport()->update();
+      break;
+    case rpCells:
+      UpdateCells(change.Cells);
+      break;
+    case rpNone:
+      break;
+  }
 }
 
 void TMapGrid::UpdateCells(const std::vector<TMapPlace>& places) {

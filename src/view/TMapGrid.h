@@ -12,6 +12,8 @@
 
 namespace kronvel {
 
+class TMapModel;
+
 // The map grid: N + 2 columns and rows of square cells, painted from the
 // store on every paint, only the cells in view. Mouse and key events go to
 // the window that owns it.
@@ -30,6 +32,9 @@ class TMapGrid : public QAbstractScrollArea {
   void SetCellSizeAround(int cellSize, QPoint anchor);
   int CellSize() const { return CellPixels; }
   TMapScene& Scene() { return MapScene; }
+  // The grid paints again what each change of the model's maps alters on
+  // screen (see RepaintOf).
+  void Follow(const TMapModel& model);
 
   // The grid cell (column, row) under a point of the viewport; (-1, -1)
   // outside the grid.
@@ -92,6 +97,7 @@ class TMapGrid : public QAbstractScrollArea {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  void ShowChange(const TChangeSet& change);
   void UpdateScrollBars();
   void DrawRulersInView(QPainter& painter, QPoint offset);
   void DrawOtherPlayers(QPainter& painter) const;

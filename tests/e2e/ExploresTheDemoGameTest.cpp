@@ -6,6 +6,7 @@
 
 #include "KnownSides.h"
 #include "TDemoSession.h"
+#include "app/TRouteCommands.h"
 #include "route/TRouteFinder.h"
 
 namespace kronvel::test {
@@ -53,7 +54,7 @@ TEST(ExploresTheDemoGame, LevelZeroUntilNothingIsLeft) {
     form.Menus().ExploreLevelItem->trigger();
     ASSERT_TRUE(WaitFor(
         [&] {
-          return !form.RouteWalk().Walking() &&
+          return !form.Routes().RouteWalk().Walking() &&
                  (status().startsWith(nothing) ||
                   status().startsWith(QString::fromUtf8("Остановка")) ||
                   status() == QString::fromUtf8("Маршрут пройден"));

@@ -10,6 +10,8 @@
 
 #include "KnownSides.h"
 #include "TDemoSession.h"
+#include "app/TRouteCommands.h"
+#include "app/TRouteWalkDriver.h"
 
 namespace kronvel::test {
 namespace {
@@ -160,13 +162,13 @@ TEST(ExploresTheDemoLabyrinth, DownTheStairsUntilItSaysSo) {
   const auto status = [&form] { return form.statusBar()->currentMessage(); };
   const QString explored = QString::fromUtf8("Лабиринт исследован: ");
   std::set<int> levelsWalked;
-  QObject::connect(&form.RouteWalk(), &TRouteWalkDriver::StepSent, &form,
+  QObject::connect(&form.Routes().RouteWalk(), &TRouteWalkDriver::StepSent, &form,
                    [&] { levelsWalked.insert(form.Store().PlayerLevel); });
   form.Menus().ExploreLabyrinthItem->trigger();
   // Between the legs the status bar keeps the count of the last step.
   ASSERT_TRUE(WaitFor(
       [&] {
-        return !form.RouteWalk().Walking() && !status().startsWith(QString::fromUtf8("Шаг "));
+        return !form.Routes().RouteWalk().Walking() && !status().startsWith(QString::fromUtf8("Шаг "));
       },
       400000))
       << status().toStdString();

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <optional>
 
+#include "PlayerActions.h"
 #include "TExternalSession.h"
 #include "WaitFor.h"
 #include "app/TUserDialogs.h"
@@ -76,11 +77,11 @@ TEST_F(FollowsAnExternalBrowser, MapFollowsMovesInTheBrowserAndByKeys) {
       Session.Player.RunScript(
           *frame, QStringLiteral("document.querySelector('#%1 a').click();").arg(step->Division));
     } else {
-      form.Grid().setFocus();
+      test::Grid(form).setFocus();
       QKeyEvent press(QEvent::KeyPress, step->Key, Qt::NoModifier);
-      QApplication::sendEvent(&form.Grid(), &press);
+      QApplication::sendEvent(&test::Grid(form), &press);
       QKeyEvent release(QEvent::KeyRelease, step->Key, Qt::NoModifier);
-      QApplication::sendEvent(&form.Grid(), &release);
+      QApplication::sendEvent(&test::Grid(form), &release);
       EXPECT_EQ(store.PositionKnown, 0);
     }
     ASSERT_TRUE(WaitFor([&] {

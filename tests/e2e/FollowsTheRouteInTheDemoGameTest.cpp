@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "DemoRoutes.h"
+#include "PlayerActions.h"
 #include "TDemoSession.h"
 #include "TWalkRecord.h"
+#include "app/TRouteCommands.h"
 #include "app/TSettingsPage.h"
 
 namespace kronvel::test {
@@ -64,7 +66,7 @@ TEST_F(FollowsTheRouteInTheDemoGame, StopsBeforeADoorNotAllowed) {
     ++stepsToDoor;
   }
   // Every door of the route's kinds is forbidden: the walk stops before the first.
-  TSettingsPage& setups = Session.Form->Setups();
+  TSettingsPage& setups = test::Setups(*Session.Form);
   for (int digit = 1; digit <= 7; ++digit)
     setups.DoorBox(digit)->setChecked(false);
   setups.AllDoorCheck->setChecked(false);
@@ -82,7 +84,7 @@ TEST_F(FollowsTheRouteInTheDemoGame, StopsWhenAMobAttacks) {
   Session.World->SetMobsAttack(true);
   const std::optional<TTrackArray> route = RouteToNearestMob(*Session.World, Player());
   ASSERT_TRUE(route.has_value()) << "no mob to walk to";
-  Session.Form->Setups().AllDoorCheck->setChecked(true);
+  test::Setups(*Session.Form).AllDoorCheck->setChecked(true);
   Walk(route->Points.front());
   if (HasFatalFailure())
     return;
@@ -94,7 +96,7 @@ TEST_F(FollowsTheRouteInTheDemoGame, StopsWhenAMobAttacks) {
   ASSERT_TRUE(Record.AtStop.Truth.has_value());
   EXPECT_EQ(Record.AtStop.Truth->X, route->Points.front().X);
   EXPECT_EQ(Record.AtStop.Truth->Y, route->Points.front().Y);
-  EXPECT_FALSE(Session.Form->RouteWalk().Walking());
+  EXPECT_FALSE(Session.Form->Routes().RouteWalk().Walking());
 }
 
 }  // namespace

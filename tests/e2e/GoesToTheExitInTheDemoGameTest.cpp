@@ -8,6 +8,7 @@
 #include "TDemoSession.h"
 #include "TWalkRecord.h"
 #include "app/TMainForm.h"
+#include "app/TRouteCommands.h"
 
 namespace kronvel::test {
 namespace {
@@ -34,7 +35,7 @@ TEST(GoesToTheExitInTheDemoGame, ThroughThreeLevelsEveryStepConfirmedByThePage) 
   KnowTheLabyrinthWithDeepExits(session.Form->Store(), *session.World);
   TWalkRecord record{*session.Form, [&session] { return session.PlayerInTheGame(); }};
   session.Form->Menus().ToExitItem->trigger();
-  const TLevelRoute route = session.Form->LevelRoute();
+  const TLevelRoute route = session.Form->Routes().LevelRoute();
   ASSERT_FALSE(route.Points.empty()) << session.Form->statusBar()->currentMessage().toStdString();
   ASSERT_TRUE(record.WaitForStop()) << "the walk did not stop";
   EXPECT_EQ(record.Stop, wsRouteEnded) << record.AtStop.Status.toStdString();

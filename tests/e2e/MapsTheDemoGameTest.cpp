@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QUrl>
 
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "WaitFor.h"
 #include "app/TMainForm.h"
@@ -77,11 +78,11 @@ TEST(MapsTheDemoGame, PagesFillTheMapAndKeysWalk) {
     stepped = true;
     const int x = store.PlayerX + step.Dx;
     const int y = store.PlayerY + step.Dy;
-    form.Grid().setFocus();
+    test::Grid(form).setFocus();
     QKeyEvent press(QEvent::KeyPress, step.Key, Qt::NoModifier);
-    QApplication::sendEvent(&form.Grid(), &press);
+    QApplication::sendEvent(&test::Grid(form), &press);
     QKeyEvent release(QEvent::KeyRelease, step.Key, Qt::NoModifier);
-    QApplication::sendEvent(&form.Grid(), &release);
+    QApplication::sendEvent(&test::Grid(form), &release);
     EXPECT_EQ(store.PositionKnown, 0);
     ASSERT_TRUE(WaitFor([&] { return store.PositionKnown == 1; })) << "no answer to the step";
     EXPECT_EQ(store.PlayerX, x);

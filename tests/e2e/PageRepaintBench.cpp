@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "PlayerActions.h"
 #include "TDemoSession.h"
 #include "view/TMapGrid.h"
 
@@ -36,7 +37,7 @@ class TRepaintClock : public QObject {
         ReadNanoseconds = Clock.nsecsElapsed();
       }
     });
-    Session.Form->Grid().viewport()->installEventFilter(this);
+    test::Grid(*Session.Form).viewport()->installEventFilter(this);
   }
 
   void Arm() {
@@ -150,7 +151,7 @@ void GameRefLoadToRepaintedGrid(benchmark::State& state) {
   for (int i = 0; i < 20; ++i) {
     QElapsedTimer repaint;
     repaint.start();
-    session.Form->Grid().viewport()->repaint();
+    test::Grid(*session.Form).viewport()->repaint();
     repaintTimes.push_back(static_cast<double>(repaint.nsecsElapsed()) / 1e6);
   }
   const auto median = [](std::vector<double>& values) {

@@ -1,4 +1,5 @@
 #include "TDemoSession.h"
+#include "PlayerActions.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -38,7 +39,7 @@ TDemoSession::TDemoSession(const std::string& iniText, std::uint32_t seed) {
   Link = std::make_unique<TRecordingLink>(*Browser->GameLink());
   Fakes = std::make_unique<TMainFormFakes>(Settings.get(), locations.LangFolder);
   Fakes->MobFile = locations.MobFile;
-  TRecordedBrowser& browser = Fakes->Program.Browser;
+  TRecordedBrowser& browser = Fakes->Browser;
   browser.OnLayout = [this](bool) { Browser->Web()->load(QUrl(QString::fromStdString(Start))); };
   browser.OnLogin = [this] {
     return EmbeddedLogin(*Link, Browser->Web()->url(), QUrl(QString::fromStdString(Start)),
@@ -78,7 +79,7 @@ std::optional<demogame::TCellPlace> TDemoSession::PlayerInTheGame() const {
 }
 
 void TDemoSession::KeyUp(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-  Form->Grid().setFocus();
+  test::Grid(*Form).setFocus();
   QWidget* target = Form->focusWidget() != nullptr ? Form->focusWidget() : Form.get();
   // The window acts on the release of a key whose press it received.
   QKeyEvent press(QEvent::KeyPress, key, modifiers);

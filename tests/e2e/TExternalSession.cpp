@@ -91,7 +91,7 @@ void TExternalSession::OpenWindow(const QString& setups) {
   External = std::make_unique<TExternalBrowserLink>();
   Commands = std::make_unique<TModeGameLink>(*Embedded->GameLink(), *External);
   Fakes = std::make_unique<TMainFormFakes>(Settings.get());
-  Fakes->Program.Browser.OnLayout = [this](bool isExternal) { Mode->ApplyLayout(isExternal); };
+  Fakes->Browser.OnLayout = [this](bool isExternal) { Mode->ApplyLayout(isExternal); };
   Form = std::make_unique<TMainForm>(Fakes->Parts(nullptr, Commands.get()));
   Form->BrowserPanel()->layout()->addWidget(Embedded);
   TExternalMode::TParts parts;

@@ -7,6 +7,7 @@
 
 #include "WaitFor.h"
 #include "app/TMainForm.h"
+#include "app/TRouteCommands.h"
 
 namespace kronvel::test {
 namespace {
@@ -42,9 +43,9 @@ const TTrackPoint& PointAfter(const TTrackArray& route, int step) {
 TWalkRecord::TWalkRecord(TMainForm& form, TTruth truth) : Form(form), Truth(std::move(truth)) {
   // Connected after the window's own handlers: the status bar already shows
   // what the window says about the step or the stop.
-  QObject::connect(&Form.RouteWalk(), &TRouteWalkDriver::StepSent, &Context,
+  QObject::connect(&Form.Routes().RouteWalk(), &TRouteWalkDriver::StepSent, &Context,
                    [this](int step, int total) { Sent.push_back(Now(step, total)); });
-  QObject::connect(&Form.RouteWalk(), &TRouteWalkDriver::Stopped, &Context,
+  QObject::connect(&Form.Routes().RouteWalk(), &TRouteWalkDriver::Stopped, &Context,
                    [this](TWalkStop reason) {
                      Stop = reason;
                      AtStop = Now(0, 0);
@@ -90,7 +91,7 @@ testing::AssertionResult TWalkRecord::StoppedOn(const TTrackArray& route, int st
 void StartWalkTo(TMainForm& form, const TTrackPoint& finish) {
   form.Maps().Apply(TRouteEndSet{reStart, form.Store().PlayerX, form.Store().PlayerY});
   form.Maps().Apply(TRouteEndSet{reFinish, finish.X, finish.Y});
-  form.FindItemClick();
+  form.Menus().FindItem->trigger();
   form.Menus().WalkRouteItem->trigger();
 }
 

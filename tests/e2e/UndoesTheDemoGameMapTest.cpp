@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "DemoWalk.h"
+#include "PlayerActions.h"
 #include "TDemoSession.h"
+#include "app/TRouteCommands.h"
 #include "core/FileIo.h"
 #include "map/MapFile.h"
 #include "view/TMapGrid.h"
@@ -47,13 +49,13 @@ TEST(UndoesTheDemoGameMap, EveryHandStepGoesBackAndComesAgain) {
   ASSERT_TRUE(WaitFor([&] { return !session.Link->Busy(); }));
   EXPECT_FALSE(form.Menus().UndoItem->isEnabled()) << "the pages left a step to undo";
 
-  TMapGrid& grid = form.Grid();
+  TMapGrid& grid = test::Grid(form);
   grid.SetView(0, 0);
   const auto over = [&](int x, int y) {
     const int size = grid.CellSize();
     const QPoint position(x * size + size / 2, y * size + size / 2);
     EXPECT_EQ(grid.CellAt(position), QPoint(x, y));
-    form.MapGridMouseMove(position);
+    emit test::Grid(form).GridMouseMove(position);
     return position;
   };
   QTemporaryDir folder;
@@ -67,15 +69,15 @@ TEST(UndoesTheDemoGameMap, EveryHandStepGoesBackAndComesAgain) {
 
   std::vector<std::vector<std::uint8_t>> states{LabyrinthBytes(form)};
   const std::vector<std::function<void()>> steps{
-      [&] { form.MapGridDblClick(over(3, 3)); },
-      [&] { form.MapGridDblClick(over(5, 2)); },
+      [&] { emit test::Grid(form).GridDblClick(over(3, 3)); },
+      [&] { emit test::Grid(form).GridDblClick(over(5, 2)); },
       [&] {
         over(4, 4);
-        form.LabOblomItemClick();
+        form.Menus().LabOblomItem->trigger();
       },
       [&] {
         over(6, 2);
-        form.SetStartItemClick();
+        form.Menus().SetStartItem->trigger();
       },
       // "Тек. уровень (инфу о посящении комнат)" once its question is answered.
       [&] { form.Maps().Apply(TExploredCleared{false}); },

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "DemoWalk.h"
+#include "PlayerActions.h"
 #include "TDemoSession.h"
 #include "app/MapTexts.h"
 #include "app/TControlPanel.h"
@@ -39,7 +40,7 @@ class WalksTheDemoGame : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Session.LogIn("tester", "secret")) << "no labyrinth page after the login";
     // Every door that opens may be crossed; iron and gold ones stay locked.
-    Session.Form->Setups().AllDoorCheck->setChecked(true);
+    test::Setups(*Session.Form).AllDoorCheck->setChecked(true);
     Plan = PlanDemoWalk(*Session.World, kArrowSteps);
   }
 
@@ -135,14 +136,16 @@ TEST_F(WalksTheDemoGame, TheMapOfTheWalkIsTheTruth) {
   ASSERT_TRUE(descent.has_value());
   EXPECT_EQ(store.PlayerLevel, descent->Level + 1);
   EXPECT_EQ(store.ShownLevel, descent->Level + 1);
-  EXPECT_EQ(form.Controls().LvlSpin->value(), descent->Level + 1);
+  EXPECT_EQ(test::Part<QSpinBox>(form, "LvlSpin").value(), descent->Level + 1);
   // The way up under the descent was learnt before the player got there.
   EXPECT_EQ(store.CellAt(mkLabyrinth, 0, descent->Level + 1, descent->X, descent->Y).WayUp, 1);
 
   // The lists under the map.
-  const std::string exits = form.Controls().LabExitEdit->text().toStdString();
-  const std::string descents = form.Controls().LabDownMemo->toPlainText().toStdString();
-  const std::string traps = form.Controls().LabOblomMemo->toPlainText().toStdString();
+  const std::string exits = test::Part<QLineEdit>(form, "LabExitEdit").text().toStdString();
+  const std::string descents =
+      test::Part<QPlainTextEdit>(form, "LabDownMemo").toPlainText().toStdString();
+  const std::string traps =
+      test::Part<QPlainTextEdit>(form, "LabOblomMemo").toPlainText().toStdString();
   EXPECT_NE(exits.find(Entry(0, entrance.X, entrance.Y)), std::string::npos) << exits;
   EXPECT_NE(descents.find(Entry(descent->Level, descent->X, descent->Y)), std::string::npos)
       << descents;
@@ -152,7 +155,7 @@ TEST_F(WalksTheDemoGame, TheMapOfTheWalkIsTheTruth) {
   // The loot list counts what was picked up.
   ASSERT_GE(picked.size(), 2u);
   std::map<QString, int> shown;
-  const QTreeWidget& list = *form.Loot().LutList;
+  const QTreeWidget& list = *test::Loot(form).LutList;
   for (int row = 0; row < list.topLevelItemCount(); ++row)
     shown[list.topLevelItem(row)->text(0)] = list.topLevelItem(row)->text(1).toInt();
   EXPECT_EQ(shown, TallyOf(picked));

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <optional>
 
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "WaitFor.h"
 #include "app/TControlPanel.h"
@@ -66,7 +67,7 @@ class ExternalModeTest : public ::testing::Test {
     Form.reset();
     Fakes = std::make_unique<test::TMainFormFakes>();
     Dialogs = &Fakes->Dialogs;
-    Fakes->Program.Browser.OnLogin = [this] {
+    Fakes->Browser.OnLogin = [this] {
       if (!Mode->LoginCommand())
         ++EmbeddedLogins;
       return true;
@@ -144,7 +145,7 @@ TEST_F(ExternalModeTest, ExternalLayoutShowsTheMapAloneAndSaysWhenNoBrowserShows
   Form->show();
   Mode->ApplyLayout(true);
   EXPECT_TRUE(Form->BrowserPanel()->isHidden());
-  EXPECT_EQ(Form->width(), Form->Grid().CellSize() * 32 + 30);
+  EXPECT_EQ(Form->width(), test::Grid(*Form).CellSize() * 32 + 30);
   ASSERT_TRUE(WaitForMessage());
   EXPECT_EQ(Dialogs->Messages, QStringList{"Браузер с игрой не найден"});
   EXPECT_EQ(Dialogs->Icons, std::vector{TUserDialogs::diPlain});
@@ -195,7 +196,7 @@ TEST_F(ExternalModeTest, LoginAttachesInTheExternalModeAndLogsInOtherwise) {
   Mode->ApplyLayout(true);
   ASSERT_TRUE(WaitForMessage());
   Dialogs->Messages.clear();
-  Form->Controls().LogButton->click();
+  test::Part<QPushButton>(*Form, "LogButton").click();
   ASSERT_TRUE(WaitForMessage());
   EXPECT_EQ(Dialogs->Messages, QStringList{"Браузер с игрой не найден"});
   EXPECT_EQ(EmbeddedLogins, 1);
@@ -212,7 +213,7 @@ TEST_F(ExternalModeTest, EmbeddedLayoutComesBackNormalWithTheProxyAndTheStartPag
   Form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
   Form->show();
   Form->Menus().LoginItem->setEnabled(false);
-  Form->Controls().LogButton->setEnabled(false);
+  test::Part<QPushButton>(*Form, "LogButton").setEnabled(false);
   Mode->ApplyLayout(false);
   QApplication::sendPostedEvents();
   QCoreApplication::processEvents();
@@ -221,7 +222,7 @@ TEST_F(ExternalModeTest, EmbeddedLayoutComesBackNormalWithTheProxyAndTheStartPag
   EXPECT_EQ(Form->width(), width);
   EXPECT_FALSE(Form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(Form->Menus().LoginItem->isEnabled());
-  EXPECT_TRUE(Form->Controls().LogButton->isEnabled());
+  EXPECT_TRUE(test::Part<QPushButton>(*Form, "LogButton").isEnabled());
   EXPECT_FALSE(Mode->ExternalAttached());
   EXPECT_EQ(StartPages, (QStringList{"127.0.0.5:3128", "127.0.0.5:3128"}));
 

@@ -12,10 +12,13 @@
 #include <QTimer>
 #include <memory>
 
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "WaitFor.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
+#include "app/TRouteCommands.h"
+#include "app/TRouteWalkDriver.h"
 #include "settings/TIniFile.h"
 #include "view/TMapGrid.h"
 
@@ -99,8 +102,8 @@ class TLevelWalkScene : public ::testing::Test {
     return WaitFor([&] { return Status() == QString::fromUtf8(text); }, 10000);
   }
   void Over(int column, int row) {
-    const int size = Form->Grid().CellSize();
-    Form->MapGridMouseMove(QPoint(column * size + size / 2, row * size + size / 2));
+    const int size = test::Grid(*Form).CellSize();
+    emit test::Grid(*Form).GridMouseMove(QPoint(column * size + size / 2, row * size + size / 2));
   }
 
   QTemporaryDir Folder;

@@ -9,6 +9,7 @@
 
 #include "LevelWalkScene.h"
 #include "app/TMarkersTab.h"
+#include "route/TLevelRouteFinder.h"
 
 namespace kronvel {
 namespace {
@@ -18,7 +19,7 @@ class MainFormLevelDestinationsTest : public test::TLevelWalkScene {
   // The levels of the route from its start to its finish, each once a visit.
   QList<int> RouteLevels() const {
     QList<int> levels;
-    const std::vector<TLevelPoint>& points = Form->LevelRoute().Points;
+    const std::vector<TLevelPoint>& points = Form->Routes().LevelRoute().Points;
     for (auto point = points.rbegin(); point != points.rend(); ++point) {
       if (levels.isEmpty() || levels.back() != point->Level)
         levels << point->Level;
@@ -31,18 +32,18 @@ class MainFormLevelDestinationsTest : public test::TLevelWalkScene {
 // stairs, and F4 walks it to the marker's cell.
 TEST_F(MainFormLevelDestinationsTest, AMarkerOnAnotherLevelIsWalkedToAcrossTheLevels) {
   Form->Maps().Apply(TMarkerSet{2, 4, 6, "клад"});
-  TMarkersTab& page = Form->MarkerPage();
+  TMarkersTab& page = test::MarkerPage(*Form);
   ASSERT_EQ(page.MarkerList->topLevelItemCount(), 1);
   page.MarkerList->setCurrentItem(page.MarkerList->topLevelItem(0));
   page.RouteHereButton->click();
   EXPECT_TRUE(Fakes.Dialogs.Messages.isEmpty()) << Fakes.Dialogs.Messages.join(' ').toStdString();
   ASSERT_EQ(RouteLevels(), (QList<int>{0, 1, 2}));
-  const TLevelPoint finish = Form->LevelRoute().Points.front();
+  const TLevelPoint finish = Form->Routes().LevelRoute().Points.front();
   EXPECT_EQ(finish, (TLevelPoint{2, 4, 6}));
   // The marker's level is shown, with the route's cells on it.
   EXPECT_EQ(Form->Store().ShownLevel, 2);
-  EXPECT_EQ(Form->Route().TrackLevel, 2);
-  EXPECT_FALSE(Form->Route().Track.empty());
+  EXPECT_EQ(Form->Routes().Picture().TrackLevel, 2);
+  EXPECT_FALSE(Form->Routes().Picture().Track.empty());
   Form->Menus().WalkRouteItem->trigger();
   ASSERT_TRUE(WaitForStatus("Маршрут пройден")) << Status().toStdString();
   EXPECT_EQ(Game.Scripts.count(QStringLiteral("goTo(6)")), 2);
@@ -53,26 +54,26 @@ TEST_F(MainFormLevelDestinationsTest, AMarkerOnAnotherLevelIsWalkedToAcrossTheLe
 // Under the level box the levels the route visits, in its order; a route on
 // one level shows none.
 TEST_F(MainFormLevelDestinationsTest, TheLevelBoxShowsTheLevelsTheRouteVisits) {
-  TControlPanel& panel = Form->Controls();
+  TControlPanel& panel = test::Part<TControlPanel>(*Form);
   EXPECT_FALSE(panel.RouteLevelsShown());
-  Form->Controls().LvlSpin->setValue(2);
+  test::Part<QSpinBox>(*Form, "LvlSpin").setValue(2);
   Over(4, 6);
-  Form->SetFinishItemClick();
-  ASSERT_FALSE(Form->LevelRoute().Points.empty());
+  Form->Menus().SetFinishItem->trigger();
+  ASSERT_FALSE(Form->Routes().LevelRoute().Points.empty());
   EXPECT_TRUE(panel.RouteLevelsShown());
   EXPECT_EQ(panel.RouteLevelsText(), QStringLiteral("0→1→2"));
-  EXPECT_EQ(panel.LvlSpin->toolTip(), QStringLiteral("Маршрут проходит уровни: 0, 1, 2"));
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").toolTip(), QStringLiteral("Маршрут проходит уровни: 0, 1, 2"));
   // Another level shown: the route's levels stay.
-  panel.LvlSpin->setValue(1);
+  test::Part<QSpinBox>(*Form, "LvlSpin").setValue(1);
   EXPECT_EQ(panel.RouteLevelsText(), QStringLiteral("0→1→2"));
   // The finish on the player's level, searched there (F7).
-  panel.LvlSpin->setValue(0);
+  test::Part<QSpinBox>(*Form, "LvlSpin").setValue(0);
   Over(6, 4);
-  Form->SetFinishItemClick();
+  Form->Menus().SetFinishItem->trigger();
   Form->Menus().FindItem->trigger();
-  EXPECT_FALSE(Form->Route().Track.empty());
+  EXPECT_FALSE(Form->Routes().Picture().Track.empty());
   EXPECT_FALSE(panel.RouteLevelsShown());
-  EXPECT_TRUE(panel.LvlSpin->toolTip().isEmpty());
+  EXPECT_TRUE(test::Part<QSpinBox>(*Form, "LvlSpin").toolTip().isEmpty());
 }
 
 // The finish set by the pop-up on a level above the player's: the route goes
@@ -80,17 +81,17 @@ TEST_F(MainFormLevelDestinationsTest, TheLevelBoxShowsTheLevelsTheRouteVisits) {
 TEST_F(MainFormLevelDestinationsTest, AFinishOnALevelAboveGoesUpTheStair) {
   Form->Store().PlayerLevel = 2;
   Form->Store().PlayerX = 6;
-  Form->Controls().LvlSpin->setValue(0);
+  test::Part<QSpinBox>(*Form, "LvlSpin").setValue(0);
   Over(2, 5);
-  Form->SetFinishItemClick();
+  Form->Menus().SetFinishItem->trigger();
   ASSERT_EQ(RouteLevels(), (QList<int>{2, 1, 0}));
-  EXPECT_EQ(Form->LevelRoute().Points.front(), (TLevelPoint{0, 2, 5}));
+  EXPECT_EQ(Form->Routes().LevelRoute().Points.front(), (TLevelPoint{0, 2, 5}));
   Form->Menus().WalkRouteItem->trigger();
   ASSERT_TRUE(WaitForStatus("Маршрут пройден")) << Status().toStdString();
   EXPECT_EQ(Game.Scripts.count(QStringLiteral("goTo(5)")), 2);
   EXPECT_EQ(Game.Scripts.count(QStringLiteral("goTo(6)")), 0);
   EXPECT_EQ(Form->Store().PlayerLevel, 0);
-  EXPECT_EQ(Form->Controls().LvlSpin->value(), 0);
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").value(), 0);
 }
 
 // The one unknown cell lies two levels down, beyond a trap on the stair
@@ -153,7 +154,7 @@ TEST_P(MainFormLevelWhyNotTest, ToTheExitSaysWhatStandsInTheWay) {
   EXPECT_TRUE(Status().endsWith(said)) << Status().toStdString();
   ASSERT_EQ(Fakes.Dialogs.Messages.size(), 1);
   EXPECT_EQ(Fakes.Dialogs.Messages.first(), Status());
-  EXPECT_TRUE(Form->LevelRoute().Points.empty());
+  EXPECT_TRUE(Form->Routes().LevelRoute().Points.empty());
   EXPECT_TRUE(Game.Scripts.isEmpty());
 }
 

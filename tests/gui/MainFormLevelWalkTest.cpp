@@ -13,7 +13,7 @@ class MainFormLevelWalkTest : public test::TLevelWalkScene {};
 // command, the next step only after the page of the new level.
 TEST_F(MainFormLevelWalkTest, ToTheExitWalksDownTheStairsAndTheLevelFollows) {
   QStringList steps;
-  QObject::connect(&Form->RouteWalk(), &TRouteWalkDriver::StepSent, Form.get(),
+  QObject::connect(&Form->Routes().RouteWalk(), &TRouteWalkDriver::StepSent, Form.get(),
                    [&] { steps << Status(); });
   Form->Menus().ToExitItem->trigger();
   ASSERT_TRUE(WaitForStatus("Маршрут пройден")) << Status().toStdString();
@@ -27,7 +27,7 @@ TEST_F(MainFormLevelWalkTest, ToTheExitWalksDownTheStairsAndTheLevelFollows) {
   const TMapStore& store = Form->Store();
   EXPECT_EQ(store.PlayerLevel, 2);
   EXPECT_EQ(store.ShownLevel, 2);
-  EXPECT_EQ(Form->Controls().LvlSpin->value(), 2);
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").value(), 2);
   EXPECT_EQ(store.PlayerX, 6);
   EXPECT_EQ(store.PlayerY, 3);
 }
@@ -43,17 +43,17 @@ TEST_F(MainFormLevelWalkTest, APageOfAnotherLevelAfterAStairStopsTheWalk) {
 // The finish set on a shown level other than the player's is reached across
 // the levels; the picture holds the route's cells of the shown level.
 TEST_F(MainFormLevelWalkTest, AFinishOnAnotherLevelIsWalkedToByF4) {
-  Form->Controls().LvlSpin->setValue(1);
+  test::Part<QSpinBox>(*Form, "LvlSpin").setValue(1);
   ASSERT_EQ(Form->Store().ShownLevel, 1);
   Over(7, 3);
-  Form->SetFinishItemClick();
-  ASSERT_EQ(Form->Route().Track.size(), 5u);  // (3, 3) to (7, 3) on level 1
-  EXPECT_EQ(Form->Route().TrackLevel, 1);
-  ASSERT_EQ(Form->Route().Stairs.size(), 0u);  // level 1's end of the stair is taken by no step
-  EXPECT_EQ(Form->Controls().LvlSpin->toolTip(), QStringLiteral("Маршрут проходит уровни: 0, 1"));
-  Form->Controls().LvlSpin->setValue(0);
-  ASSERT_EQ(Form->Route().Track.size(), 1u);
-  EXPECT_EQ(Form->Route().Stairs.size(), 1u);
+  Form->Menus().SetFinishItem->trigger();
+  ASSERT_EQ(Form->Routes().Picture().Track.size(), 5u);  // (3, 3) to (7, 3) on level 1
+  EXPECT_EQ(Form->Routes().Picture().TrackLevel, 1);
+  ASSERT_EQ(Form->Routes().Picture().Stairs.size(), 0u);  // level 1's end of the stair is taken by no step
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").toolTip(), QStringLiteral("Маршрут проходит уровни: 0, 1"));
+  test::Part<QSpinBox>(*Form, "LvlSpin").setValue(0);
+  ASSERT_EQ(Form->Routes().Picture().Track.size(), 1u);
+  EXPECT_EQ(Form->Routes().Picture().Stairs.size(), 1u);
   Form->Menus().WalkRouteItem->trigger();
   ASSERT_TRUE(WaitForStatus("Маршрут пройден")) << Status().toStdString();
   EXPECT_EQ(Form->Store().PlayerLevel, 1);
@@ -90,7 +90,7 @@ TEST_F(MainFormLevelWalkTest, ExploringTheLabyrinthGoesDownTheStairsUntilNothing
   EXPECT_EQ(store.PlayerLevel, 1);
   EXPECT_EQ(store.PlayerX, 9);
   EXPECT_NE(Cell(1, 9, 3).Top, wkUnknown);
-  EXPECT_FALSE(Form->RouteWalk().Walking());
+  EXPECT_FALSE(Form->Routes().RouteWalk().Walking());
 }
 
 }  // namespace

@@ -31,12 +31,14 @@
 #include <functional>
 #include <map>
 
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "WaitFor.h"
 #include "app/TControlPanel.h"
 #include "app/TLootTab.h"
 #include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
+#include "app/TRouteCommands.h"
 #include "app/TSettingsPage.h"
 #include "map/MapFile.h"
 #include "pages/PositionDisplay.h"
@@ -103,9 +105,9 @@ class MainFormTest : public ::testing::Test {
   }
   // Moves the mouse over grid cell (column, row) of the unscrolled grid.
   QPoint Over(int column, int row) {
-    const int size = Form->Grid().CellSize();
+    const int size = test::Grid(*Form).CellSize();
     const QPoint position(column * size + size / 2, row * size + size / 2);
-    Form->MapGridMouseMove(position);
+    emit test::Grid(*Form).GridMouseMove(position);
     return position;
   }
   // A key stroke at the control: its press, then its release.
@@ -162,7 +164,7 @@ TEST_F(MainFormTest, CloseQuestionCancelKeepsTheWindowAndTheMaps) {
                                         "+cancel"});
   EXPECT_EQ(Form->Store().LabMarkers[0].Items.size(), 1u);
   EXPECT_EQ(Form->Store().PlayerX, 5);
-  EXPECT_TRUE(Form->AutoSaveTimer().isActive());
+  EXPECT_TRUE(test::AutoSaveTimer(*Form).isActive());
 }
 
 TEST_F(MainFormTest, CloseQuestionNoClosesWithoutSavingAndResets) {
@@ -174,7 +176,7 @@ TEST_F(MainFormTest, CloseQuestionNoClosesWithoutSavingAndResets) {
   EXPECT_TRUE(Form->Store().LabMarkers[0].Items.empty());
   EXPECT_EQ(Form->Store().ForestMarkers[0].Items.size(), 1u);
   EXPECT_EQ(Form->Store().PlayerX, -1);
-  EXPECT_FALSE(Form->AutoSaveTimer().isActive());
+  EXPECT_FALSE(test::AutoSaveTimer(*Form).isActive());
 }
 
 TEST_F(MainFormTest, CloseQuestionYesSavesThroughTheDialog) {
@@ -206,7 +208,7 @@ TEST_F(MainFormTest, RefusedFileShowsItsMessageAndChangesNothing) {
   Form->Store().LabMarkers[0].Items = {{0, 1, 1, "mine"}};
   const TMapCell before = Form->Store().CellAt(mkLabyrinth, 0, 0, 1, 1);
   Dialogs->Files = {path};
-  Form->LoadButtonClick();
+  Form->Menus().LoadItem->trigger();
   ASSERT_EQ(Dialogs->Calls.size(), 2);
   EXPECT_TRUE(Dialogs->Calls[1].contains(QStringLiteral("short.qrx")))
       << Dialogs->Calls[1].toStdString();
@@ -220,11 +222,22 @@ TEST_F(MainFormTest, HelpWithoutTheDesktopsOpenerNamesTheFileAndTheOpener) {
   QTemporaryDir emptyFolder;
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", emptyFolder.path().toLocal8Bit());
-  Form->HelpItemClick();
+  Form->Menus().HelpItem->trigger();
   qputenv("PATH", path);
   ASSERT_EQ(Dialogs->Messages.size(), 1);
   EXPECT_TRUE(Dialogs->Messages[0].contains(QStringLiteral("help/index.html")));
   EXPECT_TRUE(Dialogs->Messages[0].contains(QStringLiteral("xdg-open")));
+}
+
+// The menu's dialogs are the program's other windows: each command opens its own.
+TEST_F(MainFormTest, TheMenuOpensTheNickTheSettingsDialogAndTheAboutBox) {
+  const test::TRecordedWindows before = Fakes.Windows;
+  Form->Menus().LogPassItem->trigger();
+  Form->Menus().ParamItem->trigger();
+  Form->Menus().AboutItem->trigger();
+  EXPECT_EQ(Fakes.Windows.NickDialogs, before.NickDialogs + 1);
+  EXPECT_EQ(Fakes.Windows.ParameterDialogs, before.ParameterDialogs + 1);
+  EXPECT_EQ(Fakes.Windows.AboutBoxes, before.AboutBoxes + 1);
 }
 
 // A map file from the command line goes into the maps of its kind, which
@@ -244,28 +257,28 @@ TEST_F(MainFormTest, OpenedFilesLoadIntoTheirKindOrAreNamed) {
 }
 
 TEST_F(MainFormTest, QuickMarkersAndTheDeleteQuestion) {
-  Form->MapGridDblClick(Over(3, 4));
-  Form->MapGridDblClick(Over(5, 4));
+  emit test::Grid(*Form).GridDblClick(Over(3, 4));
+  emit test::Grid(*Form).GridDblClick(Over(5, 4));
   EXPECT_EQ(Form->Store().LabMarkers[0].Items.size(), 2u);
   EXPECT_EQ(Form->Store().LabMarkers[0].Items[1].Text, "2");
   EXPECT_TRUE(Dialogs->Calls.isEmpty());  // empty cells are numbered without asking
   Dialogs->Texts = {QStringLiteral("  клад ")};
-  Form->MapGridDblClick(Over(3, 4));
+  emit test::Grid(*Form).GridDblClick(Over(3, 4));
   EXPECT_EQ(Form->Store().LabMarkers[0].Items[0].Text, "  клад ");
   Dialogs->Answers = {TUserDialogs::daYes};
   Over(3, 4);
-  Form->DelMarkerItemClick();
+  Form->Menus().DelMarkerItem->trigger();
   EXPECT_EQ(Dialogs->Calls.last(), QStringLiteral("question Маркер Удалить маркер\n\"клад\"?"));
   ASSERT_EQ(Form->Store().LabMarkers[0].Items.size(), 1u);
   EXPECT_EQ(Form->Store().LabMarkers[0].Items[0].Text, "2");
-  Form->MapGridDblClick(Over(0, 4));  // a ruler
+  emit test::Grid(*Form).GridDblClick(Over(0, 4));  // a ruler
   EXPECT_EQ(Form->Store().LabMarkers[0].Items.size(), 1u);
 }
 
 TEST_F(MainFormTest, CellCommandsGoThroughTheCellUpdate) {
-  Form->Controls().LvlSpin->setValue(3);
+  test::Part<QSpinBox>(*Form, "LvlSpin").setValue(3);
   Over(5, 7);
-  Form->SetDownItemClick();
+  Form->Menus().SetDownItem->trigger();
   TMapStore& store = Form->Store();
   const TMapCell& shown = store.CellAt(mkLabyrinth, 0, 3, 5, 7);
   const TMapCell& below = store.CellAt(mkLabyrinth, 0, 4, 5, 7);
@@ -273,35 +286,37 @@ TEST_F(MainFormTest, CellCommandsGoThroughTheCellUpdate) {
   EXPECT_EQ(below.WayUp, 1);
   EXPECT_EQ(shown.Known + below.Known, 2);
   EXPECT_EQ(store.VisitAt(mkLabyrinth, 0, 4, 5, 7), 1);
-  EXPECT_TRUE(Form->Controls().LabDownMemo->toPlainText().contains(QStringLiteral("L-3 5x7")));
-  Form->SetFlagItemClick();  // a labyrinth has no flags
+  EXPECT_TRUE(test::Part<QPlainTextEdit>(*Form, "LabDownMemo")
+                  .toPlainText()
+                  .contains(QStringLiteral("L-3 5x7")));
+  Form->Menus().SetFlagItem->trigger();  // a labyrinth has no flags
   EXPECT_EQ(shown.Flag, 0);
   Over(6, 7);
-  Form->LabOblomItemClick();
+  Form->Menus().LabOblomItem->trigger();
   EXPECT_EQ(store.CellAt(mkLabyrinth, 0, 3, 6, 7).Trap, 1);
   EXPECT_EQ(store.CellAt(mkLabyrinth, 0, 3, 6, 7).TrapKind, 4);
   Over(31, 7);
-  Form->LabOblomItemClick();
+  Form->Menus().LabOblomItem->trigger();
   EXPECT_EQ(store.CellAt(mkLabyrinth, 0, 3, 31, 7).Trap, 0);
 }
 
 TEST_F(MainFormTest, MapKindAndLevelControls) {
-  TSettingsPage& s = Form->Setups();
-  Form->Controls().LvlSpin->setValue(4);
+  TSettingsPage& s = test::Setups(*Form);
+  test::Part<QSpinBox>(*Form, "LvlSpin").setValue(4);
   s.CastleRadioButton->setChecked(true);
-  EXPECT_EQ(Form->Grid().Side(), 42);
+  EXPECT_EQ(test::Grid(*Form).Side(), 42);
   EXPECT_EQ(Form->Store().ShownLevel, 4);
   EXPECT_TRUE(s.CastleComboBox->isEnabled());
   EXPECT_FALSE(s.LabComboBox->isEnabled());
   EXPECT_EQ(Settings.Value("Setups/CastleRadioButton"), "1");
   EXPECT_EQ(Settings.Value("Setups/LabRadioButton"), "0");
   s.ForestRadioButton->setChecked(true);
-  EXPECT_EQ(Form->Grid().Side(), 102);
-  EXPECT_EQ(Form->Controls().LvlSpin->value(), 0);
-  EXPECT_FALSE(Form->Controls().LvlSpin->isEnabled());
+  EXPECT_EQ(test::Grid(*Form).Side(), 102);
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").value(), 0);
+  EXPECT_FALSE(test::Part<QSpinBox>(*Form, "LvlSpin").isEnabled());
   EXPECT_EQ(Form->Store().ShownLevel, 0);
   s.ForestComboBox->addItems({"a", "b", "c"});
-  Form->MapComboBoxChange(mkForest, 2);
+  test::ChooseMap(*Form, mkForest, 2);
   EXPECT_EQ(Form->Store().ForestIndex, 2);
   EXPECT_EQ(Selections, (std::vector<std::pair<TMapKind, int>>{{mkForest, 2}}));
   EXPECT_TRUE(Requests.empty());
@@ -310,12 +325,12 @@ TEST_F(MainFormTest, MapKindAndLevelControls) {
 }
 
 TEST_F(MainFormTest, CellSizeAndTransparency) {
-  TSettingsPage& s = Form->Setups();
+  TSettingsPage& s = test::Setups(*Form);
   s.CellSizeSpin->findChild<QLineEdit*>()->setText(QStringLiteral("5"));
-  EXPECT_EQ(Form->Grid().CellSize(), 20);
+  EXPECT_EQ(test::Grid(*Form).CellSize(), 20);
   s.CellSizeSpin->setValue(15);
-  EXPECT_EQ(Form->Grid().CellSize(), 15);
-  EXPECT_EQ(Form->Grid().Scene().DoorInset, 5);
+  EXPECT_EQ(test::Grid(*Form).CellSize(), 15);
+  EXPECT_EQ(test::Grid(*Form).Scene().DoorInset, 5);
   EXPECT_EQ(Settings.Value("Setups/CellSizeSpin"), "15");
   s.BlendCheck->setChecked(true);
   EXPECT_EQ(Settings.Value("Setups/BlendCheck"), "1");
@@ -332,12 +347,12 @@ TEST_F(MainFormTest, StartUpRestoresAndClampsSavedControls) {
                 {"Setups/CastleRadioButton", "1"},
                 {"Setups/MetatlCheckBox", "1"}});
   Create();
-  EXPECT_EQ(Form->Grid().CellSize(), 40);
+  EXPECT_EQ(test::Grid(*Form).CellSize(), 40);
   EXPECT_EQ(Settings.Value("Setups/CellSizeSpin"), "40");
   EXPECT_EQ(Form->Store().LabIndex, 0);
   EXPECT_EQ(Form->Store().MapKind, mkCastle);
-  EXPECT_TRUE(Form->Setups().MetatlCheckBox->isChecked());
-  EXPECT_TRUE(Form->Setups().WhiteCheckBox->isChecked());
+  EXPECT_TRUE(test::Setups(*Form).MetatlCheckBox->isChecked());
+  EXPECT_TRUE(test::Setups(*Form).WhiteCheckBox->isChecked());
 }
 
 TEST_F(MainFormTest, KeysWalkThePlayerThroughTheGamePage) {
@@ -347,32 +362,33 @@ TEST_F(MainFormTest, KeysWalkThePlayerThroughTheGamePage) {
   store.PlayerY = 5;
   store.CellAt(mkLabyrinth, 0, 0, 5, 5).Top = wkPassage;
   store.CellAt(mkLabyrinth, 0, 0, 5, 4).Top = wkRedDoor;
-  KeyUp(&Form->Grid(), Qt::Key_Up, Qt::ShiftModifier);
+  KeyUp(&test::Grid(*Form), Qt::Key_Up, Qt::ShiftModifier);
   EXPECT_EQ(Game.Scripts, QStringList{"goTo(3)"});
   EXPECT_EQ(store.PlayerY, 4);
   EXPECT_EQ(store.PositionKnown, 0);
   EXPECT_EQ(OwnPlayer, std::make_pair(5, 4));
-  KeyUp(Form->Controls().FocusMemo, Qt::Key_Up);  // the game has not answered yet
+  KeyUp(&test::Part<QPlainTextEdit>(*Form, "FocusMemo"),
+        Qt::Key_Up);  // the game has not answered yet
   EXPECT_EQ(Game.Scripts.size(), 1);
 
   store.PositionKnown = 1;
-  KeyUp(Form->Setups().CellSizeSpin, Qt::Key_Up);  // digits and keys belong to the box
+  KeyUp(test::Setups(*Form).CellSizeSpin, Qt::Key_Up);  // digits and keys belong to the box
   EXPECT_EQ(Game.Scripts.size(), 1);
-  Form->Setups().RedCheckBox->setChecked(false);
-  KeyUp(&Form->Grid(), Qt::Key_Up);  // a red door, not allowed
+  test::Setups(*Form).RedCheckBox->setChecked(false);
+  KeyUp(&test::Grid(*Form), Qt::Key_Up);  // a red door, not allowed
   EXPECT_EQ(Game.Scripts.size(), 1);
   EXPECT_EQ(store.PlayerY, 4);
-  Form->Setups().RedCheckBox->setChecked(true);
-  KeyUp(&Form->Grid(), Qt::Key_Up);
+  test::Setups(*Form).RedCheckBox->setChecked(true);
+  KeyUp(&test::Grid(*Form), Qt::Key_Up);
   EXPECT_EQ(Game.Scripts.last(), QStringLiteral("goTo(3)"));
   EXPECT_EQ(store.PlayerY, 3);
 
   store.PositionKnown = 1;
   store.InMaze = 0;  // the last page was no maze page: only the display
-  Form->Controls().CurCooEdit->setText(QStringLiteral("stale"));
-  KeyUp(&Form->Grid(), Qt::Key_Up);
+  test::Part<QLineEdit>(*Form, "CurCooEdit").setText(QStringLiteral("stale"));
+  KeyUp(&test::Grid(*Form), Qt::Key_Up);
   EXPECT_EQ(Game.Scripts.size(), 2);
-  EXPECT_EQ(Form->Controls().CurCooEdit->text(), QStringLiteral("L-0 5x3"));
+  EXPECT_EQ(test::Part<QLineEdit>(*Form, "CurCooEdit").text(), QStringLiteral("L-0 5x3"));
 }
 
 // After "Очистить карту" the keys and the walks say why they do nothing;
@@ -385,7 +401,7 @@ TEST_F(MainFormTest, AfterClearingTheMapsKeysSayThePositionIsUnknown) {
   Form->Maps().Apply(TMapsReset{});
   ASSERT_EQ(store.PlayerX, -1);
   const QString unknown = QString::fromUtf8("Позиция неизвестна: обновите страницу игры");
-  KeyUp(&Form->Grid(), Qt::Key_Up);
+  KeyUp(&test::Grid(*Form), Qt::Key_Up);
   EXPECT_TRUE(Game.Scripts.isEmpty());
   EXPECT_EQ(Form->statusBar()->currentMessage(), unknown);
   Form->statusBar()->clearMessage();
@@ -401,11 +417,11 @@ TEST_F(MainFormTest, OnlyKeypadZeroPicksUpTheLoot) {
   store.PlayerX = 5;
   store.PlayerY = 5;
   store.LutAt(mkLabyrinth, 0, 0, 5, 5).Loot = {"(2) Кристалл", "pickUp(7)"};
-  const QTreeWidget& list = *Form->Loot().LutList;
-  KeyUp(&Form->Grid(), Qt::Key_0);  // the "0" of the main row
+  const QTreeWidget& list = *test::Loot(*Form).LutList;
+  KeyUp(&test::Grid(*Form), Qt::Key_0);  // the "0" of the main row
   EXPECT_TRUE(Game.Scripts.isEmpty());
   EXPECT_EQ(list.topLevelItemCount(), 0);
-  KeyUp(&Form->Grid(), Qt::Key_0, Qt::KeypadModifier);
+  KeyUp(&test::Grid(*Form), Qt::Key_0, Qt::KeypadModifier);
   EXPECT_EQ(Game.Scripts, QStringList{"pickUp(7)"});
   ASSERT_EQ(list.topLevelItemCount(), 1);
   EXPECT_EQ(list.topLevelItem(0)->text(1), QStringLiteral("2"));
@@ -420,7 +436,7 @@ TEST_F(MainFormTest, EnterThatClosesABoxIsNotTakenByTheWindow) {
   const QString previousFolder = QDir::currentPath();
   StandOnTheExit();
   Form->show();
-  Form->Grid().setFocus();
+  test::Grid(*Form).setFocus();
   TScreenDialogs screen(Form.get());
   const std::pair<const char*, std::function<void()>> boxes[] = {
       {"message", [&] { screen.Message("c", "Путь не найден!", TUserDialogs::diInformation); }},
@@ -452,7 +468,7 @@ TEST_F(MainFormTest, EnterThatClosesABoxIsNotTakenByTheWindow) {
     EXPECT_TRUE(Game.Scripts.isEmpty()) << Game.Scripts.join(' ').toStdString();
   }
   QDir::setCurrent(previousFolder);
-  KeyUp(&Form->Grid(), Qt::Key_Return);  // a whole stroke on the map takes the exit
+  KeyUp(&test::Grid(*Form), Qt::Key_Return);  // a whole stroke on the map takes the exit
   EXPECT_EQ(Game.Scripts, QStringList{"goTo(7)"});
 }
 
@@ -469,15 +485,15 @@ TEST_F(MainFormTest, ArrowsInOtherControlsDoNotStep) {
   browserField->setObjectName(QStringLiteral("a field of the game page"));
   browserField->show();
   const std::pair<QWidget*, bool> controls[] = {
-      {Form->Controls().LvlSpin, false},
-      {Form->Setups().LabComboBox, false},
-      {Form->Setups().WhiteCheckBox, false},
-      {Form->Setups().BlendTrackBar, false},
-      {Form->Controls().LabExitEdit, false},
-      {Form->Controls().LabDownMemo, false},
+      {&test::Part<QSpinBox>(*Form, "LvlSpin"), false},
+      {test::Setups(*Form).LabComboBox, false},
+      {test::Setups(*Form).WhiteCheckBox, false},
+      {test::Setups(*Form).BlendTrackBar, false},
+      {&test::Part<QLineEdit>(*Form, "LabExitEdit"), false},
+      {&test::Part<QPlainTextEdit>(*Form, "LabDownMemo"), false},
       {browserField, true},
-      {Form->Controls().FocusMemo, true},
-      {&Form->Grid(), true},
+      {&test::Part<QPlainTextEdit>(*Form, "FocusMemo"), true},
+      {&test::Grid(*Form), true},
   };
   for (const auto& [control, steps] : controls) {
     SCOPED_TRACE(control->objectName().toStdString());
@@ -488,7 +504,7 @@ TEST_F(MainFormTest, ArrowsInOtherControlsDoNotStep) {
     EXPECT_EQ(Game.Scripts, steps ? QStringList{"goTo(4)"} : QStringList{});
     EXPECT_EQ(store.PlayerY, steps ? 6 : 5);
   }
-  EXPECT_EQ(Form->Controls().LvlSpin->value(), 0);  // the box took Down itself
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").value(), 0);  // the box took Down itself
 }
 
 // The black field keeps its three lines in view whatever keys it takes.
@@ -496,7 +512,7 @@ TEST_F(MainFormTest, FocusFieldTextStaysInView) {
   StandOnTheExit();
   Form->show();
   QApplication::processEvents();
-  QPlainTextEdit* memo = Form->Controls().FocusMemo;
+  QPlainTextEdit* memo = &test::Part<QPlainTextEdit>(*Form, "FocusMemo");
   for (const int key :
        {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Right}) {
     store().PositionKnown = 1;
@@ -511,39 +527,39 @@ TEST_F(MainFormTest, FocusFieldTextStaysInView) {
 }
 
 TEST_F(MainFormTest, CharacterKeysToggleTheOptionsAndSaveThem) {
-  QPlainTextEdit* memo = Form->Controls().FocusMemo;
+  QPlainTextEdit* memo = &test::Part<QPlainTextEdit>(*Form, "FocusMemo");
   Type(memo, QStringLiteral("5"));
-  EXPECT_TRUE(Form->Setups().MetatlCheckBox->isChecked());
+  EXPECT_TRUE(test::Setups(*Form).MetatlCheckBox->isChecked());
   EXPECT_EQ(Settings.Value("Setups/MetatlCheckBox"), "1");
   Type(memo, QStringLiteral("9"));
-  EXPECT_FALSE(Form->Setups().WhiteCheckBox->isEnabled());
+  EXPECT_FALSE(test::Setups(*Form).WhiteCheckBox->isEnabled());
   EXPECT_EQ(Settings.Value("Setups/AllDoorCheck"), "1");
   Type(memo, QStringLiteral("8"));
   Type(memo, QStringLiteral("*"));
-  EXPECT_TRUE(Form->Setups().BlendCheck->isChecked());
-  Form->Setups().BlendTrackBar->setValue(255);
+  EXPECT_TRUE(test::Setups(*Form).BlendCheck->isChecked());
+  test::Setups(*Form).BlendTrackBar->setValue(255);
   Type(memo, QStringLiteral("+"));
-  EXPECT_EQ(Form->Setups().BlendTrackBar->value(), 255);
+  EXPECT_EQ(test::Setups(*Form).BlendTrackBar->value(), 255);
   Type(memo, QStringLiteral("-"));
-  EXPECT_EQ(Form->Setups().BlendTrackBar->value(), 253);
-  Type(&Form->Grid(), QStringLiteral("1"));  // the grid has no character keys
-  EXPECT_TRUE(Form->Setups().WhiteCheckBox->isChecked());
+  EXPECT_EQ(test::Setups(*Form).BlendTrackBar->value(), 253);
+  Type(&test::Grid(*Form), QStringLiteral("1"));  // the grid has no character keys
+  EXPECT_TRUE(test::Setups(*Form).WhiteCheckBox->isChecked());
 }
 
 // The pop-up menu takes the cell's hint off the screen.
 TEST_F(MainFormTest, TheHintClosesWhenThePopUpMenuOpens) {
   Form->show();
-  QWidget* viewport = Form->Grid().viewport();
-  const int size = Form->Grid().CellSize();
+  QWidget* viewport = test::Grid(*Form).viewport();
+  const int size = test::Grid(*Form).CellSize();
   const QPoint position(3 * size + size / 2, 4 * size + size / 2);
   QCursor::setPos(viewport->mapToGlobal(position));
-  Form->MapGridMouseMove(position);
+  emit test::Grid(*Form).GridMouseMove(position);
   ASSERT_TRUE(test::WaitFor([] { return QToolTip::isVisible(); }, 5000));
   // The right click as the mouse enters the next cell, its hint due.
   const QPoint next = position + QPoint(size, 0);
   QCursor::setPos(viewport->mapToGlobal(next));
-  Form->MapGridMouseMove(next);
-  Form->MapGridMouseUp(Qt::RightButton, next);
+  emit test::Grid(*Form).GridMouseMove(next);
+  emit test::Grid(*Form).GridMouseUp(Qt::RightButton, next);
   ASSERT_TRUE(Form->Menus().MapGridPopup->isVisible());
   test::RunEventsFor(50);
   EXPECT_FALSE(QToolTip::isVisible());
@@ -557,8 +573,8 @@ TEST_F(MainFormTest, TheHintClosesWhenThePopUpMenuOpens) {
 // At the first start, with no kind button kept, the shown kind's is checked.
 TEST_F(MainFormTest, TheFirstStartChecksTheButtonOfTheShownKind) {
   EXPECT_EQ(Form->Store().MapKind, mkLabyrinth);
-  EXPECT_TRUE(Form->Setups().LabRadioButton->isChecked());
-  EXPECT_FALSE(Form->Setups().CastleRadioButton->isChecked());
+  EXPECT_TRUE(test::Setups(*Form).LabRadioButton->isChecked());
+  EXPECT_FALSE(test::Setups(*Form).CastleRadioButton->isChecked());
 }
 
 // The merge dialog offers merge files and map files, and every file.
@@ -581,15 +597,15 @@ TEST_F(MainFormTest, TheMergeDialogListsMergeAndMapFiles) {
 
 TEST_F(MainFormTest, HintIsBuiltOncePerCellEntered) {
   Over(3, 4);
-  EXPECT_EQ(Form->Grid().Hint(), QStringLiteral("3x4"));
+  EXPECT_EQ(test::Grid(*Form).Hint(), QStringLiteral("3x4"));
   Form->Store().LabMarkers[0].Items = {{0, 3, 4, "A"}};
   Over(3, 4);
   Over(0, 4);
   Over(3, 4);
-  EXPECT_EQ(Form->Grid().Hint(), QStringLiteral("3x4"));
+  EXPECT_EQ(test::Grid(*Form).Hint(), QStringLiteral("3x4"));
   Over(3, 5);
   Over(3, 4);
-  EXPECT_EQ(Form->Grid().Hint(), QStringLiteral("3x4\n--- Not Found ---A"));
+  EXPECT_EQ(test::Grid(*Form).Hint(), QStringLiteral("3x4\n--- Not Found ---A"));
 }
 
 }  // namespace
@@ -613,21 +629,21 @@ TEST(MainFormSettings, ARefusedWriteIsToldOnce) {
   test::TMainFormFakes fakes(&file);
   TMainForm form(fakes.Parts());
   const std::vector<test::TScriptedDialogs::TShown>& told = fakes.Dialogs.Told;
-  form.Setups().WhiteCheckBox->toggle();
-  form.Setups().CellSizeSpin->setValue(form.Setups().CellSizeSpin->value() + 1);
-  form.Setups().StayOnTopCheckBox->toggle();
+  test::Setups(form).WhiteCheckBox->toggle();
+  test::Setups(form).CellSizeSpin->setValue(test::Setups(form).CellSizeSpin->value() + 1);
+  test::Setups(form).StayOnTopCheckBox->toggle();
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].Icon, TUserDialogs::diWarning);
   EXPECT_TRUE(told[0].Text.contains(QStringLiteral("config"))) << told[0].Text.toStdString();
 
   ASSERT_TRUE(QFile::remove(blocker));
-  form.Setups().WhiteCheckBox->toggle();
+  test::Setups(form).WhiteCheckBox->toggle();
   EXPECT_EQ(file.ReadString("Setups", "WhiteCheckBox", ""), "1");
   EXPECT_EQ(told.size(), 1u);
   ASSERT_TRUE(QDir(blocker).removeRecursively());
   ASSERT_TRUE(block());
-  form.Setups().RedCheckBox->toggle();
-  form.Setups().RedCheckBox->toggle();
+  test::Setups(form).RedCheckBox->toggle();
+  test::Setups(form).RedCheckBox->toggle();
   EXPECT_EQ(told.size(), 2u);
 }
 
@@ -636,13 +652,13 @@ TEST(MainFormLanguage, ControlKeysReachTheirControls) {
   test::TMainFormFakes fakes(nullptr, KRONVEL_SOURCE_DIR "/data/Lang");
   TMainForm form(fakes.Parts());
   form.FormCreate();
-  EXPECT_EQ(form.Setups().LabComboBox->count(), 4);
-  EXPECT_EQ(form.Setups().ForestComboBox->count(), 8);
-  EXPECT_EQ(form.Setups().LabComboBox->currentIndex(), 0);
-  EXPECT_GE(form.Setups().LangCombo->count(), 2);
-  EXPECT_EQ(form.Setups().LangCombo->currentText(), QStringLiteral("Русский"));
+  EXPECT_EQ(test::Setups(form).LabComboBox->count(), 4);
+  EXPECT_EQ(test::Setups(form).ForestComboBox->count(), 8);
+  EXPECT_EQ(test::Setups(form).LabComboBox->currentIndex(), 0);
+  EXPECT_GE(test::Setups(form).LangCombo->count(), 2);
+  EXPECT_EQ(test::Setups(form).LangCombo->currentText(), QStringLiteral("Русский"));
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Кронвел Лабиринта"));
-  EXPECT_EQ(form.Controls().FocusMemo->toPlainText(),
+  EXPECT_EQ(test::Part<QPlainTextEdit>(form, "FocusMemo").toPlainText(),
             QStringLiteral("Клик для \n100% работы \nстрелок"));
   EXPECT_FALSE(form.Menus().SaveItem->text().isEmpty());
   EXPECT_NE(form.Menus().SaveItem->text(), QStringLiteral("--- Not Found ---"));
@@ -656,7 +672,7 @@ namespace kronvel {
 namespace {
 
 TEST_F(MainFormTest, PagesThatKeepDisagreeingWithTheWallsAskWhetherTheMapIsTheRightOne) {
-  Form->MapComboBoxChange(mkLabyrinth, 1);
+  test::ChooseMap(*Form, mkLabyrinth, 1);
   TPageUpdateResult disagreeing;
   disagreeing.Ran = true;
   disagreeing.WallsContradictMap = true;
@@ -664,12 +680,12 @@ TEST_F(MainFormTest, PagesThatKeepDisagreeingWithTheWallsAskWhetherTheMapIsTheRi
   Form->ApplyPageUpdate(disagreeing);
   EXPECT_TRUE(Form->statusBar()->currentMessage().isEmpty());
   Form->ApplyPageUpdate(disagreeing);
-  const QString name = Form->Setups().LabComboBox->currentText();
+  const QString name = test::Setups(*Form).LabComboBox->currentText();
   EXPECT_EQ(Form->statusBar()->currentMessage(),
             QStringLiteral("Стены не совпадают с картой «%1» — выбрана та карта?").arg(name));
   // Another map chosen: its own pages start the count again.
   Form->statusBar()->clearMessage();
-  Form->MapComboBoxChange(mkLabyrinth, 2);
+  test::ChooseMap(*Form, mkLabyrinth, 2);
   Form->ApplyPageUpdate(disagreeing);
   EXPECT_TRUE(Form->statusBar()->currentMessage().isEmpty());
   EXPECT_TRUE(Dialogs->Calls.empty());  // nothing is refused or asked
@@ -691,14 +707,15 @@ TEST_F(MainFormTest, PageResultsReachTheirControls) {
   // The position display follows the model, not the page's result.
   Form->Maps().Apply(TPageStateChanged{.PlayerX = 3, .PlayerY = 4});
   const TPositionTexts display = PositionDisplay(Form->Store());
-  EXPECT_EQ(Form->Controls().LvlSpin->value(), 6);
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").value(), 6);
   EXPECT_EQ(Form->Store().ShownLevel, 6);
   EXPECT_EQ(test::StatusPanel(*Form, 1).text(), QStringLiteral("Выносливость: 97%"));
-  EXPECT_EQ(Form->Controls().CurCooEdit->text(), QString::fromStdString(display.Coords));
+  EXPECT_EQ(test::Part<QLineEdit>(*Form, "CurCooEdit").text(),
+            QString::fromStdString(display.Coords));
   EXPECT_EQ(test::StatusPanel(*Form, 0).text(),
             QStringLiteral("Карта %1%").arg(display.KnownPercent));
-  EXPECT_EQ(Form->Grid().View().LeftCol, 5);
-  EXPECT_EQ(Form->Grid().View().TopRow, 3);
+  EXPECT_EQ(test::Grid(*Form).View().LeftCol, 5);
+  EXPECT_EQ(test::Grid(*Form).View().TopRow, 3);
   ASSERT_EQ(Dialogs->Calls.size(), 1);
   EXPECT_TRUE(Dialogs->Calls[0].endsWith(QStringLiteral("not a number")));
 }
@@ -712,27 +729,27 @@ namespace {
 TEST_F(MainFormTest, RouteCommandsSearchDrawAndCopy) {
   LangTable().push_back({"STR12", "Путь не найден"});
   Over(2, 2);
-  Form->SetStartItemClick();
+  Form->Menus().SetStartItem->trigger();
   Over(2, 3);
-  Form->SetFinishItemClick();
-  Form->FindItemClick();  // the side between them is unknown
+  Form->Menus().SetFinishItem->trigger();
+  Form->Menus().FindItem->trigger();  // the side between them is unknown
   ASSERT_EQ(Dialogs->Calls.size(), 1);
   EXPECT_TRUE(
       Dialogs->Calls[0].endsWith(QStringLiteral("Путь не найден Не хватает разведанных клеток")));
   EXPECT_EQ(Dialogs->Icons, std::vector{TUserDialogs::diPlain});
-  EXPECT_TRUE(Form->Route().Track.empty());
+  EXPECT_TRUE(Form->Routes().Picture().Track.empty());
   Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 2).Bottom = wkPassage;
   Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 3).Top = wkPassage;
-  Form->FindItemClick();
+  Form->Menus().FindItem->trigger();
   EXPECT_EQ(Dialogs->Calls.size(), 1);
-  ASSERT_EQ(Form->Route().Track.size(), 2u);
-  EXPECT_EQ(Form->Route().StartX, 2);
-  EXPECT_EQ(Form->Route().FinishY, 3);
-  Form->GetTrackItemClick();
+  ASSERT_EQ(Form->Routes().Picture().Track.size(), 2u);
+  EXPECT_EQ(Form->Routes().Picture().StartX, 2);
+  EXPECT_EQ(Form->Routes().Picture().FinishY, 3);
+  Form->Menus().GetTrackItem->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(" 2x3 2x2"));
-  Form->ClearRouteClick();
-  EXPECT_TRUE(Form->Route().Track.empty());
-  EXPECT_EQ(Form->Route().StartX, -1);
+  Form->Menus().ClearItem->trigger();
+  EXPECT_TRUE(Form->Routes().Picture().Track.empty());
+  EXPECT_EQ(Form->Routes().Picture().StartX, -1);
   Form->Menus().SkipDoorItem2->trigger();  // F10 in the main menu: one state in both menus
   EXPECT_FALSE(Form->Menus().SkipDoorItem->isChecked());
 }
@@ -753,7 +770,7 @@ TEST_F(MainFormTest, UndoAndRedoItemsNameTheStepInBothMenus) {
     EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
   EXPECT_EQ(m.UndoItem->text(), QStringLiteral("Отменить"));
 
-  Form->MapGridDblClick(Over(5, 9));
+  emit test::Grid(*Form).GridDblClick(Over(5, 9));
   const TMarker marker = Form->Store().LabMarkers[0].Items.at(0);
   const QString place = QStringLiteral("%1x%2").arg(marker.X).arg(marker.Y);
   for (QAction* item : {m.UndoItem, m.UndoPopupItem}) {
@@ -780,10 +797,10 @@ TEST_F(MainFormTest, UndoKeysReachTheMenuItems) {
   QApplication::setActiveWindow(Form.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   Over(4, 4);
-  Form->LabOblomItemClick();
-  QWidget* grid = Form->Grid().viewport();
-  const QPoint cell =
-      Form->Grid().CellAt(QPoint(4 * Form->Grid().CellSize() + 1, 4 * Form->Grid().CellSize() + 1));
+  Form->Menus().LabOblomItem->trigger();
+  QWidget* grid = test::Grid(*Form).viewport();
+  const QPoint cell = test::Grid(*Form).CellAt(
+      QPoint(4 * test::Grid(*Form).CellSize() + 1, 4 * test::Grid(*Form).CellSize() + 1));
   const auto trap = [&] {
     return Form->Store().CellAt(mkLabyrinth, 0, 0, cell.x(), cell.y()).Trap;
   };
@@ -806,9 +823,9 @@ TEST_F(MainFormTest, CloseAsksOnlyWhenTheMapsChangedSinceTheSave) {
   int saves = 0;
   // Each save to a new file: replacing one would ask first.
   const auto markAndSave = [&] {
-    Form->MapGridDblClick(Over(3, 3));
+    emit test::Grid(*Form).GridDblClick(Over(3, 3));
     Dialogs->Files = {folder.filePath(QStringLiteral("maps%1.qrx").arg(++saves))};
-    Form->SaveButtonClick();
+    Form->Menus().SaveItem->trigger();
   };
   Create();
   markAndSave();
@@ -834,7 +851,7 @@ TEST_F(MainFormTest, CloseAsksOnlyWhenTheMapsChangedSinceTheSave) {
   Create();
   markAndSave();
   Form->Maps().Apply(TMarkerSet{0, 9, 9, "after"});
-  Form->AutoSaveTimerTimer();  // the auto-save counts as a save
+  test::Tick(test::AutoSaveTimer(*Form));  // the auto-save counts as a save
   EXPECT_TRUE(CloseAnswered(TUserDialogs::daCancel));
 }
 
@@ -848,23 +865,23 @@ namespace {
 TEST_F(MainFormTest, NoRouteBoxSaysWhatWouldFindOne) {
   LangTable().push_back({"STR12", "Путь не найден!"});
   Over(2, 2);
-  Form->SetStartItemClick();
+  Form->Menus().SetStartItem->trigger();
   Over(2, 3);
-  Form->SetFinishItemClick();
+  Form->Menus().SetFinishItem->trigger();
   Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 2).Bottom = wkBlueDoor;
   Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 3).Top = wkBlueDoor;
   Form->Menus().SkipDoorItem->trigger();  // "Игнор дверей" off
   ASSERT_FALSE(Form->Menus().SkipDoorItem->isChecked());
-  Form->FindItemClick();
+  Form->Menus().FindItem->trigger();
   ASSERT_EQ(Dialogs->Calls.size(), 1);
   EXPECT_TRUE(Dialogs->Calls[0].endsWith(
       QStringLiteral("Путь не найден! Есть путь через двери, которые не отмечены (F10)")));
   EXPECT_EQ(Dialogs->Icons, std::vector{TUserDialogs::diPlain});
-  EXPECT_TRUE(Form->Route().Track.empty());
+  EXPECT_TRUE(Form->Routes().Picture().Track.empty());
   Form->Menus().SkipDoorItem->trigger();
-  Form->FindItemClick();
+  Form->Menus().FindItem->trigger();
   EXPECT_EQ(Dialogs->Calls.size(), 1);
-  EXPECT_EQ(Form->Route().Track.size(), 2u);
+  EXPECT_EQ(Form->Routes().Picture().Track.size(), 2u);
 }
 
 }  // namespace
@@ -881,14 +898,14 @@ TEST_F(MainFormTest, RefusedStepSaysWhyInTheStatusBar) {
   store.PlayerY = 5;
   store.CellAt(mkLabyrinth, 0, 0, 5, 5).Top = wkBlueDoor;
   store.CellAt(mkLabyrinth, 0, 0, 5, 5).Left = wkWall;
-  Form->Setups().BlueCheckBox->setChecked(false);
+  test::Setups(*Form).BlueCheckBox->setChecked(false);
   QSignalSpy told(Form->statusBar(), &QStatusBar::messageChanged);
-  KeyUp(&Form->Grid(), Qt::Key_Up);
+  KeyUp(&test::Grid(*Form), Qt::Key_Up);
   EXPECT_TRUE(Game.Scripts.isEmpty());
   EXPECT_EQ(Form->statusBar()->currentMessage(),
             QStringLiteral("Синяя дверь не отмечена в «Проходить через»"));
   EXPECT_EQ(told.count(), 1);
-  KeyUp(&Form->Grid(), Qt::Key_Left);
+  KeyUp(&test::Grid(*Form), Qt::Key_Left);
   EXPECT_EQ(Form->statusBar()->currentMessage(), QStringLiteral("Шаг не сделан: там стена"));
   EXPECT_TRUE(Game.Scripts.isEmpty());
 }

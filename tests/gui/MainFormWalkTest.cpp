@@ -9,9 +9,11 @@
 #include <QTimer>
 #include <memory>
 
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "WaitFor.h"
 #include "app/TMainForm.h"
+#include "app/TRouteCommands.h"
 #include "settings/LanguageFiles.h"
 #include "settings/TIniFile.h"
 #include "view/TMapGrid.h"
@@ -82,8 +84,8 @@ class MainFormWalkTest : public ::testing::Test {
   QString Status() const { return Form->statusBar()->currentMessage(); }
   // Moves the mouse over grid cell (column, row) of the unscrolled grid.
   void Over(int column, int row) {
-    const int size = Form->Grid().CellSize();
-    Form->MapGridMouseMove(QPoint(column * size + size / 2, row * size + size / 2));
+    const int size = test::Grid(*Form).CellSize();
+    emit test::Grid(*Form).GridMouseMove(QPoint(column * size + size / 2, row * size + size / 2));
   }
   bool WaitForStatus(const char* text) {
     return test::WaitFor([&] { return Status() == QString::fromUtf8(text); }, 10000);
@@ -99,9 +101,9 @@ class MainFormWalkTest : public ::testing::Test {
 TEST_F(MainFormWalkTest, F4WalksTheFoundRouteStepByStep) {
   Form->Maps().Apply(TRouteEndSet{reStart, 3, 3});
   Form->Maps().Apply(TRouteEndSet{reFinish, 6, 4});
-  Form->FindItemClick();
+  Form->Menus().FindItem->trigger();
   QStringList steps;
-  QObject::connect(&Form->RouteWalk(), &TRouteWalkDriver::StepSent, Form.get(),
+  QObject::connect(&Form->Routes().RouteWalk(), &TRouteWalkDriver::StepSent, Form.get(),
                    [&](int, int) { steps << Status(); });
   Form->Menus().WalkRouteItem->trigger();
   ASSERT_TRUE(WaitForStatus("Маршрут пройден")) << Status().toStdString();
@@ -117,24 +119,24 @@ TEST_F(MainFormWalkTest, F4WalksTheFoundRouteStepByStep) {
 TEST_F(MainFormWalkTest, ANewFinishStartsFromThePlayersCell) {
   Form->Maps().Apply(TRouteEndSet{reStart, 3, 3});
   Form->Maps().Apply(TRouteEndSet{reFinish, 6, 4});
-  Form->FindItemClick();
+  Form->Menus().FindItem->trigger();
   Form->Menus().WalkRouteItem->trigger();
   ASSERT_TRUE(WaitForStatus("Маршрут пройден")) << Status().toStdString();
   Over(8, 4);
-  Form->SetFinishItemClick();
-  EXPECT_EQ(Form->Route().StartX, 6);
-  EXPECT_EQ(Form->Route().StartY, 4);
-  Form->FindItemClick();
+  Form->Menus().SetFinishItem->trigger();
+  EXPECT_EQ(Form->Routes().Picture().StartX, 6);
+  EXPECT_EQ(Form->Routes().Picture().StartY, 4);
+  Form->Menus().FindItem->trigger();
   Form->statusBar()->clearMessage();
   Form->Menus().WalkRouteItem->trigger();
   ASSERT_TRUE(WaitForStatus("Маршрут пройден")) << Status().toStdString();
   EXPECT_EQ(Form->Store().PlayerX, 8);
   Over(2, 2);
-  Form->SetStartItemClick();
-  Form->FindItemClick();
-  ASSERT_FALSE(Form->Route().Track.empty());
-  EXPECT_EQ(Form->Route().Track.back().X, 2);
-  EXPECT_EQ(Form->Route().StartX, 2);
+  Form->Menus().SetStartItem->trigger();
+  Form->Menus().FindItem->trigger();
+  ASSERT_FALSE(Form->Routes().Picture().Track.empty());
+  EXPECT_EQ(Form->Routes().Picture().Track.back().X, 2);
+  EXPECT_EQ(Form->Routes().Picture().StartX, 2);
 }
 
 // The route search passes every door, the steps not an iron door: F4 says
@@ -145,12 +147,12 @@ TEST_F(MainFormWalkTest, F4SaysFirstWhereADoorWillStopTheWalk) {
   store.CellAt(mkLabyrinth, 0, 0, 5, 3).Left = wkIronDoor;
   Form->Maps().Apply(TRouteEndSet{reStart, 3, 3});
   Form->Maps().Apply(TRouteEndSet{reFinish, 6, 3});
-  Form->FindItemClick();
-  ASSERT_EQ(Form->Route().Track.size(), 4u);
+  Form->Menus().FindItem->trigger();
+  ASSERT_EQ(Form->Routes().Picture().Track.size(), 4u);
   const QString note = QString::fromUtf8(
       "Маршрут прервётся в клетке 4x3: Железная дверь не отмечена в «Проходить через»");
   QStringList steps;
-  QObject::connect(&Form->RouteWalk(), &TRouteWalkDriver::StepSent, Form.get(),
+  QObject::connect(&Form->Routes().RouteWalk(), &TRouteWalkDriver::StepSent, Form.get(),
                    [&](int, int) { steps << Status(); });
   Form->Menus().WalkRouteItem->trigger();
   EXPECT_EQ(Status(), QStringLiteral("Шаг 1 из 3. ") + note);
@@ -165,17 +167,17 @@ TEST_F(MainFormWalkTest, AKeyOrAFightStopsTheWalk) {
     Form->Store().PlayerX = 3;
     Form->Maps().Apply(TRouteEndSet{reStart, 3, 3});
     Form->Maps().Apply(TRouteEndSet{reFinish, 20, 3});
-    Form->FindItemClick();
+    Form->Menus().FindItem->trigger();
     Game.Scripts.clear();
     Form->Menus().WalkRouteItem->trigger();
     ASSERT_TRUE(test::WaitFor([&] { return Game.Scripts.size() == 2; }, 10000));
     if (fight) {
-      Form->CombatFrameCompleted();
+      Form->Routes().CombatFrameCompleted();
     } else {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QApplication::sendEvent(Form.get(), &press);
     }
-    EXPECT_FALSE(Form->RouteWalk().Walking());
+    EXPECT_FALSE(Form->Routes().RouteWalk().Walking());
     EXPECT_EQ(Status(),
               QString::fromUtf8(fight ? "Остановка: начался бой" : "Остановлено игроком"));
     test::RunEventsFor(400);
@@ -193,10 +195,10 @@ TEST_F(MainFormWalkTest, EscBetweenTwoLegsOfExploringEndsIt) {
   const auto* hint = Form->findChild<QLabel*>(QStringLiteral("WalkStopHint"));
   ASSERT_NE(hint, nullptr);
   QStringList hints;
-  QObject::connect(&Form->RouteWalk(), &TRouteWalkDriver::StepSent, Form.get(),
+  QObject::connect(&Form->Routes().RouteWalk(), &TRouteWalkDriver::StepSent, Form.get(),
                    [&](int, int) { hints << (hint->isVisible() ? hint->text() : QString()); });
   qsizetype scriptsAtStop = -1;
-  QObject::connect(&Form->RouteWalk(), &TRouteWalkDriver::Stopped, Form.get(),
+  QObject::connect(&Form->Routes().RouteWalk(), &TRouteWalkDriver::Stopped, Form.get(),
                    [&](TWalkStop reason) {
                      if (reason != wsRouteEnded || scriptsAtStop >= 0)
                        return;

@@ -17,11 +17,13 @@
 
 #include "DialogFakes.h"
 #include "NetTestSupport.h"
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TMainMenus.h"
 #include "app/TProgramWindows.h"
+#include "app/TRouteCommands.h"
 #include "app/TRouteWalkDriver.h"
 #include "app/TSettingsPage.h"
 #include "core/ByteOrder.h"
@@ -79,7 +81,7 @@ class MainNetWindowTest : public ::testing::Test {
                                                 TProgramWindows::TFiles{});
     Windows->Start();
     Windows->MainForm().show();
-    Windows->MainForm().Grid().viewport()->installEventFilter(&Counter);
+    test::Grid(Windows->MainForm()).viewport()->installEventFilter(&Counter);
     test::Pump(100);
     Windows->NetObj().ConnectServer(Server.Port(), QStringLiteral("127.0.0.1"));
     Peer = Server.Accept();
@@ -105,11 +107,8 @@ class MainNetWindowTest : public ::testing::Test {
 
   // A game page read as the window reads one.
   void ReadPage(const TPageDocument& noCombat) {
-    TMainForm& form = Windows->MainForm();
     const TPageDocument page = testing::LabFrameset(noCombat);
-    const TPageUpdateInput input{false, false, &page, form.Grid().View()};
-    const TMapModel::TBatch onePicture(form.Maps());
-    form.ApplyPageUpdate(PageUpdate(form.Maps(), form.PageState(), input));
+    Windows->MainForm().ReadGamePage(TPageUpdateInput{false, false, &page, {}});
   }
 
   test::TTempFolder Folder;
@@ -204,13 +203,13 @@ TEST_F(MainNetWindowTest, PlayersCellOfAPageIsSharedUnlessSwitchedOff) {
 TEST_F(MainNetWindowTest, SyncCommandAndMapBoxesAskForTheirMap) {
   TMainForm& form = Windows->MainForm();
   form.Store().CastleIndex = 2;
-  form.MapKindClick(mkCastle);
+  test::ChooseKind(form, mkCastle);
   form.Menus().SyncItem->trigger();
   auto request = Peer->WaitFor(ptGetAllMap);
   ASSERT_TRUE(request);
   EXPECT_EQ(ReadMapRequest(request->data()), MapRequestFor(mkCastle, 2));
 
-  form.MapComboBoxChange(mkLabyrinth, 3);
+  test::ChooseMap(form, mkLabyrinth, 3);
   request = Peer->WaitFor(ptGetAllMap);
   ASSERT_TRUE(request);
   EXPECT_EQ(ReadMapRequest(request->data()), MapRequestFor(mkLabyrinth, 3));
@@ -283,19 +282,19 @@ TEST_F(MainNetWindowTest, OtherPlayersOfTheMapAndLevelShownAreDotsOnTheGrid) {
   carl.X = carl.Y = 6;
   Peer->Send(ptSendPlayerList, BuildPlayerListBody({&anna, &bob, &carl}));
   ASSERT_TRUE(test::WaitUntil([&] { return Windows->NetObj().NetPlayers.size() == 3; }));
-  EXPECT_EQ(form.Grid().OtherPlayers(), std::vector<QPoint>{QPoint(4, 4)});
+  EXPECT_EQ(test::Grid(form).OtherPlayers(), std::vector<QPoint>{QPoint(4, 4)});
   const auto dotAt = [&](int x, int y) {
     test::Pump(50);
-    const QImage picture = form.Grid().viewport()->grab().toImage();
-    const QPoint centre = form.Grid().CellCentre(x, y) * picture.devicePixelRatio();
-    const TColorRef text = form.ActiveProfile().TextColor;
+    const QImage picture = test::Grid(form).viewport()->grab().toImage();
+    const QPoint centre = test::Grid(form).CellCentre(x, y) * picture.devicePixelRatio();
+    const TColorRef text = test::Grid(form).Scene().Profile->TextColor;
     return picture.pixelColor(centre) == QColor(RedOf(text), GreenOf(text), BlueOf(text));
   };
   EXPECT_TRUE(dotAt(4, 4));
   EXPECT_FALSE(dotAt(6, 6));
   // Every player is listed in the map server panel's hint.
   const QString hint = form.findChild<QLabel*>(QStringLiteral("MapServerState"))->toolTip();
-  const QString lab0 = form.Setups().LabComboBox->itemText(0);
+  const QString lab0 = test::Setups(form).LabComboBox->itemText(0);
   EXPECT_TRUE(hint.contains(QStringLiteral("Anna — %1, уровень 0, клетка 4x4, ").arg(lab0)))
       << hint.toStdString();
   EXPECT_TRUE(hint.contains(QStringLiteral("Carl — %1, уровень 2, клетка 6x6, ").arg(lab0)));
@@ -304,8 +303,8 @@ TEST_F(MainNetWindowTest, OtherPlayersOfTheMapAndLevelShownAreDotsOnTheGrid) {
   EXPECT_TRUE(
       hint.contains(QRegularExpression(QStringLiteral("клетка 4x4, \\d\\d:\\d\\d:\\d\\d"))));
 
-  form.Controls().LvlSpin->setValue(2);
-  EXPECT_EQ(form.Grid().OtherPlayers(), std::vector<QPoint>{QPoint(6, 6)});
+  test::Part<QSpinBox>(form, "LvlSpin").setValue(2);
+  EXPECT_EQ(test::Grid(form).OtherPlayers(), std::vector<QPoint>{QPoint(6, 6)});
   EXPECT_TRUE(dotAt(6, 6));
   EXPECT_FALSE(dotAt(4, 4));
 }
@@ -347,8 +346,8 @@ TEST_F(MainNetWindowTest, WhileWalkingTheServersStopsAskNothingAndTheClientRecon
   TTrackArray route;
   route.Append({0, 3, 4});
   route.Append({0, 3, 3});
-  form.RouteWalk().Start(route, TWalkOptions{}, 200, 60000);
-  ASSERT_TRUE(form.RouteWalk().Walking());
+  form.Routes().RouteWalk().Start(route, TWalkOptions{}, 200, 60000);
+  ASSERT_TRUE(form.Routes().RouteWalk().Walking());
   Windows->NetObj().ReconnectSecondMs = 50;
 
   // Lost: told in the status bar, tried again by itself.
@@ -368,7 +367,7 @@ TEST_F(MainNetWindowTest, WhileWalkingTheServersStopsAskNothingAndTheClientRecon
   EXPECT_TRUE(Prompts.Told.empty());
   EXPECT_EQ(form.statusBar()->currentMessage(),
             QStringLiteral("Внимание! Сервер был запланированно остановлен."));
-  EXPECT_TRUE(form.RouteWalk().Walking());
+  EXPECT_TRUE(form.Routes().RouteWalk().Walking());
 }
 
 TEST_F(MainNetWindowTest, LostConnectionIsAnErrorBoxOnTheMainWindow) {

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "app/TMainForm.h"
 #include "app/TMapFileCommands.h"
@@ -57,9 +58,9 @@ class MapFilesOfEveryKindTest : public ::testing::Test {
     return KnownCellCount(*store, kind);
   }
   void ShowKind(TMapKind kind) {
-    QRadioButton* const buttons[] = {Form->Setups().LabRadioButton,
-                                     Form->Setups().CastleRadioButton,
-                                     Form->Setups().ForestRadioButton};
+    QRadioButton* const buttons[] = {test::Setups(*Form).LabRadioButton,
+                                     test::Setups(*Form).CastleRadioButton,
+                                     test::Setups(*Form).ForestRadioButton};
     buttons[kind]->setChecked(true);
   }
 
@@ -106,7 +107,7 @@ TEST_F(MapFilesOfEveryKindTest, AnAutoSaveOverAFullerFileKeepsItAndSaysSo) {
   const QString today = InMaps(AutoSaveName(mkLabyrinth));
   WriteKnownCells(today, mkLabyrinth, 20, 60);
   Form->Maps().Apply(TTrapMarked{3, 3});
-  Form->AutoSaveTimerTimer();
+  test::Tick(test::AutoSaveTimer(*Form));
   const QLabel& note = test::AutoSaveNote(*Form);
   ASSERT_TRUE(note.isVisibleTo(Form.get()));
   EXPECT_TRUE(note.text().startsWith(
@@ -117,7 +118,7 @@ TEST_F(MapFilesOfEveryKindTest, AnAutoSaveOverAFullerFileKeepsItAndSaysSo) {
   EXPECT_EQ(KnownIn(kept, mkLabyrinth), 20);
   EXPECT_EQ(KnownIn(today, mkLabyrinth), 1);  // the trap made its cell known
   // The next tick replaces a file that knows no more: nothing more to say.
-  Form->AutoSaveTimerTimer();
+  test::Tick(test::AutoSaveTimer(*Form));
   EXPECT_FALSE(note.isVisibleTo(Form.get()));
 }
 
@@ -125,7 +126,7 @@ TEST_F(MapFilesOfEveryKindTest, TheAutoSaveAndTheCloseQuestionCoverEveryChangedK
   Start();
   Form->Maps().Apply(TTrapMarked{4, 4});  // on the labyrinth
   ShowKind(mkForest);
-  Form->AutoSaveTimerTimer();
+  test::Tick(test::AutoSaveTimer(*Form));
   auto saved = TMapStore::Create();
   ASSERT_TRUE(LoadMapFile(*saved, mkLabyrinth, InMaps(AutoSaveName(mkLabyrinth)).toStdString()));
   EXPECT_EQ(saved->CellAt(mkLabyrinth, 0, 0, 4, 4).Trap, 1);
@@ -171,11 +172,11 @@ TEST_F(MapFilesOfEveryKindTest, OnlyASaveDialogChoosesTheFolderOfSaves) {
   const QString friends = In(QStringLiteral("stick/friend.qrx"));
   WriteKnownCells(friends, mkLabyrinth, 2, 0);
   Dialogs.Files = {friends, friends};
-  Form->LoadButtonClick();
-  Form->FileSyncItemClick();
-  Form->AutoSaveTimerTimer();
-  Form->SaveButtonClick();  // cancelled
-  Form->LoadButtonClick();  // cancelled
+  Form->Menus().LoadItem->trigger();
+  Form->Menus().FileSyncItem->trigger();
+  test::Tick(test::AutoSaveTimer(*Form));
+  Form->Menus().SaveItem->trigger();  // cancelled
+  Form->Menus().LoadItem->trigger();  // cancelled
   EXPECT_TRUE(QFileInfo::exists(InMaps(AutoSaveName(mkLabyrinth))));
   EXPECT_FALSE(QFileInfo::exists(In(QStringLiteral("stick/")) + AutoSaveName(mkLabyrinth)));
   const QString name = QString::fromStdString(Form->FileCommands().DefaultName(false));
@@ -203,8 +204,8 @@ TEST_F(MapFilesOfEveryKindTest, AnExportedFileMergesIntoAnotherPlayersMaps) {
   const QString mapFile = In(QStringLiteral("ours.mrg"));  // named like a merge file
   WriteKnownCells(mapFile, mkLabyrinth, 3, 0);
   Dialogs.Files = {exported, mapFile};
-  Form->FileSyncItemClick();
-  Form->FileSyncItemClick();
+  Form->Menus().FileSyncItem->trigger();
+  Form->Menus().FileSyncItem->trigger();
   EXPECT_TRUE(Dialogs.Messages.isEmpty()) << Dialogs.Messages.join("\n").toStdString();
   EXPECT_EQ(Form->Store().CellAt(mkLabyrinth, 0, 0, 6, 7).Known, 1);
   EXPECT_EQ(KnownCellCount(Form->Store(), mkLabyrinth), 4);
@@ -216,18 +217,18 @@ TEST_F(MapFilesOfEveryKindTest, LoadingOverChangedMapsAsksFirstAndCanBeUndone) {
   WriteKnownCells(file, mkLabyrinth, 6, 0);
   // Unchanged maps: no question.
   Dialogs.Files = {file};
-  Form->LoadButtonClick();
+  Form->Menus().LoadItem->trigger();
   EXPECT_TRUE(Dialogs.Asked.empty());
   EXPECT_EQ(KnownCellCount(Form->Store(), mkLabyrinth), 6);
 
   Form->Maps().Apply(TTrapMarked{9, 9});
   Dialogs.Files = {file, file};
   Dialogs.Answers = {TUserDialogs::daNo, TUserDialogs::daYes};
-  Form->LoadButtonClick();
+  Form->Menus().LoadItem->trigger();
   ASSERT_EQ(Dialogs.Asked.size(), 1u);
   EXPECT_TRUE(Dialogs.Asked[0].Text.contains(QStringLiteral("«file.qrx»")));
   EXPECT_EQ(Form->Store().CellAt(mkLabyrinth, 0, 0, 9, 9).Trap, 1);
-  Form->LoadButtonClick();
+  Form->Menus().LoadItem->trigger();
   EXPECT_EQ(Dialogs.Asked.size(), 2u);
   EXPECT_EQ(Form->Store().CellAt(mkLabyrinth, 0, 0, 9, 9).Trap, 0);
   ASSERT_TRUE(Form->Maps().Undo());

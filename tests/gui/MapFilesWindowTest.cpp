@@ -12,6 +12,7 @@
 #include <deque>
 
 #include "KnownCells.h"
+#include "PlayerActions.h"
 #include "TFifoWatchdog.h"
 #include "TMainFormFakes.h"
 #include "app/TMainForm.h"
@@ -62,9 +63,9 @@ TEST_F(MapFilesWindowTest, AutoSavesGoToTheMapsFolderAndKeepTheFileTheyReplace) 
   QTemporaryDir started;  // the folder the program was started from
   const QString previous = QDir::currentPath();
   QDir::setCurrent(started.path());
-  Form->AutoSaveTimerTimer();
+  test::Tick(test::AutoSaveTimer(*Form));
   Form->Store().CellAt(mkLabyrinth, 0, 0, 2, 2).Known = 1;
-  Form->AutoSaveTimerTimer();
+  test::Tick(test::AutoSaveTimer(*Form));
   QDir::setCurrent(previous);
   EXPECT_TRUE(QDir(started.path()).isEmpty());
   const QString saved = QDir(Maps).filePath(AutoSaveName());
@@ -104,7 +105,7 @@ TEST_F(MapFilesWindowTest, AtTheEndEveryKindChangedSinceItsSaveIsAutoSaved) {
 TEST_F(MapFilesWindowTest, SavesLoadsAndMergesSayWhatTheyDidInTheStatusBar) {
   const QString saved = In(QStringLiteral("22-Dec-2026_Hero.qrx"));
   Dialogs.Files = {saved};
-  Form->SaveButtonClick();
+  Form->Menus().SaveItem->trigger();
   EXPECT_EQ(Form->statusBar()->currentMessage(),
             QStringLiteral("Сохранено: …/22-Dec-2026_Hero.qrx"));
 
@@ -127,21 +128,21 @@ TEST_F(MapFilesWindowTest, SavesLoadsAndMergesSayWhatTheyDidInTheStatusBar) {
   const std::vector<std::uint8_t> packed = PackCellBlock(*other, mkLabyrinth);
   ASSERT_TRUE(WriteFileAtomically(theirs.toStdString(), packed));
   Dialogs.Files = {theirs};
-  Form->FileSyncItemClick();
+  Form->Menus().FileSyncItem->trigger();
   EXPECT_EQ(
       Form->statusBar()->currentMessage(),
       QStringLiteral("Объединено: новых клеток 3, стены изменены в 2 клетках — Ctrl+Z отменит"));
   Dialogs.Files = {theirs};
-  Form->FileSyncItemClick();
+  Form->Menus().FileSyncItem->trigger();
   EXPECT_EQ(Form->statusBar()->currentMessage(), QStringLiteral("Объединено: новых клеток 0"));
 
   Form->statusBar()->clearMessage();
   Dialogs.Files = {saved};
   Dialogs.Answers = {TUserDialogs::daYes};  // the merges changed the maps
-  Form->LoadButtonClick();
+  Form->Menus().LoadItem->trigger();
   EXPECT_EQ(Form->statusBar()->currentMessage(),
             QStringLiteral("Загружено: …/22-Dec-2026_Hero.qrx"));
-  Form->AutoSaveTimerTimer();
+  test::Tick(test::AutoSaveTimer(*Form));
   EXPECT_EQ(Form->statusBar()->currentMessage(),
             QStringLiteral("Автосохранение: …/") + AutoSaveName());
 }
@@ -184,7 +185,7 @@ TEST_F(MapFilesWindowTest, ARefusedFileSaysNothingInTheStatusBar) {
   file.write("not a map");
   file.close();
   Dialogs.Files = {broken};
-  Form->LoadButtonClick();
+  Form->Menus().LoadItem->trigger();
   EXPECT_EQ(Dialogs.Messages.size(), 1);
   EXPECT_TRUE(Form->statusBar()->currentMessage().isEmpty());
 }
@@ -193,10 +194,10 @@ TEST_F(MapFilesWindowTest, AFolderChosenInADialogBecomesTheFolderOfLaterSaves) {
   ASSERT_TRUE(QDir().mkpath(In(QStringLiteral("mine"))));
   const QString chosen = In(QStringLiteral("mine/maps.qrx"));
   Dialogs.Files = {chosen};
-  Form->SaveButtonClick();
-  Form->AutoSaveTimerTimer();
-  Form->SaveButtonClick();
-  Form->LoadButtonClick();
+  Form->Menus().SaveItem->trigger();
+  test::Tick(test::AutoSaveTimer(*Form));
+  Form->Menus().SaveItem->trigger();
+  Form->Menus().LoadItem->trigger();
   EXPECT_TRUE(QFileInfo::exists(chosen));
   // The auto-save stays in the maps folder.
   EXPECT_FALSE(QFileInfo::exists(In(QStringLiteral("mine/")) + AutoSaveName()));
@@ -212,15 +213,15 @@ TEST_F(MapFilesWindowTest, NoDialogStartsInAFolderOfTheKernel) {
     SCOPED_TRACE(system.toStdString());
     Dialogs.Starts.clear();
     Dialogs.Files = {system + QStringLiteral("/maps.qrx"), system + QStringLiteral("/maps.qrx")};
-    Form->SaveButtonClick();  // refused: the message tells why
-    Form->LoadButtonClick();
-    Form->SaveButtonClick();
+    Form->Menus().SaveItem->trigger();  // refused: the message tells why
+    Form->Menus().LoadItem->trigger();
+    Form->Menus().SaveItem->trigger();
     ASSERT_EQ(Dialogs.Starts.size(), 3);
     for (const QString& start : Dialogs.Starts) {
       EXPECT_TRUE(start.contains(QStringLiteral(" ") + Maps + QStringLiteral("/")))
           << start.toStdString();
     }
-    Form->AutoSaveTimerTimer();
+    test::Tick(test::AutoSaveTimer(*Form));
     EXPECT_TRUE(QFileInfo::exists(QDir(Maps).filePath(AutoSaveName())));
   }
   EXPECT_EQ(Dialogs.Messages.size(), 4);
@@ -230,9 +231,9 @@ TEST_F(MapFilesWindowTest, TheOpenDialogKeepsItsLastFileName) {
   const QString first = In(QStringLiteral("first.qrx"));
   WriteMapFileAt(first);
   Dialogs.Files = {first, std::nullopt};
-  Form->LoadButtonClick();
-  Form->FileSyncItemClick();  // cancelled
-  Form->LoadButtonClick();
+  Form->Menus().LoadItem->trigger();
+  Form->Menus().FileSyncItem->trigger();  // cancelled
+  Form->Menus().LoadItem->trigger();
   EXPECT_EQ(Dialogs.Starts, (QStringList{"open " + Maps + "/", "merge " + first, "open " + first}));
 }
 
@@ -248,24 +249,24 @@ TEST_F(MapFilesWindowTest, ASaveOverAFileThatIsThereAsksFirst) {
   };
   Dialogs.Files = {saved};
   Dialogs.Answers = {TUserDialogs::daNo};
-  Form->SaveButtonClick();
+  Form->Menus().SaveItem->trigger();
   ASSERT_EQ(Dialogs.Asked.size(), 1u);
   EXPECT_TRUE(Dialogs.Asked[0].Text.contains(QStringLiteral("«mine.qrx»")));
   EXPECT_EQ(knownInFile(), 0);
   Dialogs.Files = {saved};
   Dialogs.Answers = {TUserDialogs::daYes};
-  Form->SaveButtonClick();
+  Form->Menus().SaveItem->trigger();
   EXPECT_EQ(knownInFile(), 1);
   // A new file is written without a question.
   Dialogs.Files = {In(QStringLiteral("new.qrx"))};
-  Form->SaveButtonClick();
+  Form->Menus().SaveItem->trigger();
   EXPECT_EQ(Dialogs.Asked.size(), 2u);
   EXPECT_TRUE(QFileInfo::exists(In(QStringLiteral("new.qrx"))));
 }
 
 TEST_F(MapFilesWindowTest, FileNamesKeepTheNickOfTheStartUp) {
   Form->SetLoginValues("Other", "");  // what the nick dialog does later
-  Form->SaveButtonClick();
+  Form->Menus().SaveItem->trigger();
   ASSERT_EQ(Dialogs.Starts.size(), 1);
   EXPECT_TRUE(Dialogs.Starts[0].endsWith(QStringLiteral("_Hero.qrx")))
       << Dialogs.Starts[0].toStdString();
@@ -293,8 +294,8 @@ TEST_F(MapFilesWindowTest, TheDateOfAFileNameIsWrittenAsTheLanguageWritesIt) {
 TEST_F(MapFilesWindowTest, AFailingAutoSaveIsToldOnceInTheStatusBarWithoutABox) {
   // A folder where the auto-save file should go: the file cannot replace it.
   ASSERT_TRUE(QDir().mkpath(QDir(Maps).filePath(AutoSaveName())));
-  Form->AutoSaveTimerTimer();
-  Form->AutoSaveTimerTimer();
+  test::Tick(test::AutoSaveTimer(*Form));
+  test::Tick(test::AutoSaveTimer(*Form));
   EXPECT_TRUE(Dialogs.Messages.isEmpty());
   const QLabel& note = test::AutoSaveNote(*Form);
   EXPECT_TRUE(note.isVisibleTo(Form.get()));
@@ -303,7 +304,7 @@ TEST_F(MapFilesWindowTest, AFailingAutoSaveIsToldOnceInTheStatusBarWithoutABox) 
                              "\". It is a folder, not a regular file.");
 
   ASSERT_TRUE(QDir(path).removeRecursively());
-  Form->AutoSaveTimerTimer();
+  test::Tick(test::AutoSaveTimer(*Form));
   EXPECT_FALSE(note.isVisibleTo(Form.get()));
 
   // The copy of the replaced file fails, the save does not. The language
@@ -312,7 +313,7 @@ TEST_F(MapFilesWindowTest, AFailingAutoSaveIsToldOnceInTheStatusBarWithoutABox) 
   QFile blocker(Maps + QStringLiteral("/backups"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  Form->AutoSaveTimerTimer();
+  test::Tick(test::AutoSaveTimer(*Form));
   EXPECT_TRUE(note.isVisibleTo(Form.get()));
   EXPECT_TRUE(note.text().startsWith(
       QStringLiteral("Автосохранение записано, но прежний файл не сохранён в копию: ")))
@@ -324,8 +325,8 @@ TEST_F(MapFilesWindowTest, APipeChosenToLoadOrMergeIsRefusedWithoutWaiting) {
   test::TFifoWatchdog pipe(In(QStringLiteral("maps.qrx")).toStdString());
   ASSERT_TRUE(pipe.Made);
   Dialogs.Files = {In(QStringLiteral("maps.qrx")), In(QStringLiteral("maps.qrx"))};
-  Form->LoadButtonClick();
-  Form->FileSyncItemClick();
+  Form->Menus().LoadItem->trigger();
+  Form->Menus().FileSyncItem->trigger();
   ASSERT_EQ(Dialogs.Messages.size(), 2);
   for (const QString& message : Dialogs.Messages)
     EXPECT_TRUE(message.contains(QStringLiteral("named pipe"))) << message.toStdString();

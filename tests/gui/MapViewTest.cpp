@@ -17,6 +17,7 @@
 #include <QtTest/QTest>
 #include <memory>
 
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "TTempFolder.h"
 #include "app/TControlPanel.h"
@@ -39,10 +40,10 @@ class MapViewTest : public ::testing::Test {
     Form->FormCreate();
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    Form->Setups().ForestRadioButton->setChecked(true);
+    test::Setups(*Form).ForestRadioButton->setChecked(true);
   }
-  TMapGrid& Grid() { return Form->Grid(); }
-  QSpinBox& CellSizeBox() { return *Form->Setups().CellSizeSpin; }
+  TMapGrid& Grid() { return test::Grid(*Form); }
+  QSpinBox& CellSizeBox() { return *test::Setups(*Form).CellSizeSpin; }
   void Wheel(QPoint at, int angle, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
     QWheelEvent wheel(at, Grid().viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle),
                       Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
@@ -88,20 +89,23 @@ TEST_F(MapViewTest, ZoomStopsAtTheCellSizeBounds) {
                          {10, -1, 10}, {11, -1, 10}, {20, 2, 24}};
   for (const TCase& entry : cases) {
     CellSizeBox().setValue(entry.Start);
-    Form->ZoomMap(entry.Steps, QPoint(50, 50));
+    emit test::Grid(*Form).ZoomRequested(entry.Steps, QPoint(50, 50));
     EXPECT_EQ(Grid().CellSize(), entry.Size) << entry.Start << " " << entry.Steps;
   }
 }
 
 TEST_F(MapViewTest, CtrlPlusAndMinusZoomWithoutTouchingTheBlendKeys) {
-  Form->Setups().BlendCheck->setChecked(true);
-  const int blend = Form->Setups().BlendTrackBar->value();
-  QTest::keyClick(Form->Controls().FocusMemo, Qt::Key_Plus, Qt::ControlModifier);
+  test::Setups(*Form).BlendCheck->setChecked(true);
+  const int blend = test::Setups(*Form).BlendTrackBar->value();
+  QTest::keyClick(&test::Part<QPlainTextEdit>(*Form, "FocusMemo"), Qt::Key_Plus,
+                  Qt::ControlModifier);
   EXPECT_EQ(Grid().CellSize(), 22);
-  QTest::keyClick(Form->Controls().FocusMemo, Qt::Key_Minus, Qt::ControlModifier);
-  QTest::keyClick(Form->Controls().FocusMemo, Qt::Key_Minus, Qt::ControlModifier);
+  QTest::keyClick(&test::Part<QPlainTextEdit>(*Form, "FocusMemo"), Qt::Key_Minus,
+                  Qt::ControlModifier);
+  QTest::keyClick(&test::Part<QPlainTextEdit>(*Form, "FocusMemo"), Qt::Key_Minus,
+                  Qt::ControlModifier);
   EXPECT_EQ(Grid().CellSize(), 18);
-  EXPECT_EQ(Form->Setups().BlendTrackBar->value(), blend);
+  EXPECT_EQ(test::Setups(*Form).BlendTrackBar->value(), blend);
 }
 
 TEST_F(MapViewTest, HomeScrollsThePlayerIntoTheMiddle) {
@@ -118,8 +122,8 @@ TEST_F(MapViewTest, HomeScrollsThePlayerIntoTheMiddle) {
 TEST_F(MapViewTest, ThePlayerStaysInViewWhenTheKindOrCellSizeChanges) {
   PutPlayer(90, 95);
   Grid().SetView(0, 0);
-  Form->Setups().LabRadioButton->setChecked(true);
-  Form->Setups().ForestRadioButton->setChecked(true);
+  test::Setups(*Form).LabRadioButton->setChecked(true);
+  test::Setups(*Form).ForestRadioButton->setChecked(true);
   EXPECT_TRUE(Grid().CellInView(90, 95));
   // A larger cell pushes the player out past the view's edge: it comes back.
   PutPlayer(50, 50);
@@ -211,10 +215,10 @@ class TPaintCounter : public QObject {
 TEST_F(MapViewTest, ClearingACellsInfoAndItsUndoRepaintTheMap) {
   Form->Store().LutAt(0, 5, 6).Loot.Text = "Меч";
   Grid().SetView(0, 0);
-  Form->MapGridMouseMove(Grid().CellCentre(5, 6));
+  emit test::Grid(*Form).GridMouseMove(Grid().CellCentre(5, 6));
   QApplication::processEvents();
   TPaintCounter counter(*Grid().viewport());
-  Form->ClearCellInfoClick();
+  Form->Menus().ClearCellInfo->trigger();
   QApplication::processEvents();
   ASSERT_TRUE(Form->Store().LutAt(0, 5, 6).Loot.Text.empty());
   EXPECT_GT(counter.Paints, 0);
@@ -226,12 +230,12 @@ TEST_F(MapViewTest, ClearingACellsInfoAndItsUndoRepaintTheMap) {
 }
 
 TEST_F(MapViewTest, AMarkedCellRepaintsItselfAndItsNeighboursOnly) {
-  Form->Setups().LabRadioButton->setChecked(true);
+  test::Setups(*Form).LabRadioButton->setChecked(true);
   Grid().SetView(2, 3);
-  Form->MapGridMouseMove(Grid().CellCentre(6, 7));
+  emit test::Grid(*Form).GridMouseMove(Grid().CellCentre(6, 7));
   QApplication::processEvents();
   TPaintCounter counter(*Grid().viewport());
-  Form->LabOblomItemClick();
+  Form->Menus().LabOblomItem->trigger();
   QApplication::processEvents();
   ASSERT_EQ(Form->Store().CellAt(mkLabyrinth, 0, 0, 6, 7).Trap, 1);
   const int size = Grid().CellSize();

@@ -6,11 +6,13 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "TScriptedDialogs.h"
 #include "app/TControlPanel.h"
 #include "app/TMainForm.h"
 #include "app/TMarkersTab.h"
+#include "app/TRouteCommands.h"
 #include "app/TSettingsPage.h"
 #include "settings/LanguageFiles.h"
 #include "view/TMapGrid.h"
@@ -30,7 +32,7 @@ class MarkersTabTest : public ::testing::Test {
     Form.reset();
     LangTable().clear();
   }
-  TMarkersTab& Page() { return Form->MarkerPage(); }
+  TMarkersTab& Page() { return test::MarkerPage(*Form); }
   QStringList Column(int column) {
     QStringList texts;
     const QTreeWidget& list = *Page().MarkerList;
@@ -69,17 +71,17 @@ TEST_F(MarkersTabTest, ListFollowsTheModelSortedAndFiltered) {
 }
 
 TEST_F(MarkersTabTest, DoubleClickShowsTheLevelAndScrollsToTheMarker) {
-  Form->Setups().CellSizeSpin->setValue(60);
+  test::Setups(*Form).CellSizeSpin->setValue(60);
   const int size = TMapStore::MapSize(mkLabyrinth);
   Mark(3, size - 1, size - 2, "далеко");
-  Form->Grid().SetView(0, 0);
+  test::Grid(*Form).SetView(0, 0);
   ASSERT_EQ(Form->Store().ShownLevel, 0);
   QTreeWidget& list = *Page().MarkerList;
   ASSERT_EQ(list.topLevelItemCount(), 1);
   emit list.itemDoubleClicked(list.topLevelItem(0), 0);
   EXPECT_EQ(Form->Store().ShownLevel, 3);
-  EXPECT_EQ(Form->Controls().LvlSpin->value(), 3);
-  const TGridRange view = Form->Grid().View();
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").value(), 3);
+  const TGridRange view = test::Grid(*Form).View();
   EXPECT_GT(view.LeftCol, 0);
   EXPECT_GT(view.TopRow, 0);
   EXPECT_LE(view.LeftCol, size - 1);
@@ -101,17 +103,17 @@ TEST_F(MarkersTabTest, RouteHereSearchesFromThePlayerToTheMarker) {
   Page().RouteHereButton->click();
   EXPECT_TRUE(Dialogs.Calls.isEmpty());
   EXPECT_EQ(Form->Store().ShownLevel, 1);
-  EXPECT_EQ(Form->Route().StartX, 2);
-  EXPECT_EQ(Form->Route().StartY, 2);
-  EXPECT_EQ(Form->Route().FinishY, 3);
-  EXPECT_EQ(Form->Route().Track.size(), 2u);
+  EXPECT_EQ(Form->Routes().Picture().StartX, 2);
+  EXPECT_EQ(Form->Routes().Picture().StartY, 2);
+  EXPECT_EQ(Form->Routes().Picture().FinishY, 3);
+  EXPECT_EQ(Form->Routes().Picture().Track.size(), 2u);
   Choose(1);
   Page().ListPopup->actions().first()->trigger();
   ASSERT_EQ(Dialogs.Calls.size(), 1);
   EXPECT_TRUE(
       Dialogs.Calls[0].endsWith(QStringLiteral("Путь не найден! Не хватает разведанных клеток")));
-  EXPECT_EQ(Form->Route().FinishX, 7);
-  EXPECT_TRUE(Form->Route().Track.empty());
+  EXPECT_EQ(Form->Routes().Picture().FinishX, 7);
+  EXPECT_TRUE(Form->Routes().Picture().Track.empty());
   // A marker on another level than the player's is searched for across the
   // levels: first with no stair known, then with the way up known.
   Mark(0, 2, 3, "выше");
@@ -122,14 +124,14 @@ TEST_F(MarkersTabTest, RouteHereSearchesFromThePlayerToTheMarker) {
   EXPECT_TRUE(Dialogs.Calls[1].endsWith(
       QStringLiteral("Путь не найден! нет известной лестницы с уровня 1 на уровень 0")));
   EXPECT_EQ(Form->Store().ShownLevel, 0);
-  EXPECT_TRUE(Form->Route().Track.empty());
+  EXPECT_TRUE(Form->Routes().Picture().Track.empty());
   store.CellAt(mkLabyrinth, 0, 1, 2, 2).WayUp = 1;
   store.CellAt(mkLabyrinth, 0, 0, 2, 2).Bottom = wkPassage;
   store.CellAt(mkLabyrinth, 0, 0, 2, 3).Top = wkPassage;
   Page().RouteHereButton->click();
   EXPECT_EQ(Dialogs.Calls.size(), 2);
-  EXPECT_EQ(Form->Route().TrackLevel, 0);
-  EXPECT_EQ(Form->Route().Track.size(), 2u);  // (2, 2) and (2, 3) of level 0
+  EXPECT_EQ(Form->Routes().Picture().TrackLevel, 0);
+  EXPECT_EQ(Form->Routes().Picture().Track.size(), 2u);  // (2, 2) and (2, 3) of level 0
 }
 
 // While the position is unknown the route starts where it was set.
@@ -143,9 +145,9 @@ TEST_F(MarkersTabTest, RouteHereWithThePositionUnknownKeepsTheSetStart) {
   Choose(0);
   Page().RouteHereButton->click();
   EXPECT_TRUE(Dialogs.Calls.isEmpty());
-  EXPECT_EQ(Form->Route().StartX, 2);
-  EXPECT_EQ(Form->Route().StartY, 2);
-  EXPECT_EQ(Form->Route().Track.size(), 2u);
+  EXPECT_EQ(Form->Routes().Picture().StartX, 2);
+  EXPECT_EQ(Form->Routes().Picture().StartY, 2);
+  EXPECT_EQ(Form->Routes().Picture().Track.size(), 2u);
 }
 
 }  // namespace

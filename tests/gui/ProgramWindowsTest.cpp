@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "DialogFakes.h"
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "app/TAboutForm.h"
 #include "app/TControlPanel.h"
@@ -78,7 +79,7 @@ class ProgramWindowsTest : public ::testing::Test {
     Watcher.start();
   }
   TMainForm& Form() { return Windows->MainForm(); }
-  TSettingsPage& Setups() { return Form().Setups(); }
+  TSettingsPage& Setups() { return test::Setups(Form()); }
   void ChooseLanguage(const QString& name) {
     QComboBox* box = Setups().LangCombo;
     box->setCurrentIndex(box->findText(name));
@@ -114,10 +115,10 @@ TEST_F(ProgramWindowsTest, FirstRunWithoutSettingsFile) {
     EXPECT_TRUE(on->isChecked()) << on->objectName().toStdString();
   EXPECT_FALSE(Setups().MetatlCheckBox->isChecked());
   EXPECT_FALSE(Setups().GoldCheckBox->isChecked());
-  EXPECT_EQ(Form().Grid().CellSize(), 20);
-  EXPECT_EQ(Form().Grid().Scene().DoorInset, 7);
-  EXPECT_TRUE(Form().AutoSaveTimer().isActive());
-  EXPECT_TRUE(Form().StaminaTimer().isActive());
+  EXPECT_EQ(test::Grid(Form()).CellSize(), 20);
+  EXPECT_EQ(test::Grid(Form()).Scene().DoorInset, 7);
+  EXPECT_TRUE(test::AutoSaveTimer(Form()).isActive());
+  EXPECT_TRUE(test::StaminaTimer(Form()).isActive());
   EXPECT_EQ(Layouts, 1);
   EXPECT_TRUE(Prompts.Told.empty());
   ASSERT_NE(Windows->ParamsForm(), nullptr);
@@ -139,7 +140,7 @@ TEST_F(ProgramWindowsTest, SavedValuesOutsideTheirRangesAreMended) {
   Start();
   EXPECT_EQ(Setups().LabComboBox->currentIndex(), 0);
   EXPECT_EQ(Form().Store().LabIndex, 0);
-  EXPECT_EQ(Form().Grid().CellSize(), 40);
+  EXPECT_EQ(test::Grid(Form()).CellSize(), 40);
   EXPECT_EQ(Setups().CellSizeSpin->value(), 40);
   EXPECT_EQ(Settings.ReadInteger("Setups", "CellSizeSpin", 0), 40);
 }
@@ -152,8 +153,8 @@ TEST_F(ProgramWindowsTest, OwnPlayerNamesTheSelectedMapsFromStartUpOn) {
   Start();
   const TNetPlayer& own = Windows->NetObj().OwnPlayer;
   EXPECT_EQ(std::tuple(own.LabNo, own.CastleNo, own.ForestNo), std::tuple(2, 3, 5));
-  Form().MapComboBoxChange(mkCastle, 1);
-  Form().MapComboBoxChange(mkForest, 7);
+  test::ChooseMap(Form(), mkCastle, 1);
+  test::ChooseMap(Form(), mkForest, 7);
   EXPECT_EQ(std::tuple(own.LabNo, own.CastleNo, own.ForestNo), std::tuple(2, 1, 7));
 }
 
@@ -184,7 +185,9 @@ TEST_F(ProgramWindowsTest, LanguageSwitchRetranslatesEveryWindow) {
   auto* quitButton = Windows->ParamsForm()->findChild<QPushButton*>("QuitButton");
   auto* aboutButton = Windows->AboutForm()->findChild<QPushButton*>("Button1");
   ASSERT_TRUE(cellSizeLabel && quitButton && aboutButton);
-  Form().ShowStamina();
+  // A tick of the stamina timer shows the panel.
+  Form().Maps().Apply(TPageStateChanged{.Stamina = 99});
+  test::Tick(test::StaminaTimer(Form()));
   struct TCase {
     QString Language, CellSize, Close, Title, Explored, Stamina;
   };
@@ -229,7 +232,7 @@ TEST_F(ProgramWindowsTest, NickAndPasswordCommandSavesOrCloses) {
   EXPECT_EQ(Form().LoginNick(), "Hero");
   EXPECT_EQ(Form().LoginPassword(), "pw");
   EXPECT_EQ(Settings.ReadString("Login", "Nick", ""), "Hero");
-  EXPECT_TRUE(Form().Controls().LogButton->isEnabled());
+  EXPECT_TRUE(test::Part<QPushButton>(Form(), "LogButton").isEnabled());
   EXPECT_TRUE(Form().Menus().LoginItem->isEnabled());
 
   runCommand([](TLogPassForm& dialog) {
@@ -262,7 +265,7 @@ TEST_F(ProgramWindowsTest, ParametersCommandAppliesTheChosenProfile) {
   closer.start();
   Form().Menus().ParamItem->trigger();
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(Form().ActiveProfile().BackColor, night.BackColor);
+  EXPECT_EQ(test::Grid(Form()).Scene().Profile->BackColor, night.BackColor);
   EXPECT_EQ(Layouts, 1);  // the mode did not change
 }
 
@@ -273,7 +276,7 @@ TEST_F(ProgramWindowsTest, SavesAndFavouritesFollowTheFoldersOfTheSettings) {
   Set("Login", "DontShow", "1");
   Set("Setups", "MapsFolder", before.c_str());
   Start();
-  Form().AutoSaveTimerTimer();
+  test::Tick(test::AutoSaveTimer(Form()));
   EXPECT_EQ(QFileInfo(Form().FileCommands().LastWrittenPath()).absolutePath().toStdString(),
             before);
   EXPECT_TRUE(Browser.Favorites.empty());  // the program's own folder
@@ -294,7 +297,7 @@ TEST_F(ProgramWindowsTest, SavesAndFavouritesFollowTheFoldersOfTheSettings) {
   user.start();
   Form().Menus().ParamItem->trigger();
   user.stop();
-  Form().AutoSaveTimerTimer();
+  test::Tick(test::AutoSaveTimer(Form()));
   EXPECT_EQ(QFileInfo(Form().FileCommands().LastWrittenPath()).absolutePath().toStdString(), after);
   EXPECT_TRUE(QFileInfo::exists(Form().FileCommands().LastWrittenPath()));
   EXPECT_EQ(Browser.Favorites, favourites);

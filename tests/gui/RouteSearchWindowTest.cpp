@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "app/TMainForm.h"
+#include "app/TRouteCommands.h"
 #include "settings/LanguageFiles.h"
 #include "settings/TIniFile.h"
 #include "view/TMapModel.h"
@@ -56,14 +58,14 @@ TEST_F(RouteSearchWindowTest, WritesArrivingDuringTheSearchWaitForItsEnd) {
   QMetaObject::invokeMethod(
       Form.get(),
       [&] {
-        routeWhenPageCame = Form->Route().Track.size();
+        routeWhenPageCame = Form->Routes().Picture().Track.size();
         Form->Maps().Apply(TPageStateChanged{.Stamina = 42});
       },
       Qt::QueuedConnection);
   QMetaObject::invokeMethod(
       Form.get(),
       [&] {
-        routeWhenServerCellCame = Form->Route().Track.size();
+        routeWhenServerCellCame = Form->Routes().Picture().Track.size();
         TMapCell wall = TMapStore::BlankCell(mkForest, 50, 50);
         wall.Top = wall.Left = wall.Right = wall.Bottom = wkWall;
         Form->Maps().Apply(TServerMapCellReceived{{mkForest, 0, 0, 50, 50, wall}});
@@ -72,7 +74,7 @@ TEST_F(RouteSearchWindowTest, WritesArrivingDuringTheSearchWaitForItsEnd) {
   Form->Menus().FindMainItem->trigger();
   EXPECT_FALSE(routeWhenPageCame) << "a page was handled inside the search";
   EXPECT_FALSE(routeWhenServerCellCame) << "a server cell was handled inside the search";
-  const std::size_t whole = Form->Route().Track.size();
+  const std::size_t whole = Form->Routes().Picture().Track.size();
   EXPECT_EQ(whole, 2u * 100 - 1);
   QCoreApplication::processEvents();
   EXPECT_EQ(routeWhenPageCame, whole);
@@ -85,13 +87,13 @@ TEST_F(RouteSearchWindowTest, WritesArrivingDuringTheSearchWaitForItsEnd) {
 // ended and says so.
 TEST_F(RouteSearchWindowTest, BreakSearchSaysTheSearchHasEnded) {
   Form->Menus().FindMainItem->trigger();
-  ASSERT_FALSE(Form->Route().Track.empty());
+  ASSERT_FALSE(Form->Routes().Picture().Track.empty());
   for (QAction* breakSearch : {Form->Menus().BreakMainItem, Form->Menus().BreakFindItem}) {
     Form->statusBar()->clearMessage();
     breakSearch->trigger();
     EXPECT_EQ(Form->statusBar()->currentMessage(),
               QStringLiteral("Поиск уже закончен: прерывать нечего"));
-    EXPECT_EQ(Form->Route().Track.size(), 2u * 100 - 1);
+    EXPECT_EQ(Form->Routes().Picture().Track.size(), 2u * 100 - 1);
   }
   LangTable() = {{"MAINFORM.SEARCHALREADYFINISHED", "The search has already finished"}};
   Form->Menus().BreakMainItem->trigger();

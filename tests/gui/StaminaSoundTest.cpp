@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "app/TMainForm.h"
 #include "settings/LanguageFiles.h"
@@ -27,7 +28,7 @@ TEST(StaminaSoundTest, FallingBackToFullAfterRisingPlaysTheStaminaSoundOnce) {
   for (const auto& tick : ticks) {
     if (tick.Page != 0)
       store.Stamina = tick.Page;
-    form.StaminaTimerTimer();
+    test::Tick(test::StaminaTimer(form));
     EXPECT_EQ(store.Stamina, tick.Shown);
     EXPECT_EQ(sounds.StaminaFull, tick.Sounds) << tick.Page;
   }

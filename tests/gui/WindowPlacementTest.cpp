@@ -6,6 +6,7 @@
 #include <QSplitter>
 #include <memory>
 
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "TTempFolder.h"
 #include "WaitFor.h"
@@ -61,9 +62,9 @@ TEST_F(WindowPlacementTest, TheFirstWindowShowsAWholeLabyrinthLevel) {
   Form->PlaceFirstWindow({0, 0, 1600, 1000});
   Form->FormCreate();
   Form->show();
-  ASSERT_TRUE(test::WaitFor([&] { return Form->Grid().View().VisibleCols > 0; }));
-  const TGridRange view = Form->Grid().View();
-  EXPECT_EQ(Form->Grid().CellSize(), kCellSizeDefault);
+  ASSERT_TRUE(test::WaitFor([&] { return test::Grid(*Form).View().VisibleCols > 0; }));
+  const TGridRange view = test::Grid(*Form).View();
+  EXPECT_EQ(test::Grid(*Form).CellSize(), kCellSizeDefault);
   EXPECT_EQ(view.VisibleCols, GridSideOf(mkLabyrinth));
   EXPECT_EQ(view.VisibleRows, GridSideOf(mkLabyrinth));
   EXPECT_GE(Form->BrowserPanel()->width(), TMainForm::kFirstStartBrowserWidth);

@@ -87,25 +87,18 @@ class TRecordedBrowser : public TBrowserCommands {
   std::string Favorites;
 };
 
-// The other windows as the main window's commands reach them, over a
-// recorded browser.
-class TRecordedProgram : public TProgramCommands {
+// The other windows as the main window's commands reach them.
+class TRecordedWindows : public TOtherWindows {
  public:
-  bool Login() override { return Browser.Login(Nick, Password); }
   void ShowNickDialog() override { ++NickDialogs; }
   void NickAndPassword() override { ++NickDialogs; }
   void ReleaseNickDialog() override {}
   void Parameters() override { ++ParameterDialogs; }
-  bool IsSDI() const override { return Browser.IsSDI(); }
-  void SetIsSDI(bool isSDI) override { Browser.SetIsSDI(isSDI); }
-  void ApplyLayout(bool external) override { Browser.ApplyLayout(external); }
-  void BuildFavourites() override { ++Browser.FavouriteBuilds; }
-  void LoadImages(bool load) override { Browser.LoadImages(load); }
+  void AboutBox() override { ++AboutBoxes; }
 
-  TRecordedBrowser Browser;
-  std::string Nick, Password;
   int NickDialogs = 0;
   int ParameterDialogs = 0;
+  int AboutBoxes = 0;
 };
 
 // The main window's status bar as a test reads it: panel 0 (the explored
@@ -130,10 +123,10 @@ class TMainFormFakes {
         Languages(std::move(langFolder), Dialogs) {}
 
   TMainFormParts Parts(TUserDialogs* dialogs = nullptr, TGameLink* game = nullptr) {
-    return TMainFormParts{Settings,  Keys,    dialogs != nullptr ? *dialogs : Dialogs,
-                          Languages, Sounds,  game != nullptr ? *game : NoGame,
-                          MapServer, Program, MobFile,
-                          MapsFolder};
+    return TMainFormParts{Settings,  Keys,      dialogs != nullptr ? *dialogs : Dialogs,
+                          Languages, Sounds,    game != nullptr ? *game : NoGame,
+                          MapServer, Browser,   Windows,
+                          MobFile,   MapsFolder};
   }
 
   TIniFile OwnSettings{std::string()};
@@ -145,7 +138,8 @@ class TMainFormFakes {
   TRecordedSounds Sounds;
   TNoGameLink NoGame;
   TRecordedMapServer MapServer;
-  TRecordedProgram Program;
+  TRecordedBrowser Browser;
+  TRecordedWindows Windows;
   std::string MobFile;
   // A folder of the test's own: auto-saves neither land in nor come back
   // from the folder the tests run in.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DialogFakes.h"
+#include "PlayerActions.h"
 #include "TMainFormFakes.h"
 #include "app/TMainForm.h"
 #include "app/TProgramWindows.h"
@@ -27,7 +28,7 @@ class TWindowsInLanguage : public ::testing::TestWithParam<const char*> {
         std::make_unique<TProgramWindows>(Settings, Keys, Prompts, Browser, Game,
                                           TProgramWindows::TFiles{LangFolderOfSources(), {}, {}});
     Windows->Start();
-    QComboBox* languages = Windows->MainForm().Setups().LangCombo;
+    QComboBox* languages = test::Setups(Windows->MainForm()).LangCombo;
     const int chosen = languages->findText(QString::fromUtf8(GetParam()));
     ASSERT_GE(chosen, 0);
     languages->setCurrentIndex(chosen);

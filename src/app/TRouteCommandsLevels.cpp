@@ -10,12 +10,12 @@
 #include "app/QtLangText.h"
 #include "app/RouteTexts.h"
 #include "app/TControlPanel.h"
-#include "app/TMainForm.h"
+#include "app/TRouteCommands.h"
 #include "route/LevelNoRoute.h"
 
 namespace kronvel {
 
-bool TMainForm::FindLevelRoute(TLevelCell finish, bool toExit) {
+bool TRouteCommands::FindLevelRoute(TLevelCell finish, bool toExit) {
   const TMapStore& store = Model.Store();
   Finder.Track.Clear();
   LevelTrack.Clear();
@@ -50,7 +50,7 @@ bool TMainForm::FindLevelRoute(TLevelCell finish, bool toExit) {
 
 // The finish set on a shown level other than the player's: the route goes
 // there across the levels at once, since F7 searches one level only.
-bool TMainForm::SetFinishOnOtherLevel(int x, int y) {
+bool TRouteCommands::SetFinishOnOtherLevel(int x, int y) {
   const TMapStore& store = Model.Store();
   if (store.MapKind == mkForest || !PlayerOnMap() || store.PlayerLevel == store.ShownLevel)
     return false;
@@ -61,7 +61,7 @@ bool TMainForm::SetFinishOnOtherLevel(int x, int y) {
   return true;
 }
 
-void TMainForm::ToExitClick() {
+void TRouteCommands::ToExitClick() {
   if (WalkGoesOn())
     return;
   if (!PlayerOnMap()) {
@@ -74,7 +74,7 @@ void TMainForm::ToExitClick() {
 
 // The route's points on the shown level into the picture, and the levels it
 // visits under the level box.
-void TMainForm::ShowLevelRoute() {
+void TRouteCommands::ShowLevelRoute() {
   const TMapStore& store = Model.Store();
   const int shown = store.MapKind == mkForest ? 0 : store.ShownLevel;
   RoutePicture.TrackLevel = shown;
@@ -95,7 +95,7 @@ void TMainForm::ShowLevelRoute() {
 
 // The levels of the route from its start, each once a visit; none for a
 // route on one level.
-QStringList TMainForm::LevelRouteVisits() const {
+QStringList TRouteCommands::LevelRouteVisits() const {
   QStringList levels;
   for (auto point = LevelTrack.Points.rbegin(); point != LevelTrack.Points.rend(); ++point) {
     const QString level = QString::number(point->Level);

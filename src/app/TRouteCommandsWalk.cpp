@@ -15,7 +15,7 @@
 #include "app/QtLangText.h"
 #include "app/RouteTexts.h"
 #include "app/TControlPanel.h"
-#include "app/TMainForm.h"
+#include "app/TRouteCommands.h"
 #include "app/TRouteWalkDriver.h"
 #include "app/TSettings.h"
 #include "app/TStatusFeedback.h"
@@ -59,7 +59,7 @@ QString StopText(TWalkStop stop) {
 
 }  // namespace
 
-void TMainForm::ConnectWalk() {
+void TRouteCommands::ConnectWalk() {
   WalkStopHint = new QLabel;
   WalkStopHint->setObjectName(QStringLiteral("WalkStopHint"));
   statusBar()->addPermanentWidget(WalkStopHint);
@@ -80,19 +80,20 @@ void TMainForm::ConnectWalk() {
             statusBar()->showMessage(WalkNote.isEmpty() ? count
                                                         : count + QStringLiteral(". ") + WalkNote);
           });
-  connect(Walk.get(), &TRouteWalkDriver::Stopped, this, &TMainForm::WalkStopped);
-  connect(Menu.WalkRouteItem, &QAction::triggered, this, &TMainForm::WalkRouteClick);
-  connect(Menu.WalkRoutePopupItem, &QAction::triggered, this, &TMainForm::WalkRouteClick);
-  connect(ControlPanel->WalkButton, &QPushButton::clicked, this, &TMainForm::WalkRouteClick);
+  connect(Walk.get(), &TRouteWalkDriver::Stopped, this, &TRouteCommands::WalkStopped);
+  connect(Menu.WalkRouteItem, &QAction::triggered, this, &TRouteCommands::WalkRouteClick);
+  connect(Menu.WalkRoutePopupItem, &QAction::triggered, this, &TRouteCommands::WalkRouteClick);
+  connect(ControlPanel, &TControlPanel::WalkClicked, this, &TRouteCommands::WalkRouteClick);
   connect(Menu.ExploreItem, &QAction::triggered, this, [this] { ExploreClick(false); });
   connect(Menu.ExploreLevelItem, &QAction::triggered, this, [this] { ExploreClick(true); });
-  connect(Menu.ToExitItem, &QAction::triggered, this, &TMainForm::ToExitClick);
-  connect(Menu.ExploreLabyrinthItem, &QAction::triggered, this, &TMainForm::ExploreLabyrinthClick);
+  connect(Menu.ToExitItem, &QAction::triggered, this, &TRouteCommands::ToExitClick);
+  connect(Menu.ExploreLabyrinthItem, &QAction::triggered, this,
+          &TRouteCommands::ExploreLabyrinthClick);
   ConnectWalkOptions();
 }
 
 // The walk options are kept in data.ini as they change.
-void TMainForm::ConnectWalkOptions() {
+void TRouteCommands::ConnectWalkOptions() {
   const TIniFile& file = Parts.Settings.File();
   Menu.StopOnNewLootItem->setChecked(ReadSetting(file, setting::StopOnNewLootItem));
   connect(Menu.StopOnNewLootItem, &QAction::toggled, this,
@@ -112,11 +113,11 @@ void TMainForm::ConnectWalkOptions() {
   option(Menu.SkipDoorItem, setting::SkipDoorItem);
 }
 
-TRouteWalkDriver& TMainForm::RouteWalk() {
+TRouteWalkDriver& TRouteCommands::RouteWalk() {
   return *Walk;
 }
 
-void TMainForm::SendWalkStep(const TMoveOutcome& move) {
+void TRouteCommands::SendWalkStep(const TMoveOutcome& move) {
   ApplyPosition(Model, move);
   RunMoveActions(move, Parts.Game.FindMoveFrame());
   if (move.Position) {
@@ -125,7 +126,7 @@ void TMainForm::SendWalkStep(const TMoveOutcome& move) {
   }
 }
 
-void TMainForm::StartWalk(bool exploring) {
+void TRouteCommands::StartWalk(bool exploring) {
   TWalkOptions options;
   options.Doors = KeyOptions().Doors;
   options.AvoidTraps = Menu.SkipOblomItem->isChecked();
@@ -146,7 +147,7 @@ void TMainForm::StartWalk(bool exploring) {
 // The route search with doors ignored passes every door, a step only the
 // checked ones: a door on the route the walk will stop at is said beside
 // every step count, from the first step on.
-void TMainForm::WalkRouteClick() {
+void TRouteCommands::WalkRouteClick() {
   if (Walk->Walking())
     return;
   ExploringLevel = false;
@@ -166,7 +167,7 @@ void TMainForm::WalkRouteClick() {
   StartWalk(false);
 }
 
-void TMainForm::ExploreClick(bool wholeLevel) {
+void TRouteCommands::ExploreClick(bool wholeLevel) {
   if (Walk->Walking())
     return;
   ExploringLabyrinth = false;
@@ -198,7 +199,7 @@ void TMainForm::ExploreClick(bool wholeLevel) {
   StartWalk(true);
 }
 
-void TMainForm::WalkStopped(TWalkStop reason) {
+void TRouteCommands::WalkStopped(TWalkStop reason) {
   if (ExploringLabyrinth && reason == wsRouteEnded) {
     const int pause = std::max(TRouteWalkDriver::kMinimumPause,
                                ReadSetting(Parts.Settings.File(), setting::WalkPause));
@@ -221,11 +222,11 @@ void TMainForm::WalkStopped(TWalkStop reason) {
   EndWalk(StopText(reason));
 }
 
-bool TMainForm::WalkGoesOn() const {
+bool TRouteCommands::WalkGoesOn() const {
   return (Walk && Walk->Walking()) || ExploringLevel || ExploringLabyrinth;
 }
 
-void TMainForm::EndWalk(const QString& text) {
+void TRouteCommands::EndWalk(const QString& text) {
   ExploringLevel = false;
   ExploringLabyrinth = false;
   WalkNote.clear();
@@ -235,7 +236,7 @@ void TMainForm::EndWalk(const QString& text) {
 
 // Between two legs of an exploring no step is under way: the stop ends the
 // exploring there, before the next leg is searched.
-void TMainForm::StopWalkByUser() {
+void TRouteCommands::StopWalkByUser() {
   if (Walk && Walk->Walking()) {
     Walk->UserStop();
   } else if (ExploringLevel || ExploringLabyrinth) {
@@ -243,7 +244,7 @@ void TMainForm::StopWalkByUser() {
   }
 }
 
-void TMainForm::CombatFrameCompleted() {
+void TRouteCommands::CombatFrameCompleted() {
   if (Walk && Walk->Walking()) {
     Walk->FightStarted();
   } else if (ExploringLevel || ExploringLabyrinth) {

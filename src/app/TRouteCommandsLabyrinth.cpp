@@ -9,7 +9,7 @@
 #include "app/QtLangText.h"
 #include "app/RouteTexts.h"
 #include "app/TControlPanel.h"
-#include "app/TMainForm.h"
+#include "app/TRouteCommands.h"
 #include "app/TRouteWalkDriver.h"
 #include "app/TSettings.h"
 #include "route/LevelNoRoute.h"
@@ -37,14 +37,14 @@ int LabyrinthKnownPercent(const TMapStore& store) {
 
 }  // namespace
 
-void TMainForm::ExploreLabyrinthClick() {
+void TRouteCommands::ExploreLabyrinthClick() {
   if (WalkGoesOn())
     return;
   ExploringLabyrinth = true;
   ExploreLabyrinthLeg();
 }
 
-void TMainForm::ExploreLabyrinthLeg() {
+void TRouteCommands::ExploreLabyrinthLeg() {
   ExploringLevel = false;
   WalkNote.clear();
   if (!PlayerOnMap()) {
@@ -53,7 +53,7 @@ void TMainForm::ExploreLabyrinthLeg() {
   }
   const TMapStore& store = Model.Store();
   if (store.MapKind != mkForest && store.ShownLevel != store.PlayerLevel)
-    ControlPanel->LvlSpin->setValue(store.PlayerLevel);
+    ControlPanel->ShowLevel(store.PlayerLevel);
   LevelTrack.Clear();
   Finder.TrackLevel = store.MapKind == mkForest ? 0 : store.PlayerLevel;
   const TDoorOptions doors = KeyOptions().Doors;
@@ -83,7 +83,7 @@ void TMainForm::ExploreLabyrinthLeg() {
 // Of the cells another level is entered by from a known stair, the one
 // nearest the player from which that level still has an unknown side in
 // reach; the route to it into LevelTrack.
-bool TMainForm::RouteToLevelWithUnknown() {
+bool TRouteCommands::RouteToLevelWithUnknown() {
   const TMapStore& store = Model.Store();
   const TMapKind kind = store.MapKind;
   if (kind == mkForest)
