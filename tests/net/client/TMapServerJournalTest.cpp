@@ -26,24 +26,6 @@
 namespace kronvel::test {
 namespace {
 
-struct TRun {
-  int Status = -1;
-  QString Out;
-  QString Errors;
-};
-
-TRun RunServer(const QStringList& arguments) {
-  QProcess process;
-  process.start(KRONVEL_MAPSERVER, arguments);
-  TRun run;
-  if (!process.waitForFinished(60000))
-    return run;
-  run.Status = process.exitCode();
-  run.Out = QString::fromUtf8(process.readAllStandardOutput());
-  run.Errors = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
-
 // A time the journal commands take, in UTC.
 QString UtcText(std::time_t seconds) {
   std::tm utc = {};

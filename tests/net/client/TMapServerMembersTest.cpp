@@ -13,24 +13,6 @@
 namespace kronvel::test {
 namespace {
 
-struct TRun {
-  int Status = -1;
-  QString Out;
-  QString Errors;
-};
-
-TRun RunServer(const QStringList& arguments) {
-  QProcess process;
-  process.start(KRONVEL_MAPSERVER, arguments);
-  TRun run;
-  if (!process.waitForFinished(30000))
-    return run;
-  run.Status = process.exitCode();
-  run.Out = QString::fromUtf8(process.readAllStandardOutput());
-  run.Errors = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
-
 const QRegularExpression kKeyPattern("\\b[0-9a-f]{64}\\b");
 
 TEST(MembersCommand, AddsListsAndRemovesMembersKeepingNoKey) {
