@@ -59,7 +59,7 @@ TEST_F(RouteSearchWindowTest, WritesArrivingDuringTheSearchWaitForItsEnd) {
       Form.get(),
       [&] {
         routeWhenPageCame = Form->Routes().Picture().Track.size();
-        Form->Maps().Apply(TPageStateChanged{.Stamina = 42});
+        Form->Maps().Apply(TPageStateChanged{.PlayerX = 42, .PlayerY = 7});
       },
       Qt::QueuedConnection);
   QMetaObject::invokeMethod(
@@ -79,7 +79,8 @@ TEST_F(RouteSearchWindowTest, WritesArrivingDuringTheSearchWaitForItsEnd) {
   QCoreApplication::processEvents();
   EXPECT_EQ(routeWhenPageCame, whole);
   EXPECT_EQ(routeWhenServerCellCame, whole);
-  EXPECT_EQ(Form->Maps().Store().Stamina, 42);
+  EXPECT_EQ(Form->Maps().Store().PlayerX, 42);
+  EXPECT_EQ(Form->Maps().Store().PlayerY, 7);
   EXPECT_EQ(Form->Maps().Store().CellAt(0, 50, 50).Top, wkWall);
 }
 

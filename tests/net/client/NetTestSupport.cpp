@@ -1,7 +1,6 @@
 #include "NetTestSupport.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include <random>
 
@@ -101,18 +100,6 @@ TPacketPeer* TScriptedServer::Accept(int timeoutMs) {
     return nullptr;
   Peers.push_back(std::make_unique<TPacketPeer>(Server.nextPendingConnection()));
   return Peers.back().get();
-}
-
-TRun RunServer(const QStringList& arguments) {
-  QProcess process;
-  process.start(KRONVEL_MAPSERVER, arguments);
-  TRun run;
-  if (!process.waitForFinished(60000))
-    return run;
-  run.Status = process.exitCode();
-  run.Out = QString::fromUtf8(process.readAllStandardOutput());
-  run.Errors = QString::fromUtf8(process.readAllStandardError());
-  return run;
 }
 
 }  // namespace kronvel::test

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
@@ -84,14 +83,5 @@ class TScriptedServer {
   QTcpServer Server;
   std::vector<std::unique_ptr<TPacketPeer>> Peers;
 };
-
-// What a run of the map server program to its end gave: its status (-1:
-// it did not end within a minute) and what it wrote.
-struct TRun {
-  int Status = -1;
-  QString Out;
-  QString Errors;
-};
-TRun RunServer(const QStringList& arguments);
 
 }  // namespace kronvel::test

@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "NetTestSupport.h"
+#include "ServerProgramRun.h"
 #include "TControlSocket.h"
 #include "TJournal.h"
 #include "core/ByteOrder.h"

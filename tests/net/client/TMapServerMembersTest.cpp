@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "NetTestSupport.h"
+#include "ServerProgramRun.h"
 #include "net/MemberProof.h"
 #include "net/client/TNetObj.h"
 
