@@ -81,10 +81,12 @@ class ShareCommandTest : public testing::Test {
                                            more);
   }
   // The server's castles, as the map tool fetches them.
-  std::unique_ptr<TMapStore> ServerCastles() {
+  std::unique_ptr<TMapStore> ServerCastles(const QStringList& more = {}) {
     const QString out = Data.filePath("fetched.qrx");
-    const TRun fetched = RunProgram(KRONVEL_MAPTOOL, {"fetch", "--server", Address, "--kind",
-                                                      "castle", "--map", "2", "-o", out});
+    const TRun fetched = RunProgram(
+        KRONVEL_MAPTOOL,
+        QStringList{"fetch", "--server", Address, "--kind", "castle", "--map", "2", "-o", out} +
+            more);
     EXPECT_EQ(fetched.Status, 0) << fetched.Errors;
     auto store = TMapStore::Create();
     EXPECT_TRUE(LoadMapFile(*store, mkCastle, out.toStdString()));
@@ -155,6 +157,40 @@ TEST_F(ShareCommandTest, TheCellsTheServerLacksArriveAtItsPaceAndAreCounted) {
   EXPECT_EQ(kept->CellAt(mkCastle, 2, 6, 19, 20).Right, wkPassage);
   EXPECT_EQ(kept->CellAt(mkCastle, 2, 6, 20, 20).Left, wkPassage);
   EXPECT_EQ(kept->CellAt(mkCastle, 1, 0, 5, 5).Known, 0);  // another map: not sent
+}
+
+int CellsHeld(const TMapStore& store, int count) {
+  int held = 0;
+  for (int i = 0; i < count; ++i)
+    held += Holds(store, i / 40, 1 + i % 40, 20) ? 1 : 0;
+  return held;
+}
+
+TEST_F(ShareCommandTest, AFetchHoldsTheCellsMergedSinceTheReplyTheServerReuses) {
+  // The server knows a cell of castle 3, the map behind castle 2.
+  auto served = TMapStore::Create();
+  served->CellAt(mkCastle, 3, 0, 7, 7).Known = 1;
+  ASSERT_TRUE(WriteMapFile(*served, mkCastle,
+                           (Data.path() + "/" + TMapServer::MapFileName(mkCastle)).toStdString()));
+  Start({"--map-refresh-ms", "60000"});
+  // A first fetch has the reply of castle 2 packed; it is reused from now on.
+  EXPECT_EQ(CellsHeld(*ServerCastles(), 200), 0);
+  const TRun shared = Share(FileOf(*CastleOfCells(200), "found.qrx"), "Anna");
+  ASSERT_EQ(shared.Status, 0) << shared.Errors;
+  ASSERT_EQ(shared.Out, "known 200, held already 0, sent 200, stored 200\n");
+
+  auto fetched = ServerCastles();
+  EXPECT_EQ(CellsHeld(*fetched, 200), 200);
+  // Castle 3 was asked for behind it, but the output holds the server's castle 2 alone.
+  EXPECT_EQ(fetched->CellAt(mkCastle, 3, 0, 7, 7).Known, 0);
+
+  // Into a file: its other castles stay as they were.
+  auto mine = TMapStore::Create();
+  mine->CellAt(mkCastle, 3, 1, 2, 2).Known = 1;
+  auto merged = ServerCastles({"--into", FileOf(*mine, "mine.qrx")});
+  EXPECT_EQ(CellsHeld(*merged, 200), 200);
+  EXPECT_EQ(merged->CellAt(mkCastle, 3, 0, 7, 7).Known, 0);
+  EXPECT_EQ(merged->CellAt(mkCastle, 3, 1, 2, 2).Known, 1);
 }
 
 TEST_F(ShareCommandTest, OnAMembersOnlyServerAGuestStoresNothingAndIsToldWhy) {

@@ -1,23 +1,26 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "MapBehind.h"
 #include "ServerConnection.h"
 #include "TMapToolCommand.h"
+#include "TOneMapDoor.h"
 #include "net/client/TNetObj.h"
 
 namespace kronvel::maptool {
 namespace {
 
 // Connects as a player, answers the server's question who it is, asks for one
-// map and waits for it.
+// map and waits for it and for the reply of the map behind it.
 class TFetchSession : public TNetObjWindow {
  public:
   std::string Failure;
   int LevelsStored = -1;
+  bool Complete = false;
   QEventLoop Loop;
 
   void Fail(const std::string& reason) {
-    if (Failure.empty() && LevelsStored < 0)
+    if (Failure.empty() && !Complete)
       Failure = reason;
     Loop.quit();
   }
@@ -33,17 +36,24 @@ class TFetchSession : public TNetObjWindow {
   }
 };
 
-// Connects, lets the client answer the server and waits for the map. The
-// reason it did not come, or empty once the map was stored.
+// Connects, lets the client answer the server and waits for the map and
+// every cell the server sends behind it. The reason it did not come, or
+// empty once the map was stored.
 std::string ReceiveMap(TNetObj& client, TFetchSession& session, TMapKind kind, int map,
                        const TServerConnection& server) {
   const int timeout = server.TimeoutSeconds;
+  const int behind = MapBehind(kind, map);
   QObject::connect(&client, &TNetObj::wholeMapReceived,
-                   [&session, kind, map](int repliedKind, int index, int levels) {
-                     if (repliedKind != kind || index != map)
+                   [&client, &session, kind, map, behind](int repliedKind, int index, int levels) {
+                     if (repliedKind != kind)
                        return;
-                     session.LevelsStored = levels;
-                     session.Loop.quit();
+                     if (index == map && session.LevelsStored < 0) {
+                       session.LevelsStored = levels;
+                       client.RequestMap(kind, behind);
+                     } else if (index == behind && session.LevelsStored >= 0) {
+                       session.Complete = true;
+                       session.Loop.quit();
+                     }
                    });
   QObject::connect(&client, &TNetObj::socketFailed,
                    [&session](const QString& reason) { session.Fail(reason.toStdString()); });
@@ -55,7 +65,7 @@ std::string ReceiveMap(TNetObj& client, TFetchSession& session, TMapKind kind, i
   if (session.Failure.empty())
     session.Loop.exec();
   client.DisconnectServer();
-  if (session.LevelsStored > 0)
+  if (session.Complete && session.LevelsStored > 0)
     return {};
   return session.Failure.empty() ? "the server's map was empty" : session.Failure;
 }
@@ -79,7 +89,8 @@ int RunFetch(const TArguments& arguments) {
   const auto application = NetworkApplication();
 
   TFetchSession session;
-  TStoreDoor maps(*store);
+  // The reply of the map asked for behind it changes no map of the output.
+  TOneMapDoor maps(*store, kind, map);
   TNetObj client(maps, session);
   client.WholeMaps = into ? TWholeMapUse::Merge : TWholeMapUse::Replace;
   // It only takes the server's map: it sends none of its own cells.

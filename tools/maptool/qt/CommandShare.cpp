@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 
+#include "MapBehind.h"
 #include "MemberKeyFile.h"
 #include "ServerConnection.h"
 #include "TMapToolCommand.h"
@@ -141,11 +142,10 @@ std::string Join(TShareSession& session, const TServerConnection& server, TMapKi
 }
 
 // Which of the cells the server holds now: it is asked for the map, and for
-// another one after it, whose reply comes after every cell of the first that
-// the server sends behind an earlier packed reply.
+// the map behind it, whose reply comes after every cell of the first.
 std::vector<bool> HeldNow(TShareSession& session, const std::vector<TToldCell>& cells,
                           TMapKind kind, int map, std::string& failure) {
-  const int marker = (map + 1) % TMapStore::MapCount(kind);
+  const int marker = MapBehind(kind, map);
   const int mapReplies = session.Replies(kind, map);
   const int markerReplies = session.Replies(kind, marker);
   session.Client.RequestMap(kind, map);
