@@ -1,6 +1,8 @@
 // Clearing commands and whole maps: each keeps what it replaced, the few
 // changed bytes as they were or the whole old block compressed.
 
+#include <optional>
+
 #include "map/KnownCells.h"
 #include "map/MapChangeParts.h"
 #include "map/MapClearing.h"
@@ -138,12 +140,18 @@ bool OnScreen(const TMapStore& store, const TWholeMapApplied& applied) {
 
 TChangeSet Do(TMapStore& store, TRouteEnds& route, const TMapsReset&) {
   TChangeSet out;
-  std::vector<TPlaneCapture> cells;
-  std::vector<TPlaneCapture> visits;
+  // A plane the store does not hold yet is blank and stays so: nothing of
+  // it is taken, so that a reset costs no memory for kinds never written.
+  std::vector<std::optional<TPlaneCapture>> cells;
+  std::vector<std::optional<TPlaneCapture>> visits;
   std::vector<TTextCapture> texts;
   for (TMapKind kind : kKinds) {
-    cells.emplace_back(store, kind, plCells);
-    visits.emplace_back(store, kind, plVisits);
+    cells.emplace_back();
+    if (store.HoldsCells(kind))
+      cells.back().emplace(store, kind, plCells);
+    visits.emplace_back();
+    if (store.HoldsVisits(kind))
+      visits.back().emplace(store, kind, plVisits);
     texts.emplace_back(store, kind);
   }
   const TRouteEnds ends = route;
@@ -151,8 +159,10 @@ TChangeSet Do(TMapStore& store, TRouteEnds& route, const TMapsReset&) {
   route = TRouteEnds{};
   for (std::size_t i = 0; i < std::size(kKinds); ++i) {
     TUndoRecord record = RecordOf(kKinds[i], KindStep(skMapsReset, kKinds[i]));
-    cells[i].AddChanged(record);
-    visits[i].AddChanged(record);
+    if (cells[i])
+      cells[i]->AddChanged(record);
+    if (visits[i])
+      visits[i]->AddChanged(record);
     out.Texts = texts[i].AddChanged(record) || out.Texts;
     if (kKinds[i] == store.MapKind && !(ends == route))
       record.Route = ends;

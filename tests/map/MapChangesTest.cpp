@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "MapChangesFixture.h"
 #include "map/CellBlock.h"
@@ -336,6 +337,23 @@ TEST(MapChangesTest, ARefusedLoadChangesNothingAndKeepsNoStep) {
     EXPECT_FALSE(changes.Undoable());
   }
   EXPECT_TRUE(StoreImage(*store, route) == before);
+}
+
+TEST(MapChangesTest, AMapsResetTakesNoMemoryForKindsNeverWritten) {
+  auto store = TMapStore::Create();
+  TRouteEnds route;
+  store->CellAt(mkLabyrinth, 0, 2, 5, 7).Known = 1;
+  TMapHistory history;
+  TChangeSet changes = Apply(*store, route, TMapsReset{});
+  history.Record(changes);
+  EXPECT_EQ(std::as_const(*store).CellAt(mkLabyrinth, 0, 2, 5, 7).Known, 0);
+  for (TMapKind kind : {mkCastle, mkForest}) {
+    SCOPED_TRACE(int(kind));
+    EXPECT_FALSE(store->HoldsCells(kind) || store->HoldsVisits(kind));
+  }
+  EXPECT_FALSE(store->HoldsVisits(mkLabyrinth));
+  history.Undo(*store, route, mkLabyrinth);
+  EXPECT_EQ(std::as_const(*store).CellAt(mkLabyrinth, 0, 2, 5, 7).Known, 1);
 }
 
 TEST(MapChangesTest, AChangeThatChangesNothingKeepsNoStep) {
