@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/TLoginValues.h"
 #include "app/TMainFormParts.h"
 #include "app/TMainMenus.h"
 #include "app/TMapFileCommands.h"
@@ -51,7 +52,7 @@ class TSettingsPage;
 // the map on the right, the control panel at the bottom and the status bar.
 // It owns the map model, the route and the colours in use; the handlers
 // translate events into calls of the core and of the parts it was given.
-class TMainForm : public QMainWindow, private TStartUpWindow {
+class TMainForm : public QMainWindow, private TStartUpWindow, private TLoginValues {
   Q_OBJECT
 
  public:
@@ -72,14 +73,10 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   // at the cell size set, which the grid gets when the window is shown.
   void PlaceFirstWindow(const TScreenRect& screen);
 
-  // What start-up read and the nick and password dialog changes.
-  const std::string& LoginNick() const { return Nick; }
-  const std::string& LoginPassword() const { return Password; }
-  void SetLoginValues(const std::string& nick, const std::string& password);
-  void SetLoginControlsEnabled(bool enabled);
+  // The nick and password the login command sends: what start-up read and
+  // the nick and password dialog changes.
+  TLoginValues& Login() { return *this; }
   const TMapPainter& MapPainter() const { return Painter; }
-  TUserDialogs& UserDialogs() { return Parts.Dialogs; }
-  TEventSounds& EventSounds() { return Parts.Sounds; }
 
   // The maps; every change goes through the model's Apply.
   TMapModel& Maps() { return Model; }
@@ -181,6 +178,10 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   bool FieldKeyPress(const QString& text, const QWidget* field);
 
  private:
+  const std::string& LoginNick() const override { return Nick; }
+  const std::string& LoginPassword() const override { return Password; }
+  void SetLoginValues(const std::string& nick, const std::string& password) override;
+  void SetLoginControlsEnabled(bool enabled) override;
   // The start-up sequence's steps, each the window's own call
   // (TMainFormStartUp.cpp).
   void StartTimers() override;

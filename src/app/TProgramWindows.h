@@ -55,6 +55,8 @@ class TProgramWindows : private TMapServerPort, private TOtherWindows, private T
   void ShowDialogTitles();
 
   TMainForm& MainForm() { return *Form; }
+  // The sounds of the program's events.
+  TEventSounds& EventSounds() { return *Sounds; }
   TNetObj& NetObj() { return *Net; }
   // Null before Start.
   TParamsForm* ParamsForm() { return Params.get(); }

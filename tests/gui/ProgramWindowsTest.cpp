@@ -173,8 +173,8 @@ TEST_F(ProgramWindowsTest, StoredNickAndPasswordReachTheMainWindow) {
   Set("Login", "Nick", "Hero");
   ASSERT_TRUE(StorePassword(Settings, Keys, "secret"));
   Start();
-  EXPECT_EQ(Form().LoginNick(), "Hero");
-  EXPECT_EQ(Form().LoginPassword(), "secret");
+  EXPECT_EQ(Form().Login().LoginNick(), "Hero");
+  EXPECT_EQ(Form().Login().LoginPassword(), "secret");
   EXPECT_EQ(Windows->NetObj().OwnPlayer.NetNick, "Hero");
 }
 
@@ -229,8 +229,8 @@ TEST_F(ProgramWindowsTest, NickAndPasswordCommandSavesOrCloses) {
     dialog.findChild<QPushButton*>("SaveButton")->click();
   });
   EXPECT_EQ(NickDialogShown, 1);
-  EXPECT_EQ(Form().LoginNick(), "Hero");
-  EXPECT_EQ(Form().LoginPassword(), "pw");
+  EXPECT_EQ(Form().Login().LoginNick(), "Hero");
+  EXPECT_EQ(Form().Login().LoginPassword(), "pw");
   EXPECT_EQ(Settings.ReadString("Login", "Nick", ""), "Hero");
   EXPECT_TRUE(test::Part<QPushButton>(Form(), "LogButton").isEnabled());
   EXPECT_TRUE(Form().Menus().LoginItem->isEnabled());
@@ -241,8 +241,8 @@ TEST_F(ProgramWindowsTest, NickAndPasswordCommandSavesOrCloses) {
     dialog.findChild<QPushButton*>("CloseButton")->click();
   });
   EXPECT_EQ(NickDialogShown, 2);
-  EXPECT_EQ(Form().LoginNick(), "Hero");
-  EXPECT_EQ(Form().LoginPassword(), "pw");
+  EXPECT_EQ(Form().Login().LoginNick(), "Hero");
+  EXPECT_EQ(Form().Login().LoginPassword(), "pw");
   EXPECT_EQ(Settings.ReadString("Login", "Nick", ""), "Hero");
 }
 
