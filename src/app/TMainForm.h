@@ -29,8 +29,6 @@
 #include "view/TMapModel.h"
 #include "view/TMapPainter.h"
 
-class QAbstractButton;
-class QComboBox;
 class QDialog;
 class QKeyEvent;
 class QLabel;
@@ -215,8 +213,6 @@ class TMainForm : public QMainWindow, private TStartUpWindow, private TLoginValu
   void SetPositionKnown() override;
   void BuildFavoritesMenu() override;
   void SetWindowStaysOnTop(bool onTop) override;
-  QAbstractButton* Option(TOptionControl control) const;
-  QComboBox* Combo(TMapCombo combo) const;
 
   void ShowStamina();
   void ResetMaps();
@@ -279,8 +275,6 @@ class TMainForm : public QMainWindow, private TStartUpWindow, private TLoginValu
   void Remember(const TIntegerKey& key, int value);
   // The active map as its selection box names it.
   QString ActiveMapName() const;
-  // The selection box of a kind's maps.
-  QComboBox* MapComboBox(TMapKind kind) const;
   void ShowMapKindButton();
 
   TMainFormParts Parts;
