@@ -65,11 +65,9 @@ class TMainForm : public QMainWindow, private TStartUpWindow, private TLoginValu
   // The window's place, size and panels as kept in data.ini, or the first
   // start's frame; before the start-up sequence, whose browser layout comes
   // on top. They are kept again when the window closes or a panel is dragged.
-  void RestoreWindowPlacement();
-  // The first start's frame on a screen: wide enough, where the screen
-  // allows, for the settings pages, the browser and a whole labyrinth level
-  // at the cell size set, which the grid gets when the window is shown.
-  void PlaceFirstWindow(const TScreenRect& screen);
+  // The first start's frame is placed on firstStartScreen, else on the
+  // primary screen.
+  void RestoreWindowPlacement(std::optional<TScreenRect> firstStartScreen = std::nullopt);
 
   // The nick and password the login command sends: what start-up read and
   // the nick and password dialog changes.
@@ -258,6 +256,10 @@ class TMainForm : public QMainWindow, private TStartUpWindow, private TLoginValu
   void RedoItemClick();
   bool Ask(const char* captionKey, const char* textKey);
   void FormClose();
+  // The first start's frame on a screen: wide enough, where the screen
+  // allows, for the settings pages, the browser and a whole labyrinth level
+  // at the cell size set, which the grid gets when the window is shown.
+  void PlaceFirstWindow(const TScreenRect& screen);
   void KeepWindowPlacement();
   void KeepSplitterSizes();
   TWindowPlacement ShownPlacement() const;
