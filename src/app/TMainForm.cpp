@@ -356,10 +356,6 @@ void TMainForm::ShowPositionDisplay() {
   ControlPanel->ShowPosition();
 }
 
-void TMainForm::ShowOtherPlayers() {
-  OtherPlayers->Show();
-}
-
 void TMainForm::ShowHistory() {
   const std::optional<TStepName> undo = Model.UndoName();
   const std::optional<TStepName> redo = Model.RedoName();

@@ -109,10 +109,6 @@ class TMainForm : public QMainWindow, private TStartUpWindow, private TLoginValu
   // in one picture; what it changed is shown as above.
   void ReadGamePage(TPageUpdateInput input);
 
-  // The other players of the map server: dots on the grid for those on
-  // the map and level shown, every one listed in the map server panel.
-  void ShowOtherPlayers();
-
   // What other parts call after they changed the maps or the position.
   // Status panel 0: the explored share of the shown level.
   void ShowKnownPercent();
