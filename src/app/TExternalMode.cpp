@@ -10,6 +10,7 @@
 #include "app/TModeGameLink.h"
 #include "app/TRouteCommands.h"
 #include "app/TStatusFeedback.h"
+#include "app/TUserDialogs.h"
 #include "browser/DevToolsTargets.h"
 #include "browser/SetProxy.h"
 #include "browser/TExternalBrowserLink.h"
@@ -17,12 +18,15 @@
 namespace kronvel {
 
 TExternalMode::TExternalMode(TMainForm& form, TIniFile& settings, TModeGameLink& commands,
-                             TExternalBrowserLink& external, TParts parts, QObject* parent)
+                             TExternalBrowserLink& external, TUserDialogs& dialogs,
+                             TEventSounds& sounds, TParts parts, QObject* parent)
     : QObject(parent),
       Form(form),
       Settings(settings),
       Commands(commands),
       External(external),
+      Dialogs(dialogs),
+      Sounds(sounds),
       Parts(std::move(parts)) {
   connect(&External.Events(), &TIEEvents::DocumentComplete, this,
           &TExternalMode::IEEventsDocumentComplete);
@@ -98,8 +102,8 @@ void TExternalMode::AttachAndRead() {
       return;
     }
     if (!attached) {
-      self->Form.UserDialogs().Message(QGuiApplication::applicationDisplayName(), LangQ("str19"),
-                                       TUserDialogs::diPlain);
+      self->Dialogs.Message(QGuiApplication::applicationDisplayName(), LangQ("str19"),
+                            TUserDialogs::diPlain);
       return;
     }
     self->Attached = true;
@@ -120,7 +124,7 @@ void TExternalMode::IEEventsDocumentComplete(const QString& windowName, const QS
     if (!SoundArmed)
       return;
     SoundArmed = false;  // before playing: frames loaded meanwhile do not sound again
-    Form.EventSounds().PlayCombat();
+    Sounds.PlayCombat();
   } else if (windowName == QLatin1String("game_ref")) {
     SoundArmed = true;
     QPointer<TExternalMode> self(this);

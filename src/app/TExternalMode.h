@@ -11,9 +11,11 @@
 namespace kronvel {
 
 class TExternalBrowserLink;
+class TEventSounds;
 class TGameLink;
 class TMainForm;
 class TModeGameLink;
+class TUserDialogs;
 
 // The two layouts of the main window: the game in the embedded browser
 // beside the map, or the map alone while the player plays in an external
@@ -32,8 +34,11 @@ class TExternalMode : public QObject, public TExternalPages {
     std::function<void()> OpenStartPage;
   };
 
+  // dialogs tell that no external browser was found, sounds play the
+  // combat sound.
   TExternalMode(TMainForm& form, TIniFile& settings, TModeGameLink& commands,
-                TExternalBrowserLink& external, TParts parts, QObject* parent = nullptr);
+                TExternalBrowserLink& external, TUserDialogs& dialogs, TEventSounds& sounds,
+                TParts parts, QObject* parent = nullptr);
   ~TExternalMode() override;
 
   // Lays the window out for the external (true) or the embedded browser; a
@@ -73,6 +78,8 @@ class TExternalMode : public QObject, public TExternalPages {
   TIniFile& Settings;
   TModeGameLink& Commands;
   TExternalBrowserLink& External;
+  TUserDialogs& Dialogs;
+  TEventSounds& Sounds;
   TParts Parts;
   bool Attached = false;
   bool SoundArmed = false;

@@ -145,17 +145,9 @@ void TMainForm::ShowLanguageTexts() {
 void TMainForm::ShowCaptions() {
   ConfigPages->setTabText(0, LangQ("MainForm.SetupsTab", "Настройки"));
   ConfigPages->setTabText(1, LangQ("MainForm.LootTab", "Собранный Лут"));
-  const struct {
-    const char* Name;
-    const char* Key;
-    const char* Designed;
-  } groups[] = {{"MapGroup", "MainForm.MapGroup", "Карта"},
-                {"DoorsGroup", "MainForm.DoorsGroup", "Проходить через"},
-                {"ViewGroup", "MainForm.ViewGroup", "Вид"}};
-  for (const auto& group : groups) {
-    if (auto* box = SettingsPage->findChild<QGroupBox*>(QString::fromUtf8(group.Name)))
-      box->setTitle(LangQ(group.Key, group.Designed));
-  }
+  SettingsPage->ShowGroupTitles(LangQ("MainForm.MapGroup", "Карта"),
+                                LangQ("MainForm.DoorsGroup", "Проходить через"),
+                                LangQ("MainForm.ViewGroup", "Вид"));
   if (auto* list = LootTab->findChild<QTreeWidget*>(QStringLiteral("LutList"))) {
     list->setHeaderLabels({LangQ("MainForm.LootNameColumn", "Название"),
                            LangQ("MainForm.LootCountColumn", "Кол-во")});
@@ -309,39 +301,22 @@ void TMainForm::ConnectMenus() {
 }
 
 void TMainForm::ConnectControls() {
-  TSettingsPage& s = *SettingsPage;
+  const TSettingsPage* s = SettingsPage;
   connect(MapGrid, &TMapGrid::GridMouseMove, this, &TMainForm::MapGridMouseMove);
   connect(MapGrid, &TMapGrid::GridMouseUp, this, &TMainForm::MapGridMouseUp);
   connect(MapGrid, &TMapGrid::GridDblClick, this, &TMainForm::MapGridDblClick);
   connect(MapGrid, &TMapGrid::GridClick, this, [this] { MapGrid->setFocus(); });
-  const auto kind = [this](QRadioButton* button, TMapKind mapKind) {
-    connect(button, &QRadioButton::toggled, this, [this, mapKind](bool checked) {
-      if (checked)
-        MapKindClick(mapKind);
-    });
-  };
-  kind(s.LabRadioButton, mkLabyrinth);
-  kind(s.CastleRadioButton, mkCastle);
-  kind(s.ForestRadioButton, mkForest);
-  const auto map = [this](QComboBox* box, TMapKind mapKind) {
-    connect(box, &QComboBox::activated, this,
-            [this, mapKind](int index) { MapComboBoxChange(mapKind, index); });
-  };
-  map(s.LabComboBox, mkLabyrinth);
-  map(s.CastleComboBox, mkCastle);
-  map(s.ForestComboBox, mkForest);
+  connect(s, &TSettingsPage::MapKindChosen, this, &TMainForm::MapKindClick);
+  connect(s, &TSettingsPage::MapChosen, this, &TMainForm::MapComboBoxChange);
   connect(ControlPanel, &TControlPanel::LevelTextChanged, this, &TMainForm::LvlSpinChange);
-  connect(s.CellSizeSpin, &QSpinBox::textChanged, this, &TMainForm::CellSizeSpinChange);
-  connect(s.BlendCheck, &QCheckBox::toggled, this, &TMainForm::BlendCheckClick);
-  connect(s.BlendTrackBar, &QSlider::valueChanged, this, &TMainForm::BlendTrackBarChange);
-  for (QCheckBox* box : {s.WaitReplyCheck, s.WhiteCheckBox, s.RedCheckBox, s.BlueCheckBox,
-                         s.GreenCheckBox, s.GoldCheckBox, s.SimpleCheckBox, s.MetatlCheckBox}) {
-    connect(box, &QCheckBox::toggled, this, &TMainForm::OptionCheckClick);
-  }
-  connect(s.AllDoorCheck, &QCheckBox::toggled, this, &TMainForm::AllDoorCheckClick);
-  connect(s.StayOnTopCheckBox, &QCheckBox::toggled, this, &TMainForm::StayOnTopCheckBoxClick);
-  connect(s.LoadImagesCheckBox, &QCheckBox::toggled, this, &TMainForm::LoadImagesCheckBoxClick);
-  connect(s.LangCombo, &QComboBox::activated, this, &TMainForm::LangComboChange);
+  connect(s, &TSettingsPage::CellSizeTextChanged, this, &TMainForm::CellSizeSpinChange);
+  connect(s, &TSettingsPage::BlendToggled, this, &TMainForm::BlendCheckClick);
+  connect(s, &TSettingsPage::BlendPositionChanged, this, &TMainForm::BlendTrackBarChange);
+  connect(s, &TSettingsPage::OptionToggled, this, &TMainForm::OptionCheckClick);
+  connect(s, &TSettingsPage::AllDoorsToggled, this, &TMainForm::AllDoorCheckClick);
+  connect(s, &TSettingsPage::StayOnTopToggled, this, &TMainForm::StayOnTopCheckBoxClick);
+  connect(s, &TSettingsPage::LoadImagesToggled, this, &TMainForm::LoadImagesCheckBoxClick);
+  connect(s, &TSettingsPage::LanguageChosen, this, &TMainForm::LangComboChange);
   connect(LootTab->ClearLutButton, &QPushButton::clicked, this, &TMainForm::ClearLutButtonClick);
   connect(ControlPanel, &TControlPanel::LoginClicked, Menu.LoginItem, &QAction::trigger);
   connect(ControlPanel, &TControlPanel::CloseClicked, this, &QWidget::close);
@@ -379,10 +354,6 @@ void TMainForm::RepaintGrid() {
 
 void TMainForm::ShowPositionDisplay() {
   ControlPanel->ShowPosition();
-}
-
-void TMainForm::ShowOtherPlayers() {
-  OtherPlayers->Show();
 }
 
 void TMainForm::ShowHistory() {
@@ -436,18 +407,12 @@ void TMainForm::ReadGamePage(TPageUpdateInput input) {
   ApplyPageUpdate(PageUpdate(Model, Pages, input));
 }
 
-QComboBox* TMainForm::MapComboBox(TMapKind kind) const {
-  QComboBox* const boxes[] = {SettingsPage->LabComboBox, SettingsPage->CastleComboBox,
-                              SettingsPage->ForestComboBox};
-  return boxes[kind];
-}
-
 QString TMainForm::ActiveMapName() const {
-  return MapComboBox(Model.Store().MapKind)->currentText();
+  return SettingsPage->SelectedMapName(Model.Store().MapKind);
 }
 
 void TMainForm::LangComboChange() {
-  kronvel::LangComboChange(Parts.Settings, Parts.Languages, SettingsPage->LangCombo->currentText());
+  kronvel::LangComboChange(Parts.Settings, Parts.Languages, SettingsPage->LanguageName());
 }
 
 void TMainForm::ShowStamina() {
@@ -481,8 +446,8 @@ void TMainForm::ApplyStayOnTop(bool onTop) {
 }
 
 void TMainForm::StayOnTopCheckBoxClick() {
-  ApplyStayOnTop(SettingsPage->StayOnTopCheckBox->isChecked());
-  Remember(setting::StayOnTopCheckBox, SettingsPage->StayOnTopCheckBox->isChecked());
+  ApplyStayOnTop(SettingsPage->StayOnTop());
+  Remember(setting::StayOnTopCheckBox, SettingsPage->StayOnTop());
 }
 
 void TMainForm::LoadImagesCheckBoxClick(bool checked) {

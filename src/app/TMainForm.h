@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/TLoginValues.h"
 #include "app/TMainFormParts.h"
 #include "app/TMainMenus.h"
 #include "app/TMapFileCommands.h"
@@ -28,8 +29,6 @@
 #include "view/TMapModel.h"
 #include "view/TMapPainter.h"
 
-class QAbstractButton;
-class QComboBox;
 class QDialog;
 class QKeyEvent;
 class QLabel;
@@ -51,7 +50,7 @@ class TSettingsPage;
 // the map on the right, the control panel at the bottom and the status bar.
 // It owns the map model, the route and the colours in use; the handlers
 // translate events into calls of the core and of the parts it was given.
-class TMainForm : public QMainWindow, private TStartUpWindow {
+class TMainForm : public QMainWindow, private TStartUpWindow, private TLoginValues {
   Q_OBJECT
 
  public:
@@ -66,20 +65,14 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   // The window's place, size and panels as kept in data.ini, or the first
   // start's frame; before the start-up sequence, whose browser layout comes
   // on top. They are kept again when the window closes or a panel is dragged.
-  void RestoreWindowPlacement();
-  // The first start's frame on a screen: wide enough, where the screen
-  // allows, for the settings pages, the browser and a whole labyrinth level
-  // at the cell size set, which the grid gets when the window is shown.
-  void PlaceFirstWindow(const TScreenRect& screen);
+  // The first start's frame is placed on firstStartScreen, else on the
+  // primary screen.
+  void RestoreWindowPlacement(std::optional<TScreenRect> firstStartScreen = std::nullopt);
 
-  // What start-up read and the nick and password dialog changes.
-  const std::string& LoginNick() const { return Nick; }
-  const std::string& LoginPassword() const { return Password; }
-  void SetLoginValues(const std::string& nick, const std::string& password);
-  void SetLoginControlsEnabled(bool enabled);
+  // The nick and password the login command sends: what start-up read and
+  // the nick and password dialog changes.
+  TLoginValues& Login() { return *this; }
   const TMapPainter& MapPainter() const { return Painter; }
-  TUserDialogs& UserDialogs() { return Parts.Dialogs; }
-  TEventSounds& EventSounds() { return Parts.Sounds; }
 
   // The maps; every change goes through the model's Apply.
   TMapModel& Maps() { return Model; }
@@ -115,10 +108,6 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   // A game page read into the maps, as the grid's view follows the player,
   // in one picture; what it changed is shown as above.
   void ReadGamePage(TPageUpdateInput input);
-
-  // The other players of the map server: dots on the grid for those on
-  // the map and level shown, every one listed in the map server panel.
-  void ShowOtherPlayers();
 
   // What other parts call after they changed the maps or the position.
   // Status panel 0: the explored share of the shown level.
@@ -181,6 +170,10 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   bool FieldKeyPress(const QString& text, const QWidget* field);
 
  private:
+  const std::string& LoginNick() const override { return Nick; }
+  const std::string& LoginPassword() const override { return Password; }
+  void SetLoginValues(const std::string& nick, const std::string& password) override;
+  void SetLoginControlsEnabled(bool enabled) override;
   // The start-up sequence's steps, each the window's own call
   // (TMainFormStartUp.cpp).
   void StartTimers() override;
@@ -214,8 +207,6 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   void SetPositionKnown() override;
   void BuildFavoritesMenu() override;
   void SetWindowStaysOnTop(bool onTop) override;
-  QAbstractButton* Option(TOptionControl control) const;
-  QComboBox* Combo(TMapCombo combo) const;
 
   void ShowStamina();
   void ResetMaps();
@@ -261,6 +252,10 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   void RedoItemClick();
   bool Ask(const char* captionKey, const char* textKey);
   void FormClose();
+  // The first start's frame on a screen: wide enough, where the screen
+  // allows, for the settings pages, the browser and a whole labyrinth level
+  // at the cell size set, which the grid gets when the window is shown.
+  void PlaceFirstWindow(const TScreenRect& screen);
   void KeepWindowPlacement();
   void KeepSplitterSizes();
   TWindowPlacement ShownPlacement() const;
@@ -278,8 +273,6 @@ class TMainForm : public QMainWindow, private TStartUpWindow {
   void Remember(const TIntegerKey& key, int value);
   // The active map as its selection box names it.
   QString ActiveMapName() const;
-  // The selection box of a kind's maps.
-  QComboBox* MapComboBox(TMapKind kind) const;
   void ShowMapKindButton();
 
   TMainFormParts Parts;

@@ -110,12 +110,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   // The kinds that changed, as their buttons name them: each gets its save dialog.
   QStringList kinds;
-  const QRadioButton* const buttons[] = {SettingsPage->LabRadioButton,
-                                         SettingsPage->CastleRadioButton,
-                                         SettingsPage->ForestRadioButton};
   for (const TMapKind kind : {mkLabyrinth, mkCastle, mkForest}) {
     if (Model.ChangedSinceSave(kind))
-      kinds << buttons[kind]->text().remove(QLatin1Char('&'));
+      kinds << SettingsPage->KindCaption(kind);
   }
   const QString question =
       LangQ("MainForm.MapsChangedSinceSave", "Карты изменены после последнего сохранения.") +

@@ -93,30 +93,12 @@ void ToggleCollapsed(QSplitter* splitter, int index, QList<int>& saved) {
 }  // namespace
 
 TKeyOptions TMainForm::KeyOptions() const {
-  const TSettingsPage& s = *SettingsPage;
-  TKeyOptions options;
-  options.WaitReplyCheck = s.WaitReplyCheck->isChecked();
-  options.Doors = {s.WhiteCheckBox->isChecked(),  s.RedCheckBox->isChecked(),
-                   s.BlueCheckBox->isChecked(),   s.GreenCheckBox->isChecked(),
-                   s.MetatlCheckBox->isChecked(), s.GoldCheckBox->isChecked(),
-                   s.SimpleCheckBox->isChecked(), s.AllDoorCheck->isChecked()};
-  options.BlendCheck = s.BlendCheck->isChecked();
-  options.BlendTrackBar = s.BlendTrackBar->value();
-  return options;
+  return SettingsPage->KeyOptions();
 }
 
 // Setting a control that changes runs its handler, as a click would.
 void TMainForm::SetKeyOptions(const TKeyOptions& options) {
-  TSettingsPage& s = *SettingsPage;
-  s.WaitReplyCheck->setChecked(options.WaitReplyCheck);
-  const TDoorOptions& d = options.Doors;
-  const bool doors[] = {d.WhiteCheckBox,  d.RedCheckBox,  d.BlueCheckBox,  d.GreenCheckBox,
-                        d.MetatlCheckBox, d.GoldCheckBox, d.SimpleCheckBox};
-  for (int digit = 1; digit <= 7; ++digit)
-    s.DoorBox(digit)->setChecked(doors[digit - 1]);
-  s.AllDoorCheck->setChecked(d.AllDoorCheck);
-  s.BlendCheck->setChecked(options.BlendCheck);
-  s.BlendTrackBar->setValue(options.BlendTrackBar);
+  SettingsPage->SetKeyOptions(options);
 }
 
 void TMainForm::RunMoveActions(const TMoveOutcome& move, const std::optional<TFrameRef>& frame) {
@@ -141,7 +123,7 @@ TKeyFocus TMainForm::KeyFocus() const {
   const QWidget* focused = focusWidget();
   if (focused == nullptr)
     return kfOther;
-  if (focused == SettingsPage->CellSizeSpin || focused->parent() == SettingsPage->CellSizeSpin)
+  if (SettingsPage->CellSizeHasFocus(focused))
     return kfCellSizeSpin;
   if (focused->objectName() == QLatin1String("URLEdit"))
     return kfURLEdit;

@@ -151,11 +151,9 @@ void TMainForm::ClearCellInfoClick() {
 }
 
 void TMainForm::MapKindClick(TMapKind kind) {
-  TSettingsPage& s = *SettingsPage;
+  const TSettingsPage& s = *SettingsPage;
   Model.Apply(TMapKindSelected{kind});
-  s.LabComboBox->setEnabled(kind == mkLabyrinth);
-  s.CastleComboBox->setEnabled(kind == mkCastle);
-  s.ForestComboBox->setEnabled(kind == mkForest);
+  SettingsPage->EnableMapBoxOf(kind);
   ControlPanel->SetLevelBoxEnabled(kind != mkForest);
   if (kind == mkForest)
     ControlPanel->ShowLevel(0);
@@ -163,9 +161,9 @@ void TMainForm::MapKindClick(TMapKind kind) {
   MapGrid->SetSide(GridSideOf(kind));
   KeepPlayerInView();
   ShowHistory();
-  Remember(setting::LabRadioButton, s.LabRadioButton->isChecked());
-  Remember(setting::CastleRadioButton, s.CastleRadioButton->isChecked());
-  Remember(setting::ForestRadioButton, s.ForestRadioButton->isChecked());
+  Remember(setting::LabRadioButton, s.Option(ocLabRadioButton));
+  Remember(setting::CastleRadioButton, s.Option(ocCastleRadioButton));
+  Remember(setting::ForestRadioButton, s.Option(ocForestRadioButton));
 }
 
 void TMainForm::MapComboBoxChange(TMapKind kind, int index) {
@@ -209,7 +207,7 @@ void TMainForm::ClearMovesOrVisits(bool wholeKind, bool explored) {
 
 void TMainForm::CellSizeSpinChange() {
   int size = 0;
-  if (!CellSizeFromText(SettingsPage->CellSizeSpin->text().toStdString(), size))
+  if (!CellSizeFromText(SettingsPage->CellSizeText().toStdString(), size))
     return;
   if (ZoomAnchor) {
     MapGrid->SetCellSizeAround(size, *ZoomAnchor);
@@ -221,51 +219,41 @@ void TMainForm::CellSizeSpinChange() {
 }
 
 void TMainForm::BlendCheckClick() {
-  const bool on = SettingsPage->BlendCheck->isChecked();
-  SettingsPage->BlendTrackBar->setEnabled(on);
-  setWindowOpacity(on ? (255 - SettingsPage->BlendTrackBar->value()) / 255.0 : 1.0);
+  const bool on = SettingsPage->Option(ocBlendCheck);
+  SettingsPage->SetBlendPositionEnabled(on);
+  setWindowOpacity(on ? (255 - SettingsPage->BlendPosition()) / 255.0 : 1.0);
   OptionCheckClick();
 }
 
 void TMainForm::BlendTrackBarChange() {
-  if (!SettingsPage->BlendCheck->isChecked())
+  if (!SettingsPage->Option(ocBlendCheck))
     return;
-  const int position = SettingsPage->BlendTrackBar->value();
+  const int position = SettingsPage->BlendPosition();
   setWindowOpacity(position == 0 ? 1.0 : (255 - position) / 255.0);
 }
 
 void TMainForm::OptionCheckClick() {
   const TSettingsPage& s = *SettingsPage;
-  const std::pair<const QCheckBox*, const TBoolKey*> boxes[] = {
-      {s.WaitReplyCheck, &setting::WaitReplyCheck}, {s.WhiteCheckBox, &setting::WhiteCheckBox},
-      {s.RedCheckBox, &setting::RedCheckBox},       {s.BlueCheckBox, &setting::BlueCheckBox},
-      {s.GreenCheckBox, &setting::GreenCheckBox},   {s.GoldCheckBox, &setting::GoldCheckBox},
-      {s.SimpleCheckBox, &setting::SimpleCheckBox}, {s.MetatlCheckBox, &setting::MetatlCheckBox},
-      {s.AllDoorCheck, &setting::AllDoorCheck},     {s.BlendCheck, &setting::BlendCheck}};
-  for (const auto& [box, key] : boxes)
-    Remember(*key, box->isChecked());
-  Remember(setting::BlendTrackBar, s.BlendTrackBar->value());
+  const std::pair<TOptionControl, const TBoolKey*> boxes[] = {
+      {ocWaitReplyCheck, &setting::WaitReplyCheck}, {ocWhiteCheckBox, &setting::WhiteCheckBox},
+      {ocRedCheckBox, &setting::RedCheckBox},       {ocBlueCheckBox, &setting::BlueCheckBox},
+      {ocGreenCheckBox, &setting::GreenCheckBox},   {ocGoldCheckBox, &setting::GoldCheckBox},
+      {ocSimpleCheckBox, &setting::SimpleCheckBox}, {ocMetatlCheckBox, &setting::MetatlCheckBox},
+      {ocAllDoorCheck, &setting::AllDoorCheck},     {ocBlendCheck, &setting::BlendCheck}};
+  for (const auto& [control, key] : boxes)
+    Remember(*key, s.Option(control));
+  Remember(setting::BlendTrackBar, s.BlendPosition());
 }
 
 void TMainForm::AllDoorCheckClick() {
-  const bool all = SettingsPage->AllDoorCheck->isChecked();
-  for (int digit = 1; digit <= 7; ++digit)
-    SettingsPage->DoorBox(digit)->setEnabled(!all);
+  SettingsPage->SetDoorBoxesEnabled(!SettingsPage->Option(ocAllDoorCheck));
   OptionCheckClick();
 }
 
 // With no kind button kept (the first start), the button of the kind shown
 // is checked; nothing else changes.
 void TMainForm::ShowMapKindButton() {
-  TSettingsPage& s = *SettingsPage;
-  QRadioButton* const buttons[] = {s.LabRadioButton, s.CastleRadioButton, s.ForestRadioButton};
-  for (QRadioButton* button : buttons) {
-    if (button->isChecked())
-      return;
-  }
-  QRadioButton* shown = buttons[Model.Store().MapKind];
-  const QSignalBlocker blocker(shown);
-  shown->setChecked(true);
+  SettingsPage->ShowKindWhenNoneChecked(Model.Store().MapKind);
 }
 
 void TMainForm::ExportItemClick() {
@@ -304,13 +292,13 @@ void TMainForm::ShareCellsOf(const TPageUpdateResult& result) {
 }
 
 void TMainForm::OpenFiles(const std::vector<std::string>& paths) {
-  TSettingsPage& s = *SettingsPage;
-  QRadioButton* const kindButtons[] = {s.LabRadioButton, s.CastleRadioButton, s.ForestRadioButton};
+  static constexpr TOptionControl kKindButtons[] = {ocLabRadioButton, ocCastleRadioButton,
+                                                    ocForestRadioButton};
   for (const std::string& path : paths) {
     const TOpenedFile file = ClassifyOpenedFile(path);
     const QString shown = QString::fromStdString(path);
     if (file.Type == TOpenedFile::ofMap) {
-      kindButtons[file.MapKind]->setChecked(true);
+      SettingsPage->SetOption(kKindButtons[file.MapKind], true);
       if (Files->LoadFile(shown))
         StatusFeedback->Loaded(Files->LastReadName());
     } else if (file.Type == TOpenedFile::ofMerge) {

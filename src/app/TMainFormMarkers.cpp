@@ -43,7 +43,7 @@ void TMainForm::RefreshMarkersOf(const TChangeSet& change) {
 void TMainForm::ShowMarker(const TMarkerRow& row) {
   const TMapKind kind = Model.Store().MapKind;
   if (row.Map != Model.Store().SelectedIndex(kind)) {
-    MapComboBox(kind)->setCurrentIndex(row.Map);
+    SettingsPage->SelectMap(kind, row.Map);
     MapComboBoxChange(kind, row.Map);
   }
   // The level box's change handler shows the level.

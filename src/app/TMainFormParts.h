@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class TMapServerPort {
   virtual void SelectMap(TMapKind kind, int map) = 0;
   // The other players the map shows.
   virtual std::vector<TPlayerSpot> NetPlayers() const = 0;
+  // What runs each time the other players changed (one listener: the one
+  // set last).
+  virtual void FollowPlayers(std::function<void()> changed) = 0;
   virtual void DisconnectServer() = 0;
   // A connection to the server stands.
   virtual bool Connected() const = 0;

@@ -46,8 +46,7 @@ bool TMainForm::LoadMobNames() {
 }
 
 void TMainForm::FillLangCombo(const std::string& langName) {
-  kronvel::FillLangCombo(*SettingsPage->LangCombo, Parts.Languages.LangFolder(),
-                         QString::fromStdString(langName));
+  SettingsPage->FillLanguages(Parts.Languages.LangFolder(), QString::fromStdString(langName));
 }
 
 void TMainForm::ShowNickDialog() {
@@ -64,70 +63,60 @@ void TMainForm::SetIsSDI(bool isSDI) {
   Parts.Browser.SetIsSDI(isSDI);
 }
 
-QAbstractButton* TMainForm::Option(TOptionControl control) const {
-  const TSettingsPage& s = *SettingsPage;
-  QAbstractButton* const options[kOptionControls] = {
-      s.WaitReplyCheck,    s.WhiteCheckBox,     s.RedCheckBox,    s.BlueCheckBox,
-      s.GreenCheckBox,     s.GoldCheckBox,      s.SimpleCheckBox, s.MetatlCheckBox,
-      s.AllDoorCheck,      s.BlendCheck,        s.LabRadioButton, s.CastleRadioButton,
-      s.ForestRadioButton, s.LoadImagesCheckBox};
-  return options[control];
-}
-
 bool TMainForm::OptionState(TOptionControl control) const {
-  return Option(control)->isChecked();
+  return SettingsPage->Option(control);
 }
 
 void TMainForm::RestoreOption(TOptionControl control, bool state) {
   // Setting the box runs its handler through its signal.
-  Option(control)->setChecked(state);
+  SettingsPage->SetOption(control, state);
 }
 
 int TMainForm::BlendPosition() const {
-  return SettingsPage->BlendTrackBar->value();
+  return SettingsPage->BlendPosition();
 }
 
 void TMainForm::SetBlendPosition(int position) {
-  SettingsPage->BlendTrackBar->setValue(position);
+  SettingsPage->SetBlendPosition(position);
 }
 
-QComboBox* TMainForm::Combo(TMapCombo combo) const {
-  const TSettingsPage& s = *SettingsPage;
-  QComboBox* const boxes[kMapCombos] = {s.LabComboBox, s.CastleComboBox, s.ForestComboBox};
-  return boxes[combo];
+namespace {
+
+// The kind of maps a selection box lists.
+TMapKind KindOf(TMapCombo combo) {
+  static constexpr TMapKind kKinds[kMapCombos] = {mkLabyrinth, mkCastle, mkForest};
+  return kKinds[combo];
 }
+
+}  // namespace
 
 int TMainForm::ComboIndex(TMapCombo combo) const {
-  return Combo(combo)->currentIndex();
+  return SettingsPage->MapIndex(KindOf(combo));
 }
 
 int TMainForm::ComboCount(TMapCombo combo) const {
-  return Combo(combo)->count();
+  return SettingsPage->MapCount(KindOf(combo));
 }
 
 void TMainForm::SelectComboItem(TMapCombo combo, int index) {
   // The boxes run their handler on the user's choice only.
-  Combo(combo)->setCurrentIndex(index);
+  SettingsPage->SelectMap(KindOf(combo), index);
 }
 
 void TMainForm::SetMapIndex(TMapCombo combo, int index) {
-  static constexpr TMapKind kKinds[kMapCombos] = {mkLabyrinth, mkCastle, mkForest};
-  Model.Apply(TMapIndexSelected{kKinds[combo], index});
+  Model.Apply(TMapIndexSelected{KindOf(combo), index});
 }
 
 bool TMainForm::StayOnTop() const {
-  return SettingsPage->StayOnTopCheckBox->isChecked();
+  return SettingsPage->StayOnTop();
 }
 
 void TMainForm::RestoreStayOnTop(bool state) {
-  SettingsPage->StayOnTopCheckBox->setChecked(state);
+  SettingsPage->SetStayOnTop(state);
 }
 
 void TMainForm::SetCellSize(int cellSize) {
-  {
-    const QSignalBlocker quiet(SettingsPage->CellSizeSpin);
-    SettingsPage->CellSizeSpin->setValue(cellSize);
-  }
+  SettingsPage->SetCellSizeQuietly(cellSize);
   CellSizeSpinChange();  // once, also when the value did not change
 }
 
@@ -142,7 +131,7 @@ void TMainForm::ApplyColorProfile() {
 }
 
 void TMainForm::RunLoadImagesHandler() {
-  LoadImagesCheckBoxClick(SettingsPage->LoadImagesCheckBox->isChecked());
+  LoadImagesCheckBoxClick(SettingsPage->Option(ocLoadImagesCheckBox));
 }
 
 void TMainForm::ApplyLayout(bool isSDI) {

@@ -53,8 +53,7 @@ void TMainForm::ZoomMap(int steps, std::optional<QPoint> anchor) {
     }
   }
   ZoomAnchor = anchor;
-  QSpinBox* box = SettingsPage->CellSizeSpin;
-  box->setValue(box->value() + steps * kZoomStepPixels);
+  SettingsPage->StepCellSize(steps * kZoomStepPixels);
   ZoomAnchor.reset();
 }
 

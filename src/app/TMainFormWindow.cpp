@@ -48,13 +48,15 @@ TWindowPlacement TMainForm::ShownPlacement() const {
   return placement;
 }
 
-void TMainForm::RestoreWindowPlacement() {
+void TMainForm::RestoreWindowPlacement(std::optional<TScreenRect> firstStartScreen) {
   std::vector<TScreenRect> screens;
   for (const QScreen* screen : QGuiApplication::screens())
     screens.push_back(ScreenRectOf(screen->availableGeometry()));
   const std::optional<TWindowPlacement> kept = ReadWindowPlacement(Parts.Settings.File());
   if (!kept) {
-    if (const QScreen* primary = QGuiApplication::primaryScreen())
+    if (firstStartScreen)
+      PlaceFirstWindow(*firstStartScreen);
+    else if (const QScreen* primary = QGuiApplication::primaryScreen())
       PlaceFirstWindow(ScreenRectOf(primary->availableGeometry()));
     return;
   }

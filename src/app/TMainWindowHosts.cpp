@@ -128,11 +128,11 @@ bool TMainLoginHost::IsSDI() const {
 }
 
 void TMainLoginHost::SetLoginValues(const std::string& nick, const std::string& password) {
-  Form.SetLoginValues(nick, password);
+  Form.Login().SetLoginValues(nick, password);
 }
 
 void TMainLoginHost::SetLoginControlsEnabled(bool enabled) {
-  Form.SetLoginControlsEnabled(enabled);
+  Form.Login().SetLoginControlsEnabled(enabled);
 }
 
 }  // namespace kronvel

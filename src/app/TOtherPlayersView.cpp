@@ -22,6 +22,7 @@ TOtherPlayersView::TOtherPlayersView(const TMapModel& maps, TMapServerPort& serv
       Grid(grid),
       Feedback(feedback),
       MapName(std::move(mapName)) {
+  Server.FollowPlayers([this] { Show(); });
   connect(&Maps, &TMapModel::Changed, this, [this](const TChangeSet& change) {
     if (OtherPlayersShownAgain(change))
       Show();

@@ -26,6 +26,7 @@ class TOtherPlayersView : public QObject {
                     TStatusFeedback& feedback, std::function<QString(TMapKind, int)> mapName,
                     QObject* parent = nullptr);
 
+  // Shown again when the server's players or the map shown change.
   void Show();
 
  private:

@@ -15,9 +15,9 @@
 #include "core/FileIo.h"
 
 namespace kronvel {
-TPageEvents::TPageEvents(TGameLink& game, TMainForm& form, TExternalPages* external,
-                         QObject* parent)
-    : QObject(parent), Game(game), Form(form), External(external) {
+TPageEvents::TPageEvents(TGameLink& game, TMainForm& form, TUserDialogs& dialogs,
+                         TExternalPages* external, QObject* parent)
+    : QObject(parent), Game(game), Form(form), Dialogs(dialogs), External(external) {
   connect(&Game, &TGameLink::FrameCompleted, this, &TPageEvents::FrameCompleted);
   connect(Form.Menus().SaveSnapshotItem, &QAction::triggered, this,
           &TPageEvents::SaveSnapshotItemClick);
@@ -64,7 +64,7 @@ void TPageEvents::SaveSnapshotItemClick() {
 }
 
 void TPageEvents::WriteSnapshot(const QString& snapshotJson) {
-  TUserDialogs& dialogs = Form.UserDialogs();
+  TUserDialogs& dialogs = Dialogs;
   const QString caption = QGuiApplication::applicationDisplayName();
   if (snapshotJson.isEmpty()) {
     dialogs.Message(

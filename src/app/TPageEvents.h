@@ -9,6 +9,7 @@ namespace kronvel {
 
 class TGameLink;
 class TMainForm;
+class TUserDialogs;
 
 // The external browser mode as the page events see it: while it is on, the
 // game's pages are read from the external browser, whichever browser
@@ -31,10 +32,10 @@ class TPageEvents : public QObject {
   Q_OBJECT
 
  public:
-  // external null: the embedded browser's pages are always read with the
-  // embedded reader.
-  TPageEvents(TGameLink& game, TMainForm& form, TExternalPages* external = nullptr,
-              QObject* parent = nullptr);
+  // dialogs choose the snapshot's file and tell a failure; external null:
+  // the embedded browser's pages are always read with the embedded reader.
+  TPageEvents(TGameLink& game, TMainForm& form, TUserDialogs& dialogs,
+              TExternalPages* external = nullptr, QObject* parent = nullptr);
 
   // One frame finished loading in the game's browser.
   void FrameCompleted(const QString& windowName);
@@ -56,6 +57,7 @@ class TPageEvents : public QObject {
 
   TGameLink& Game;
   TMainForm& Form;
+  TUserDialogs& Dialogs;
   TExternalPages* External;
 };
 

@@ -146,9 +146,11 @@ int TProgram::Run() {
   externalParts.OpenStartPage = [this] {
     Browser->Web()->load(QUrl(QString::fromStdString(StartPage)));
   };
-  ExternalMode = std::make_unique<TExternalMode>(mainForm, *Settings, *GameLink, *ExternalLink,
-                                                 std::move(externalParts));
-  PageEvents = std::make_unique<TPageEvents>(*Browser->GameLink(), mainForm, ExternalMode.get());
+  ExternalMode =
+      std::make_unique<TExternalMode>(mainForm, *Settings, *GameLink, *ExternalLink, *Dialogs,
+                                      Windows->EventSounds(), std::move(externalParts));
+  PageEvents =
+      std::make_unique<TPageEvents>(*Browser->GameLink(), mainForm, *Dialogs, ExternalMode.get());
   if (start.TellWhereToSet)
     mainForm.ShowGameAddressNote();
   mainForm.RestoreWindowPlacement();

@@ -49,7 +49,8 @@ TProgramWindows::TProgramWindows(TIniFile& settings, TKeyChain& keys, TUserDialo
                    [this] { Form->Feedback().ShowServerStatus(Net->Status()); });
   QObject::connect(Net.get(), &TNetObj::playersChanged, Form.get(), [this] {
     NotePlayersSeen();
-    Form->ShowOtherPlayers();
+    if (PlayersChanged)
+      PlayersChanged();
   });
   ParamsHost = std::make_unique<TMainParamsHost>(*Form, *Net, settings, keys, dialogs, Browser,
                                                  static_cast<TFolderPlaces&>(*this));

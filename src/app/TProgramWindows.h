@@ -55,6 +55,8 @@ class TProgramWindows : private TMapServerPort, private TOtherWindows, private T
   void ShowDialogTitles();
 
   TMainForm& MainForm() { return *Form; }
+  // The sounds of the program's events.
+  TEventSounds& EventSounds() { return *Sounds; }
   TNetObj& NetObj() { return *Net; }
   // Null before Start.
   TParamsForm* ParamsForm() { return Params.get(); }
@@ -66,6 +68,9 @@ class TProgramWindows : private TMapServerPort, private TOtherWindows, private T
   void RequestMap(TMapKind kind, int map) override;
   void SelectMap(TMapKind kind, int map) override;
   std::vector<TPlayerSpot> NetPlayers() const override;
+  void FollowPlayers(std::function<void()> changed) override {
+    PlayersChanged = std::move(changed);
+  }
   // Keeps when each listed player's record last changed.
   void NotePlayersSeen();
   void DisconnectServer() override;
@@ -98,6 +103,7 @@ class TProgramWindows : private TMapServerPort, private TOtherWindows, private T
   TUserDialogs& Dialogs;
   TBrowserCommands& Browser;
   std::unique_ptr<TEventSounds> Sounds;
+  std::function<void()> PlayersChanged;
   std::unique_ptr<TLanguageWindows> LanguageWindows;
   std::unique_ptr<TMainForm> Form;
   std::unique_ptr<TMainNetWindow> NetWindow;

@@ -68,8 +68,8 @@ TEST_F(FollowsTheRouteInTheDemoGame, StopsBeforeADoorNotAllowed) {
   // Every door of the route's kinds is forbidden: the walk stops before the first.
   TSettingsPage& setups = test::Setups(*Session.Form);
   for (int digit = 1; digit <= 7; ++digit)
-    setups.DoorBox(digit)->setChecked(false);
-  setups.AllDoorCheck->setChecked(false);
+    test::DoorBox(setups, digit)->setChecked(false);
+  test::SetupsControl<QCheckBox>(setups, "AllDoorCheck")->setChecked(false);
   Walk(route->Points.front());
   if (HasFatalFailure())
     return;
@@ -84,7 +84,7 @@ TEST_F(FollowsTheRouteInTheDemoGame, StopsWhenAMobAttacks) {
   Session.World->SetMobsAttack(true);
   const std::optional<TTrackArray> route = RouteToNearestMob(*Session.World, Player());
   ASSERT_TRUE(route.has_value()) << "no mob to walk to";
-  test::Setups(*Session.Form).AllDoorCheck->setChecked(true);
+  test::SetupsControl<QCheckBox>(test::Setups(*Session.Form), "AllDoorCheck")->setChecked(true);
   Walk(route->Points.front());
   if (HasFatalFailure())
     return;

@@ -49,7 +49,7 @@ TEST(LogsInOnlyToTheGame, PasswordGoesOnlyToThePagesOfTheStartPagesOrigin) {
   ASSERT_TRUE(Show(session, start));
   ASSERT_TRUE(Show(session, elsewhere));
 
-  session.Form->SetLoginValues("hero", "secret");
+  session.Form->Login().SetLoginValues("hero", "secret");
   session.Form->Menus().LoginItem->trigger();
   EXPECT_EQ(session.Form->statusBar()->currentMessage(), LangQ("MainForm.LoginNotGamePage"));
   EXPECT_NE(LangQ("MainForm.LoginNotGamePage"), "--- Not Found ---");

@@ -43,7 +43,7 @@ TEST(MapsTheDemoGame, PagesFillTheMapAndKeysWalk) {
   test::TMainFormFakes fakes;
   TMainForm form(fakes.Parts(nullptr, browser->GameLink()));
   form.BrowserPanel()->layout()->addWidget(browser);
-  const TPageEvents events(*browser->GameLink(), form);
+  const TPageEvents events(*browser->GameLink(), form, fakes.Dialogs);
   form.FormCreate();
   form.show();
   TMapStore& store = form.Store();

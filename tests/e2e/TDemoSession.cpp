@@ -43,11 +43,11 @@ TDemoSession::TDemoSession(const std::string& iniText, std::uint32_t seed) {
   browser.OnLayout = [this](bool) { Browser->Web()->load(QUrl(QString::fromStdString(Start))); };
   browser.OnLogin = [this] {
     return EmbeddedLogin(*Link, Browser->Web()->url(), QUrl(QString::fromStdString(Start)),
-                         Form->LoginNick(), Form->LoginPassword());
+                         Form->Login().LoginNick(), Form->Login().LoginPassword());
   };
   Form = std::make_unique<TMainForm>(Fakes->Parts(nullptr, Link.get()));
   Form->BrowserPanel()->layout()->addWidget(Browser);
-  Events = std::make_unique<TPageEvents>(*Link, *Form);
+  Events = std::make_unique<TPageEvents>(*Link, *Form, Fakes->Dialogs);
   QObject::connect(Events.get(), &TPageEvents::PageApplied, [this] { ++Pages; });
   Form->FormCreate();
   Form->show();
@@ -68,7 +68,7 @@ bool TDemoSession::LogIn(const std::string& nick, const std::string& password) {
   if (!WaitFor([&] { return !Link->Busy() && Browser->Web()->url() == start; }))
     return false;
   Nick = nick;
-  Form->SetLoginValues(nick, password);
+  Form->Login().SetLoginValues(nick, password);
   Form->Menus().LoginItem->trigger();
   TMapStore& store = Form->Store();
   return WaitFor([&] { return Pages > 0 && store.InMaze == 1 && store.PlayerX > 0; });

@@ -96,7 +96,8 @@ void TExternalSession::OpenWindow(const QString& setups) {
   Form->BrowserPanel()->layout()->addWidget(Embedded);
   TExternalMode::TParts parts;
   parts.Embedded = Embedded->GameLink();
-  Mode = std::make_unique<TExternalMode>(*Form, *Settings, *Commands, *External, std::move(parts));
+  Mode = std::make_unique<TExternalMode>(*Form, *Settings, *Commands, *External, Fakes->Dialogs,
+                                         Fakes->Sounds, std::move(parts));
   Form->FormCreate();
   Form->show();
 }

@@ -40,7 +40,7 @@ class WalksTheDemoGame : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Session.LogIn("tester", "secret")) << "no labyrinth page after the login";
     // Every door that opens may be crossed; iron and gold ones stay locked.
-    test::Setups(*Session.Form).AllDoorCheck->setChecked(true);
+    test::SetupsControl<QCheckBox>(test::Setups(*Session.Form), "AllDoorCheck")->setChecked(true);
     Plan = PlanDemoWalk(*Session.World, kArrowSteps);
   }
 

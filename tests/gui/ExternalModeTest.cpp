@@ -80,7 +80,8 @@ class ExternalModeTest : public ::testing::Test {
       StartPages << QNetworkProxy::applicationProxy().hostName() + ":" +
                         QString::number(QNetworkProxy::applicationProxy().port());
     };
-    Mode = std::make_unique<TExternalMode>(*Form, Settings, Commands, External, std::move(parts));
+    Mode = std::make_unique<TExternalMode>(*Form, Settings, Commands, External, Fakes->Dialogs,
+                                           Fakes->Sounds, std::move(parts));
   }
   bool WaitForMessage() {
     return test::WaitFor([this] { return !Dialogs->Messages.isEmpty(); }, 10000);

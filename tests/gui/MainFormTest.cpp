@@ -303,19 +303,19 @@ TEST_F(MainFormTest, CellCommandsGoThroughTheCellUpdate) {
 TEST_F(MainFormTest, MapKindAndLevelControls) {
   TSettingsPage& s = test::Setups(*Form);
   test::Part<QSpinBox>(*Form, "LvlSpin").setValue(4);
-  s.CastleRadioButton->setChecked(true);
+  test::SetupsControl<QRadioButton>(s, "CastleRadioButton")->setChecked(true);
   EXPECT_EQ(test::Grid(*Form).Side(), 42);
   EXPECT_EQ(Form->Store().ShownLevel, 4);
-  EXPECT_TRUE(s.CastleComboBox->isEnabled());
-  EXPECT_FALSE(s.LabComboBox->isEnabled());
+  EXPECT_TRUE(test::SetupsControl<QComboBox>(s, "CastleComboBox")->isEnabled());
+  EXPECT_FALSE(test::SetupsControl<QComboBox>(s, "LabComboBox")->isEnabled());
   EXPECT_EQ(Settings.Value("Setups/CastleRadioButton"), "1");
   EXPECT_EQ(Settings.Value("Setups/LabRadioButton"), "0");
-  s.ForestRadioButton->setChecked(true);
+  test::SetupsControl<QRadioButton>(s, "ForestRadioButton")->setChecked(true);
   EXPECT_EQ(test::Grid(*Form).Side(), 102);
   EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").value(), 0);
   EXPECT_FALSE(test::Part<QSpinBox>(*Form, "LvlSpin").isEnabled());
   EXPECT_EQ(Form->Store().ShownLevel, 0);
-  s.ForestComboBox->addItems({"a", "b", "c"});
+  test::SetupsControl<QComboBox>(s, "ForestComboBox")->addItems({"a", "b", "c"});
   test::ChooseMap(*Form, mkForest, 2);
   EXPECT_EQ(Form->Store().ForestIndex, 2);
   EXPECT_EQ(Selections, (std::vector<std::pair<TMapKind, int>>{{mkForest, 2}}));
@@ -326,17 +326,19 @@ TEST_F(MainFormTest, MapKindAndLevelControls) {
 
 TEST_F(MainFormTest, CellSizeAndTransparency) {
   TSettingsPage& s = test::Setups(*Form);
-  s.CellSizeSpin->findChild<QLineEdit*>()->setText(QStringLiteral("5"));
+  test::SetupsControl<QSpinBox>(s, "CellSizeSpin")
+      ->findChild<QLineEdit*>()
+      ->setText(QStringLiteral("5"));
   EXPECT_EQ(test::Grid(*Form).CellSize(), 20);
-  s.CellSizeSpin->setValue(15);
+  test::SetupsControl<QSpinBox>(s, "CellSizeSpin")->setValue(15);
   EXPECT_EQ(test::Grid(*Form).CellSize(), 15);
   EXPECT_EQ(test::Grid(*Form).Scene().DoorInset, 5);
   EXPECT_EQ(Settings.Value("Setups/CellSizeSpin"), "15");
-  s.BlendCheck->setChecked(true);
+  test::SetupsControl<QCheckBox>(s, "BlendCheck")->setChecked(true);
   EXPECT_EQ(Settings.Value("Setups/BlendCheck"), "1");
-  s.BlendTrackBar->setValue(100);
+  test::SetupsControl<QSlider>(s, "BlendTrackBar")->setValue(100);
   EXPECT_NEAR(Form->windowOpacity(), 155 / 255.0, 0.01);
-  s.BlendTrackBar->setValue(0);
+  test::SetupsControl<QSlider>(s, "BlendTrackBar")->setValue(0);
   EXPECT_DOUBLE_EQ(Form->windowOpacity(), 1.0);
   EXPECT_EQ(Settings.Value("Setups/BlendTrackBar"), "0");
 }
@@ -351,8 +353,8 @@ TEST_F(MainFormTest, StartUpRestoresAndClampsSavedControls) {
   EXPECT_EQ(Settings.Value("Setups/CellSizeSpin"), "40");
   EXPECT_EQ(Form->Store().LabIndex, 0);
   EXPECT_EQ(Form->Store().MapKind, mkCastle);
-  EXPECT_TRUE(test::Setups(*Form).MetatlCheckBox->isChecked());
-  EXPECT_TRUE(test::Setups(*Form).WhiteCheckBox->isChecked());
+  EXPECT_TRUE(test::SetupsControl<QCheckBox>(test::Setups(*Form), "MetatlCheckBox")->isChecked());
+  EXPECT_TRUE(test::SetupsControl<QCheckBox>(test::Setups(*Form), "WhiteCheckBox")->isChecked());
 }
 
 TEST_F(MainFormTest, KeysWalkThePlayerThroughTheGamePage) {
@@ -372,13 +374,14 @@ TEST_F(MainFormTest, KeysWalkThePlayerThroughTheGamePage) {
   EXPECT_EQ(Game.Scripts.size(), 1);
 
   store.PositionKnown = 1;
-  KeyUp(test::Setups(*Form).CellSizeSpin, Qt::Key_Up);  // digits and keys belong to the box
+  KeyUp(test::SetupsControl<QSpinBox>(test::Setups(*Form), "CellSizeSpin"),
+        Qt::Key_Up);  // digits and keys belong to the box
   EXPECT_EQ(Game.Scripts.size(), 1);
-  test::Setups(*Form).RedCheckBox->setChecked(false);
+  test::SetupsControl<QCheckBox>(test::Setups(*Form), "RedCheckBox")->setChecked(false);
   KeyUp(&test::Grid(*Form), Qt::Key_Up);  // a red door, not allowed
   EXPECT_EQ(Game.Scripts.size(), 1);
   EXPECT_EQ(store.PlayerY, 4);
-  test::Setups(*Form).RedCheckBox->setChecked(true);
+  test::SetupsControl<QCheckBox>(test::Setups(*Form), "RedCheckBox")->setChecked(true);
   KeyUp(&test::Grid(*Form), Qt::Key_Up);
   EXPECT_EQ(Game.Scripts.last(), QStringLiteral("goTo(3)"));
   EXPECT_EQ(store.PlayerY, 3);
@@ -486,9 +489,9 @@ TEST_F(MainFormTest, ArrowsInOtherControlsDoNotStep) {
   browserField->show();
   const std::pair<QWidget*, bool> controls[] = {
       {&test::Part<QSpinBox>(*Form, "LvlSpin"), false},
-      {test::Setups(*Form).LabComboBox, false},
-      {test::Setups(*Form).WhiteCheckBox, false},
-      {test::Setups(*Form).BlendTrackBar, false},
+      {test::SetupsControl<QComboBox>(test::Setups(*Form), "LabComboBox"), false},
+      {test::SetupsControl<QCheckBox>(test::Setups(*Form), "WhiteCheckBox"), false},
+      {test::SetupsControl<QSlider>(test::Setups(*Form), "BlendTrackBar"), false},
       {&test::Part<QLineEdit>(*Form, "LabExitEdit"), false},
       {&test::Part<QPlainTextEdit>(*Form, "LabDownMemo"), false},
       {browserField, true},
@@ -529,21 +532,21 @@ TEST_F(MainFormTest, FocusFieldTextStaysInView) {
 TEST_F(MainFormTest, CharacterKeysToggleTheOptionsAndSaveThem) {
   QPlainTextEdit* memo = &test::Part<QPlainTextEdit>(*Form, "FocusMemo");
   Type(memo, QStringLiteral("5"));
-  EXPECT_TRUE(test::Setups(*Form).MetatlCheckBox->isChecked());
+  EXPECT_TRUE(test::SetupsControl<QCheckBox>(test::Setups(*Form), "MetatlCheckBox")->isChecked());
   EXPECT_EQ(Settings.Value("Setups/MetatlCheckBox"), "1");
   Type(memo, QStringLiteral("9"));
-  EXPECT_FALSE(test::Setups(*Form).WhiteCheckBox->isEnabled());
+  EXPECT_FALSE(test::SetupsControl<QCheckBox>(test::Setups(*Form), "WhiteCheckBox")->isEnabled());
   EXPECT_EQ(Settings.Value("Setups/AllDoorCheck"), "1");
   Type(memo, QStringLiteral("8"));
   Type(memo, QStringLiteral("*"));
-  EXPECT_TRUE(test::Setups(*Form).BlendCheck->isChecked());
-  test::Setups(*Form).BlendTrackBar->setValue(255);
+  EXPECT_TRUE(test::SetupsControl<QCheckBox>(test::Setups(*Form), "BlendCheck")->isChecked());
+  test::SetupsControl<QSlider>(test::Setups(*Form), "BlendTrackBar")->setValue(255);
   Type(memo, QStringLiteral("+"));
-  EXPECT_EQ(test::Setups(*Form).BlendTrackBar->value(), 255);
+  EXPECT_EQ(test::SetupsControl<QSlider>(test::Setups(*Form), "BlendTrackBar")->value(), 255);
   Type(memo, QStringLiteral("-"));
-  EXPECT_EQ(test::Setups(*Form).BlendTrackBar->value(), 253);
+  EXPECT_EQ(test::SetupsControl<QSlider>(test::Setups(*Form), "BlendTrackBar")->value(), 253);
   Type(&test::Grid(*Form), QStringLiteral("1"));  // the grid has no character keys
-  EXPECT_TRUE(test::Setups(*Form).WhiteCheckBox->isChecked());
+  EXPECT_TRUE(test::SetupsControl<QCheckBox>(test::Setups(*Form), "WhiteCheckBox")->isChecked());
 }
 
 // The pop-up menu takes the cell's hint off the screen.
@@ -573,8 +576,10 @@ TEST_F(MainFormTest, TheHintClosesWhenThePopUpMenuOpens) {
 // At the first start, with no kind button kept, the shown kind's is checked.
 TEST_F(MainFormTest, TheFirstStartChecksTheButtonOfTheShownKind) {
   EXPECT_EQ(Form->Store().MapKind, mkLabyrinth);
-  EXPECT_TRUE(test::Setups(*Form).LabRadioButton->isChecked());
-  EXPECT_FALSE(test::Setups(*Form).CastleRadioButton->isChecked());
+  EXPECT_TRUE(
+      test::SetupsControl<QRadioButton>(test::Setups(*Form), "LabRadioButton")->isChecked());
+  EXPECT_FALSE(
+      test::SetupsControl<QRadioButton>(test::Setups(*Form), "CastleRadioButton")->isChecked());
 }
 
 // The merge dialog offers merge files and map files, and every file.
@@ -629,21 +634,22 @@ TEST(MainFormSettings, ARefusedWriteIsToldOnce) {
   test::TMainFormFakes fakes(&file);
   TMainForm form(fakes.Parts());
   const std::vector<test::TScriptedDialogs::TShown>& told = fakes.Dialogs.Told;
-  test::Setups(form).WhiteCheckBox->toggle();
-  test::Setups(form).CellSizeSpin->setValue(test::Setups(form).CellSizeSpin->value() + 1);
-  test::Setups(form).StayOnTopCheckBox->toggle();
+  test::SetupsControl<QCheckBox>(test::Setups(form), "WhiteCheckBox")->toggle();
+  test::SetupsControl<QSpinBox>(test::Setups(form), "CellSizeSpin")
+      ->setValue(test::SetupsControl<QSpinBox>(test::Setups(form), "CellSizeSpin")->value() + 1);
+  test::SetupsControl<QCheckBox>(test::Setups(form), "StayOnTopCheckBox")->toggle();
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].Icon, TUserDialogs::diWarning);
   EXPECT_TRUE(told[0].Text.contains(QStringLiteral("config"))) << told[0].Text.toStdString();
 
   ASSERT_TRUE(QFile::remove(blocker));
-  test::Setups(form).WhiteCheckBox->toggle();
+  test::SetupsControl<QCheckBox>(test::Setups(form), "WhiteCheckBox")->toggle();
   EXPECT_EQ(file.ReadString("Setups", "WhiteCheckBox", ""), "1");
   EXPECT_EQ(told.size(), 1u);
   ASSERT_TRUE(QDir(blocker).removeRecursively());
   ASSERT_TRUE(block());
-  test::Setups(form).RedCheckBox->toggle();
-  test::Setups(form).RedCheckBox->toggle();
+  test::SetupsControl<QCheckBox>(test::Setups(form), "RedCheckBox")->toggle();
+  test::SetupsControl<QCheckBox>(test::Setups(form), "RedCheckBox")->toggle();
   EXPECT_EQ(told.size(), 2u);
 }
 
@@ -652,11 +658,12 @@ TEST(MainFormLanguage, ControlKeysReachTheirControls) {
   test::TMainFormFakes fakes(nullptr, KRONVEL_SOURCE_DIR "/data/Lang");
   TMainForm form(fakes.Parts());
   form.FormCreate();
-  EXPECT_EQ(test::Setups(form).LabComboBox->count(), 4);
-  EXPECT_EQ(test::Setups(form).ForestComboBox->count(), 8);
-  EXPECT_EQ(test::Setups(form).LabComboBox->currentIndex(), 0);
-  EXPECT_GE(test::Setups(form).LangCombo->count(), 2);
-  EXPECT_EQ(test::Setups(form).LangCombo->currentText(), QStringLiteral("Русский"));
+  EXPECT_EQ(test::SetupsControl<QComboBox>(test::Setups(form), "LabComboBox")->count(), 4);
+  EXPECT_EQ(test::SetupsControl<QComboBox>(test::Setups(form), "ForestComboBox")->count(), 8);
+  EXPECT_EQ(test::SetupsControl<QComboBox>(test::Setups(form), "LabComboBox")->currentIndex(), 0);
+  EXPECT_GE(test::SetupsControl<QComboBox>(test::Setups(form), "LangCombo")->count(), 2);
+  EXPECT_EQ(test::SetupsControl<QComboBox>(test::Setups(form), "LangCombo")->currentText(),
+            QStringLiteral("Русский"));
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Кронвел Лабиринта"));
   EXPECT_EQ(test::Part<QPlainTextEdit>(form, "FocusMemo").toPlainText(),
             QStringLiteral("Клик для \n100% работы \nстрелок"));
@@ -680,7 +687,8 @@ TEST_F(MainFormTest, PagesThatKeepDisagreeingWithTheWallsAskWhetherTheMapIsTheRi
   Form->ApplyPageUpdate(disagreeing);
   EXPECT_TRUE(Form->statusBar()->currentMessage().isEmpty());
   Form->ApplyPageUpdate(disagreeing);
-  const QString name = test::Setups(*Form).LabComboBox->currentText();
+  const QString name =
+      test::SetupsControl<QComboBox>(test::Setups(*Form), "LabComboBox")->currentText();
   EXPECT_EQ(Form->statusBar()->currentMessage(),
             QStringLiteral("Стены не совпадают с картой «%1» — выбрана та карта?").arg(name));
   // Another map chosen: its own pages start the count again.
@@ -898,7 +906,7 @@ TEST_F(MainFormTest, RefusedStepSaysWhyInTheStatusBar) {
   store.PlayerY = 5;
   store.CellAt(mkLabyrinth, 0, 0, 5, 5).Top = wkBlueDoor;
   store.CellAt(mkLabyrinth, 0, 0, 5, 5).Left = wkWall;
-  test::Setups(*Form).BlueCheckBox->setChecked(false);
+  test::SetupsControl<QCheckBox>(test::Setups(*Form), "BlueCheckBox")->setChecked(false);
   QSignalSpy told(Form->statusBar(), &QStatusBar::messageChanged);
   KeyUp(&test::Grid(*Form), Qt::Key_Up);
   EXPECT_TRUE(Game.Scripts.isEmpty());

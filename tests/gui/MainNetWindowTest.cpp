@@ -294,7 +294,8 @@ TEST_F(MainNetWindowTest, OtherPlayersOfTheMapAndLevelShownAreDotsOnTheGrid) {
   EXPECT_FALSE(dotAt(6, 6));
   // Every player is listed in the map server panel's hint.
   const QString hint = form.findChild<QLabel*>(QStringLiteral("MapServerState"))->toolTip();
-  const QString lab0 = test::Setups(form).LabComboBox->itemText(0);
+  const QString lab0 =
+      test::SetupsControl<QComboBox>(test::Setups(form), "LabComboBox")->itemText(0);
   EXPECT_TRUE(hint.contains(QStringLiteral("Anna — %1, уровень 0, клетка 4x4, ").arg(lab0)))
       << hint.toStdString();
   EXPECT_TRUE(hint.contains(QStringLiteral("Carl — %1, уровень 2, клетка 6x6, ").arg(lab0)));

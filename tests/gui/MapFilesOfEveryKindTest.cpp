@@ -58,9 +58,10 @@ class MapFilesOfEveryKindTest : public ::testing::Test {
     return KnownCellCount(*store, kind);
   }
   void ShowKind(TMapKind kind) {
-    QRadioButton* const buttons[] = {test::Setups(*Form).LabRadioButton,
-                                     test::Setups(*Form).CastleRadioButton,
-                                     test::Setups(*Form).ForestRadioButton};
+    QRadioButton* const buttons[] = {
+        test::SetupsControl<QRadioButton>(test::Setups(*Form), "LabRadioButton"),
+        test::SetupsControl<QRadioButton>(test::Setups(*Form), "CastleRadioButton"),
+        test::SetupsControl<QRadioButton>(test::Setups(*Form), "ForestRadioButton")};
     buttons[kind]->setChecked(true);
   }
 

@@ -265,13 +265,13 @@ TEST_F(MapFilesWindowTest, ASaveOverAFileThatIsThereAsksFirst) {
 }
 
 TEST_F(MapFilesWindowTest, FileNamesKeepTheNickOfTheStartUp) {
-  Form->SetLoginValues("Other", "");  // what the nick dialog does later
+  Form->Login().SetLoginValues("Other", "");  // what the nick dialog does later
   Form->Menus().SaveItem->trigger();
   ASSERT_EQ(Dialogs.Starts.size(), 1);
   EXPECT_TRUE(Dialogs.Starts[0].endsWith(QStringLiteral("_Hero.qrx")))
       << Dialogs.Starts[0].toStdString();
   EXPECT_TRUE(AutoSaveName().endsWith(QStringLiteral("_Hero_AutoSave.qrx")));
-  EXPECT_EQ(Form->LoginNick(), "Other");  // the login uses the new one
+  EXPECT_EQ(Form->Login().LoginNick(), "Other");  // the login uses the new one
 }
 
 TEST_F(MapFilesWindowTest, TheDateOfAFileNameIsWrittenAsTheLanguageWritesIt) {

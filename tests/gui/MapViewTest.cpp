@@ -40,10 +40,12 @@ class MapViewTest : public ::testing::Test {
     Form->FormCreate();
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    test::Setups(*Form).ForestRadioButton->setChecked(true);
+    test::SetupsControl<QRadioButton>(test::Setups(*Form), "ForestRadioButton")->setChecked(true);
   }
   TMapGrid& Grid() { return test::Grid(*Form); }
-  QSpinBox& CellSizeBox() { return *test::Setups(*Form).CellSizeSpin; }
+  QSpinBox& CellSizeBox() {
+    return *test::SetupsControl<QSpinBox>(test::Setups(*Form), "CellSizeSpin");
+  }
   void Wheel(QPoint at, int angle, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
     QWheelEvent wheel(at, Grid().viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle),
                       Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
@@ -95,8 +97,8 @@ TEST_F(MapViewTest, ZoomStopsAtTheCellSizeBounds) {
 }
 
 TEST_F(MapViewTest, CtrlPlusAndMinusZoomWithoutTouchingTheBlendKeys) {
-  test::Setups(*Form).BlendCheck->setChecked(true);
-  const int blend = test::Setups(*Form).BlendTrackBar->value();
+  test::SetupsControl<QCheckBox>(test::Setups(*Form), "BlendCheck")->setChecked(true);
+  const int blend = test::SetupsControl<QSlider>(test::Setups(*Form), "BlendTrackBar")->value();
   QTest::keyClick(&test::Part<QPlainTextEdit>(*Form, "FocusMemo"), Qt::Key_Plus,
                   Qt::ControlModifier);
   EXPECT_EQ(Grid().CellSize(), 22);
@@ -105,7 +107,7 @@ TEST_F(MapViewTest, CtrlPlusAndMinusZoomWithoutTouchingTheBlendKeys) {
   QTest::keyClick(&test::Part<QPlainTextEdit>(*Form, "FocusMemo"), Qt::Key_Minus,
                   Qt::ControlModifier);
   EXPECT_EQ(Grid().CellSize(), 18);
-  EXPECT_EQ(test::Setups(*Form).BlendTrackBar->value(), blend);
+  EXPECT_EQ(test::SetupsControl<QSlider>(test::Setups(*Form), "BlendTrackBar")->value(), blend);
 }
 
 TEST_F(MapViewTest, HomeScrollsThePlayerIntoTheMiddle) {
@@ -122,8 +124,8 @@ TEST_F(MapViewTest, HomeScrollsThePlayerIntoTheMiddle) {
 TEST_F(MapViewTest, ThePlayerStaysInViewWhenTheKindOrCellSizeChanges) {
   PutPlayer(90, 95);
   Grid().SetView(0, 0);
-  test::Setups(*Form).LabRadioButton->setChecked(true);
-  test::Setups(*Form).ForestRadioButton->setChecked(true);
+  test::SetupsControl<QRadioButton>(test::Setups(*Form), "LabRadioButton")->setChecked(true);
+  test::SetupsControl<QRadioButton>(test::Setups(*Form), "ForestRadioButton")->setChecked(true);
   EXPECT_TRUE(Grid().CellInView(90, 95));
   // A larger cell pushes the player out past the view's edge: it comes back.
   PutPlayer(50, 50);
@@ -230,7 +232,7 @@ TEST_F(MapViewTest, ClearingACellsInfoAndItsUndoRepaintTheMap) {
 }
 
 TEST_F(MapViewTest, AMarkedCellRepaintsItselfAndItsNeighboursOnly) {
-  test::Setups(*Form).LabRadioButton->setChecked(true);
+  test::SetupsControl<QRadioButton>(test::Setups(*Form), "LabRadioButton")->setChecked(true);
   Grid().SetView(2, 3);
   emit test::Grid(*Form).GridMouseMove(Grid().CellCentre(6, 7));
   QApplication::processEvents();

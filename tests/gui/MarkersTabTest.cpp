@@ -71,7 +71,7 @@ TEST_F(MarkersTabTest, ListFollowsTheModelSortedAndFiltered) {
 }
 
 TEST_F(MarkersTabTest, DoubleClickShowsTheLevelAndScrollsToTheMarker) {
-  test::Setups(*Form).CellSizeSpin->setValue(60);
+  test::SetupsControl<QSpinBox>(test::Setups(*Form), "CellSizeSpin")->setValue(60);
   const int size = TMapStore::MapSize(mkLabyrinth);
   Mark(3, size - 1, size - 2, "далеко");
   test::Grid(*Form).SetView(0, 0);

@@ -50,9 +50,9 @@ class PageEventsTest : public ::testing::Test {
     ASSERT_TRUE(Settings.WriteInteger("Setups", "DebugPort", closed.serverPort()));
     Embedded.Snapshot = RecordedPage("lab_level3_stairs.json");
     Form = std::make_unique<TMainForm>(Fakes.Parts(nullptr, &Commands));
-    Mode = std::make_unique<TExternalMode>(*Form, Settings, Commands, External,
-                                           TExternalMode::TParts{&Embedded, {}});
-    Events = std::make_unique<TPageEvents>(Embedded, *Form, Mode.get());
+    Mode = std::make_unique<TExternalMode>(*Form, Settings, Commands, External, Fakes.Dialogs,
+                                           Fakes.Sounds, TExternalMode::TParts{&Embedded, {}});
+    Events = std::make_unique<TPageEvents>(Embedded, *Form, Fakes.Dialogs, Mode.get());
   }
   void TearDown() override {
     Events.reset();

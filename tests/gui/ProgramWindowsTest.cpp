@@ -81,7 +81,7 @@ class ProgramWindowsTest : public ::testing::Test {
   TMainForm& Form() { return Windows->MainForm(); }
   TSettingsPage& Setups() { return test::Setups(Form()); }
   void ChooseLanguage(const QString& name) {
-    QComboBox* box = Setups().LangCombo;
+    QComboBox* box = test::SetupsControl<QComboBox>(Setups(), "LangCombo");
     box->setCurrentIndex(box->findText(name));
     emit box->activated(box->currentIndex());
   }
@@ -106,15 +106,19 @@ TEST_F(ProgramWindowsTest, FirstRunWithoutSettingsFile) {
   EXPECT_EQ(Form().windowTitle(), QStringLiteral("Кронвел Лабиринта"));
   EXPECT_EQ(Form().Store().MapKind, mkLabyrinth);
   // The button of the kind shown is checked, the others not.
-  EXPECT_TRUE(Setups().LabRadioButton->isChecked());
-  for (QRadioButton* kind : {Setups().CastleRadioButton, Setups().ForestRadioButton})
+  EXPECT_TRUE(test::SetupsControl<QRadioButton>(Setups(), "LabRadioButton")->isChecked());
+  for (QRadioButton* kind : {test::SetupsControl<QRadioButton>(Setups(), "CastleRadioButton"),
+                             test::SetupsControl<QRadioButton>(Setups(), "ForestRadioButton")})
     EXPECT_FALSE(kind->isChecked()) << kind->objectName().toStdString();
-  for (QCheckBox* on :
-       {Setups().WhiteCheckBox, Setups().RedCheckBox, Setups().BlueCheckBox, Setups().GreenCheckBox,
-        Setups().SimpleCheckBox, Setups().LoadImagesCheckBox})
+  for (QCheckBox* on : {test::SetupsControl<QCheckBox>(Setups(), "WhiteCheckBox"),
+                        test::SetupsControl<QCheckBox>(Setups(), "RedCheckBox"),
+                        test::SetupsControl<QCheckBox>(Setups(), "BlueCheckBox"),
+                        test::SetupsControl<QCheckBox>(Setups(), "GreenCheckBox"),
+                        test::SetupsControl<QCheckBox>(Setups(), "SimpleCheckBox"),
+                        test::SetupsControl<QCheckBox>(Setups(), "LoadImagesCheckBox")})
     EXPECT_TRUE(on->isChecked()) << on->objectName().toStdString();
-  EXPECT_FALSE(Setups().MetatlCheckBox->isChecked());
-  EXPECT_FALSE(Setups().GoldCheckBox->isChecked());
+  EXPECT_FALSE(test::SetupsControl<QCheckBox>(Setups(), "MetatlCheckBox")->isChecked());
+  EXPECT_FALSE(test::SetupsControl<QCheckBox>(Setups(), "GoldCheckBox")->isChecked());
   EXPECT_EQ(test::Grid(Form()).CellSize(), 20);
   EXPECT_EQ(test::Grid(Form()).Scene().DoorInset, 7);
   EXPECT_TRUE(test::AutoSaveTimer(Form()).isActive());
@@ -138,10 +142,10 @@ TEST_F(ProgramWindowsTest, SavedValuesOutsideTheirRangesAreMended) {
   Set("Setups", "LabComboBox", "7");
   Set("Setups", "CellSizeSpin", "55");
   Start();
-  EXPECT_EQ(Setups().LabComboBox->currentIndex(), 0);
+  EXPECT_EQ(test::SetupsControl<QComboBox>(Setups(), "LabComboBox")->currentIndex(), 0);
   EXPECT_EQ(Form().Store().LabIndex, 0);
   EXPECT_EQ(test::Grid(Form()).CellSize(), 40);
-  EXPECT_EQ(Setups().CellSizeSpin->value(), 40);
+  EXPECT_EQ(test::SetupsControl<QSpinBox>(Setups(), "CellSizeSpin")->value(), 40);
   EXPECT_EQ(Settings.ReadInteger("Setups", "CellSizeSpin", 0), 40);
 }
 
@@ -164,7 +168,7 @@ TEST_F(ProgramWindowsTest, StayOnTopOutlastsTheEmbeddedLayout) {
   Start();
   EXPECT_EQ(Layouts, 1);
   EXPECT_FALSE(Browser.External);
-  EXPECT_TRUE(Setups().StayOnTopCheckBox->isChecked());
+  EXPECT_TRUE(test::SetupsControl<QCheckBox>(Setups(), "StayOnTopCheckBox")->isChecked());
   EXPECT_TRUE(Form().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
@@ -173,8 +177,8 @@ TEST_F(ProgramWindowsTest, StoredNickAndPasswordReachTheMainWindow) {
   Set("Login", "Nick", "Hero");
   ASSERT_TRUE(StorePassword(Settings, Keys, "secret"));
   Start();
-  EXPECT_EQ(Form().LoginNick(), "Hero");
-  EXPECT_EQ(Form().LoginPassword(), "secret");
+  EXPECT_EQ(Form().Login().LoginNick(), "Hero");
+  EXPECT_EQ(Form().Login().LoginPassword(), "secret");
   EXPECT_EQ(Windows->NetObj().OwnPlayer.NetNick, "Hero");
 }
 
@@ -229,8 +233,8 @@ TEST_F(ProgramWindowsTest, NickAndPasswordCommandSavesOrCloses) {
     dialog.findChild<QPushButton*>("SaveButton")->click();
   });
   EXPECT_EQ(NickDialogShown, 1);
-  EXPECT_EQ(Form().LoginNick(), "Hero");
-  EXPECT_EQ(Form().LoginPassword(), "pw");
+  EXPECT_EQ(Form().Login().LoginNick(), "Hero");
+  EXPECT_EQ(Form().Login().LoginPassword(), "pw");
   EXPECT_EQ(Settings.ReadString("Login", "Nick", ""), "Hero");
   EXPECT_TRUE(test::Part<QPushButton>(Form(), "LogButton").isEnabled());
   EXPECT_TRUE(Form().Menus().LoginItem->isEnabled());
@@ -241,8 +245,8 @@ TEST_F(ProgramWindowsTest, NickAndPasswordCommandSavesOrCloses) {
     dialog.findChild<QPushButton*>("CloseButton")->click();
   });
   EXPECT_EQ(NickDialogShown, 2);
-  EXPECT_EQ(Form().LoginNick(), "Hero");
-  EXPECT_EQ(Form().LoginPassword(), "pw");
+  EXPECT_EQ(Form().Login().LoginNick(), "Hero");
+  EXPECT_EQ(Form().Login().LoginPassword(), "pw");
   EXPECT_EQ(Settings.ReadString("Login", "Nick", ""), "Hero");
 }
 

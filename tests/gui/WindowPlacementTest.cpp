@@ -59,7 +59,7 @@ TEST_F(WindowPlacementTest, TheFirstStartOpensAtTheFrameOfTheScreen) {
 TEST_F(WindowPlacementTest, TheFirstWindowShowsAWholeLabyrinthLevel) {
   Fakes = std::make_unique<test::TMainFormFakes>(&File);
   Form = std::make_unique<TMainForm>(Fakes->Parts());
-  Form->PlaceFirstWindow({0, 0, 1600, 1000});
+  Form->RestoreWindowPlacement(TScreenRect{0, 0, 1600, 1000});  // the first start
   Form->FormCreate();
   Form->show();
   ASSERT_TRUE(test::WaitFor([&] { return test::Grid(*Form).View().VisibleCols > 0; }));

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMetaObject>
 #include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTimer>
 #include <stdexcept>
 #include <string>
@@ -35,6 +38,19 @@ inline TMapGrid& Grid(const TMainForm& form) {
 inline TSettingsPage& Setups(const TMainForm& form) {
   return Part<TSettingsPage>(form);
 }
+// A control of the settings page (or of the window holding it), found by the
+// name data.ini keeps its state under.
+template <class TControl>
+TControl* SetupsControl(const QObject& page, const char* name) {
+  return &Part<TControl>(page, name);
+}
+// The door box of a digit 1..7.
+inline QCheckBox* DoorBox(const QObject& page, int digit) {
+  static const char* const kNames[] = {"WhiteCheckBox", "RedCheckBox",    "BlueCheckBox",
+                                       "GreenCheckBox", "MetatlCheckBox", "GoldCheckBox",
+                                       "SimpleCheckBox"};
+  return SetupsControl<QCheckBox>(page, kNames[digit - 1]);
+}
 inline TLootTab& Loot(const TMainForm& form) {
   return Part<TLootTab>(form);
 }
@@ -50,19 +66,17 @@ inline QTimer& StaminaTimer(const TMainForm& form) {
 
 // The player picks map `index` in the selection box of a kind.
 inline void ChooseMap(TMainForm& form, TMapKind kind, int index) {
-  TSettingsPage& page = Setups(form);
-  QComboBox* const boxes[] = {page.LabComboBox, page.CastleComboBox, page.ForestComboBox};
-  QComboBox* box = boxes[kind];
+  static const char* const kBoxes[] = {"LabComboBox", "CastleComboBox", "ForestComboBox"};
+  QComboBox* box = SetupsControl<QComboBox>(form, kBoxes[kind]);
   box->setCurrentIndex(index);
   emit box->activated(index);
 }
 
 // The player checks the button of a map kind.
 inline void ChooseKind(TMainForm& form, TMapKind kind) {
-  TSettingsPage& page = Setups(form);
-  QRadioButton* const buttons[] = {page.LabRadioButton, page.CastleRadioButton,
-                                   page.ForestRadioButton};
-  buttons[kind]->setChecked(true);
+  static const char* const kButtons[] = {"LabRadioButton", "CastleRadioButton",
+                                         "ForestRadioButton"};
+  SetupsControl<QRadioButton>(form, kButtons[kind])->setChecked(true);
 }
 
 // The timer's interval ran out, once.

@@ -39,6 +39,9 @@ class TRecordedMapServer : public TMapServerPort {
   void RequestMap(TMapKind kind, int map) override { Requests.push_back({kind, map}); }
   void SelectMap(TMapKind kind, int map) override { Selections.push_back({kind, map}); }
   std::vector<TPlayerSpot> NetPlayers() const override { return Players; }
+  void FollowPlayers(std::function<void()> changed) override {
+    PlayersChanged = std::move(changed);
+  }
   void DisconnectServer() override { ++Disconnections; }
   bool Connected() const override { return IsConnected; }
   void SetOwnPlayer(const std::string& netNick, const std::string&) override { OwnNick = netNick; }
@@ -49,6 +52,7 @@ class TRecordedMapServer : public TMapServerPort {
   std::vector<std::pair<TMapKind, int>> Requests;
   std::vector<std::pair<TMapKind, int>> Selections;
   std::vector<TPlayerSpot> Players;
+  std::function<void()> PlayersChanged;
   int Disconnections = 0;
   std::string OwnNick;
   std::pair<int, int> OwnPlayer{0, 0};

@@ -28,7 +28,8 @@ class TWindowsInLanguage : public ::testing::TestWithParam<const char*> {
         std::make_unique<TProgramWindows>(Settings, Keys, Prompts, Browser, Game,
                                           TProgramWindows::TFiles{LangFolderOfSources(), {}, {}});
     Windows->Start();
-    QComboBox* languages = test::Setups(Windows->MainForm()).LangCombo;
+    QComboBox* languages =
+        test::SetupsControl<QComboBox>(test::Setups(Windows->MainForm()), "LangCombo");
     const int chosen = languages->findText(QString::fromUtf8(GetParam()));
     ASSERT_GE(chosen, 0);
     languages->setCurrentIndex(chosen);
