@@ -1,5 +1,5 @@
-#include "app/MapTexts.h"
 #include "app/TControlPanel.h"
+#include "app/MapTexts.h"
 
 #include <algorithm>
 

@@ -10,11 +10,11 @@
 #include <QStatusBar>
 
 #include "app/QtLangText.h"
+#include "app/RouteTexts.h"
 #include "app/TControlPanel.h"
 #include "app/TMarkersTab.h"
-#include "app/TUserDialogs.h"
-#include "app/RouteTexts.h"
 #include "app/TStatusFeedback.h"
+#include "app/TUserDialogs.h"
 #include "route/NoRouteReason.h"
 #include "view/MapRepaint.h"
 #include "view/TMapGrid.h"

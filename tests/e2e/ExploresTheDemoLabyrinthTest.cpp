@@ -168,7 +168,8 @@ TEST(ExploresTheDemoLabyrinth, DownTheStairsUntilItSaysSo) {
   // Between the legs the status bar keeps the count of the last step.
   ASSERT_TRUE(WaitFor(
       [&] {
-        return !form.Routes().RouteWalk().Walking() && !status().startsWith(QString::fromUtf8("Шаг "));
+        return !form.Routes().RouteWalk().Walking() &&
+               !status().startsWith(QString::fromUtf8("Шаг "));
       },
       400000))
       << status().toStdString();

@@ -62,7 +62,8 @@ TEST_F(MainFormLevelDestinationsTest, TheLevelBoxShowsTheLevelsTheRouteVisits) {
   ASSERT_FALSE(Form->Routes().LevelRoute().Points.empty());
   EXPECT_TRUE(panel.RouteLevelsShown());
   EXPECT_EQ(panel.RouteLevelsText(), QStringLiteral("0→1→2"));
-  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").toolTip(), QStringLiteral("Маршрут проходит уровни: 0, 1, 2"));
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").toolTip(),
+            QStringLiteral("Маршрут проходит уровни: 0, 1, 2"));
   // Another level shown: the route's levels stay.
   test::Part<QSpinBox>(*Form, "LvlSpin").setValue(1);
   EXPECT_EQ(panel.RouteLevelsText(), QStringLiteral("0→1→2"));

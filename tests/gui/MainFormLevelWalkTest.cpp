@@ -49,8 +49,10 @@ TEST_F(MainFormLevelWalkTest, AFinishOnAnotherLevelIsWalkedToByF4) {
   Form->Menus().SetFinishItem->trigger();
   ASSERT_EQ(Form->Routes().Picture().Track.size(), 5u);  // (3, 3) to (7, 3) on level 1
   EXPECT_EQ(Form->Routes().Picture().TrackLevel, 1);
-  ASSERT_EQ(Form->Routes().Picture().Stairs.size(), 0u);  // level 1's end of the stair is taken by no step
-  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").toolTip(), QStringLiteral("Маршрут проходит уровни: 0, 1"));
+  ASSERT_EQ(Form->Routes().Picture().Stairs.size(),
+            0u);  // level 1's end of the stair is taken by no step
+  EXPECT_EQ(test::Part<QSpinBox>(*Form, "LvlSpin").toolTip(),
+            QStringLiteral("Маршрут проходит уровни: 0, 1"));
   test::Part<QSpinBox>(*Form, "LvlSpin").setValue(0);
   ASSERT_EQ(Form->Routes().Picture().Track.size(), 1u);
   EXPECT_EQ(Form->Routes().Picture().Stairs.size(), 1u);

@@ -120,8 +120,8 @@ TEST(CellUpload, TheKnownPlacesAreTheKnownCellsOfTheMapInItsPlayableArea) {
   for (const auto& [level, x, y] : {std::tuple{0, 1, 1}, {0, 30, 30}, {9, 30, 1}, {4, 7, 8}})
     store->CellAt(mkLabyrinth, 2, level, x, y).Known = 1;
   store->LevelSets(mkLabyrinth)[2].Levels[3].Cells[30][30].Known = 1;  // outside the playable area
-  store->CellAt(mkLabyrinth, 1, 0, 2, 2).Known = 1;      // another labyrinth
-  store->CellAt(mkLabyrinth, 2, 5, 3, 3).Exit = 1;       // not known
+  store->CellAt(mkLabyrinth, 1, 0, 2, 2).Known = 1;                    // another labyrinth
+  store->CellAt(mkLabyrinth, 2, 5, 3, 3).Exit = 1;                     // not known
   EXPECT_EQ(KnownPlaces(*store, mkLabyrinth, 2),
             (std::vector<TMapPlace>{{mkLabyrinth, 2, 0, 1, 1},
                                     {mkLabyrinth, 2, 0, 30, 30},
