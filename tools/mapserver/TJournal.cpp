@@ -12,6 +12,11 @@ std::int64_t JournalPruneBefore(std::int64_t now, int days) {
 
 TJournal::TJournal(std::string path, int batchMs, std::function<void(const std::string&)> note)
     : Path(std::move(path)), BatchMs(batchMs), NoteLine(std::move(note)) {
+  // Opened here, at the server's start, not when the writer first runs: the
+  // descriptors it needs are then held before any connection can take them.
+  // A database that cannot be opened yet is tried again by the writer.
+  if (auto opened = TJournalDatabase::Open(Path, true))
+    Database = std::move(*opened);
   Writer = std::thread([this] { Work(); });
 }
 

@@ -18,6 +18,8 @@
 #include <sstream>
 
 #include "NetTestSupport.h"
+#include "TJournal.h"
+#include "TJournalDatabase.h"
 #include "TMapServer.h"
 #include "map/MapFile.h"
 #include "net/MapCellUpdate.h"
@@ -150,6 +152,31 @@ class MapServerResourcesTest : public testing::Test {
   std::unique_ptr<TMapServer> Server;
   std::vector<QString> Drops;
 };
+
+// The journal holds its descriptors from the start: out of descriptors
+// later, it goes on writing, and none it might let go of meanwhile could be
+// taken by the connections waiting for one.
+TEST(JournalDescriptors, AJournalOpensAtStartAndWritesWithNoDescriptorFree) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "needs free descriptors the sanitizers' own checks would take";
+#endif
+  QTemporaryDir data;
+  std::vector<std::string> told;
+  TJournal journal(JournalPath(data.path().toStdString()), 10,
+                   [&](const std::string& line) { told.push_back(line); });
+  TLoweredFileLimit limit(LimitLeaving(0));
+  ASSERT_TRUE(limit.Lowered);
+  TStoredCells cells;
+  cells.Nick = "Anna";
+  cells.Writer = TWriter::Member;
+  cells.Address = "127.0.0.1";
+  cells.Cells.resize(3);
+  journal.Add(cells, 1'900'000'000);
+  const TStatus written = journal.Flush();
+  limit.Restore();
+  EXPECT_TRUE(written) << written.Message();
+  EXPECT_TRUE(told.empty()) << told.front();
+}
 
 TEST_F(MapServerResourcesTest, OutOfDescriptorsTheServerWaitsStillSavesAndTakesThemLater) {
 #ifdef __SANITIZE_ADDRESS__
